@@ -150,6 +150,7 @@ private Q_SLOTS:
     void pointerResultsStayTheApplications();
     void propertyThroughItsDelegate();
     void freeFunction();
+    void numbersAreNoAddresses();
 
 private:
     QVariant reply(const QString &name, const ArgumentList &arguments);
@@ -413,6 +414,9 @@ void tst_HookQtApi::calls_data()
     row("transform", "QTransform.fromTranslate(2.0, 3.0).map(QPointF(1.0, 1.0)).y()", "4");
     row("painter path", "QPainterPath().isEmpty()", "true");
     row("image", "QImage(4, 3, 4).height()", "3");
+    // An address crosses as the opaque "void" object and back.
+    row("opaque pointer handed back", "QImage.fromData(QImage(4, 3, 4).bits(), 48).isNull()", "true");
+    row("opaque pointer made and freed", "QMetaType(10).destroy(QMetaType(10).create())", "<null>");
     // QtWidgets: the wizard's own widgets, and new ones
     row("wizard button", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.isVisible()", "true");
     row("pointer result", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.window().isWindow()",
@@ -503,6 +507,27 @@ void tst_HookQtApi::freeFunction()
     const Value red = invoke(Value(), global, QStringLiteral("qRed"), {rgb});
     QVERIFY2(red.id, qPrintable(m_error));
     QCOMPARE(text(red), QStringLiteral("18"));
+}
+
+// An int sent for a `void *` is refused by the hook, not taken as an address.
+void tst_HookQtApi::numbersAreNoAddresses()
+{
+    const Value type = evaluate(QStringLiteral("QMetaType(10)"));
+    const Value number = evaluate(QStringLiteral("4096"));
+    QVERIFY2(type.id > 0 && number.id > 0, qPrintable(m_error));
+    int destroy = -1;
+    for (const ClassRecord::Member &m : m_classes.value(QStringLiteral("QMetaType")).methods) {
+        if (m.name == QLatin1String("destroy") && m.arguments == QStringList{QStringLiteral("void")})
+            destroy = m.index;
+    }
+    QVERIFY(destroy >= 0);
+    const Value refused = wire(reply(QStringLiteral("invoke"), {type.id, destroy, number.id}));
+    QVERIFY2(refused.id <= 0, qPrintable(refused.cls));
+    QVERIFY(reply(QStringLiteral("getLastError"), {}).toString().contains(QLatin1String("address")));
+    // The text object is still whole.
+    const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
+    QVERIFY2(after.id > 0, qPrintable(m_error));
+    QCOMPARE(text(after), QStringLiteral("OK"));
 }
 
 QTEST_GUILESS_MAIN(tst_HookQtApi)

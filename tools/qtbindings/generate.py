@@ -39,6 +39,9 @@ MAX_ARGUMENTS = 16
 # under a gigabyte.
 ROWS_PER_UNIT = 2500
 
+# Handles to types Qt declares and never defines; the thunks hold them as
+# opaque addresses too.
+OPAQUE_HANDLES = {'__GLsync'}
 PRIMITIVE_OUT = {'bool', 'int', 'unsigned int', 'long', 'unsigned long', 'long long', 'unsigned long long',
                  'short', 'unsigned short', 'double', 'float', 'char', 'unsigned char', 'signed char'}
 
@@ -151,8 +154,10 @@ def unbindable(t):
         return 'a std::function'
     if c.kind == ci.TypeKind.RVALUEREFERENCE:
         return 'an rvalue reference only'
-    if re.search(r'\bvoid\s*\*', s) and '(*)' not in s:
-        return 'a void pointer'
+    if re.search(r'\bvoid\s*\*(\s*const)?\s*\*', s) and '(*)' not in s:
+        # An array of untyped slots (the meta-call's arguments) cannot be
+        # checked from a script.
+        return 'a pointer to void pointers'
     if c.kind in (ci.TypeKind.FUNCTIONPROTO, ci.TypeKind.MEMBERPOINTER) or '(*)' in s:
         return 'a function pointer'
     if c.kind == ci.TypeKind.POINTER and c.get_pointee().kind == ci.TypeKind.POINTER:
@@ -498,7 +503,7 @@ class Resolver:
             c = self.classes.get(name)
             return bool(c) and c.equal and c.public_destructor
         return t.kind in (ci.TypeKind.INT, ci.TypeKind.DOUBLE, ci.TypeKind.BOOL, ci.TypeKind.LONGLONG,
-                          ci.TypeKind.UINT)
+                          ci.TypeKind.UINT, ci.TypeKind.USHORT)
 
     def ok(self, t, result=False):
         c = t.get_canonical()
@@ -509,6 +514,10 @@ class Resolver:
         if c.kind == ci.TypeKind.POINTER:
             p = c.get_pointee()
             if p.kind in (ci.TypeKind.CHAR_S, ci.TypeKind.CHAR_U):
+                return True
+            if p.kind in (ci.TypeKind.VOID, ci.TypeKind.UCHAR) or p.spelling in OPAQUE_HANDLES:
+                # An opaque address: the hook's "void" object, which a script
+                # can only get from a result and hand back, never make.
                 return True
             return p.kind == ci.TypeKind.RECORD and self.class_ok(p.spelling.replace('const ', ''))
         if c.kind == ci.TypeKind.ENUM:

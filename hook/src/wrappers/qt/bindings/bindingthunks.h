@@ -55,6 +55,21 @@ template<typename T>
 constexpr bool IsQObjectPointer =
     std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
+template<typename T, typename = void>
+struct IsComplete : std::false_type
+{
+};
+template<typename T>
+struct IsComplete<T, std::void_t<decltype(sizeof(T))>> : std::true_type
+{
+};
+
+// An address a script can only hold and hand back as the "void" object:
+// untyped memory, raw bytes, or a handle to a type that is never defined.
+template<typename T, typename P = std::remove_cv_t<std::remove_pointer_t<T>>>
+constexpr bool IsOpaquePointer =
+    std::is_pointer_v<T> && (std::is_void_v<P> || std::is_same_v<P, unsigned char> || !IsComplete<P>::value);
+
 template<typename T>
 const char *metaTypeName()
 {
@@ -96,6 +111,8 @@ TypeSpec typeSpec()
     } else if constexpr (IsQObjectPointer<D>) {
         return {TypeSpec::Named, std::remove_pointer_t<D>::staticMetaObject.className(), 0, TypeSpec::PointerFlag,
                 nullptr};
+    } else if constexpr (IsOpaquePointer<D>) {
+        return {TypeSpec::Named, "void", 0, TypeSpec::PointerFlag, nullptr};
     } else if constexpr (std::is_pointer_v<D>) {
         return {TypeSpec::Named, metaTypeName<std::remove_cv_t<std::remove_pointer_t<D>>>(), 0,
                 TypeSpec::PointerFlag, nullptr};

@@ -36,22 +36,28 @@ void *f_qglobal_11(void *o, void **a) { (void)o; (void)a; return give(::qIsNull(
 SharedPtr<Object> g_qglobal_11(void **a, const Class *c) { return callFunction("qIsNull", &f_qglobal_11, &describe<bool, double>, 1, a, c); }
 void *f_qglobal_12(void *o, void **a) { (void)o; (void)a; return give(::qIsNull(native<float>(a[0]))); }
 SharedPtr<Object> g_qglobal_12(void **a, const Class *c) { return callFunction("qIsNull", &f_qglobal_12, &describe<bool, float>, 1, a, c); }
-void *f_qglobal_13(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_13(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_13, &describe<QString, const char *>, 1, a, c); }
-void *f_qglobal_14(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]), native<const QString &>(a[1]))); }
-SharedPtr<Object> g_qglobal_14(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_14, &describe<QString, const char *, const QString &>, 2, a, c); }
-void *f_qglobal_15(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsEmpty(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_15(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsEmpty", &f_qglobal_15, &describe<bool, const char *>, 1, a, c); }
-void *f_qglobal_16(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsSet(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_16(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsSet", &f_qglobal_16, &describe<bool, const char *>, 1, a, c); }
-void *f_qglobal_17(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_17(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_17, &describe<int, const char *>, 1, a, c); }
-void *f_qglobal_18(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]), &out1)); }
-SharedPtr<Object> g_qglobal_18(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_18, &describe<int, const char *>, 1, a, c); }
-void *f_qglobal_19(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<double>(a[0]))); }
-SharedPtr<Object> g_qglobal_19(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_19, &describe<int, double>, 1, a, c); }
-void *f_qglobal_20(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<float>(a[0]))); }
-SharedPtr<Object> g_qglobal_20(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_20, &describe<int, float>, 1, a, c); }
+void *f_qglobal_13(void *o, void **a) { (void)o; (void)a; return give(::qMallocAligned(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qglobal_13(void **a, const Class *c) { return callFunction("qMallocAligned", &f_qglobal_13, &describe<void *, unsigned long, unsigned long>, 2, a, c); }
+void *f_qglobal_14(void *o, void **a) { (void)o; (void)a; return give(::qReallocAligned(native<void *>(a[0]), native<unsigned long>(a[1]), native<unsigned long>(a[2]), native<unsigned long>(a[3]))); }
+SharedPtr<Object> g_qglobal_14(void **a, const Class *c) { return callFunction("qReallocAligned", &f_qglobal_14, &describe<void *, void *, unsigned long, unsigned long, unsigned long>, 4, a, c); }
+void *f_qglobal_15(void *o, void **a) { (void)o; (void)a; ::qFreeAligned(native<void *>(a[0])); return nullptr; }
+SharedPtr<Object> g_qglobal_15(void **a, const Class *c) { return callFunction("qFreeAligned", &f_qglobal_15, &describe<void, void *>, 1, a, c); }
+void *f_qglobal_16(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_16(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_16, &describe<QString, const char *>, 1, a, c); }
+void *f_qglobal_17(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]), native<const QString &>(a[1]))); }
+SharedPtr<Object> g_qglobal_17(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_17, &describe<QString, const char *, const QString &>, 2, a, c); }
+void *f_qglobal_18(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsEmpty(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_18(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsEmpty", &f_qglobal_18, &describe<bool, const char *>, 1, a, c); }
+void *f_qglobal_19(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsSet(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_19(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsSet", &f_qglobal_19, &describe<bool, const char *>, 1, a, c); }
+void *f_qglobal_20(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_20(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_20, &describe<int, const char *>, 1, a, c); }
+void *f_qglobal_21(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]), &out1)); }
+SharedPtr<Object> g_qglobal_21(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_21, &describe<int, const char *>, 1, a, c); }
+void *f_qglobal_22(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<double>(a[0]))); }
+SharedPtr<Object> g_qglobal_22(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_22, &describe<int, double>, 1, a, c); }
+void *f_qglobal_23(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<float>(a[0]))); }
+SharedPtr<Object> g_qglobal_23(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_23, &describe<int, float>, 1, a, c); }
 void *f_qlogging_0(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native<int>(a[0]), native<const char *>(a[1])); return nullptr; }
 SharedPtr<Object> g_qlogging_0(void **a, const Class *c) { return callFunction("qErrnoWarning", &f_qlogging_0, &describe<void, int, const char *>, 2, a, c); }
 void *f_qlogging_1(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native<const char *>(a[0])); return nullptr; }
@@ -92,116 +98,126 @@ void *f_qbytearrayalgorithms_0(void *o, void **a) { (void)o; (void)a; return giv
 SharedPtr<Object> g_qbytearrayalgorithms_0(void **a, const Class *c) { return callFunction("qChecksum", &f_qbytearrayalgorithms_0, &describe<unsigned short, QByteArrayView>, 1, a, c); }
 void *f_qbytearrayalgorithms_1(void *o, void **a) { (void)o; (void)a; return give(::qChecksum(native<QByteArrayView>(a[0]), native<Qt::ChecksumType>(a[1]))); }
 SharedPtr<Object> g_qbytearrayalgorithms_1(void **a, const Class *c) { return callFunction("qChecksum", &f_qbytearrayalgorithms_1, &describe<unsigned short, QByteArrayView, Qt::ChecksumType>, 2, a, c); }
-void *f_qbytearray_0(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qbytearray_0(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_0, &describe<QByteArray, const QByteArray &>, 1, a, c); }
-void *f_qbytearray_1(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const QByteArray &>(a[0]), native<int>(a[1]))); }
-SharedPtr<Object> g_qbytearray_1(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_1, &describe<QByteArray, const QByteArray &, int>, 2, a, c); }
-void *f_qbytearray_2(void *o, void **a) { (void)o; (void)a; return give(::qUncompress(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qbytearray_2(void **a, const Class *c) { return callFunction("qUncompress", &f_qbytearray_2, &describe<QByteArray, const QByteArray &>, 1, a, c); }
-void *f_qbytearray_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray::FromBase64Result &>(a[0]))); }
-SharedPtr<Object> g_qbytearray_3(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_3, &describe<unsigned long, const QByteArray::FromBase64Result &>, 1, a, c); }
-void *f_qbytearray_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray::FromBase64Result &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qbytearray_4(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_4, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2, a, c); }
+void *f_qbytearray_0(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
+SharedPtr<Object> g_qbytearray_0(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_0, &describe<QByteArray, const unsigned char *, long long>, 2, a, c); }
+void *f_qbytearray_1(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const unsigned char *>(a[0]), native<long long>(a[1]), native<int>(a[2]))); }
+SharedPtr<Object> g_qbytearray_1(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_1, &describe<QByteArray, const unsigned char *, long long, int>, 3, a, c); }
+void *f_qbytearray_2(void *o, void **a) { (void)o; (void)a; return give(::qUncompress(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
+SharedPtr<Object> g_qbytearray_2(void **a, const Class *c) { return callFunction("qUncompress", &f_qbytearray_2, &describe<QByteArray, const unsigned char *, long long>, 2, a, c); }
+void *f_qbytearray_3(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const QByteArray &>(a[0]))); }
+SharedPtr<Object> g_qbytearray_3(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_3, &describe<QByteArray, const QByteArray &>, 1, a, c); }
+void *f_qbytearray_4(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const QByteArray &>(a[0]), native<int>(a[1]))); }
+SharedPtr<Object> g_qbytearray_4(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_4, &describe<QByteArray, const QByteArray &, int>, 2, a, c); }
+void *f_qbytearray_5(void *o, void **a) { (void)o; (void)a; return give(::qUncompress(native<const QByteArray &>(a[0]))); }
+SharedPtr<Object> g_qbytearray_5(void **a, const Class *c) { return callFunction("qUncompress", &f_qbytearray_5, &describe<QByteArray, const QByteArray &>, 1, a, c); }
+void *f_qbytearray_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray::FromBase64Result &>(a[0]))); }
+SharedPtr<Object> g_qbytearray_6(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_6, &describe<unsigned long, const QByteArray::FromBase64Result &>, 1, a, c); }
+void *f_qbytearray_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray::FromBase64Result &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qbytearray_7(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_7, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2, a, c); }
 void *f_qhashfunctions_0(void *o, void **a) { (void)o; (void)a; return give(::qGlobalQHashSeed()); }
 SharedPtr<Object> g_qhashfunctions_0(void **a, const Class *c) { return callFunction("qGlobalQHashSeed", &f_qhashfunctions_0, &describe<int>, 0, a, c); }
 void *f_qhashfunctions_1(void *o, void **a) { (void)o; (void)a; ::qSetGlobalQHashSeed(native<int>(a[0])); return nullptr; }
 SharedPtr<Object> g_qhashfunctions_1(void **a, const Class *c) { return callFunction("qSetGlobalQHashSeed", &f_qhashfunctions_1, &describe<void, int>, 1, a, c); }
-void *f_qhashfunctions_2(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_2(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_2, &describe<unsigned long, char>, 1, a, c); }
-void *f_qhashfunctions_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_3(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_3, &describe<unsigned long, char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_4(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_4, &describe<unsigned long, unsigned char>, 1, a, c); }
-void *f_qhashfunctions_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_5(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_5, &describe<unsigned long, unsigned char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_6(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_6, &describe<unsigned long, signed char>, 1, a, c); }
-void *f_qhashfunctions_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_7(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_7, &describe<unsigned long, signed char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_8(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_8(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_8, &describe<unsigned long, unsigned short>, 1, a, c); }
-void *f_qhashfunctions_9(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_9(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_9, &describe<unsigned long, unsigned short, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_10(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_10(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_10, &describe<unsigned long, short>, 1, a, c); }
-void *f_qhashfunctions_11(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_11(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_11, &describe<unsigned long, short, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_12(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_12(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_12, &describe<unsigned long, unsigned int>, 1, a, c); }
-void *f_qhashfunctions_13(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_13(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_13, &describe<unsigned long, unsigned int, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_14(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_14(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_14, &describe<unsigned long, int>, 1, a, c); }
-void *f_qhashfunctions_15(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_15(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_15, &describe<unsigned long, int, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_16(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_16(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_16, &describe<unsigned long, unsigned long>, 1, a, c); }
-void *f_qhashfunctions_17(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_17(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_17, &describe<unsigned long, unsigned long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_18(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_18(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_18, &describe<unsigned long, long>, 1, a, c); }
-void *f_qhashfunctions_19(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_19(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_19, &describe<unsigned long, long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_20(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_20(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_20, &describe<unsigned long, unsigned long long>, 1, a, c); }
-void *f_qhashfunctions_21(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_21(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_21, &describe<unsigned long, unsigned long long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_22(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_22(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_22, &describe<unsigned long, long long>, 1, a, c); }
-void *f_qhashfunctions_23(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_23(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_23, &describe<unsigned long, long long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_24(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_24(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_24, &describe<unsigned long, float>, 1, a, c); }
-void *f_qhashfunctions_25(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_25(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_25, &describe<unsigned long, float, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_26(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_26(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_26, &describe<unsigned long, double>, 1, a, c); }
-void *f_qhashfunctions_27(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_27(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_27, &describe<unsigned long, double, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_28(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_28(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_28, &describe<unsigned long, wchar_t>, 1, a, c); }
-void *f_qhashfunctions_29(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_29(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_29, &describe<unsigned long, wchar_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_30(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_30(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_30, &describe<unsigned long, char16_t>, 1, a, c); }
-void *f_qhashfunctions_31(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_31(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_31, &describe<unsigned long, char16_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_32(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_32(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_32, &describe<unsigned long, char32_t>, 1, a, c); }
-void *f_qhashfunctions_33(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_33(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_33, &describe<unsigned long, char32_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_34(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_34(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_34, &describe<unsigned long, const QChar>, 1, a, c); }
-void *f_qhashfunctions_35(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_35(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_35, &describe<unsigned long, const QChar, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_36(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_36(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_36, &describe<unsigned long, QByteArrayView>, 1, a, c); }
-void *f_qhashfunctions_37(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_37(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_37, &describe<unsigned long, QByteArrayView, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_38(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_38(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_38, &describe<unsigned long, const QByteArray &>, 1, a, c); }
-void *f_qhashfunctions_39(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_39(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_39, &describe<unsigned long, const QByteArray &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_40(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_40(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_40, &describe<unsigned long, QStringView>, 1, a, c); }
-void *f_qhashfunctions_41(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_41(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_41, &describe<unsigned long, QStringView, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_42(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_42(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_42, &describe<unsigned long, const QString &>, 1, a, c); }
-void *f_qhashfunctions_43(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_43(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_43, &describe<unsigned long, const QString &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_44(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_44(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_44, &describe<unsigned long, const QBitArray &>, 1, a, c); }
-void *f_qhashfunctions_45(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_45(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_45, &describe<unsigned long, const QBitArray &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_46(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_46(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_46, &describe<unsigned long, QLatin1String>, 1, a, c); }
-void *f_qhashfunctions_47(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_47(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_47, &describe<unsigned long, QLatin1String, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_48(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_48(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_48, &describe<unsigned long, QKeyCombination>, 1, a, c); }
-void *f_qhashfunctions_49(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_49(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_49, &describe<unsigned long, QKeyCombination, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_2(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_2(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_3(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]), native<unsigned long>(a[2]))); }
+SharedPtr<Object> g_qhashfunctions_3(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_3, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3, a, c); }
+void *f_qhashfunctions_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_4(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_4, &describe<unsigned long, char>, 1, a, c); }
+void *f_qhashfunctions_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_5(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_5, &describe<unsigned long, char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_6(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_6, &describe<unsigned long, unsigned char>, 1, a, c); }
+void *f_qhashfunctions_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_7(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_7, &describe<unsigned long, unsigned char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_8(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_8(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_8, &describe<unsigned long, signed char>, 1, a, c); }
+void *f_qhashfunctions_9(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_9(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_9, &describe<unsigned long, signed char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_10(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_10(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_10, &describe<unsigned long, unsigned short>, 1, a, c); }
+void *f_qhashfunctions_11(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_11(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_11, &describe<unsigned long, unsigned short, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_12(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_12(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_12, &describe<unsigned long, short>, 1, a, c); }
+void *f_qhashfunctions_13(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_13(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_13, &describe<unsigned long, short, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_14(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_14(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_14, &describe<unsigned long, unsigned int>, 1, a, c); }
+void *f_qhashfunctions_15(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_15(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_15, &describe<unsigned long, unsigned int, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_16(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_16(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_16, &describe<unsigned long, int>, 1, a, c); }
+void *f_qhashfunctions_17(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_17(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_17, &describe<unsigned long, int, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_18(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_18(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_18, &describe<unsigned long, unsigned long>, 1, a, c); }
+void *f_qhashfunctions_19(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_19(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_19, &describe<unsigned long, unsigned long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_20(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_20(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_20, &describe<unsigned long, long>, 1, a, c); }
+void *f_qhashfunctions_21(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_21(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_21, &describe<unsigned long, long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_22(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_22(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_22, &describe<unsigned long, unsigned long long>, 1, a, c); }
+void *f_qhashfunctions_23(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_23(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_23, &describe<unsigned long, unsigned long long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_24(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_24(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_24, &describe<unsigned long, long long>, 1, a, c); }
+void *f_qhashfunctions_25(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_25(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_25, &describe<unsigned long, long long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_26(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_26(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_26, &describe<unsigned long, float>, 1, a, c); }
+void *f_qhashfunctions_27(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_27(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_27, &describe<unsigned long, float, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_28(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_28(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_28, &describe<unsigned long, double>, 1, a, c); }
+void *f_qhashfunctions_29(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_29(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_29, &describe<unsigned long, double, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_30(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_30(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_30, &describe<unsigned long, wchar_t>, 1, a, c); }
+void *f_qhashfunctions_31(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_31(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_31, &describe<unsigned long, wchar_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_32(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_32(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_32, &describe<unsigned long, char16_t>, 1, a, c); }
+void *f_qhashfunctions_33(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_33(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_33, &describe<unsigned long, char16_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_34(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_34(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_34, &describe<unsigned long, char32_t>, 1, a, c); }
+void *f_qhashfunctions_35(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_35(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_35, &describe<unsigned long, char32_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_36(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_36(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_36, &describe<unsigned long, const QChar>, 1, a, c); }
+void *f_qhashfunctions_37(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_37(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_37, &describe<unsigned long, const QChar, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_38(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_38(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_38, &describe<unsigned long, QByteArrayView>, 1, a, c); }
+void *f_qhashfunctions_39(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_39(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_39, &describe<unsigned long, QByteArrayView, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_40(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_40(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_40, &describe<unsigned long, const QByteArray &>, 1, a, c); }
+void *f_qhashfunctions_41(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_41(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_41, &describe<unsigned long, const QByteArray &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_42(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_42(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_42, &describe<unsigned long, QStringView>, 1, a, c); }
+void *f_qhashfunctions_43(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_43(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_43, &describe<unsigned long, QStringView, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_44(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_44(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_44, &describe<unsigned long, const QString &>, 1, a, c); }
+void *f_qhashfunctions_45(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_45(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_45, &describe<unsigned long, const QString &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_46(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_46(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_46, &describe<unsigned long, const QBitArray &>, 1, a, c); }
+void *f_qhashfunctions_47(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_47(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_47, &describe<unsigned long, const QBitArray &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_48(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_48(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_48, &describe<unsigned long, QLatin1String>, 1, a, c); }
+void *f_qhashfunctions_49(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_49(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_49, &describe<unsigned long, QLatin1String, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_50(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_50(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_50, &describe<unsigned long, QKeyCombination>, 1, a, c); }
+void *f_qhashfunctions_51(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_51(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_51, &describe<unsigned long, QKeyCombination, unsigned long>, 2, a, c); }
 void *f_qalgorithms_0(void *o, void **a) { (void)o; (void)a; return give(::qPopulationCount(native<unsigned int>(a[0]))); }
 SharedPtr<Object> g_qalgorithms_0(void **a, const Class *c) { return callFunction("qPopulationCount", &f_qalgorithms_0, &describe<unsigned int, unsigned int>, 1, a, c); }
 void *f_qalgorithms_1(void *o, void **a) { (void)o; (void)a; return give(::qPopulationCount(native<unsigned char>(a[0]))); }
@@ -338,6 +354,10 @@ void *f_qdeadlinetimer_0(void *o, void **a) { (void)o; (void)a; return give(::qR
 SharedPtr<Object> g_qdeadlinetimer_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QDeadlineTimer", &f_qdeadlinetimer_0, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qfileinfo_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QFileInfo(native<const QByteArray &>(a[0]))); }
 SharedPtr<Object> g_qfileinfo_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QFileInfo", &f_qfileinfo_0, &describe<int, const QByteArray &>, 1, a, c); }
+void *f_qendian_0(void *o, void **a) { (void)o; (void)a; return give(::qFromLittleEndian(native<const void *>(a[0]))); }
+SharedPtr<Object> g_qendian_0(void **a, const Class *c) { return callFunction("qFromLittleEndian", &f_qendian_0, &describe<unsigned char, const void *>, 1, a, c); }
+void *f_qendian_1(void *o, void **a) { (void)o; (void)a; return give(::qFromLittleEndian(native<const void *>(a[0]))); }
+SharedPtr<Object> g_qendian_1(void **a, const Class *c) { return callFunction("qFromLittleEndian", &f_qendian_1, &describe<signed char, const void *>, 1, a, c); }
 void *f_qitemselectionmodel_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QItemSelectionRange(native<const QByteArray &>(a[0]))); }
 SharedPtr<Object> g_qitemselectionmodel_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QItemSelectionRange", &f_qitemselectionmodel_0, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qitemselectionmodel_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QItemSelection(native<const QByteArray &>(a[0]))); }
@@ -683,14 +703,17 @@ void wexelginit_qglobal()
     addFunction("qFuzzyIsNull", &g_qglobal_10, &describe<bool, float>, 1);
     addFunction("qIsNull", &g_qglobal_11, &describe<bool, double>, 1);
     addFunction("qIsNull", &g_qglobal_12, &describe<bool, float>, 1);
-    addFunction("qEnvironmentVariable", &g_qglobal_13, &describe<QString, const char *>, 1);
-    addFunction("qEnvironmentVariable", &g_qglobal_14, &describe<QString, const char *, const QString &>, 2);
-    addFunction("qEnvironmentVariableIsEmpty", &g_qglobal_15, &describe<bool, const char *>, 1);
-    addFunction("qEnvironmentVariableIsSet", &g_qglobal_16, &describe<bool, const char *>, 1);
-    addFunction("qEnvironmentVariableIntValue", &g_qglobal_17, &describe<int, const char *>, 1);
-    addFunction("qEnvironmentVariableIntValue", &g_qglobal_18, &describe<int, const char *>, 1);
-    addFunction("qIntCast", &g_qglobal_19, &describe<int, double>, 1);
-    addFunction("qIntCast", &g_qglobal_20, &describe<int, float>, 1);
+    addFunction("qMallocAligned", &g_qglobal_13, &describe<void *, unsigned long, unsigned long>, 2);
+    addFunction("qReallocAligned", &g_qglobal_14, &describe<void *, void *, unsigned long, unsigned long, unsigned long>, 4);
+    addFunction("qFreeAligned", &g_qglobal_15, &describe<void, void *>, 1);
+    addFunction("qEnvironmentVariable", &g_qglobal_16, &describe<QString, const char *>, 1);
+    addFunction("qEnvironmentVariable", &g_qglobal_17, &describe<QString, const char *, const QString &>, 2);
+    addFunction("qEnvironmentVariableIsEmpty", &g_qglobal_18, &describe<bool, const char *>, 1);
+    addFunction("qEnvironmentVariableIsSet", &g_qglobal_19, &describe<bool, const char *>, 1);
+    addFunction("qEnvironmentVariableIntValue", &g_qglobal_20, &describe<int, const char *>, 1);
+    addFunction("qEnvironmentVariableIntValue", &g_qglobal_21, &describe<int, const char *>, 1);
+    addFunction("qIntCast", &g_qglobal_22, &describe<int, double>, 1);
+    addFunction("qIntCast", &g_qglobal_23, &describe<int, float>, 1);
 }
 void wexelginit_qlogging()
 {
@@ -726,64 +749,69 @@ void wexelginit_qbytearrayalgorithms()
 }
 void wexelginit_qbytearray()
 {
-    addFunction("qCompress", &g_qbytearray_0, &describe<QByteArray, const QByteArray &>, 1);
-    addFunction("qCompress", &g_qbytearray_1, &describe<QByteArray, const QByteArray &, int>, 2);
-    addFunction("qUncompress", &g_qbytearray_2, &describe<QByteArray, const QByteArray &>, 1);
-    addFunction("qHash", &g_qbytearray_3, &describe<unsigned long, const QByteArray::FromBase64Result &>, 1);
-    addFunction("qHash", &g_qbytearray_4, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2);
+    addFunction("qCompress", &g_qbytearray_0, &describe<QByteArray, const unsigned char *, long long>, 2);
+    addFunction("qCompress", &g_qbytearray_1, &describe<QByteArray, const unsigned char *, long long, int>, 3);
+    addFunction("qUncompress", &g_qbytearray_2, &describe<QByteArray, const unsigned char *, long long>, 2);
+    addFunction("qCompress", &g_qbytearray_3, &describe<QByteArray, const QByteArray &>, 1);
+    addFunction("qCompress", &g_qbytearray_4, &describe<QByteArray, const QByteArray &, int>, 2);
+    addFunction("qUncompress", &g_qbytearray_5, &describe<QByteArray, const QByteArray &>, 1);
+    addFunction("qHash", &g_qbytearray_6, &describe<unsigned long, const QByteArray::FromBase64Result &>, 1);
+    addFunction("qHash", &g_qbytearray_7, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2);
 }
 void wexelginit_qhashfunctions()
 {
     addFunction("qGlobalQHashSeed", &g_qhashfunctions_0, &describe<int>, 0);
     addFunction("qSetGlobalQHashSeed", &g_qhashfunctions_1, &describe<void, int>, 1);
-    addFunction("qHash", &g_qhashfunctions_2, &describe<unsigned long, char>, 1);
-    addFunction("qHash", &g_qhashfunctions_3, &describe<unsigned long, char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_4, &describe<unsigned long, unsigned char>, 1);
-    addFunction("qHash", &g_qhashfunctions_5, &describe<unsigned long, unsigned char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_6, &describe<unsigned long, signed char>, 1);
-    addFunction("qHash", &g_qhashfunctions_7, &describe<unsigned long, signed char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_8, &describe<unsigned long, unsigned short>, 1);
-    addFunction("qHash", &g_qhashfunctions_9, &describe<unsigned long, unsigned short, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_10, &describe<unsigned long, short>, 1);
-    addFunction("qHash", &g_qhashfunctions_11, &describe<unsigned long, short, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_12, &describe<unsigned long, unsigned int>, 1);
-    addFunction("qHash", &g_qhashfunctions_13, &describe<unsigned long, unsigned int, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_14, &describe<unsigned long, int>, 1);
-    addFunction("qHash", &g_qhashfunctions_15, &describe<unsigned long, int, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_16, &describe<unsigned long, unsigned long>, 1);
-    addFunction("qHash", &g_qhashfunctions_17, &describe<unsigned long, unsigned long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_18, &describe<unsigned long, long>, 1);
-    addFunction("qHash", &g_qhashfunctions_19, &describe<unsigned long, long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_20, &describe<unsigned long, unsigned long long>, 1);
-    addFunction("qHash", &g_qhashfunctions_21, &describe<unsigned long, unsigned long long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_22, &describe<unsigned long, long long>, 1);
-    addFunction("qHash", &g_qhashfunctions_23, &describe<unsigned long, long long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_24, &describe<unsigned long, float>, 1);
-    addFunction("qHash", &g_qhashfunctions_25, &describe<unsigned long, float, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_26, &describe<unsigned long, double>, 1);
-    addFunction("qHash", &g_qhashfunctions_27, &describe<unsigned long, double, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_28, &describe<unsigned long, wchar_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_29, &describe<unsigned long, wchar_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_30, &describe<unsigned long, char16_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_31, &describe<unsigned long, char16_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_32, &describe<unsigned long, char32_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_33, &describe<unsigned long, char32_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_34, &describe<unsigned long, const QChar>, 1);
-    addFunction("qHash", &g_qhashfunctions_35, &describe<unsigned long, const QChar, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_36, &describe<unsigned long, QByteArrayView>, 1);
-    addFunction("qHash", &g_qhashfunctions_37, &describe<unsigned long, QByteArrayView, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_38, &describe<unsigned long, const QByteArray &>, 1);
-    addFunction("qHash", &g_qhashfunctions_39, &describe<unsigned long, const QByteArray &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_40, &describe<unsigned long, QStringView>, 1);
-    addFunction("qHash", &g_qhashfunctions_41, &describe<unsigned long, QStringView, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_42, &describe<unsigned long, const QString &>, 1);
-    addFunction("qHash", &g_qhashfunctions_43, &describe<unsigned long, const QString &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_44, &describe<unsigned long, const QBitArray &>, 1);
-    addFunction("qHash", &g_qhashfunctions_45, &describe<unsigned long, const QBitArray &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_46, &describe<unsigned long, QLatin1String>, 1);
-    addFunction("qHash", &g_qhashfunctions_47, &describe<unsigned long, QLatin1String, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_48, &describe<unsigned long, QKeyCombination>, 1);
-    addFunction("qHash", &g_qhashfunctions_49, &describe<unsigned long, QKeyCombination, unsigned long>, 2);
+    addFunction("qHashBits", &g_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long>, 2);
+    addFunction("qHashBits", &g_qhashfunctions_3, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3);
+    addFunction("qHash", &g_qhashfunctions_4, &describe<unsigned long, char>, 1);
+    addFunction("qHash", &g_qhashfunctions_5, &describe<unsigned long, char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_6, &describe<unsigned long, unsigned char>, 1);
+    addFunction("qHash", &g_qhashfunctions_7, &describe<unsigned long, unsigned char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_8, &describe<unsigned long, signed char>, 1);
+    addFunction("qHash", &g_qhashfunctions_9, &describe<unsigned long, signed char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_10, &describe<unsigned long, unsigned short>, 1);
+    addFunction("qHash", &g_qhashfunctions_11, &describe<unsigned long, unsigned short, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_12, &describe<unsigned long, short>, 1);
+    addFunction("qHash", &g_qhashfunctions_13, &describe<unsigned long, short, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_14, &describe<unsigned long, unsigned int>, 1);
+    addFunction("qHash", &g_qhashfunctions_15, &describe<unsigned long, unsigned int, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_16, &describe<unsigned long, int>, 1);
+    addFunction("qHash", &g_qhashfunctions_17, &describe<unsigned long, int, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_18, &describe<unsigned long, unsigned long>, 1);
+    addFunction("qHash", &g_qhashfunctions_19, &describe<unsigned long, unsigned long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_20, &describe<unsigned long, long>, 1);
+    addFunction("qHash", &g_qhashfunctions_21, &describe<unsigned long, long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_22, &describe<unsigned long, unsigned long long>, 1);
+    addFunction("qHash", &g_qhashfunctions_23, &describe<unsigned long, unsigned long long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_24, &describe<unsigned long, long long>, 1);
+    addFunction("qHash", &g_qhashfunctions_25, &describe<unsigned long, long long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_26, &describe<unsigned long, float>, 1);
+    addFunction("qHash", &g_qhashfunctions_27, &describe<unsigned long, float, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_28, &describe<unsigned long, double>, 1);
+    addFunction("qHash", &g_qhashfunctions_29, &describe<unsigned long, double, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_30, &describe<unsigned long, wchar_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_31, &describe<unsigned long, wchar_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_32, &describe<unsigned long, char16_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_33, &describe<unsigned long, char16_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_34, &describe<unsigned long, char32_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_35, &describe<unsigned long, char32_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_36, &describe<unsigned long, const QChar>, 1);
+    addFunction("qHash", &g_qhashfunctions_37, &describe<unsigned long, const QChar, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_38, &describe<unsigned long, QByteArrayView>, 1);
+    addFunction("qHash", &g_qhashfunctions_39, &describe<unsigned long, QByteArrayView, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_40, &describe<unsigned long, const QByteArray &>, 1);
+    addFunction("qHash", &g_qhashfunctions_41, &describe<unsigned long, const QByteArray &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_42, &describe<unsigned long, QStringView>, 1);
+    addFunction("qHash", &g_qhashfunctions_43, &describe<unsigned long, QStringView, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_44, &describe<unsigned long, const QString &>, 1);
+    addFunction("qHash", &g_qhashfunctions_45, &describe<unsigned long, const QString &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_46, &describe<unsigned long, const QBitArray &>, 1);
+    addFunction("qHash", &g_qhashfunctions_47, &describe<unsigned long, const QBitArray &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_48, &describe<unsigned long, QLatin1String>, 1);
+    addFunction("qHash", &g_qhashfunctions_49, &describe<unsigned long, QLatin1String, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_50, &describe<unsigned long, QKeyCombination>, 1);
+    addFunction("qHash", &g_qhashfunctions_51, &describe<unsigned long, QKeyCombination, unsigned long>, 2);
 }
 void wexelginit_qalgorithms()
 {
@@ -909,6 +937,11 @@ void wexelginit_qdeadlinetimer()
 void wexelginit_qfileinfo()
 {
     addFunction("qRegisterNormalizedMetaType_QFileInfo", &g_qfileinfo_0, &describe<int, const QByteArray &>, 1);
+}
+void wexelginit_qendian()
+{
+    addFunction("qFromLittleEndian", &g_qendian_0, &describe<unsigned char, const void *>, 1);
+    addFunction("qFromLittleEndian", &g_qendian_1, &describe<signed char, const void *>, 1);
 }
 void wexelginit_qitemselectionmodel()
 {

@@ -280,16 +280,28 @@ class WexelClass_QMethodRawArguments : public BindingClass
 public:
     WexelClass_QMethodRawArguments() : BindingClass("QMethodRawArguments", QMethodRawArguments_tables()) {}
 };
-void *w_QGenericArgument_0(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->name()); }
+void *w_QGenericArgument_0(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->data()); }
+void *w_QGenericArgument_1(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->name()); }
+void *w_QGenericArgument_2(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(); }
+void *w_QGenericArgument_3(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(native<const char *>(a[0])); }
+void *w_QGenericArgument_4(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(native<const char *>(a[0]), native<const void *>(a[1])); }
+const ConstructorRow QGenericArgument_c[] = {
+    {&w_QGenericArgument_2, &describe<void>, 0},
+    {&w_QGenericArgument_3, &describe<void, const char *>, 1},
+    {&w_QGenericArgument_4, &describe<void, const char *, const void *>, 2},
+};
 const MethodRow QGenericArgument_m[] = {
-    {"name", &w_QGenericArgument_0, &describe<const char *>, 0, false},
+    {"data", &w_QGenericArgument_0, &describe<void *>, 0, false},
+    {"name", &w_QGenericArgument_1, &describe<const char *>, 0, false},
 };
 Tables QGenericArgument_tables()
 {
     Tables t;
     t.destroy = &destroy<QGenericArgument>;
+    t.constructors = QGenericArgument_c;
+    t.numConstructors = 3;
     t.methods = QGenericArgument_m;
-    t.numMethods = 1;
+    t.numMethods = 2;
     return t;
 }
 class WexelClass_QGenericArgument : public BindingClass
@@ -297,11 +309,21 @@ class WexelClass_QGenericArgument : public BindingClass
 public:
     WexelClass_QGenericArgument() : BindingClass("QGenericArgument", QGenericArgument_tables()) {}
 };
+void *w_QGenericReturnArgument_0(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(); }
+void *w_QGenericReturnArgument_1(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(native<const char *>(a[0])); }
+void *w_QGenericReturnArgument_2(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(native<const char *>(a[0]), native<void *>(a[1])); }
+const ConstructorRow QGenericReturnArgument_c[] = {
+    {&w_QGenericReturnArgument_0, &describe<void>, 0},
+    {&w_QGenericReturnArgument_1, &describe<void, const char *>, 1},
+    {&w_QGenericReturnArgument_2, &describe<void, const char *, void *>, 2},
+};
 Tables QGenericReturnArgument_tables()
 {
     Tables t;
     t.superName = "QGenericArgument";
     t.destroy = &destroy<QGenericReturnArgument>;
+    t.constructors = QGenericReturnArgument_c;
+    t.numConstructors = 3;
     return t;
 }
 class WexelClass_QGenericReturnArgument : public BindingClass
@@ -2127,43 +2149,45 @@ public:
 };
 void *w_QAnyStringView_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->toString()); }
 void *w_QAnyStringView_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size()); }
-void *w_QAnyStringView_2(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
-void *w_QAnyStringView_3(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QAnyStringView_4(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
-void *w_QAnyStringView_5(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->front()); }
-void *w_QAnyStringView_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->back()); }
-void *w_QAnyStringView_7(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->empty()); }
-void *w_QAnyStringView_8(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size_bytes()); }
-void *w_QAnyStringView_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
-void *w_QAnyStringView_10(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
-void *w_QAnyStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
-void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
-void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
-void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
-void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
-void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
-void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
+void *w_QAnyStringView_2(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->data()); }
+void *w_QAnyStringView_3(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
+void *w_QAnyStringView_4(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QAnyStringView_5(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
+void *w_QAnyStringView_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->front()); }
+void *w_QAnyStringView_7(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->back()); }
+void *w_QAnyStringView_8(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->empty()); }
+void *w_QAnyStringView_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size_bytes()); }
+void *w_QAnyStringView_10(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
+void *w_QAnyStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
+void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
+void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
+void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
+void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
+void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
+void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
+void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
 const ConstructorRow QAnyStringView_c[] = {
-    {&w_QAnyStringView_12, &describe<void>, 0},
-    {&w_QAnyStringView_13, &describe<void, const QByteArray &>, 1},
-    {&w_QAnyStringView_14, &describe<void, const QString &>, 1},
-    {&w_QAnyStringView_15, &describe<void, QLatin1String>, 1},
-    {&w_QAnyStringView_16, &describe<void, const QChar &>, 1},
-    {&w_QAnyStringView_17, &describe<void, QStringView>, 1},
+    {&w_QAnyStringView_13, &describe<void>, 0},
+    {&w_QAnyStringView_14, &describe<void, const QByteArray &>, 1},
+    {&w_QAnyStringView_15, &describe<void, const QString &>, 1},
+    {&w_QAnyStringView_16, &describe<void, QLatin1String>, 1},
+    {&w_QAnyStringView_17, &describe<void, const QChar &>, 1},
+    {&w_QAnyStringView_18, &describe<void, QStringView>, 1},
 };
 const MethodRow QAnyStringView_m[] = {
     {"toString", &w_QAnyStringView_0, &describe<QString>, 0, false},
     {"size", &w_QAnyStringView_1, &describe<long long>, 0, false},
-    {"compare", &w_QAnyStringView_2, &describe<int, QAnyStringView, QAnyStringView>, 2, true},
-    {"compare", &w_QAnyStringView_3, &describe<int, QAnyStringView, QAnyStringView, Qt::CaseSensitivity>, 3, true},
-    {"equal", &w_QAnyStringView_4, &describe<bool, QAnyStringView, QAnyStringView>, 2, true},
-    {"front", &w_QAnyStringView_5, &describe<QChar>, 0, false},
-    {"back", &w_QAnyStringView_6, &describe<QChar>, 0, false},
-    {"empty", &w_QAnyStringView_7, &describe<bool>, 0, false},
-    {"size_bytes", &w_QAnyStringView_8, &describe<long long>, 0, false},
-    {"isNull", &w_QAnyStringView_9, &describe<bool>, 0, false},
-    {"isEmpty", &w_QAnyStringView_10, &describe<bool>, 0, false},
-    {"length", &w_QAnyStringView_11, &describe<long long>, 0, false},
+    {"data", &w_QAnyStringView_2, &describe<const void *>, 0, false},
+    {"compare", &w_QAnyStringView_3, &describe<int, QAnyStringView, QAnyStringView>, 2, true},
+    {"compare", &w_QAnyStringView_4, &describe<int, QAnyStringView, QAnyStringView, Qt::CaseSensitivity>, 3, true},
+    {"equal", &w_QAnyStringView_5, &describe<bool, QAnyStringView, QAnyStringView>, 2, true},
+    {"front", &w_QAnyStringView_6, &describe<QChar>, 0, false},
+    {"back", &w_QAnyStringView_7, &describe<QChar>, 0, false},
+    {"empty", &w_QAnyStringView_8, &describe<bool>, 0, false},
+    {"size_bytes", &w_QAnyStringView_9, &describe<long long>, 0, false},
+    {"isNull", &w_QAnyStringView_10, &describe<bool>, 0, false},
+    {"isEmpty", &w_QAnyStringView_11, &describe<bool>, 0, false},
+    {"length", &w_QAnyStringView_12, &describe<long long>, 0, false},
 };
 Tables QAnyStringView_tables()
 {
@@ -2173,7 +2197,7 @@ Tables QAnyStringView_tables()
     t.constructors = QAnyStringView_c;
     t.numConstructors = 6;
     t.methods = QAnyStringView_m;
-    t.numMethods = 12;
+    t.numMethods = 13;
     return t;
 }
 class WexelClass_QAnyStringView : public BindingClass
@@ -3323,10 +3347,16 @@ class WexelPropertyDelegate_QStringMatcher : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QStringMatcher() : BindingPropertyDelegate("QStringMatcher", WEXEL_ROWS(QStringMatcher_p)) {}
 };
+void *w_QScopedPointerPodDeleter_0(void *o, void **a) { (void)o; (void)a; QScopedPointerPodDeleter::cleanup(native<void *>(a[0])); return nullptr; }
+const MethodRow QScopedPointerPodDeleter_m[] = {
+    {"cleanup", &w_QScopedPointerPodDeleter_0, &describe<void, void *>, 1, true},
+};
 Tables QScopedPointerPodDeleter_tables()
 {
     Tables t;
     t.destroy = &destroy<QScopedPointerPodDeleter>;
+    t.methods = QScopedPointerPodDeleter_m;
+    t.numMethods = 1;
     return t;
 }
 class WexelClass_QScopedPointerPodDeleter : public BindingClass
@@ -3522,12 +3552,28 @@ void *w_QMetaContainer_1(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaContainer_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasBidirectionalIterator()); }
 void *w_QMetaContainer_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasRandomAccessIterator()); }
 void *w_QMetaContainer_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasSize()); }
-void *w_QMetaContainer_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->canClear()); }
-void *w_QMetaContainer_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasIterator()); }
-void *w_QMetaContainer_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasConstIterator()); }
-void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return new QMetaContainer(); }
+void *w_QMetaContainer_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->size(native<const void *>(a[0]))); }
+void *w_QMetaContainer_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->canClear()); }
+void *w_QMetaContainer_7(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->clear(native<void *>(a[0])); return nullptr; }
+void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasIterator()); }
+void *w_QMetaContainer_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->begin(native<void *>(a[0]))); }
+void *w_QMetaContainer_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->end(native<void *>(a[0]))); }
+void *w_QMetaContainer_11(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->destroyIterator(native<const void *>(a[0])); return nullptr; }
+void *w_QMetaContainer_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->compareIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaContainer_13(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->copyIterator(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaContainer_14(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->advanceIterator(native<void *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QMetaContainer_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->diffIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaContainer_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasConstIterator()); }
+void *w_QMetaContainer_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->constBegin(native<const void *>(a[0]))); }
+void *w_QMetaContainer_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->constEnd(native<const void *>(a[0]))); }
+void *w_QMetaContainer_19(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->destroyConstIterator(native<const void *>(a[0])); return nullptr; }
+void *w_QMetaContainer_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->compareConstIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaContainer_21(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->copyConstIterator(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaContainer_22(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->advanceConstIterator(native<void *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QMetaContainer_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->diffConstIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaContainer_24(void *o, void **a) { (void)o; (void)a; return new QMetaContainer(); }
 const ConstructorRow QMetaContainer_c[] = {
-    {&w_QMetaContainer_8, &describe<void>, 0},
+    {&w_QMetaContainer_24, &describe<void>, 0},
 };
 const MethodRow QMetaContainer_m[] = {
     {"hasInputIterator", &w_QMetaContainer_0, &describe<bool>, 0, false},
@@ -3535,9 +3581,25 @@ const MethodRow QMetaContainer_m[] = {
     {"hasBidirectionalIterator", &w_QMetaContainer_2, &describe<bool>, 0, false},
     {"hasRandomAccessIterator", &w_QMetaContainer_3, &describe<bool>, 0, false},
     {"hasSize", &w_QMetaContainer_4, &describe<bool>, 0, false},
-    {"canClear", &w_QMetaContainer_5, &describe<bool>, 0, false},
-    {"hasIterator", &w_QMetaContainer_6, &describe<bool>, 0, false},
-    {"hasConstIterator", &w_QMetaContainer_7, &describe<bool>, 0, false},
+    {"size", &w_QMetaContainer_5, &describe<long long, const void *>, 1, false},
+    {"canClear", &w_QMetaContainer_6, &describe<bool>, 0, false},
+    {"clear", &w_QMetaContainer_7, &describe<void, void *>, 1, false},
+    {"hasIterator", &w_QMetaContainer_8, &describe<bool>, 0, false},
+    {"begin", &w_QMetaContainer_9, &describe<void *, void *>, 1, false},
+    {"end", &w_QMetaContainer_10, &describe<void *, void *>, 1, false},
+    {"destroyIterator", &w_QMetaContainer_11, &describe<void, const void *>, 1, false},
+    {"compareIterator", &w_QMetaContainer_12, &describe<bool, const void *, const void *>, 2, false},
+    {"copyIterator", &w_QMetaContainer_13, &describe<void, void *, const void *>, 2, false},
+    {"advanceIterator", &w_QMetaContainer_14, &describe<void, void *, long long>, 2, false},
+    {"diffIterator", &w_QMetaContainer_15, &describe<long long, const void *, const void *>, 2, false},
+    {"hasConstIterator", &w_QMetaContainer_16, &describe<bool>, 0, false},
+    {"constBegin", &w_QMetaContainer_17, &describe<void *, const void *>, 1, false},
+    {"constEnd", &w_QMetaContainer_18, &describe<void *, const void *>, 1, false},
+    {"destroyConstIterator", &w_QMetaContainer_19, &describe<void, const void *>, 1, false},
+    {"compareConstIterator", &w_QMetaContainer_20, &describe<bool, const void *, const void *>, 2, false},
+    {"copyConstIterator", &w_QMetaContainer_21, &describe<void, void *, const void *>, 2, false},
+    {"advanceConstIterator", &w_QMetaContainer_22, &describe<void, void *, long long>, 2, false},
+    {"diffConstIterator", &w_QMetaContainer_23, &describe<long long, const void *, const void *>, 2, false},
 };
 Tables QMetaContainer_tables()
 {
@@ -3546,7 +3608,7 @@ Tables QMetaContainer_tables()
     t.constructors = QMetaContainer_c;
     t.numConstructors = 1;
     t.methods = QMetaContainer_m;
-    t.numMethods = 8;
+    t.numMethods = 24;
     return t;
 }
 class WexelClass_QMetaContainer : public BindingClass
@@ -3557,40 +3619,68 @@ public:
 void *w_QMetaSequence_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->valueMetaType()); }
 void *w_QMetaSequence_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->isSortable()); }
 void *w_QMetaSequence_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValueAtBegin()); }
-void *w_QMetaSequence_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValueAtEnd()); }
-void *w_QMetaSequence_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtBegin()); }
-void *w_QMetaSequence_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtEnd()); }
-void *w_QMetaSequence_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIndex()); }
-void *w_QMetaSequence_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIndex()); }
-void *w_QMetaSequence_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValue()); }
-void *w_QMetaSequence_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValue()); }
-void *w_QMetaSequence_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIterator()); }
-void *w_QMetaSequence_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIterator()); }
-void *w_QMetaSequence_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canInsertValueAtIterator()); }
-void *w_QMetaSequence_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseValueAtIterator()); }
-void *w_QMetaSequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseRangeAtIterator()); }
-void *w_QMetaSequence_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtConstIterator()); }
-void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return new QMetaSequence(); }
+void *w_QMetaSequence_3(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->addValueAtBegin(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValueAtEnd()); }
+void *w_QMetaSequence_5(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->addValueAtEnd(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtBegin()); }
+void *w_QMetaSequence_7(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->removeValueAtBegin(native<void *>(a[0])); return nullptr; }
+void *w_QMetaSequence_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtEnd()); }
+void *w_QMetaSequence_9(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->removeValueAtEnd(native<void *>(a[0])); return nullptr; }
+void *w_QMetaSequence_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIndex()); }
+void *w_QMetaSequence_11(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->valueAtIndex(native<const void *>(a[0]), native<long long>(a[1]), native<void *>(a[2])); return nullptr; }
+void *w_QMetaSequence_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIndex()); }
+void *w_QMetaSequence_13(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->setValueAtIndex(native<void *>(a[0]), native<long long>(a[1]), native<const void *>(a[2])); return nullptr; }
+void *w_QMetaSequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValue()); }
+void *w_QMetaSequence_15(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->addValue(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValue()); }
+void *w_QMetaSequence_17(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->removeValue(native<void *>(a[0])); return nullptr; }
+void *w_QMetaSequence_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIterator()); }
+void *w_QMetaSequence_19(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->valueAtIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIterator()); }
+void *w_QMetaSequence_21(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->setValueAtIterator(native<const void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canInsertValueAtIterator()); }
+void *w_QMetaSequence_23(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->insertValueAtIterator(native<void *>(a[0]), native<const void *>(a[1]), native<const void *>(a[2])); return nullptr; }
+void *w_QMetaSequence_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseValueAtIterator()); }
+void *w_QMetaSequence_25(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->eraseValueAtIterator(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseRangeAtIterator()); }
+void *w_QMetaSequence_27(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->eraseRangeAtIterator(native<void *>(a[0]), native<const void *>(a[1]), native<const void *>(a[2])); return nullptr; }
+void *w_QMetaSequence_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtConstIterator()); }
+void *w_QMetaSequence_29(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->valueAtConstIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QMetaSequence_30(void *o, void **a) { (void)o; (void)a; return new QMetaSequence(); }
 const ConstructorRow QMetaSequence_c[] = {
-    {&w_QMetaSequence_16, &describe<void>, 0},
+    {&w_QMetaSequence_30, &describe<void>, 0},
 };
 const MethodRow QMetaSequence_m[] = {
     {"valueMetaType", &w_QMetaSequence_0, &describe<QMetaType>, 0, false},
     {"isSortable", &w_QMetaSequence_1, &describe<bool>, 0, false},
     {"canAddValueAtBegin", &w_QMetaSequence_2, &describe<bool>, 0, false},
-    {"canAddValueAtEnd", &w_QMetaSequence_3, &describe<bool>, 0, false},
-    {"canRemoveValueAtBegin", &w_QMetaSequence_4, &describe<bool>, 0, false},
-    {"canRemoveValueAtEnd", &w_QMetaSequence_5, &describe<bool>, 0, false},
-    {"canGetValueAtIndex", &w_QMetaSequence_6, &describe<bool>, 0, false},
-    {"canSetValueAtIndex", &w_QMetaSequence_7, &describe<bool>, 0, false},
-    {"canAddValue", &w_QMetaSequence_8, &describe<bool>, 0, false},
-    {"canRemoveValue", &w_QMetaSequence_9, &describe<bool>, 0, false},
-    {"canGetValueAtIterator", &w_QMetaSequence_10, &describe<bool>, 0, false},
-    {"canSetValueAtIterator", &w_QMetaSequence_11, &describe<bool>, 0, false},
-    {"canInsertValueAtIterator", &w_QMetaSequence_12, &describe<bool>, 0, false},
-    {"canEraseValueAtIterator", &w_QMetaSequence_13, &describe<bool>, 0, false},
-    {"canEraseRangeAtIterator", &w_QMetaSequence_14, &describe<bool>, 0, false},
-    {"canGetValueAtConstIterator", &w_QMetaSequence_15, &describe<bool>, 0, false},
+    {"addValueAtBegin", &w_QMetaSequence_3, &describe<void, void *, const void *>, 2, false},
+    {"canAddValueAtEnd", &w_QMetaSequence_4, &describe<bool>, 0, false},
+    {"addValueAtEnd", &w_QMetaSequence_5, &describe<void, void *, const void *>, 2, false},
+    {"canRemoveValueAtBegin", &w_QMetaSequence_6, &describe<bool>, 0, false},
+    {"removeValueAtBegin", &w_QMetaSequence_7, &describe<void, void *>, 1, false},
+    {"canRemoveValueAtEnd", &w_QMetaSequence_8, &describe<bool>, 0, false},
+    {"removeValueAtEnd", &w_QMetaSequence_9, &describe<void, void *>, 1, false},
+    {"canGetValueAtIndex", &w_QMetaSequence_10, &describe<bool>, 0, false},
+    {"valueAtIndex", &w_QMetaSequence_11, &describe<void, const void *, long long, void *>, 3, false},
+    {"canSetValueAtIndex", &w_QMetaSequence_12, &describe<bool>, 0, false},
+    {"setValueAtIndex", &w_QMetaSequence_13, &describe<void, void *, long long, const void *>, 3, false},
+    {"canAddValue", &w_QMetaSequence_14, &describe<bool>, 0, false},
+    {"addValue", &w_QMetaSequence_15, &describe<void, void *, const void *>, 2, false},
+    {"canRemoveValue", &w_QMetaSequence_16, &describe<bool>, 0, false},
+    {"removeValue", &w_QMetaSequence_17, &describe<void, void *>, 1, false},
+    {"canGetValueAtIterator", &w_QMetaSequence_18, &describe<bool>, 0, false},
+    {"valueAtIterator", &w_QMetaSequence_19, &describe<void, const void *, void *>, 2, false},
+    {"canSetValueAtIterator", &w_QMetaSequence_20, &describe<bool>, 0, false},
+    {"setValueAtIterator", &w_QMetaSequence_21, &describe<void, const void *, const void *>, 2, false},
+    {"canInsertValueAtIterator", &w_QMetaSequence_22, &describe<bool>, 0, false},
+    {"insertValueAtIterator", &w_QMetaSequence_23, &describe<void, void *, const void *, const void *>, 3, false},
+    {"canEraseValueAtIterator", &w_QMetaSequence_24, &describe<bool>, 0, false},
+    {"eraseValueAtIterator", &w_QMetaSequence_25, &describe<void, void *, const void *>, 2, false},
+    {"canEraseRangeAtIterator", &w_QMetaSequence_26, &describe<bool>, 0, false},
+    {"eraseRangeAtIterator", &w_QMetaSequence_27, &describe<void, void *, const void *, const void *>, 3, false},
+    {"canGetValueAtConstIterator", &w_QMetaSequence_28, &describe<bool>, 0, false},
+    {"valueAtConstIterator", &w_QMetaSequence_29, &describe<void, const void *, void *>, 2, false},
 };
 Tables QMetaSequence_tables()
 {
@@ -3601,7 +3691,7 @@ Tables QMetaSequence_tables()
     t.constructors = QMetaSequence_c;
     t.numConstructors = 1;
     t.methods = QMetaSequence_m;
-    t.numMethods = 16;
+    t.numMethods = 30;
     return t;
 }
 class WexelClass_QMetaSequence : public BindingClass
@@ -3612,36 +3702,60 @@ public:
 void *w_QMetaAssociation_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->keyMetaType()); }
 void *w_QMetaAssociation_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->mappedMetaType()); }
 void *w_QMetaAssociation_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canInsertKey()); }
-void *w_QMetaAssociation_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canRemoveKey()); }
-void *w_QMetaAssociation_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canContainsKey()); }
-void *w_QMetaAssociation_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtKey()); }
-void *w_QMetaAssociation_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtKey()); }
-void *w_QMetaAssociation_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtIterator()); }
-void *w_QMetaAssociation_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtConstIterator()); }
-void *w_QMetaAssociation_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtIterator()); }
-void *w_QMetaAssociation_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtConstIterator()); }
-void *w_QMetaAssociation_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtIterator()); }
-void *w_QMetaAssociation_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateIteratorAtKey()); }
-void *w_QMetaAssociation_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateConstIteratorAtKey()); }
-void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return new QMetaAssociation(); }
+void *w_QMetaAssociation_3(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->insertKey(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canRemoveKey()); }
+void *w_QMetaAssociation_5(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->removeKey(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canContainsKey()); }
+void *w_QMetaAssociation_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->containsKey(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaAssociation_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtKey()); }
+void *w_QMetaAssociation_9(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->mappedAtKey(native<const void *>(a[0]), native<const void *>(a[1]), native<void *>(a[2])); return nullptr; }
+void *w_QMetaAssociation_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtKey()); }
+void *w_QMetaAssociation_11(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->setMappedAtKey(native<void *>(a[0]), native<const void *>(a[1]), native<const void *>(a[2])); return nullptr; }
+void *w_QMetaAssociation_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtIterator()); }
+void *w_QMetaAssociation_13(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->keyAtIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtConstIterator()); }
+void *w_QMetaAssociation_15(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->keyAtConstIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtIterator()); }
+void *w_QMetaAssociation_17(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->mappedAtIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtConstIterator()); }
+void *w_QMetaAssociation_19(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->mappedAtConstIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtIterator()); }
+void *w_QMetaAssociation_21(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->setMappedAtIterator(native<const void *>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QMetaAssociation_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateIteratorAtKey()); }
+void *w_QMetaAssociation_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->createIteratorAtKey(native<void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaAssociation_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateConstIteratorAtKey()); }
+void *w_QMetaAssociation_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->createConstIteratorAtKey(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaAssociation_26(void *o, void **a) { (void)o; (void)a; return new QMetaAssociation(); }
 const ConstructorRow QMetaAssociation_c[] = {
-    {&w_QMetaAssociation_14, &describe<void>, 0},
+    {&w_QMetaAssociation_26, &describe<void>, 0},
 };
 const MethodRow QMetaAssociation_m[] = {
     {"keyMetaType", &w_QMetaAssociation_0, &describe<QMetaType>, 0, false},
     {"mappedMetaType", &w_QMetaAssociation_1, &describe<QMetaType>, 0, false},
     {"canInsertKey", &w_QMetaAssociation_2, &describe<bool>, 0, false},
-    {"canRemoveKey", &w_QMetaAssociation_3, &describe<bool>, 0, false},
-    {"canContainsKey", &w_QMetaAssociation_4, &describe<bool>, 0, false},
-    {"canGetMappedAtKey", &w_QMetaAssociation_5, &describe<bool>, 0, false},
-    {"canSetMappedAtKey", &w_QMetaAssociation_6, &describe<bool>, 0, false},
-    {"canGetKeyAtIterator", &w_QMetaAssociation_7, &describe<bool>, 0, false},
-    {"canGetKeyAtConstIterator", &w_QMetaAssociation_8, &describe<bool>, 0, false},
-    {"canGetMappedAtIterator", &w_QMetaAssociation_9, &describe<bool>, 0, false},
-    {"canGetMappedAtConstIterator", &w_QMetaAssociation_10, &describe<bool>, 0, false},
-    {"canSetMappedAtIterator", &w_QMetaAssociation_11, &describe<bool>, 0, false},
-    {"canCreateIteratorAtKey", &w_QMetaAssociation_12, &describe<bool>, 0, false},
-    {"canCreateConstIteratorAtKey", &w_QMetaAssociation_13, &describe<bool>, 0, false},
+    {"insertKey", &w_QMetaAssociation_3, &describe<void, void *, const void *>, 2, false},
+    {"canRemoveKey", &w_QMetaAssociation_4, &describe<bool>, 0, false},
+    {"removeKey", &w_QMetaAssociation_5, &describe<void, void *, const void *>, 2, false},
+    {"canContainsKey", &w_QMetaAssociation_6, &describe<bool>, 0, false},
+    {"containsKey", &w_QMetaAssociation_7, &describe<bool, const void *, const void *>, 2, false},
+    {"canGetMappedAtKey", &w_QMetaAssociation_8, &describe<bool>, 0, false},
+    {"mappedAtKey", &w_QMetaAssociation_9, &describe<void, const void *, const void *, void *>, 3, false},
+    {"canSetMappedAtKey", &w_QMetaAssociation_10, &describe<bool>, 0, false},
+    {"setMappedAtKey", &w_QMetaAssociation_11, &describe<void, void *, const void *, const void *>, 3, false},
+    {"canGetKeyAtIterator", &w_QMetaAssociation_12, &describe<bool>, 0, false},
+    {"keyAtIterator", &w_QMetaAssociation_13, &describe<void, const void *, void *>, 2, false},
+    {"canGetKeyAtConstIterator", &w_QMetaAssociation_14, &describe<bool>, 0, false},
+    {"keyAtConstIterator", &w_QMetaAssociation_15, &describe<void, const void *, void *>, 2, false},
+    {"canGetMappedAtIterator", &w_QMetaAssociation_16, &describe<bool>, 0, false},
+    {"mappedAtIterator", &w_QMetaAssociation_17, &describe<void, const void *, void *>, 2, false},
+    {"canGetMappedAtConstIterator", &w_QMetaAssociation_18, &describe<bool>, 0, false},
+    {"mappedAtConstIterator", &w_QMetaAssociation_19, &describe<void, const void *, void *>, 2, false},
+    {"canSetMappedAtIterator", &w_QMetaAssociation_20, &describe<bool>, 0, false},
+    {"setMappedAtIterator", &w_QMetaAssociation_21, &describe<void, const void *, const void *>, 2, false},
+    {"canCreateIteratorAtKey", &w_QMetaAssociation_22, &describe<bool>, 0, false},
+    {"createIteratorAtKey", &w_QMetaAssociation_23, &describe<void *, void *, const void *>, 2, false},
+    {"canCreateConstIteratorAtKey", &w_QMetaAssociation_24, &describe<bool>, 0, false},
+    {"createConstIteratorAtKey", &w_QMetaAssociation_25, &describe<void *, const void *, const void *>, 2, false},
 };
 Tables QMetaAssociation_tables()
 {
@@ -3652,7 +3766,7 @@ Tables QMetaAssociation_tables()
     t.constructors = QMetaAssociation_c;
     t.numConstructors = 1;
     t.methods = QMetaAssociation_m;
-    t.numMethods = 14;
+    t.numMethods = 26;
     return t;
 }
 class WexelClass_QMetaAssociation : public BindingClass
@@ -3671,23 +3785,36 @@ void *w_QMetaType_7(void *o, void **a) { (void)o; (void)a; return give(self<QMet
 void *w_QMetaType_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->flags()); }
 void *w_QMetaType_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->metaObject()); }
 void *w_QMetaType_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->name()); }
-void *w_QMetaType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isEqualityComparable()); }
-void *w_QMetaType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isOrdered()); }
-void *w_QMetaType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDataStreamOperators()); }
-void *w_QMetaType_14(void *o, void **a) { (void)o; (void)a; return give(QMetaType::fromName(native<QByteArrayView>(a[0]))); }
-void *w_QMetaType_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDebugStreamOperator()); }
-void *w_QMetaType_16(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canConvert(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_17(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canView(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_18(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
-void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
-void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
-void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; return new QMetaType(native<int>(a[0])); }
-void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return new QMetaType(); }
+void *w_QMetaType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->create()); }
+void *w_QMetaType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->create(native<const void *>(a[0]))); }
+void *w_QMetaType_13(void *o, void **a) { (void)o; (void)a; self<QMetaType>(o)->destroy(native<void *>(a[0])); return nullptr; }
+void *w_QMetaType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->construct(native<void *>(a[0]))); }
+void *w_QMetaType_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->construct(native<void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaType_16(void *o, void **a) { (void)o; (void)a; self<QMetaType>(o)->destruct(native<void *>(a[0])); return nullptr; }
+void *w_QMetaType_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->compare(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaType_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->equals(native<const void *>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isEqualityComparable()); }
+void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isOrdered()); }
+void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->save(native<QDataStream &>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->load(native<QDataStream &>(a[0]), native<void *>(a[1]))); }
+void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDataStreamOperators()); }
+void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return give(QMetaType::fromName(native<QByteArrayView>(a[0]))); }
+void *w_QMetaType_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->debugStream(native<QDebug &>(a[0]), native<const void *>(a[1]))); }
+void *w_QMetaType_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDebugStreamOperator()); }
+void *w_QMetaType_27(void *o, void **a) { (void)o; (void)a; return give(QMetaType::convert(native<QMetaType>(a[0]), native<const void *>(a[1]), native<QMetaType>(a[2]), native<void *>(a[3]))); }
+void *w_QMetaType_28(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canConvert(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_29(void *o, void **a) { (void)o; (void)a; return give(QMetaType::view(native<QMetaType>(a[0]), native<void *>(a[1]), native<QMetaType>(a[2]), native<void *>(a[3]))); }
+void *w_QMetaType_30(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canView(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_31(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_32(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_33(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
+void *w_QMetaType_34(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
+void *w_QMetaType_35(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
+void *w_QMetaType_36(void *o, void **a) { (void)o; (void)a; return new QMetaType(native<int>(a[0])); }
+void *w_QMetaType_37(void *o, void **a) { (void)o; (void)a; return new QMetaType(); }
 const ConstructorRow QMetaType_c[] = {
-    {&w_QMetaType_23, &describe<void, int>, 1},
-    {&w_QMetaType_24, &describe<void>, 0},
+    {&w_QMetaType_36, &describe<void, int>, 1},
+    {&w_QMetaType_37, &describe<void>, 0},
 };
 const MethodRow QMetaType_m[] = {
     {"registerNormalizedTypedef", &w_QMetaType_0, &describe<void, const QByteArray &, QMetaType>, 2, true},
@@ -3701,18 +3828,31 @@ const MethodRow QMetaType_m[] = {
     {"flags", &w_QMetaType_8, &describe<QFlags<QMetaType::TypeFlag>>, 0, false},
     {"metaObject", &w_QMetaType_9, &describe<const QMetaObject *>, 0, false},
     {"name", &w_QMetaType_10, &describe<const char *>, 0, false},
-    {"isEqualityComparable", &w_QMetaType_11, &describe<bool>, 0, false},
-    {"isOrdered", &w_QMetaType_12, &describe<bool>, 0, false},
-    {"hasRegisteredDataStreamOperators", &w_QMetaType_13, &describe<bool>, 0, false},
-    {"fromName", &w_QMetaType_14, &describe<QMetaType, QByteArrayView>, 1, true},
-    {"hasRegisteredDebugStreamOperator", &w_QMetaType_15, &describe<bool>, 0, false},
-    {"canConvert", &w_QMetaType_16, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"canView", &w_QMetaType_17, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"hasRegisteredConverterFunction", &w_QMetaType_18, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"hasRegisteredMutableViewFunction", &w_QMetaType_19, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"unregisterConverterFunction", &w_QMetaType_20, &describe<void, QMetaType, QMetaType>, 2, true},
-    {"unregisterMutableViewFunction", &w_QMetaType_21, &describe<void, QMetaType, QMetaType>, 2, true},
-    {"unregisterMetaType", &w_QMetaType_22, &describe<void, QMetaType>, 1, true},
+    {"create", &w_QMetaType_11, &describe<void *>, 0, false},
+    {"create", &w_QMetaType_12, &describe<void *, const void *>, 1, false},
+    {"destroy", &w_QMetaType_13, &describe<void, void *>, 1, false},
+    {"construct", &w_QMetaType_14, &describe<void *, void *>, 1, false},
+    {"construct", &w_QMetaType_15, &describe<void *, void *, const void *>, 2, false},
+    {"destruct", &w_QMetaType_16, &describe<void, void *>, 1, false},
+    {"compare", &w_QMetaType_17, &describe<QPartialOrdering, const void *, const void *>, 2, false},
+    {"equals", &w_QMetaType_18, &describe<bool, const void *, const void *>, 2, false},
+    {"isEqualityComparable", &w_QMetaType_19, &describe<bool>, 0, false},
+    {"isOrdered", &w_QMetaType_20, &describe<bool>, 0, false},
+    {"save", &w_QMetaType_21, &describe<bool, QDataStream &, const void *>, 2, false},
+    {"load", &w_QMetaType_22, &describe<bool, QDataStream &, void *>, 2, false},
+    {"hasRegisteredDataStreamOperators", &w_QMetaType_23, &describe<bool>, 0, false},
+    {"fromName", &w_QMetaType_24, &describe<QMetaType, QByteArrayView>, 1, true},
+    {"debugStream", &w_QMetaType_25, &describe<bool, QDebug &, const void *>, 2, false},
+    {"hasRegisteredDebugStreamOperator", &w_QMetaType_26, &describe<bool>, 0, false},
+    {"convert", &w_QMetaType_27, &describe<bool, QMetaType, const void *, QMetaType, void *>, 4, true},
+    {"canConvert", &w_QMetaType_28, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"view", &w_QMetaType_29, &describe<bool, QMetaType, void *, QMetaType, void *>, 4, true},
+    {"canView", &w_QMetaType_30, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"hasRegisteredConverterFunction", &w_QMetaType_31, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"hasRegisteredMutableViewFunction", &w_QMetaType_32, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"unregisterConverterFunction", &w_QMetaType_33, &describe<void, QMetaType, QMetaType>, 2, true},
+    {"unregisterMutableViewFunction", &w_QMetaType_34, &describe<void, QMetaType, QMetaType>, 2, true},
+    {"unregisterMetaType", &w_QMetaType_35, &describe<void, QMetaType>, 1, true},
 };
 const Enum::Item QMetaType_e0[] = {
     {"Bool", int(QMetaType::Bool)},
@@ -3835,7 +3975,7 @@ Tables QMetaType_tables()
     t.constructors = QMetaType_c;
     t.numConstructors = 2;
     t.methods = QMetaType_m;
-    t.numMethods = 23;
+    t.numMethods = 36;
     t.enums = QMetaType_en;
     t.numEnums = 2;
     return t;
@@ -3901,110 +4041,112 @@ public:
     WexelClass_QObjectData() : BindingClass("QObjectData", QObjectData_tables()) {}
 };
 void *w_QObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->metaObject()); }
-void *w_QObject_1(void *o, void **a) { (void)o; (void)a; return give(QObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
-void *w_QObject_5(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
-void *w_QObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
-void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
-void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
-void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
-void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
-void *w_QObject_12(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
-void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
-void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QObject_2(void *o, void **a) { (void)o; (void)a; return give(QObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
+void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
+void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
+void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
+void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
+void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
+void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
+void *w_QObject_13(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
+void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
 void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_44(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_45(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_46(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_47(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_48(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_45(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
 const ConstructorRow QObject_c[] = {
-    {&w_QObject_49, &describe<void>, 0},
-    {&w_QObject_50, &describe<void, QObject *>, 1},
+    {&w_QObject_50, &describe<void>, 0},
+    {&w_QObject_51, &describe<void, QObject *>, 1},
 };
 const MethodRow QObject_m[] = {
     {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QObject_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"event", &w_QObject_2, &describe<bool, QEvent *>, 1, false},
-    {"eventFilter", &w_QObject_3, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"objectName", &w_QObject_4, &describe<QString>, 0, false},
-    {"setObjectName", &w_QObject_5, &describe<void, QAnyStringView>, 1, false},
-    {"isWidgetType", &w_QObject_6, &describe<bool>, 0, false},
-    {"isWindowType", &w_QObject_7, &describe<bool>, 0, false},
-    {"isQuickItemType", &w_QObject_8, &describe<bool>, 0, false},
-    {"signalsBlocked", &w_QObject_9, &describe<bool>, 0, false},
-    {"blockSignals", &w_QObject_10, &describe<bool, bool>, 1, false},
-    {"thread", &w_QObject_11, &describe<QThread *>, 0, false},
-    {"moveToThread", &w_QObject_12, &describe<void, QThread *>, 1, false},
-    {"startTimer", &w_QObject_13, &describe<int, int>, 1, false},
-    {"startTimer", &w_QObject_14, &describe<int, int, Qt::TimerType>, 2, false},
-    {"startTimer", &w_QObject_15, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"startTimer", &w_QObject_16, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_17, &describe<void, int>, 1, false},
-    {"children", &w_QObject_18, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_19, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_20, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"connect", &w_QObject_22, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"connect", &w_QObject_23, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
-    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
-    {"disconnect", &w_QObject_28, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_30, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_31, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_32, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_33, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_34, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_35, &describe<bool, const QObject *, const char *>, 2, false},
-    {"disconnect", &w_QObject_36, &describe<bool, const QMetaObject::Connection &>, 1, true},
-    {"dumpObjectTree", &w_QObject_37, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_38, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_39, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_40, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_41, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_42, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_43, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_44, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_45, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_46, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_47, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_48, &describe<void>, 0, false},
+    {"qt_metacast", &w_QObject_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QObject_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"event", &w_QObject_3, &describe<bool, QEvent *>, 1, false},
+    {"eventFilter", &w_QObject_4, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"objectName", &w_QObject_5, &describe<QString>, 0, false},
+    {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
+    {"isWidgetType", &w_QObject_7, &describe<bool>, 0, false},
+    {"isWindowType", &w_QObject_8, &describe<bool>, 0, false},
+    {"isQuickItemType", &w_QObject_9, &describe<bool>, 0, false},
+    {"signalsBlocked", &w_QObject_10, &describe<bool>, 0, false},
+    {"blockSignals", &w_QObject_11, &describe<bool, bool>, 1, false},
+    {"thread", &w_QObject_12, &describe<QThread *>, 0, false},
+    {"moveToThread", &w_QObject_13, &describe<void, QThread *>, 1, false},
+    {"startTimer", &w_QObject_14, &describe<int, int>, 1, false},
+    {"startTimer", &w_QObject_15, &describe<int, int, Qt::TimerType>, 2, false},
+    {"startTimer", &w_QObject_16, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_18, &describe<void, int>, 1, false},
+    {"children", &w_QObject_19, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_20, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_21, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
+    {"connect", &w_QObject_23, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_31, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_32, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_33, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_37, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_38, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_39, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_40, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_41, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_42, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_43, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_44, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_45, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_46, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_47, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_48, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_49, &describe<void>, 0, false},
 };
 Tables QObject_tables()
 {
@@ -4015,7 +4157,7 @@ Tables QObject_tables()
     t.constructors = QObject_c;
     t.numConstructors = 2;
     t.methods = QObject_m;
-    t.numMethods = 49;
+    t.numMethods = 50;
     return t;
 }
 const PropertyRow QObject_p[] = {
@@ -4060,54 +4202,56 @@ public:
     WexelClass_QSignalBlocker() : BindingClass("QSignalBlocker", QSignalBlocker_tables()) {}
 };
 void *w_QAbstractAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->metaObject()); }
-void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->state()); }
-void *w_QAbstractAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
-void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
-void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
-void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
-void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
-void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
-void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
-void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
-void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
-void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
-void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
-void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
-void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
-void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
-void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->state()); }
+void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
+void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
+void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
+void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
+void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
+void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
+void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
+void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
+void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
+void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
+void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
+void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
+void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
+void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
+void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
 const MethodRow QAbstractAnimation_m[] = {
     {"metaObject", &w_QAbstractAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractAnimation_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"state", &w_QAbstractAnimation_2, &describe<QAbstractAnimation::State>, 0, false},
-    {"group", &w_QAbstractAnimation_3, &describe<QAnimationGroup *>, 0, false},
-    {"direction", &w_QAbstractAnimation_4, &describe<QAbstractAnimation::Direction>, 0, false},
-    {"setDirection", &w_QAbstractAnimation_5, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"currentTime", &w_QAbstractAnimation_6, &describe<int>, 0, false},
-    {"currentLoopTime", &w_QAbstractAnimation_7, &describe<int>, 0, false},
-    {"loopCount", &w_QAbstractAnimation_8, &describe<int>, 0, false},
-    {"setLoopCount", &w_QAbstractAnimation_9, &describe<void, int>, 1, false},
-    {"currentLoop", &w_QAbstractAnimation_10, &describe<int>, 0, false},
-    {"duration", &w_QAbstractAnimation_11, &describe<int>, 0, false},
-    {"totalDuration", &w_QAbstractAnimation_12, &describe<int>, 0, false},
-    {"finished", &w_QAbstractAnimation_13, &describe<void>, 0, false},
-    {"stateChanged", &w_QAbstractAnimation_14, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
-    {"currentLoopChanged", &w_QAbstractAnimation_15, &describe<void, int>, 1, false},
-    {"directionChanged", &w_QAbstractAnimation_16, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"start", &w_QAbstractAnimation_17, &describe<void>, 0, false},
-    {"start", &w_QAbstractAnimation_18, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
-    {"pause", &w_QAbstractAnimation_19, &describe<void>, 0, false},
-    {"resume", &w_QAbstractAnimation_20, &describe<void>, 0, false},
-    {"setPaused", &w_QAbstractAnimation_21, &describe<void, bool>, 1, false},
-    {"stop", &w_QAbstractAnimation_22, &describe<void>, 0, false},
-    {"setCurrentTime", &w_QAbstractAnimation_23, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QAbstractAnimation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"state", &w_QAbstractAnimation_3, &describe<QAbstractAnimation::State>, 0, false},
+    {"group", &w_QAbstractAnimation_4, &describe<QAnimationGroup *>, 0, false},
+    {"direction", &w_QAbstractAnimation_5, &describe<QAbstractAnimation::Direction>, 0, false},
+    {"setDirection", &w_QAbstractAnimation_6, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"currentTime", &w_QAbstractAnimation_7, &describe<int>, 0, false},
+    {"currentLoopTime", &w_QAbstractAnimation_8, &describe<int>, 0, false},
+    {"loopCount", &w_QAbstractAnimation_9, &describe<int>, 0, false},
+    {"setLoopCount", &w_QAbstractAnimation_10, &describe<void, int>, 1, false},
+    {"currentLoop", &w_QAbstractAnimation_11, &describe<int>, 0, false},
+    {"duration", &w_QAbstractAnimation_12, &describe<int>, 0, false},
+    {"totalDuration", &w_QAbstractAnimation_13, &describe<int>, 0, false},
+    {"finished", &w_QAbstractAnimation_14, &describe<void>, 0, false},
+    {"stateChanged", &w_QAbstractAnimation_15, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
+    {"currentLoopChanged", &w_QAbstractAnimation_16, &describe<void, int>, 1, false},
+    {"directionChanged", &w_QAbstractAnimation_17, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"start", &w_QAbstractAnimation_18, &describe<void>, 0, false},
+    {"start", &w_QAbstractAnimation_19, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
+    {"pause", &w_QAbstractAnimation_20, &describe<void>, 0, false},
+    {"resume", &w_QAbstractAnimation_21, &describe<void>, 0, false},
+    {"setPaused", &w_QAbstractAnimation_22, &describe<void, bool>, 1, false},
+    {"stop", &w_QAbstractAnimation_23, &describe<void>, 0, false},
+    {"setCurrentTime", &w_QAbstractAnimation_24, &describe<void, int>, 1, false},
 };
 const Enum::Item QAbstractAnimation_e2[] = {
     {"KeepWhenStopped", int(QAbstractAnimation::KeepWhenStopped)},
@@ -4126,7 +4270,7 @@ Tables QAbstractAnimation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractAnimation_m;
-    t.numMethods = 24;
+    t.numMethods = 25;
     t.enums = QAbstractAnimation_en;
     t.numEnums = 3;
     return t;
@@ -4150,30 +4294,32 @@ public:
     WexelPropertyDelegate_QAbstractAnimation() : BindingPropertyDelegate("QAbstractAnimation", WEXEL_ROWS(QAbstractAnimation_p)) {}
 };
 void *w_QAnimationDriver_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->metaObject()); }
-void *w_QAnimationDriver_1(void *o, void **a) { (void)o; (void)a; return give(QAnimationDriver::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAnimationDriver_2(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->advance(); return nullptr; }
-void *w_QAnimationDriver_3(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->install(); return nullptr; }
-void *w_QAnimationDriver_4(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->uninstall(); return nullptr; }
-void *w_QAnimationDriver_5(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->isRunning()); }
-void *w_QAnimationDriver_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->elapsed()); }
-void *w_QAnimationDriver_7(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->started(); return nullptr; }
-void *w_QAnimationDriver_8(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->stopped(); return nullptr; }
-void *w_QAnimationDriver_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver()); }
-void *w_QAnimationDriver_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver(native<QObject *>(a[0]))); }
+void *w_QAnimationDriver_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAnimationDriver_2(void *o, void **a) { (void)o; (void)a; return give(QAnimationDriver::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAnimationDriver_3(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->advance(); return nullptr; }
+void *w_QAnimationDriver_4(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->install(); return nullptr; }
+void *w_QAnimationDriver_5(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->uninstall(); return nullptr; }
+void *w_QAnimationDriver_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->isRunning()); }
+void *w_QAnimationDriver_7(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->elapsed()); }
+void *w_QAnimationDriver_8(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->started(); return nullptr; }
+void *w_QAnimationDriver_9(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->stopped(); return nullptr; }
+void *w_QAnimationDriver_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver()); }
+void *w_QAnimationDriver_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver(native<QObject *>(a[0]))); }
 const ConstructorRow QAnimationDriver_c[] = {
-    {&w_QAnimationDriver_9, &describe<void>, 0},
-    {&w_QAnimationDriver_10, &describe<void, QObject *>, 1},
+    {&w_QAnimationDriver_10, &describe<void>, 0},
+    {&w_QAnimationDriver_11, &describe<void, QObject *>, 1},
 };
 const MethodRow QAnimationDriver_m[] = {
     {"metaObject", &w_QAnimationDriver_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAnimationDriver_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"advance", &w_QAnimationDriver_2, &describe<void>, 0, false},
-    {"install", &w_QAnimationDriver_3, &describe<void>, 0, false},
-    {"uninstall", &w_QAnimationDriver_4, &describe<void>, 0, false},
-    {"isRunning", &w_QAnimationDriver_5, &describe<bool>, 0, false},
-    {"elapsed", &w_QAnimationDriver_6, &describe<long long>, 0, false},
-    {"started", &w_QAnimationDriver_7, &describe<void>, 0, false},
-    {"stopped", &w_QAnimationDriver_8, &describe<void>, 0, false},
+    {"qt_metacast", &w_QAnimationDriver_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAnimationDriver_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"advance", &w_QAnimationDriver_3, &describe<void>, 0, false},
+    {"install", &w_QAnimationDriver_4, &describe<void>, 0, false},
+    {"uninstall", &w_QAnimationDriver_5, &describe<void>, 0, false},
+    {"isRunning", &w_QAnimationDriver_6, &describe<bool>, 0, false},
+    {"elapsed", &w_QAnimationDriver_7, &describe<long long>, 0, false},
+    {"started", &w_QAnimationDriver_8, &describe<void>, 0, false},
+    {"stopped", &w_QAnimationDriver_9, &describe<void>, 0, false},
 };
 Tables QAnimationDriver_tables()
 {
@@ -4185,7 +4331,7 @@ Tables QAnimationDriver_tables()
     t.constructors = QAnimationDriver_c;
     t.numConstructors = 2;
     t.methods = QAnimationDriver_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     return t;
 }
 class WexelClass_QAnimationDriver : public BindingClass
@@ -4194,38 +4340,40 @@ public:
     WexelClass_QAnimationDriver() : BindingClass("QAnimationDriver", QAnimationDriver_tables()) {}
 };
 void *w_QEventLoop_0(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->metaObject()); }
-void *w_QEventLoop_1(void *o, void **a) { (void)o; (void)a; return give(QEventLoop::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QEventLoop_2(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents()); }
-void *w_QEventLoop_3(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
-void *w_QEventLoop_4(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QEventLoop_5(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec()); }
-void *w_QEventLoop_6(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
-void *w_QEventLoop_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->isRunning()); }
-void *w_QEventLoop_8(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->wakeUp(); return nullptr; }
-void *w_QEventLoop_9(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QEventLoop_10(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(); return nullptr; }
-void *w_QEventLoop_11(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(native<int>(a[0])); return nullptr; }
-void *w_QEventLoop_12(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->quit(); return nullptr; }
-void *w_QEventLoop_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop()); }
-void *w_QEventLoop_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop(native<QObject *>(a[0]))); }
+void *w_QEventLoop_1(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QEventLoop_2(void *o, void **a) { (void)o; (void)a; return give(QEventLoop::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QEventLoop_3(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents()); }
+void *w_QEventLoop_4(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
+void *w_QEventLoop_5(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QEventLoop_6(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec()); }
+void *w_QEventLoop_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
+void *w_QEventLoop_8(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->isRunning()); }
+void *w_QEventLoop_9(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->wakeUp(); return nullptr; }
+void *w_QEventLoop_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QEventLoop_11(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(); return nullptr; }
+void *w_QEventLoop_12(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(native<int>(a[0])); return nullptr; }
+void *w_QEventLoop_13(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->quit(); return nullptr; }
+void *w_QEventLoop_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop()); }
+void *w_QEventLoop_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop(native<QObject *>(a[0]))); }
 const ConstructorRow QEventLoop_c[] = {
-    {&w_QEventLoop_13, &describe<void>, 0},
-    {&w_QEventLoop_14, &describe<void, QObject *>, 1},
+    {&w_QEventLoop_14, &describe<void>, 0},
+    {&w_QEventLoop_15, &describe<void, QObject *>, 1},
 };
 const MethodRow QEventLoop_m[] = {
     {"metaObject", &w_QEventLoop_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QEventLoop_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"processEvents", &w_QEventLoop_2, &describe<bool>, 0, false},
-    {"processEvents", &w_QEventLoop_3, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
-    {"processEvents", &w_QEventLoop_4, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, false},
-    {"exec", &w_QEventLoop_5, &describe<int>, 0, false},
-    {"exec", &w_QEventLoop_6, &describe<int, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
-    {"isRunning", &w_QEventLoop_7, &describe<bool>, 0, false},
-    {"wakeUp", &w_QEventLoop_8, &describe<void>, 0, false},
-    {"event", &w_QEventLoop_9, &describe<bool, QEvent *>, 1, false},
-    {"exit", &w_QEventLoop_10, &describe<void>, 0, false},
-    {"exit", &w_QEventLoop_11, &describe<void, int>, 1, false},
-    {"quit", &w_QEventLoop_12, &describe<void>, 0, false},
+    {"qt_metacast", &w_QEventLoop_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QEventLoop_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"processEvents", &w_QEventLoop_3, &describe<bool>, 0, false},
+    {"processEvents", &w_QEventLoop_4, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
+    {"processEvents", &w_QEventLoop_5, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, false},
+    {"exec", &w_QEventLoop_6, &describe<int>, 0, false},
+    {"exec", &w_QEventLoop_7, &describe<int, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
+    {"isRunning", &w_QEventLoop_8, &describe<bool>, 0, false},
+    {"wakeUp", &w_QEventLoop_9, &describe<void>, 0, false},
+    {"event", &w_QEventLoop_10, &describe<bool, QEvent *>, 1, false},
+    {"exit", &w_QEventLoop_11, &describe<void>, 0, false},
+    {"exit", &w_QEventLoop_12, &describe<void, int>, 1, false},
+    {"quit", &w_QEventLoop_13, &describe<void>, 0, false},
 };
 const EnumRow QEventLoop_en[] = {
     {"ProcessEventsFlag", nullptr, nullptr, false},
@@ -4240,7 +4388,7 @@ Tables QEventLoop_tables()
     t.constructors = QEventLoop_c;
     t.numConstructors = 2;
     t.methods = QEventLoop_m;
-    t.numMethods = 13;
+    t.numMethods = 14;
     t.enums = QEventLoop_en;
     t.numEnums = 1;
     return t;
@@ -4272,46 +4420,50 @@ public:
     WexelClass_QEventLoopLocker() : BindingClass("QEventLoopLocker", QEventLoopLocker_tables()) {}
 };
 void *w_QAbstractEventDispatcher_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->metaObject()); }
-void *w_QAbstractEventDispatcher_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractEventDispatcher_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance()); }
-void *w_QAbstractEventDispatcher_3(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance(native<QThread *>(a[0]))); }
-void *w_QAbstractEventDispatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
-void *w_QAbstractEventDispatcher_5(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_6(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->unregisterSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->registerTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2]))); }
-void *w_QAbstractEventDispatcher_8(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerTimer(native<int>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2]), native<QObject *>(a[3])); return nullptr; }
-void *w_QAbstractEventDispatcher_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimer(native<int>(a[0]))); }
-void *w_QAbstractEventDispatcher_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimers(native<QObject *>(a[0]))); }
-void *w_QAbstractEventDispatcher_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->remainingTime(native<int>(a[0]))); }
-void *w_QAbstractEventDispatcher_12(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->wakeUp(); return nullptr; }
-void *w_QAbstractEventDispatcher_13(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->interrupt(); return nullptr; }
-void *w_QAbstractEventDispatcher_14(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->startingUp(); return nullptr; }
-void *w_QAbstractEventDispatcher_15(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->closingDown(); return nullptr; }
-void *w_QAbstractEventDispatcher_16(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_17(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_18(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->aboutToBlock(); return nullptr; }
-void *w_QAbstractEventDispatcher_19(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->awake(); return nullptr; }
+void *w_QAbstractEventDispatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractEventDispatcher_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractEventDispatcher_3(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance()); }
+void *w_QAbstractEventDispatcher_4(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance(native<QThread *>(a[0]))); }
+void *w_QAbstractEventDispatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
+void *w_QAbstractEventDispatcher_6(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_7(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->unregisterSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->registerTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2]))); }
+void *w_QAbstractEventDispatcher_9(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerTimer(native<int>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2]), native<QObject *>(a[3])); return nullptr; }
+void *w_QAbstractEventDispatcher_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimer(native<int>(a[0]))); }
+void *w_QAbstractEventDispatcher_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimers(native<QObject *>(a[0]))); }
+void *w_QAbstractEventDispatcher_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->remainingTime(native<int>(a[0]))); }
+void *w_QAbstractEventDispatcher_13(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->wakeUp(); return nullptr; }
+void *w_QAbstractEventDispatcher_14(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->interrupt(); return nullptr; }
+void *w_QAbstractEventDispatcher_15(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->startingUp(); return nullptr; }
+void *w_QAbstractEventDispatcher_16(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->closingDown(); return nullptr; }
+void *w_QAbstractEventDispatcher_17(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_18(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_19(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractEventDispatcher>(o)->filterNativeEvent(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
+void *w_QAbstractEventDispatcher_20(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->aboutToBlock(); return nullptr; }
+void *w_QAbstractEventDispatcher_21(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->awake(); return nullptr; }
 const MethodRow QAbstractEventDispatcher_m[] = {
     {"metaObject", &w_QAbstractEventDispatcher_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractEventDispatcher_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"instance", &w_QAbstractEventDispatcher_2, &describe<QAbstractEventDispatcher *>, 0, true},
-    {"instance", &w_QAbstractEventDispatcher_3, &describe<QAbstractEventDispatcher *, QThread *>, 1, true},
-    {"processEvents", &w_QAbstractEventDispatcher_4, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
-    {"registerSocketNotifier", &w_QAbstractEventDispatcher_5, &describe<void, QSocketNotifier *>, 1, false},
-    {"unregisterSocketNotifier", &w_QAbstractEventDispatcher_6, &describe<void, QSocketNotifier *>, 1, false},
-    {"registerTimer", &w_QAbstractEventDispatcher_7, &describe<int, long long, Qt::TimerType, QObject *>, 3, false},
-    {"registerTimer", &w_QAbstractEventDispatcher_8, &describe<void, int, long long, Qt::TimerType, QObject *>, 4, false},
-    {"unregisterTimer", &w_QAbstractEventDispatcher_9, &describe<bool, int>, 1, false},
-    {"unregisterTimers", &w_QAbstractEventDispatcher_10, &describe<bool, QObject *>, 1, false},
-    {"remainingTime", &w_QAbstractEventDispatcher_11, &describe<int, int>, 1, false},
-    {"wakeUp", &w_QAbstractEventDispatcher_12, &describe<void>, 0, false},
-    {"interrupt", &w_QAbstractEventDispatcher_13, &describe<void>, 0, false},
-    {"startingUp", &w_QAbstractEventDispatcher_14, &describe<void>, 0, false},
-    {"closingDown", &w_QAbstractEventDispatcher_15, &describe<void>, 0, false},
-    {"installNativeEventFilter", &w_QAbstractEventDispatcher_16, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"removeNativeEventFilter", &w_QAbstractEventDispatcher_17, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"aboutToBlock", &w_QAbstractEventDispatcher_18, &describe<void>, 0, false},
-    {"awake", &w_QAbstractEventDispatcher_19, &describe<void>, 0, false},
+    {"qt_metacast", &w_QAbstractEventDispatcher_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractEventDispatcher_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"instance", &w_QAbstractEventDispatcher_3, &describe<QAbstractEventDispatcher *>, 0, true},
+    {"instance", &w_QAbstractEventDispatcher_4, &describe<QAbstractEventDispatcher *, QThread *>, 1, true},
+    {"processEvents", &w_QAbstractEventDispatcher_5, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
+    {"registerSocketNotifier", &w_QAbstractEventDispatcher_6, &describe<void, QSocketNotifier *>, 1, false},
+    {"unregisterSocketNotifier", &w_QAbstractEventDispatcher_7, &describe<void, QSocketNotifier *>, 1, false},
+    {"registerTimer", &w_QAbstractEventDispatcher_8, &describe<int, long long, Qt::TimerType, QObject *>, 3, false},
+    {"registerTimer", &w_QAbstractEventDispatcher_9, &describe<void, int, long long, Qt::TimerType, QObject *>, 4, false},
+    {"unregisterTimer", &w_QAbstractEventDispatcher_10, &describe<bool, int>, 1, false},
+    {"unregisterTimers", &w_QAbstractEventDispatcher_11, &describe<bool, QObject *>, 1, false},
+    {"remainingTime", &w_QAbstractEventDispatcher_12, &describe<int, int>, 1, false},
+    {"wakeUp", &w_QAbstractEventDispatcher_13, &describe<void>, 0, false},
+    {"interrupt", &w_QAbstractEventDispatcher_14, &describe<void>, 0, false},
+    {"startingUp", &w_QAbstractEventDispatcher_15, &describe<void>, 0, false},
+    {"closingDown", &w_QAbstractEventDispatcher_16, &describe<void>, 0, false},
+    {"installNativeEventFilter", &w_QAbstractEventDispatcher_17, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"removeNativeEventFilter", &w_QAbstractEventDispatcher_18, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"filterNativeEvent", &w_QAbstractEventDispatcher_19, &describe<bool, const QByteArray &, void *>, 2, false},
+    {"aboutToBlock", &w_QAbstractEventDispatcher_20, &describe<void>, 0, false},
+    {"awake", &w_QAbstractEventDispatcher_21, &describe<void>, 0, false},
 };
 Tables QAbstractEventDispatcher_tables()
 {
@@ -4321,7 +4473,7 @@ Tables QAbstractEventDispatcher_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractEventDispatcher_m;
-    t.numMethods = 20;
+    t.numMethods = 22;
     return t;
 }
 class WexelClass_QAbstractEventDispatcher : public BindingClass
@@ -4899,92 +5051,99 @@ void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return give(self<QVar
 void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
 void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(QVariant(native<QVariant>(a[0]))); return nullptr; }
-void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
-void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
+void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->data()); }
+void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->constData()); }
+void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->data()); }
+void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(QVariant(native<QVariant>(a[0]))); return nullptr; }
+void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
+void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0])); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0]), native<const void *>(a[1])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
+void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
+void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
+void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
+void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
+void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
+void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_107(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
 const ConstructorRow QVariant_c[] = {
-    {&w_QVariant_62, &describe<void>, 0},
-    {&w_QVariant_63, &describe<void, const QVariant &>, 1},
-    {&w_QVariant_64, &describe<void, int>, 1},
-    {&w_QVariant_65, &describe<void, unsigned int>, 1},
-    {&w_QVariant_66, &describe<void, long long>, 1},
-    {&w_QVariant_67, &describe<void, unsigned long long>, 1},
-    {&w_QVariant_68, &describe<void, bool>, 1},
-    {&w_QVariant_69, &describe<void, double>, 1},
-    {&w_QVariant_70, &describe<void, float>, 1},
-    {&w_QVariant_71, &describe<void, const char *>, 1},
-    {&w_QVariant_72, &describe<void, const QByteArray &>, 1},
-    {&w_QVariant_73, &describe<void, const QBitArray &>, 1},
-    {&w_QVariant_74, &describe<void, const QString &>, 1},
-    {&w_QVariant_75, &describe<void, QLatin1String>, 1},
-    {&w_QVariant_76, &describe<void, const QList<QString> &>, 1},
-    {&w_QVariant_77, &describe<void, QChar>, 1},
-    {&w_QVariant_78, &describe<void, QDate>, 1},
-    {&w_QVariant_79, &describe<void, QTime>, 1},
-    {&w_QVariant_80, &describe<void, const QDateTime &>, 1},
-    {&w_QVariant_81, &describe<void, const QList<QVariant> &>, 1},
-    {&w_QVariant_82, &describe<void, const QMap<QString, QVariant> &>, 1},
-    {&w_QVariant_83, &describe<void, const QSize &>, 1},
-    {&w_QVariant_84, &describe<void, const QSizeF &>, 1},
-    {&w_QVariant_85, &describe<void, const QPoint &>, 1},
-    {&w_QVariant_86, &describe<void, const QPointF &>, 1},
-    {&w_QVariant_87, &describe<void, const QLine &>, 1},
-    {&w_QVariant_88, &describe<void, const QLineF &>, 1},
-    {&w_QVariant_89, &describe<void, const QRect &>, 1},
-    {&w_QVariant_90, &describe<void, const QRectF &>, 1},
-    {&w_QVariant_91, &describe<void, const QLocale &>, 1},
-    {&w_QVariant_92, &describe<void, const QRegularExpression &>, 1},
-    {&w_QVariant_93, &describe<void, const QEasingCurve &>, 1},
-    {&w_QVariant_94, &describe<void, const QUuid &>, 1},
-    {&w_QVariant_95, &describe<void, const QUrl &>, 1},
-    {&w_QVariant_96, &describe<void, const QJsonValue &>, 1},
-    {&w_QVariant_97, &describe<void, const QJsonObject &>, 1},
-    {&w_QVariant_98, &describe<void, const QJsonArray &>, 1},
-    {&w_QVariant_99, &describe<void, const QJsonDocument &>, 1},
-    {&w_QVariant_100, &describe<void, const QModelIndex &>, 1},
-    {&w_QVariant_101, &describe<void, const QPersistentModelIndex &>, 1},
-    {&w_QVariant_102, &describe<void, QVariant>, 1},
+    {&w_QVariant_65, &describe<void>, 0},
+    {&w_QVariant_66, &describe<void, QMetaType>, 1},
+    {&w_QVariant_67, &describe<void, QMetaType, const void *>, 2},
+    {&w_QVariant_68, &describe<void, const QVariant &>, 1},
+    {&w_QVariant_69, &describe<void, int>, 1},
+    {&w_QVariant_70, &describe<void, unsigned int>, 1},
+    {&w_QVariant_71, &describe<void, long long>, 1},
+    {&w_QVariant_72, &describe<void, unsigned long long>, 1},
+    {&w_QVariant_73, &describe<void, bool>, 1},
+    {&w_QVariant_74, &describe<void, double>, 1},
+    {&w_QVariant_75, &describe<void, float>, 1},
+    {&w_QVariant_76, &describe<void, const char *>, 1},
+    {&w_QVariant_77, &describe<void, const QByteArray &>, 1},
+    {&w_QVariant_78, &describe<void, const QBitArray &>, 1},
+    {&w_QVariant_79, &describe<void, const QString &>, 1},
+    {&w_QVariant_80, &describe<void, QLatin1String>, 1},
+    {&w_QVariant_81, &describe<void, const QList<QString> &>, 1},
+    {&w_QVariant_82, &describe<void, QChar>, 1},
+    {&w_QVariant_83, &describe<void, QDate>, 1},
+    {&w_QVariant_84, &describe<void, QTime>, 1},
+    {&w_QVariant_85, &describe<void, const QDateTime &>, 1},
+    {&w_QVariant_86, &describe<void, const QList<QVariant> &>, 1},
+    {&w_QVariant_87, &describe<void, const QMap<QString, QVariant> &>, 1},
+    {&w_QVariant_88, &describe<void, const QSize &>, 1},
+    {&w_QVariant_89, &describe<void, const QSizeF &>, 1},
+    {&w_QVariant_90, &describe<void, const QPoint &>, 1},
+    {&w_QVariant_91, &describe<void, const QPointF &>, 1},
+    {&w_QVariant_92, &describe<void, const QLine &>, 1},
+    {&w_QVariant_93, &describe<void, const QLineF &>, 1},
+    {&w_QVariant_94, &describe<void, const QRect &>, 1},
+    {&w_QVariant_95, &describe<void, const QRectF &>, 1},
+    {&w_QVariant_96, &describe<void, const QLocale &>, 1},
+    {&w_QVariant_97, &describe<void, const QRegularExpression &>, 1},
+    {&w_QVariant_98, &describe<void, const QEasingCurve &>, 1},
+    {&w_QVariant_99, &describe<void, const QUuid &>, 1},
+    {&w_QVariant_100, &describe<void, const QUrl &>, 1},
+    {&w_QVariant_101, &describe<void, const QJsonValue &>, 1},
+    {&w_QVariant_102, &describe<void, const QJsonObject &>, 1},
+    {&w_QVariant_103, &describe<void, const QJsonArray &>, 1},
+    {&w_QVariant_104, &describe<void, const QJsonDocument &>, 1},
+    {&w_QVariant_105, &describe<void, const QModelIndex &>, 1},
+    {&w_QVariant_106, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_107, &describe<void, QVariant>, 1},
 };
 const MethodRow QVariant_m[] = {
     {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
@@ -5046,9 +5205,12 @@ const MethodRow QVariant_m[] = {
     {"toPersistentModelIndex", &w_QVariant_56, &describe<QPersistentModelIndex>, 0, false},
     {"load", &w_QVariant_57, &describe<void, QDataStream &>, 1, false},
     {"save", &w_QVariant_58, &describe<void, QDataStream &>, 1, false},
-    {"setValue", &w_QVariant_59, &describe<void, const QVariant &>, 1, false},
-    {"setValue", &w_QVariant_60, &describe<void, QVariant>, 1, false},
-    {"compare", &w_QVariant_61, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
+    {"data", &w_QVariant_59, &describe<void *>, 0, false},
+    {"constData", &w_QVariant_60, &describe<const void *>, 0, false},
+    {"data", &w_QVariant_61, &describe<const void *>, 0, false},
+    {"setValue", &w_QVariant_62, &describe<void, const QVariant &>, 1, false},
+    {"setValue", &w_QVariant_63, &describe<void, QVariant>, 1, false},
+    {"compare", &w_QVariant_64, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
 };
 Tables QVariant_tables()
 {
@@ -5056,9 +5218,9 @@ Tables QVariant_tables()
     t.destroy = &destroy<QVariant>;
     t.equal = &equal<QVariant>;
     t.constructors = QVariant_c;
-    t.numConstructors = 41;
+    t.numConstructors = 43;
     t.methods = QVariant_m;
-    t.numMethods = 62;
+    t.numMethods = 65;
     return t;
 }
 class WexelClass_QVariant : public BindingClass
@@ -5152,34 +5314,38 @@ public:
 void *w_QModelIndex_0(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).row()); }
 void *w_QModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).column()); }
 void *w_QModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalId()); }
-void *w_QModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).parent()); }
-void *w_QModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).sibling(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtColumn(native<int>(a[0]))); }
-void *w_QModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtRow(native<int>(a[0]))); }
-void *w_QModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data()); }
-void *w_QModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data(native<int>(a[0]))); }
-void *w_QModelIndex_9(void *o, void **a) { (void)o; (void)a; QModelIndex(*self<QPersistentModelIndex>(o)).multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
-void *w_QModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).flags()); }
-void *w_QModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).model()); }
-void *w_QModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).isValid()); }
-void *w_QModelIndex_13(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QModelIndex()); }
+void *w_QModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalPointer()); }
+void *w_QModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).constInternalPointer()); }
+void *w_QModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).parent()); }
+void *w_QModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).sibling(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtColumn(native<int>(a[0]))); }
+void *w_QModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtRow(native<int>(a[0]))); }
+void *w_QModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data()); }
+void *w_QModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data(native<int>(a[0]))); }
+void *w_QModelIndex_11(void *o, void **a) { (void)o; (void)a; QModelIndex(*self<QPersistentModelIndex>(o)).multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
+void *w_QModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).flags()); }
+void *w_QModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).model()); }
+void *w_QModelIndex_14(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).isValid()); }
+void *w_QModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QModelIndex()); }
 const ConstructorRow QModelIndex_c[] = {
-    {&w_QModelIndex_13, &describe<void>, 0},
+    {&w_QModelIndex_15, &describe<void>, 0},
 };
 const MethodRow QModelIndex_m[] = {
     {"row", &w_QModelIndex_0, &describe<int>, 0, false},
     {"column", &w_QModelIndex_1, &describe<int>, 0, false},
     {"internalId", &w_QModelIndex_2, &describe<unsigned long long>, 0, false},
-    {"parent", &w_QModelIndex_3, &describe<QModelIndex>, 0, false},
-    {"sibling", &w_QModelIndex_4, &describe<QModelIndex, int, int>, 2, false},
-    {"siblingAtColumn", &w_QModelIndex_5, &describe<QModelIndex, int>, 1, false},
-    {"siblingAtRow", &w_QModelIndex_6, &describe<QModelIndex, int>, 1, false},
-    {"data", &w_QModelIndex_7, &describe<QVariant>, 0, false},
-    {"data", &w_QModelIndex_8, &describe<QVariant, int>, 1, false},
-    {"multiData", &w_QModelIndex_9, &describe<void, QModelRoleDataSpan>, 1, false},
-    {"flags", &w_QModelIndex_10, &describe<QFlags<Qt::ItemFlag>>, 0, false},
-    {"model", &w_QModelIndex_11, &describe<const QAbstractItemModel *>, 0, false},
-    {"isValid", &w_QModelIndex_12, &describe<bool>, 0, false},
+    {"internalPointer", &w_QModelIndex_3, &describe<void *>, 0, false},
+    {"constInternalPointer", &w_QModelIndex_4, &describe<const void *>, 0, false},
+    {"parent", &w_QModelIndex_5, &describe<QModelIndex>, 0, false},
+    {"sibling", &w_QModelIndex_6, &describe<QModelIndex, int, int>, 2, false},
+    {"siblingAtColumn", &w_QModelIndex_7, &describe<QModelIndex, int>, 1, false},
+    {"siblingAtRow", &w_QModelIndex_8, &describe<QModelIndex, int>, 1, false},
+    {"data", &w_QModelIndex_9, &describe<QVariant>, 0, false},
+    {"data", &w_QModelIndex_10, &describe<QVariant, int>, 1, false},
+    {"multiData", &w_QModelIndex_11, &describe<void, QModelRoleDataSpan>, 1, false},
+    {"flags", &w_QModelIndex_12, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"model", &w_QModelIndex_13, &describe<const QAbstractItemModel *>, 0, false},
+    {"isValid", &w_QModelIndex_14, &describe<bool>, 0, false},
 };
 Tables QModelIndex_tables()
 {
@@ -5189,7 +5355,7 @@ Tables QModelIndex_tables()
     t.constructors = QModelIndex_c;
     t.numConstructors = 1;
     t.methods = QModelIndex_m;
-    t.numMethods = 13;
+    t.numMethods = 15;
     return t;
 }
 class WexelClass_QModelIndex : public BindingClass
@@ -5200,38 +5366,42 @@ public:
 void *w_QPersistentModelIndex_0(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->swap(native<QPersistentModelIndex &>(a[0])); return nullptr; }
 void *w_QPersistentModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->row()); }
 void *w_QPersistentModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->column()); }
-void *w_QPersistentModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalId()); }
-void *w_QPersistentModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->parent()); }
-void *w_QPersistentModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->sibling(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QPersistentModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data()); }
-void *w_QPersistentModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data(native<int>(a[0]))); }
-void *w_QPersistentModelIndex_8(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
-void *w_QPersistentModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->flags()); }
-void *w_QPersistentModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->model()); }
-void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->isValid()); }
-void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
-void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
-void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
+void *w_QPersistentModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalPointer()); }
+void *w_QPersistentModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->constInternalPointer()); }
+void *w_QPersistentModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalId()); }
+void *w_QPersistentModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->parent()); }
+void *w_QPersistentModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->sibling(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QPersistentModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data()); }
+void *w_QPersistentModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data(native<int>(a[0]))); }
+void *w_QPersistentModelIndex_10(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
+void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->flags()); }
+void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->model()); }
+void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->isValid()); }
+void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
+void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_16(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_17(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
 const ConstructorRow QPersistentModelIndex_c[] = {
-    {&w_QPersistentModelIndex_12, &describe<void>, 0},
-    {&w_QPersistentModelIndex_13, &describe<void, const QModelIndex &>, 1},
-    {&w_QPersistentModelIndex_14, &describe<void, const QPersistentModelIndex &>, 1},
-    {&w_QPersistentModelIndex_15, &describe<void, QPersistentModelIndex>, 1},
+    {&w_QPersistentModelIndex_14, &describe<void>, 0},
+    {&w_QPersistentModelIndex_15, &describe<void, const QModelIndex &>, 1},
+    {&w_QPersistentModelIndex_16, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QPersistentModelIndex_17, &describe<void, QPersistentModelIndex>, 1},
 };
 const MethodRow QPersistentModelIndex_m[] = {
     {"swap", &w_QPersistentModelIndex_0, &describe<void, QPersistentModelIndex &>, 1, false},
     {"row", &w_QPersistentModelIndex_1, &describe<int>, 0, false},
     {"column", &w_QPersistentModelIndex_2, &describe<int>, 0, false},
-    {"internalId", &w_QPersistentModelIndex_3, &describe<unsigned long long>, 0, false},
-    {"parent", &w_QPersistentModelIndex_4, &describe<QModelIndex>, 0, false},
-    {"sibling", &w_QPersistentModelIndex_5, &describe<QModelIndex, int, int>, 2, false},
-    {"data", &w_QPersistentModelIndex_6, &describe<QVariant>, 0, false},
-    {"data", &w_QPersistentModelIndex_7, &describe<QVariant, int>, 1, false},
-    {"multiData", &w_QPersistentModelIndex_8, &describe<void, QModelRoleDataSpan>, 1, false},
-    {"flags", &w_QPersistentModelIndex_9, &describe<QFlags<Qt::ItemFlag>>, 0, false},
-    {"model", &w_QPersistentModelIndex_10, &describe<const QAbstractItemModel *>, 0, false},
-    {"isValid", &w_QPersistentModelIndex_11, &describe<bool>, 0, false},
+    {"internalPointer", &w_QPersistentModelIndex_3, &describe<void *>, 0, false},
+    {"constInternalPointer", &w_QPersistentModelIndex_4, &describe<const void *>, 0, false},
+    {"internalId", &w_QPersistentModelIndex_5, &describe<unsigned long long>, 0, false},
+    {"parent", &w_QPersistentModelIndex_6, &describe<QModelIndex>, 0, false},
+    {"sibling", &w_QPersistentModelIndex_7, &describe<QModelIndex, int, int>, 2, false},
+    {"data", &w_QPersistentModelIndex_8, &describe<QVariant>, 0, false},
+    {"data", &w_QPersistentModelIndex_9, &describe<QVariant, int>, 1, false},
+    {"multiData", &w_QPersistentModelIndex_10, &describe<void, QModelRoleDataSpan>, 1, false},
+    {"flags", &w_QPersistentModelIndex_11, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"model", &w_QPersistentModelIndex_12, &describe<const QAbstractItemModel *>, 0, false},
+    {"isValid", &w_QPersistentModelIndex_13, &describe<bool>, 0, false},
 };
 Tables QPersistentModelIndex_tables()
 {
@@ -5241,7 +5411,7 @@ Tables QPersistentModelIndex_tables()
     t.constructors = QPersistentModelIndex_c;
     t.numConstructors = 4;
     t.methods = QPersistentModelIndex_m;
-    t.numMethods = 12;
+    t.numMethods = 14;
     return t;
 }
 class WexelClass_QPersistentModelIndex : public BindingClass
@@ -5250,152 +5420,154 @@ public:
     WexelClass_QPersistentModelIndex() : BindingClass("QPersistentModelIndex", QPersistentModelIndex_tables()) {}
 };
 void *w_QAbstractItemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->metaObject()); }
-void *w_QAbstractItemModel_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount()); }
-void *w_QAbstractItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount()); }
-void *w_QAbstractItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren()); }
-void *w_QAbstractItemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QAbstractItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QAbstractItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeTypes()); }
-void *w_QAbstractItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QAbstractItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDropActions()); }
-void *w_QAbstractItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDragActions()); }
-void *w_QAbstractItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QAbstractItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QAbstractItemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]))); }
-void *w_QAbstractItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]))); }
-void *w_QAbstractItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]))); }
-void *w_QAbstractItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]))); }
-void *w_QAbstractItemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRow(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumn(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_49(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_52(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QAbstractItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]), native<QFlags<QAbstractItemModel::CheckIndexOption>>(a[1]))); }
-void *w_QAbstractItemModel_61(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_62(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_63(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1]), native<const QList<int> &>(a[2])); return nullptr; }
-void *w_QAbstractItemModel_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QAbstractItemModel_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(); return nullptr; }
-void *w_QAbstractItemModel_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(); return nullptr; }
-void *w_QAbstractItemModel_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->submit()); }
-void *w_QAbstractItemModel_72(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->revert(); return nullptr; }
+void *w_QAbstractItemModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractItemModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount()); }
+void *w_QAbstractItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount()); }
+void *w_QAbstractItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren()); }
+void *w_QAbstractItemModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QAbstractItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QAbstractItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeTypes()); }
+void *w_QAbstractItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDropActions()); }
+void *w_QAbstractItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDragActions()); }
+void *w_QAbstractItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QAbstractItemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QAbstractItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]))); }
+void *w_QAbstractItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]))); }
+void *w_QAbstractItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]))); }
+void *w_QAbstractItemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]))); }
+void *w_QAbstractItemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRow(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumn(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_50(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_54(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QAbstractItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]), native<QFlags<QAbstractItemModel::CheckIndexOption>>(a[1]))); }
+void *w_QAbstractItemModel_62(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_63(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1]), native<const QList<int> &>(a[2])); return nullptr; }
+void *w_QAbstractItemModel_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QAbstractItemModel_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(); return nullptr; }
+void *w_QAbstractItemModel_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(); return nullptr; }
+void *w_QAbstractItemModel_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_71(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->submit()); }
+void *w_QAbstractItemModel_73(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->revert(); return nullptr; }
 const MethodRow QAbstractItemModel_m[] = {
     {"metaObject", &w_QAbstractItemModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractItemModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"hasIndex", &w_QAbstractItemModel_2, &describe<bool, int, int>, 2, false},
-    {"hasIndex", &w_QAbstractItemModel_3, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"index", &w_QAbstractItemModel_4, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QAbstractItemModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QAbstractItemModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QAbstractItemModel_7, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"rowCount", &w_QAbstractItemModel_8, &describe<int>, 0, false},
-    {"rowCount", &w_QAbstractItemModel_9, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QAbstractItemModel_10, &describe<int>, 0, false},
-    {"columnCount", &w_QAbstractItemModel_11, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QAbstractItemModel_12, &describe<bool>, 0, false},
-    {"hasChildren", &w_QAbstractItemModel_13, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractItemModel_14, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractItemModel_15, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QAbstractItemModel_16, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QAbstractItemModel_17, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QAbstractItemModel_18, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QAbstractItemModel_19, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QAbstractItemModel_20, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QAbstractItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"clearItemData", &w_QAbstractItemModel_22, &describe<bool, const QModelIndex &>, 1, false},
-    {"mimeTypes", &w_QAbstractItemModel_23, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QAbstractItemModel_24, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QAbstractItemModel_25, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractItemModel_26, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"supportedDropActions", &w_QAbstractItemModel_27, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDragActions", &w_QAbstractItemModel_28, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"insertRows", &w_QAbstractItemModel_29, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QAbstractItemModel_30, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QAbstractItemModel_31, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QAbstractItemModel_32, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QAbstractItemModel_33, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QAbstractItemModel_34, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QAbstractItemModel_35, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QAbstractItemModel_36, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QAbstractItemModel_37, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"moveColumns", &w_QAbstractItemModel_38, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"insertRow", &w_QAbstractItemModel_39, &describe<bool, int>, 1, false},
-    {"insertRow", &w_QAbstractItemModel_40, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"insertColumn", &w_QAbstractItemModel_41, &describe<bool, int>, 1, false},
-    {"insertColumn", &w_QAbstractItemModel_42, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"removeRow", &w_QAbstractItemModel_43, &describe<bool, int>, 1, false},
-    {"removeRow", &w_QAbstractItemModel_44, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"removeColumn", &w_QAbstractItemModel_45, &describe<bool, int>, 1, false},
-    {"removeColumn", &w_QAbstractItemModel_46, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"moveRow", &w_QAbstractItemModel_47, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
-    {"moveColumn", &w_QAbstractItemModel_48, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
-    {"fetchMore", &w_QAbstractItemModel_49, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractItemModel_50, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QAbstractItemModel_51, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractItemModel_52, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractItemModel_53, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"buddy", &w_QAbstractItemModel_54, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"match", &w_QAbstractItemModel_55, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QAbstractItemModel_56, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QAbstractItemModel_57, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"span", &w_QAbstractItemModel_58, &describe<QSize, const QModelIndex &>, 1, false},
-    {"checkIndex", &w_QAbstractItemModel_59, &describe<bool, const QModelIndex &>, 1, false},
-    {"checkIndex", &w_QAbstractItemModel_60, &describe<bool, const QModelIndex &, QFlags<QAbstractItemModel::CheckIndexOption>>, 2, false},
-    {"multiData", &w_QAbstractItemModel_61, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
-    {"dataChanged", &w_QAbstractItemModel_62, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"dataChanged", &w_QAbstractItemModel_63, &describe<void, const QModelIndex &, const QModelIndex &, const QList<int> &>, 3, false},
-    {"headerDataChanged", &w_QAbstractItemModel_64, &describe<void, Qt::Orientation, int, int>, 3, false},
-    {"layoutChanged", &w_QAbstractItemModel_65, &describe<void>, 0, false},
-    {"layoutChanged", &w_QAbstractItemModel_66, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
-    {"layoutChanged", &w_QAbstractItemModel_67, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_68, &describe<void>, 0, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_69, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_70, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
-    {"submit", &w_QAbstractItemModel_71, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractItemModel_72, &describe<void>, 0, false},
+    {"qt_metacast", &w_QAbstractItemModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractItemModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"hasIndex", &w_QAbstractItemModel_3, &describe<bool, int, int>, 2, false},
+    {"hasIndex", &w_QAbstractItemModel_4, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"index", &w_QAbstractItemModel_5, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QAbstractItemModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QAbstractItemModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"sibling", &w_QAbstractItemModel_8, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"rowCount", &w_QAbstractItemModel_9, &describe<int>, 0, false},
+    {"rowCount", &w_QAbstractItemModel_10, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QAbstractItemModel_11, &describe<int>, 0, false},
+    {"columnCount", &w_QAbstractItemModel_12, &describe<int, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QAbstractItemModel_13, &describe<bool>, 0, false},
+    {"hasChildren", &w_QAbstractItemModel_14, &describe<bool, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractItemModel_15, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractItemModel_16, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QAbstractItemModel_17, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QAbstractItemModel_18, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"headerData", &w_QAbstractItemModel_19, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QAbstractItemModel_20, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QAbstractItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QAbstractItemModel_22, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"clearItemData", &w_QAbstractItemModel_23, &describe<bool, const QModelIndex &>, 1, false},
+    {"mimeTypes", &w_QAbstractItemModel_24, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QAbstractItemModel_25, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractItemModel_26, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractItemModel_27, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"supportedDropActions", &w_QAbstractItemModel_28, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDragActions", &w_QAbstractItemModel_29, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"insertRows", &w_QAbstractItemModel_30, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QAbstractItemModel_31, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QAbstractItemModel_32, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QAbstractItemModel_33, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QAbstractItemModel_34, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QAbstractItemModel_35, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QAbstractItemModel_36, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QAbstractItemModel_37, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QAbstractItemModel_38, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"moveColumns", &w_QAbstractItemModel_39, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"insertRow", &w_QAbstractItemModel_40, &describe<bool, int>, 1, false},
+    {"insertRow", &w_QAbstractItemModel_41, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"insertColumn", &w_QAbstractItemModel_42, &describe<bool, int>, 1, false},
+    {"insertColumn", &w_QAbstractItemModel_43, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"removeRow", &w_QAbstractItemModel_44, &describe<bool, int>, 1, false},
+    {"removeRow", &w_QAbstractItemModel_45, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"removeColumn", &w_QAbstractItemModel_46, &describe<bool, int>, 1, false},
+    {"removeColumn", &w_QAbstractItemModel_47, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"moveRow", &w_QAbstractItemModel_48, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
+    {"moveColumn", &w_QAbstractItemModel_49, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
+    {"fetchMore", &w_QAbstractItemModel_50, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractItemModel_51, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QAbstractItemModel_52, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractItemModel_53, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractItemModel_54, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"buddy", &w_QAbstractItemModel_55, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QAbstractItemModel_56, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QAbstractItemModel_57, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QAbstractItemModel_58, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QAbstractItemModel_59, &describe<QSize, const QModelIndex &>, 1, false},
+    {"checkIndex", &w_QAbstractItemModel_60, &describe<bool, const QModelIndex &>, 1, false},
+    {"checkIndex", &w_QAbstractItemModel_61, &describe<bool, const QModelIndex &, QFlags<QAbstractItemModel::CheckIndexOption>>, 2, false},
+    {"multiData", &w_QAbstractItemModel_62, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
+    {"dataChanged", &w_QAbstractItemModel_63, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"dataChanged", &w_QAbstractItemModel_64, &describe<void, const QModelIndex &, const QModelIndex &, const QList<int> &>, 3, false},
+    {"headerDataChanged", &w_QAbstractItemModel_65, &describe<void, Qt::Orientation, int, int>, 3, false},
+    {"layoutChanged", &w_QAbstractItemModel_66, &describe<void>, 0, false},
+    {"layoutChanged", &w_QAbstractItemModel_67, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
+    {"layoutChanged", &w_QAbstractItemModel_68, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_69, &describe<void>, 0, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_70, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_71, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
+    {"submit", &w_QAbstractItemModel_72, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractItemModel_73, &describe<void>, 0, false},
 };
 const EnumRow QAbstractItemModel_en[] = {
     {"LayoutChangeHint", nullptr, nullptr, false},
@@ -5409,7 +5581,7 @@ Tables QAbstractItemModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemModel_m;
-    t.numMethods = 73;
+    t.numMethods = 74;
     t.enums = QAbstractItemModel_en;
     t.numEnums = 2;
     return t;
@@ -5420,20 +5592,22 @@ public:
     WexelClass_QAbstractItemModel() : BindingClass("QAbstractItemModel", QAbstractItemModel_tables()) {}
 };
 void *w_QAbstractTableModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->metaObject()); }
-void *w_QAbstractTableModel_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractTableModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractTableModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractTableModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractTableModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractTableModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractTableModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractTableModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractTableModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTableModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractTableModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractTableModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractTableModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractTableModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractTableModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
 const MethodRow QAbstractTableModel_m[] = {
     {"metaObject", &w_QAbstractTableModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractTableModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"index", &w_QAbstractTableModel_2, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QAbstractTableModel_3, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"sibling", &w_QAbstractTableModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"dropMimeData", &w_QAbstractTableModel_5, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"flags", &w_QAbstractTableModel_6, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"qt_metacast", &w_QAbstractTableModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractTableModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"index", &w_QAbstractTableModel_3, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QAbstractTableModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"sibling", &w_QAbstractTableModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"dropMimeData", &w_QAbstractTableModel_6, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"flags", &w_QAbstractTableModel_7, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
 };
 Tables QAbstractTableModel_tables()
 {
@@ -5443,7 +5617,7 @@ Tables QAbstractTableModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractTableModel_m;
-    t.numMethods = 7;
+    t.numMethods = 8;
     return t;
 }
 class WexelClass_QAbstractTableModel : public BindingClass
@@ -5452,22 +5626,24 @@ public:
     WexelClass_QAbstractTableModel() : BindingClass("QAbstractTableModel", QAbstractTableModel_tables()) {}
 };
 void *w_QAbstractListModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->metaObject()); }
-void *w_QAbstractListModel_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractListModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]))); }
-void *w_QAbstractListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractListModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractListModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]))); }
+void *w_QAbstractListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractListModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
 const MethodRow QAbstractListModel_m[] = {
     {"metaObject", &w_QAbstractListModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractListModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"index", &w_QAbstractListModel_2, &describe<QModelIndex, int>, 1, false},
-    {"index", &w_QAbstractListModel_3, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QAbstractListModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"sibling", &w_QAbstractListModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"dropMimeData", &w_QAbstractListModel_6, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"flags", &w_QAbstractListModel_7, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"qt_metacast", &w_QAbstractListModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractListModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"index", &w_QAbstractListModel_3, &describe<QModelIndex, int>, 1, false},
+    {"index", &w_QAbstractListModel_4, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QAbstractListModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"sibling", &w_QAbstractListModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"dropMimeData", &w_QAbstractListModel_7, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"flags", &w_QAbstractListModel_8, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
 };
 Tables QAbstractListModel_tables()
 {
@@ -5477,7 +5653,7 @@ Tables QAbstractListModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractListModel_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     return t;
 }
 class WexelClass_QAbstractListModel : public BindingClass
@@ -5485,10 +5661,16 @@ class WexelClass_QAbstractListModel : public BindingClass
 public:
     WexelClass_QAbstractListModel() : BindingClass("QAbstractListModel", QAbstractListModel_tables()) {}
 };
+void *w_QAbstractNativeEventFilter_0(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractNativeEventFilter>(o)->nativeEventFilter(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
+const MethodRow QAbstractNativeEventFilter_m[] = {
+    {"nativeEventFilter", &w_QAbstractNativeEventFilter_0, &describe<bool, const QByteArray &, void *>, 2, false},
+};
 Tables QAbstractNativeEventFilter_tables()
 {
     Tables t;
     t.destroy = &destroy<QAbstractNativeEventFilter>;
+    t.methods = QAbstractNativeEventFilter_m;
+    t.numMethods = 1;
     return t;
 }
 class WexelClass_QAbstractNativeEventFilter : public BindingClass
@@ -5497,76 +5679,78 @@ public:
     WexelClass_QAbstractNativeEventFilter() : BindingClass("QAbstractNativeEventFilter", QAbstractNativeEventFilter_tables()) {}
 };
 void *w_QAbstractProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->metaObject()); }
-void *w_QAbstractProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_2(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sourceModel()); }
-void *w_QAbstractProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
-void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
-void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
-void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
-void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
-void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
+void *w_QAbstractProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sourceModel()); }
+void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
+void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
+void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
+void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
+void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
+void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
 const MethodRow QAbstractProxyModel_m[] = {
     {"metaObject", &w_QAbstractProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QAbstractProxyModel_2, &describe<void, QAbstractItemModel *>, 1, false},
-    {"sourceModel", &w_QAbstractProxyModel_3, &describe<QAbstractItemModel *>, 0, false},
-    {"mapToSource", &w_QAbstractProxyModel_4, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QAbstractProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapSelectionToSource", &w_QAbstractProxyModel_6, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionFromSource", &w_QAbstractProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"submit", &w_QAbstractProxyModel_8, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractProxyModel_9, &describe<void>, 0, false},
-    {"data", &w_QAbstractProxyModel_10, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractProxyModel_11, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_12, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_13, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"flags", &w_QAbstractProxyModel_14, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"setData", &w_QAbstractProxyModel_15, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QAbstractProxyModel_16, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_17, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_18, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"clearItemData", &w_QAbstractProxyModel_19, &describe<bool, const QModelIndex &>, 1, false},
-    {"buddy", &w_QAbstractProxyModel_20, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractProxyModel_21, &describe<bool, const QModelIndex &>, 1, false},
-    {"fetchMore", &w_QAbstractProxyModel_22, &describe<void, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractProxyModel_23, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractProxyModel_24, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"span", &w_QAbstractProxyModel_25, &describe<QSize, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QAbstractProxyModel_26, &describe<bool>, 0, false},
-    {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool, const QModelIndex &>, 1, false},
-    {"sibling", &w_QAbstractProxyModel_28, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mimeData", &w_QAbstractProxyModel_29, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QAbstractProxyModel_30, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"mimeTypes", &w_QAbstractProxyModel_32, &describe<QList<QString>>, 0, false},
-    {"supportedDragActions", &w_QAbstractProxyModel_33, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDropActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"qt_metacast", &w_QAbstractProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSourceModel", &w_QAbstractProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"sourceModel", &w_QAbstractProxyModel_4, &describe<QAbstractItemModel *>, 0, false},
+    {"mapToSource", &w_QAbstractProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapSelectionToSource", &w_QAbstractProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionFromSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"submit", &w_QAbstractProxyModel_9, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractProxyModel_10, &describe<void>, 0, false},
+    {"data", &w_QAbstractProxyModel_11, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_13, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"flags", &w_QAbstractProxyModel_15, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"setData", &w_QAbstractProxyModel_16, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_18, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"clearItemData", &w_QAbstractProxyModel_20, &describe<bool, const QModelIndex &>, 1, false},
+    {"buddy", &w_QAbstractProxyModel_21, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractProxyModel_22, &describe<bool, const QModelIndex &>, 1, false},
+    {"fetchMore", &w_QAbstractProxyModel_23, &describe<void, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractProxyModel_24, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractProxyModel_25, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"span", &w_QAbstractProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool>, 0, false},
+    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool, const QModelIndex &>, 1, false},
+    {"sibling", &w_QAbstractProxyModel_29, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mimeData", &w_QAbstractProxyModel_30, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"mimeTypes", &w_QAbstractProxyModel_33, &describe<QList<QString>>, 0, false},
+    {"supportedDragActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDropActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
 };
 Tables QAbstractProxyModel_tables()
 {
@@ -5576,7 +5760,7 @@ Tables QAbstractProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractProxyModel_m;
-    t.numMethods = 35;
+    t.numMethods = 36;
     return t;
 }
 const PropertyRow QAbstractProxyModel_p[] = {
@@ -5593,26 +5777,28 @@ public:
     WexelPropertyDelegate_QAbstractProxyModel() : BindingPropertyDelegate("QAbstractProxyModel", WEXEL_ROWS(QAbstractProxyModel_p)) {}
 };
 void *w_QAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->metaObject()); }
-void *w_QAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(QAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationAt(native<int>(a[0]))); }
-void *w_QAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationCount()); }
-void *w_QAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->indexOfAnimation(native<QAbstractAnimation *>(a[0]))); }
-void *w_QAnimationGroup_5(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->addAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QAnimationGroup_6(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->insertAnimation(native<int>(a[0]), native<QAbstractAnimation *>(a[1])); return nullptr; }
-void *w_QAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->removeAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QAnimationGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->takeAnimation(native<int>(a[0]))); }
-void *w_QAnimationGroup_9(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->clear(); return nullptr; }
+void *w_QAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationAt(native<int>(a[0]))); }
+void *w_QAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationCount()); }
+void *w_QAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->indexOfAnimation(native<QAbstractAnimation *>(a[0]))); }
+void *w_QAnimationGroup_6(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->addAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->insertAnimation(native<int>(a[0]), native<QAbstractAnimation *>(a[1])); return nullptr; }
+void *w_QAnimationGroup_8(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->removeAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->takeAnimation(native<int>(a[0]))); }
+void *w_QAnimationGroup_10(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->clear(); return nullptr; }
 const MethodRow QAnimationGroup_m[] = {
     {"metaObject", &w_QAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAnimationGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"animationAt", &w_QAnimationGroup_2, &describe<QAbstractAnimation *, int>, 1, false},
-    {"animationCount", &w_QAnimationGroup_3, &describe<int>, 0, false},
-    {"indexOfAnimation", &w_QAnimationGroup_4, &describe<int, QAbstractAnimation *>, 1, false},
-    {"addAnimation", &w_QAnimationGroup_5, &describe<void, QAbstractAnimation *>, 1, false},
-    {"insertAnimation", &w_QAnimationGroup_6, &describe<void, int, QAbstractAnimation *>, 2, false},
-    {"removeAnimation", &w_QAnimationGroup_7, &describe<void, QAbstractAnimation *>, 1, false},
-    {"takeAnimation", &w_QAnimationGroup_8, &describe<QAbstractAnimation *, int>, 1, false},
-    {"clear", &w_QAnimationGroup_9, &describe<void>, 0, false},
+    {"qt_metacast", &w_QAnimationGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"animationAt", &w_QAnimationGroup_3, &describe<QAbstractAnimation *, int>, 1, false},
+    {"animationCount", &w_QAnimationGroup_4, &describe<int>, 0, false},
+    {"indexOfAnimation", &w_QAnimationGroup_5, &describe<int, QAbstractAnimation *>, 1, false},
+    {"addAnimation", &w_QAnimationGroup_6, &describe<void, QAbstractAnimation *>, 1, false},
+    {"insertAnimation", &w_QAnimationGroup_7, &describe<void, int, QAbstractAnimation *>, 2, false},
+    {"removeAnimation", &w_QAnimationGroup_8, &describe<void, QAbstractAnimation *>, 1, false},
+    {"takeAnimation", &w_QAnimationGroup_9, &describe<QAbstractAnimation *, int>, 1, false},
+    {"clear", &w_QAnimationGroup_10, &describe<void>, 0, false},
 };
 Tables QAnimationGroup_tables()
 {
@@ -5622,7 +5808,7 @@ Tables QAnimationGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAnimationGroup_m;
-    t.numMethods = 10;
+    t.numMethods = 11;
     return t;
 }
 class WexelClass_QAnimationGroup : public BindingClass
@@ -5886,120 +6072,122 @@ public:
     WexelClass_QDeferredDeleteEvent() : BindingClass("QDeferredDeleteEvent", QDeferredDeleteEvent_tables()) {}
 };
 void *w_QCoreApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->metaObject()); }
-void *w_QCoreApplication_1(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCoreApplication_2(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::arguments()); }
-void *w_QCoreApplication_3(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0])); return nullptr; }
-void *w_QCoreApplication_4(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QCoreApplication_5(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::testAttribute(native<Qt::ApplicationAttribute>(a[0]))); }
-void *w_QCoreApplication_6(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationDomain(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_7(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationDomain()); }
-void *w_QCoreApplication_8(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationName(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_9(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationName()); }
-void *w_QCoreApplication_10(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationName(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_11(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationName()); }
-void *w_QCoreApplication_12(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationVersion(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_13(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationVersion()); }
-void *w_QCoreApplication_14(void *o, void **a) { (void)o; (void)a; QCoreApplication::setSetuidAllowed(native<bool>(a[0])); return nullptr; }
-void *w_QCoreApplication_15(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isSetuidAllowed()); }
-void *w_QCoreApplication_16(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::instance()); }
-void *w_QCoreApplication_17(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::exec()); }
-void *w_QCoreApplication_18(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(); return nullptr; }
-void *w_QCoreApplication_19(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0])); return nullptr; }
-void *w_QCoreApplication_20(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_21(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::sendEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QCoreApplication_22(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1])); return nullptr; }
-void *w_QCoreApplication_23(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QCoreApplication_24(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(); return nullptr; }
-void *w_QCoreApplication_25(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0])); return nullptr; }
-void *w_QCoreApplication_26(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_27(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0])); return nullptr; }
-void *w_QCoreApplication_28(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_29(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::eventDispatcher()); }
-void *w_QCoreApplication_30(void *o, void **a) { (void)o; (void)a; QCoreApplication::setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
-void *w_QCoreApplication_31(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QCoreApplication_32(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::startingUp()); }
-void *w_QCoreApplication_33(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::closingDown()); }
-void *w_QCoreApplication_34(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationDirPath()); }
-void *w_QCoreApplication_35(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationFilePath()); }
-void *w_QCoreApplication_36(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationPid()); }
-void *w_QCoreApplication_37(void *o, void **a) { (void)o; (void)a; QCoreApplication::setLibraryPaths(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QCoreApplication_38(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::libraryPaths()); }
-void *w_QCoreApplication_39(void *o, void **a) { (void)o; (void)a; QCoreApplication::addLibraryPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_40(void *o, void **a) { (void)o; (void)a; QCoreApplication::removeLibraryPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_41(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::installTranslator(native<QTranslator *>(a[0]))); }
-void *w_QCoreApplication_42(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::removeTranslator(native<QTranslator *>(a[0]))); }
-void *w_QCoreApplication_43(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QCoreApplication_44(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QCoreApplication_45(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
-void *w_QCoreApplication_46(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QCoreApplication_47(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QCoreApplication_48(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isQuitLockEnabled()); }
-void *w_QCoreApplication_49(void *o, void **a) { (void)o; (void)a; QCoreApplication::setQuitLockEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QCoreApplication_50(void *o, void **a) { (void)o; (void)a; QCoreApplication::quit(); return nullptr; }
-void *w_QCoreApplication_51(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(); return nullptr; }
-void *w_QCoreApplication_52(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(native<int>(a[0])); return nullptr; }
-void *w_QCoreApplication_53(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationNameChanged(); return nullptr; }
-void *w_QCoreApplication_54(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationDomainChanged(); return nullptr; }
-void *w_QCoreApplication_55(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationNameChanged(); return nullptr; }
-void *w_QCoreApplication_56(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationVersionChanged(); return nullptr; }
+void *w_QCoreApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCoreApplication_2(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCoreApplication_3(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::arguments()); }
+void *w_QCoreApplication_4(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0])); return nullptr; }
+void *w_QCoreApplication_5(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QCoreApplication_6(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::testAttribute(native<Qt::ApplicationAttribute>(a[0]))); }
+void *w_QCoreApplication_7(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationDomain(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_8(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationDomain()); }
+void *w_QCoreApplication_9(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationName(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_10(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationName()); }
+void *w_QCoreApplication_11(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationName(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_12(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationName()); }
+void *w_QCoreApplication_13(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationVersion(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_14(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationVersion()); }
+void *w_QCoreApplication_15(void *o, void **a) { (void)o; (void)a; QCoreApplication::setSetuidAllowed(native<bool>(a[0])); return nullptr; }
+void *w_QCoreApplication_16(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isSetuidAllowed()); }
+void *w_QCoreApplication_17(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::instance()); }
+void *w_QCoreApplication_18(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::exec()); }
+void *w_QCoreApplication_19(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(); return nullptr; }
+void *w_QCoreApplication_20(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0])); return nullptr; }
+void *w_QCoreApplication_21(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCoreApplication_22(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::sendEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QCoreApplication_23(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1])); return nullptr; }
+void *w_QCoreApplication_24(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QCoreApplication_25(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(); return nullptr; }
+void *w_QCoreApplication_26(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0])); return nullptr; }
+void *w_QCoreApplication_27(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCoreApplication_28(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0])); return nullptr; }
+void *w_QCoreApplication_29(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCoreApplication_30(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::eventDispatcher()); }
+void *w_QCoreApplication_31(void *o, void **a) { (void)o; (void)a; QCoreApplication::setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
+void *w_QCoreApplication_32(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QCoreApplication_33(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::startingUp()); }
+void *w_QCoreApplication_34(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::closingDown()); }
+void *w_QCoreApplication_35(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationDirPath()); }
+void *w_QCoreApplication_36(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationFilePath()); }
+void *w_QCoreApplication_37(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationPid()); }
+void *w_QCoreApplication_38(void *o, void **a) { (void)o; (void)a; QCoreApplication::setLibraryPaths(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QCoreApplication_39(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::libraryPaths()); }
+void *w_QCoreApplication_40(void *o, void **a) { (void)o; (void)a; QCoreApplication::addLibraryPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_41(void *o, void **a) { (void)o; (void)a; QCoreApplication::removeLibraryPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_42(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::installTranslator(native<QTranslator *>(a[0]))); }
+void *w_QCoreApplication_43(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::removeTranslator(native<QTranslator *>(a[0]))); }
+void *w_QCoreApplication_44(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
+void *w_QCoreApplication_45(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QCoreApplication_46(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
+void *w_QCoreApplication_47(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QCoreApplication_48(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QCoreApplication_49(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isQuitLockEnabled()); }
+void *w_QCoreApplication_50(void *o, void **a) { (void)o; (void)a; QCoreApplication::setQuitLockEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QCoreApplication_51(void *o, void **a) { (void)o; (void)a; QCoreApplication::quit(); return nullptr; }
+void *w_QCoreApplication_52(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(); return nullptr; }
+void *w_QCoreApplication_53(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(native<int>(a[0])); return nullptr; }
+void *w_QCoreApplication_54(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationNameChanged(); return nullptr; }
+void *w_QCoreApplication_55(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationDomainChanged(); return nullptr; }
+void *w_QCoreApplication_56(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationNameChanged(); return nullptr; }
+void *w_QCoreApplication_57(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationVersionChanged(); return nullptr; }
 const MethodRow QCoreApplication_m[] = {
     {"metaObject", &w_QCoreApplication_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QCoreApplication_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"arguments", &w_QCoreApplication_2, &describe<QList<QString>>, 0, true},
-    {"setAttribute", &w_QCoreApplication_3, &describe<void, Qt::ApplicationAttribute>, 1, true},
-    {"setAttribute", &w_QCoreApplication_4, &describe<void, Qt::ApplicationAttribute, bool>, 2, true},
-    {"testAttribute", &w_QCoreApplication_5, &describe<bool, Qt::ApplicationAttribute>, 1, true},
-    {"setOrganizationDomain", &w_QCoreApplication_6, &describe<void, const QString &>, 1, true},
-    {"organizationDomain", &w_QCoreApplication_7, &describe<QString>, 0, true},
-    {"setOrganizationName", &w_QCoreApplication_8, &describe<void, const QString &>, 1, true},
-    {"organizationName", &w_QCoreApplication_9, &describe<QString>, 0, true},
-    {"setApplicationName", &w_QCoreApplication_10, &describe<void, const QString &>, 1, true},
-    {"applicationName", &w_QCoreApplication_11, &describe<QString>, 0, true},
-    {"setApplicationVersion", &w_QCoreApplication_12, &describe<void, const QString &>, 1, true},
-    {"applicationVersion", &w_QCoreApplication_13, &describe<QString>, 0, true},
-    {"setSetuidAllowed", &w_QCoreApplication_14, &describe<void, bool>, 1, true},
-    {"isSetuidAllowed", &w_QCoreApplication_15, &describe<bool>, 0, true},
-    {"instance", &w_QCoreApplication_16, &describe<QCoreApplication *>, 0, true},
-    {"exec", &w_QCoreApplication_17, &describe<int>, 0, true},
-    {"processEvents", &w_QCoreApplication_18, &describe<void>, 0, true},
-    {"processEvents", &w_QCoreApplication_19, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>>, 1, true},
-    {"processEvents", &w_QCoreApplication_20, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, true},
-    {"sendEvent", &w_QCoreApplication_21, &describe<bool, QObject *, QEvent *>, 2, true},
-    {"postEvent", &w_QCoreApplication_22, &describe<void, QObject *, QEvent *>, 2, true},
-    {"postEvent", &w_QCoreApplication_23, &describe<void, QObject *, QEvent *, int>, 3, true},
-    {"sendPostedEvents", &w_QCoreApplication_24, &describe<void>, 0, true},
-    {"sendPostedEvents", &w_QCoreApplication_25, &describe<void, QObject *>, 1, true},
-    {"sendPostedEvents", &w_QCoreApplication_26, &describe<void, QObject *, int>, 2, true},
-    {"removePostedEvents", &w_QCoreApplication_27, &describe<void, QObject *>, 1, true},
-    {"removePostedEvents", &w_QCoreApplication_28, &describe<void, QObject *, int>, 2, true},
-    {"eventDispatcher", &w_QCoreApplication_29, &describe<QAbstractEventDispatcher *>, 0, true},
-    {"setEventDispatcher", &w_QCoreApplication_30, &describe<void, QAbstractEventDispatcher *>, 1, true},
-    {"notify", &w_QCoreApplication_31, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"startingUp", &w_QCoreApplication_32, &describe<bool>, 0, true},
-    {"closingDown", &w_QCoreApplication_33, &describe<bool>, 0, true},
-    {"applicationDirPath", &w_QCoreApplication_34, &describe<QString>, 0, true},
-    {"applicationFilePath", &w_QCoreApplication_35, &describe<QString>, 0, true},
-    {"applicationPid", &w_QCoreApplication_36, &describe<long long>, 0, true},
-    {"setLibraryPaths", &w_QCoreApplication_37, &describe<void, const QList<QString> &>, 1, true},
-    {"libraryPaths", &w_QCoreApplication_38, &describe<QList<QString>>, 0, true},
-    {"addLibraryPath", &w_QCoreApplication_39, &describe<void, const QString &>, 1, true},
-    {"removeLibraryPath", &w_QCoreApplication_40, &describe<void, const QString &>, 1, true},
-    {"installTranslator", &w_QCoreApplication_41, &describe<bool, QTranslator *>, 1, true},
-    {"removeTranslator", &w_QCoreApplication_42, &describe<bool, QTranslator *>, 1, true},
-    {"translate", &w_QCoreApplication_43, &describe<QString, const char *, const char *>, 2, true},
-    {"translate", &w_QCoreApplication_44, &describe<QString, const char *, const char *, const char *>, 3, true},
-    {"translate", &w_QCoreApplication_45, &describe<QString, const char *, const char *, const char *, int>, 4, true},
-    {"installNativeEventFilter", &w_QCoreApplication_46, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"removeNativeEventFilter", &w_QCoreApplication_47, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"isQuitLockEnabled", &w_QCoreApplication_48, &describe<bool>, 0, true},
-    {"setQuitLockEnabled", &w_QCoreApplication_49, &describe<void, bool>, 1, true},
-    {"quit", &w_QCoreApplication_50, &describe<void>, 0, true},
-    {"exit", &w_QCoreApplication_51, &describe<void>, 0, true},
-    {"exit", &w_QCoreApplication_52, &describe<void, int>, 1, true},
-    {"organizationNameChanged", &w_QCoreApplication_53, &describe<void>, 0, false},
-    {"organizationDomainChanged", &w_QCoreApplication_54, &describe<void>, 0, false},
-    {"applicationNameChanged", &w_QCoreApplication_55, &describe<void>, 0, false},
-    {"applicationVersionChanged", &w_QCoreApplication_56, &describe<void>, 0, false},
+    {"qt_metacast", &w_QCoreApplication_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCoreApplication_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"arguments", &w_QCoreApplication_3, &describe<QList<QString>>, 0, true},
+    {"setAttribute", &w_QCoreApplication_4, &describe<void, Qt::ApplicationAttribute>, 1, true},
+    {"setAttribute", &w_QCoreApplication_5, &describe<void, Qt::ApplicationAttribute, bool>, 2, true},
+    {"testAttribute", &w_QCoreApplication_6, &describe<bool, Qt::ApplicationAttribute>, 1, true},
+    {"setOrganizationDomain", &w_QCoreApplication_7, &describe<void, const QString &>, 1, true},
+    {"organizationDomain", &w_QCoreApplication_8, &describe<QString>, 0, true},
+    {"setOrganizationName", &w_QCoreApplication_9, &describe<void, const QString &>, 1, true},
+    {"organizationName", &w_QCoreApplication_10, &describe<QString>, 0, true},
+    {"setApplicationName", &w_QCoreApplication_11, &describe<void, const QString &>, 1, true},
+    {"applicationName", &w_QCoreApplication_12, &describe<QString>, 0, true},
+    {"setApplicationVersion", &w_QCoreApplication_13, &describe<void, const QString &>, 1, true},
+    {"applicationVersion", &w_QCoreApplication_14, &describe<QString>, 0, true},
+    {"setSetuidAllowed", &w_QCoreApplication_15, &describe<void, bool>, 1, true},
+    {"isSetuidAllowed", &w_QCoreApplication_16, &describe<bool>, 0, true},
+    {"instance", &w_QCoreApplication_17, &describe<QCoreApplication *>, 0, true},
+    {"exec", &w_QCoreApplication_18, &describe<int>, 0, true},
+    {"processEvents", &w_QCoreApplication_19, &describe<void>, 0, true},
+    {"processEvents", &w_QCoreApplication_20, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>>, 1, true},
+    {"processEvents", &w_QCoreApplication_21, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, true},
+    {"sendEvent", &w_QCoreApplication_22, &describe<bool, QObject *, QEvent *>, 2, true},
+    {"postEvent", &w_QCoreApplication_23, &describe<void, QObject *, QEvent *>, 2, true},
+    {"postEvent", &w_QCoreApplication_24, &describe<void, QObject *, QEvent *, int>, 3, true},
+    {"sendPostedEvents", &w_QCoreApplication_25, &describe<void>, 0, true},
+    {"sendPostedEvents", &w_QCoreApplication_26, &describe<void, QObject *>, 1, true},
+    {"sendPostedEvents", &w_QCoreApplication_27, &describe<void, QObject *, int>, 2, true},
+    {"removePostedEvents", &w_QCoreApplication_28, &describe<void, QObject *>, 1, true},
+    {"removePostedEvents", &w_QCoreApplication_29, &describe<void, QObject *, int>, 2, true},
+    {"eventDispatcher", &w_QCoreApplication_30, &describe<QAbstractEventDispatcher *>, 0, true},
+    {"setEventDispatcher", &w_QCoreApplication_31, &describe<void, QAbstractEventDispatcher *>, 1, true},
+    {"notify", &w_QCoreApplication_32, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"startingUp", &w_QCoreApplication_33, &describe<bool>, 0, true},
+    {"closingDown", &w_QCoreApplication_34, &describe<bool>, 0, true},
+    {"applicationDirPath", &w_QCoreApplication_35, &describe<QString>, 0, true},
+    {"applicationFilePath", &w_QCoreApplication_36, &describe<QString>, 0, true},
+    {"applicationPid", &w_QCoreApplication_37, &describe<long long>, 0, true},
+    {"setLibraryPaths", &w_QCoreApplication_38, &describe<void, const QList<QString> &>, 1, true},
+    {"libraryPaths", &w_QCoreApplication_39, &describe<QList<QString>>, 0, true},
+    {"addLibraryPath", &w_QCoreApplication_40, &describe<void, const QString &>, 1, true},
+    {"removeLibraryPath", &w_QCoreApplication_41, &describe<void, const QString &>, 1, true},
+    {"installTranslator", &w_QCoreApplication_42, &describe<bool, QTranslator *>, 1, true},
+    {"removeTranslator", &w_QCoreApplication_43, &describe<bool, QTranslator *>, 1, true},
+    {"translate", &w_QCoreApplication_44, &describe<QString, const char *, const char *>, 2, true},
+    {"translate", &w_QCoreApplication_45, &describe<QString, const char *, const char *, const char *>, 3, true},
+    {"translate", &w_QCoreApplication_46, &describe<QString, const char *, const char *, const char *, int>, 4, true},
+    {"installNativeEventFilter", &w_QCoreApplication_47, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"removeNativeEventFilter", &w_QCoreApplication_48, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"isQuitLockEnabled", &w_QCoreApplication_49, &describe<bool>, 0, true},
+    {"setQuitLockEnabled", &w_QCoreApplication_50, &describe<void, bool>, 1, true},
+    {"quit", &w_QCoreApplication_51, &describe<void>, 0, true},
+    {"exit", &w_QCoreApplication_52, &describe<void>, 0, true},
+    {"exit", &w_QCoreApplication_53, &describe<void, int>, 1, true},
+    {"organizationNameChanged", &w_QCoreApplication_54, &describe<void>, 0, false},
+    {"organizationDomainChanged", &w_QCoreApplication_55, &describe<void>, 0, false},
+    {"applicationNameChanged", &w_QCoreApplication_56, &describe<void>, 0, false},
+    {"applicationVersionChanged", &w_QCoreApplication_57, &describe<void>, 0, false},
 };
 Tables QCoreApplication_tables()
 {
@@ -6009,7 +6197,7 @@ Tables QCoreApplication_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QCoreApplication_m;
-    t.numMethods = 57;
+    t.numMethods = 58;
     return t;
 }
 class WexelClass_QCoreApplication : public BindingClass
@@ -6059,8 +6247,12 @@ void *w_QAssociativeIterable_2(void *o, void **a) { (void)o; (void)a; self<QAsso
 void *w_QAssociativeIterable_3(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->value(native<const QVariant &>(a[0]))); }
 void *w_QAssociativeIterable_4(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->setValue(native<const QVariant &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
 void *w_QAssociativeIterable_5(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(); }
+void *w_QAssociativeIterable_6(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
+void *w_QAssociativeIterable_7(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
 const ConstructorRow QAssociativeIterable_c[] = {
     {&w_QAssociativeIterable_5, &describe<void>, 0},
+    {&w_QAssociativeIterable_6, &describe<void, const QMetaAssociation &, const QMetaType &, void *>, 3},
+    {&w_QAssociativeIterable_7, &describe<void, const QMetaAssociation &, const QMetaType &, const void *>, 3},
 };
 const MethodRow QAssociativeIterable_m[] = {
     {"containsKey", &w_QAssociativeIterable_0, &describe<bool, const QVariant &>, 1, false},
@@ -6074,7 +6266,7 @@ Tables QAssociativeIterable_tables()
     Tables t;
     t.destroy = &destroy<QAssociativeIterable>;
     t.constructors = QAssociativeIterable_c;
-    t.numConstructors = 1;
+    t.numConstructors = 3;
     t.methods = QAssociativeIterable_m;
     t.numMethods = 5;
     return t;
@@ -6207,112 +6399,114 @@ public:
     WexelClass_QBitRef() : BindingClass("QBitRef", QBitRef_tables()) {}
 };
 void *w_QIODevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->metaObject()); }
-void *w_QIODevice_1(void *o, void **a) { (void)o; (void)a; return give(QIODevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIODevice_2(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->openMode()); }
-void *w_QIODevice_3(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setTextModeEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QIODevice_4(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTextModeEnabled()); }
-void *w_QIODevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isOpen()); }
-void *w_QIODevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isReadable()); }
-void *w_QIODevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isWritable()); }
-void *w_QIODevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isSequential()); }
-void *w_QIODevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readChannelCount()); }
-void *w_QIODevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->writeChannelCount()); }
-void *w_QIODevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentReadChannel()); }
-void *w_QIODevice_12(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentReadChannel(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_13(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentWriteChannel()); }
-void *w_QIODevice_14(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentWriteChannel(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_15(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QIODevice_16(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->close(); return nullptr; }
-void *w_QIODevice_17(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->pos()); }
-void *w_QIODevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->size()); }
-void *w_QIODevice_19(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->seek(native<long long>(a[0]))); }
-void *w_QIODevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->atEnd()); }
-void *w_QIODevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->reset()); }
-void *w_QIODevice_22(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesAvailable()); }
-void *w_QIODevice_23(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesToWrite()); }
-void *w_QIODevice_24(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->read(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_25(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->read(native<long long>(a[0]))); }
-void *w_QIODevice_26(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readAll()); }
-void *w_QIODevice_27(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->readLine(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_28(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine()); }
-void *w_QIODevice_29(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine(native<long long>(a[0]))); }
-void *w_QIODevice_30(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->canReadLine()); }
-void *w_QIODevice_31(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->startTransaction(); return nullptr; }
-void *w_QIODevice_32(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->commitTransaction(); return nullptr; }
-void *w_QIODevice_33(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->rollbackTransaction(); return nullptr; }
-void *w_QIODevice_34(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTransactionStarted()); }
-void *w_QIODevice_35(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QIODevice_36(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]))); }
-void *w_QIODevice_37(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const QByteArray &>(a[0]))); }
-void *w_QIODevice_38(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->peek(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_39(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->peek(native<long long>(a[0]))); }
-void *w_QIODevice_40(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->skip(native<long long>(a[0]))); }
-void *w_QIODevice_41(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForReadyRead(native<int>(a[0]))); }
-void *w_QIODevice_42(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForBytesWritten(native<int>(a[0]))); }
-void *w_QIODevice_43(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->ungetChar(native<char>(a[0])); return nullptr; }
-void *w_QIODevice_44(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->putChar(native<char>(a[0]))); }
-void *w_QIODevice_45(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->getChar(&out0)); }
-void *w_QIODevice_46(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->errorString()); }
-void *w_QIODevice_47(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readyRead(); return nullptr; }
-void *w_QIODevice_48(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelReadyRead(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_49(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->bytesWritten(native<long long>(a[0])); return nullptr; }
-void *w_QIODevice_50(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelBytesWritten(native<int>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QIODevice_51(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->aboutToClose(); return nullptr; }
-void *w_QIODevice_52(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readChannelFinished(); return nullptr; }
+void *w_QIODevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QIODevice_2(void *o, void **a) { (void)o; (void)a; return give(QIODevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QIODevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->openMode()); }
+void *w_QIODevice_4(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setTextModeEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QIODevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTextModeEnabled()); }
+void *w_QIODevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isOpen()); }
+void *w_QIODevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isReadable()); }
+void *w_QIODevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isWritable()); }
+void *w_QIODevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isSequential()); }
+void *w_QIODevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readChannelCount()); }
+void *w_QIODevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->writeChannelCount()); }
+void *w_QIODevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentReadChannel()); }
+void *w_QIODevice_13(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentReadChannel(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentWriteChannel()); }
+void *w_QIODevice_15(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentWriteChannel(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_16(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QIODevice_17(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->close(); return nullptr; }
+void *w_QIODevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->pos()); }
+void *w_QIODevice_19(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->size()); }
+void *w_QIODevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->seek(native<long long>(a[0]))); }
+void *w_QIODevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->atEnd()); }
+void *w_QIODevice_22(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->reset()); }
+void *w_QIODevice_23(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesAvailable()); }
+void *w_QIODevice_24(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesToWrite()); }
+void *w_QIODevice_25(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->read(&out0, native<long long>(a[0]))); }
+void *w_QIODevice_26(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->read(native<long long>(a[0]))); }
+void *w_QIODevice_27(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readAll()); }
+void *w_QIODevice_28(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->readLine(&out0, native<long long>(a[0]))); }
+void *w_QIODevice_29(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine()); }
+void *w_QIODevice_30(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine(native<long long>(a[0]))); }
+void *w_QIODevice_31(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->canReadLine()); }
+void *w_QIODevice_32(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->startTransaction(); return nullptr; }
+void *w_QIODevice_33(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->commitTransaction(); return nullptr; }
+void *w_QIODevice_34(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->rollbackTransaction(); return nullptr; }
+void *w_QIODevice_35(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTransactionStarted()); }
+void *w_QIODevice_36(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QIODevice_37(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]))); }
+void *w_QIODevice_38(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const QByteArray &>(a[0]))); }
+void *w_QIODevice_39(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->peek(&out0, native<long long>(a[0]))); }
+void *w_QIODevice_40(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->peek(native<long long>(a[0]))); }
+void *w_QIODevice_41(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->skip(native<long long>(a[0]))); }
+void *w_QIODevice_42(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForReadyRead(native<int>(a[0]))); }
+void *w_QIODevice_43(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForBytesWritten(native<int>(a[0]))); }
+void *w_QIODevice_44(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->ungetChar(native<char>(a[0])); return nullptr; }
+void *w_QIODevice_45(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->putChar(native<char>(a[0]))); }
+void *w_QIODevice_46(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->getChar(&out0)); }
+void *w_QIODevice_47(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->errorString()); }
+void *w_QIODevice_48(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readyRead(); return nullptr; }
+void *w_QIODevice_49(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelReadyRead(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_50(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->bytesWritten(native<long long>(a[0])); return nullptr; }
+void *w_QIODevice_51(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelBytesWritten(native<int>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QIODevice_52(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->aboutToClose(); return nullptr; }
+void *w_QIODevice_53(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readChannelFinished(); return nullptr; }
 const MethodRow QIODevice_m[] = {
     {"metaObject", &w_QIODevice_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QIODevice_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"openMode", &w_QIODevice_2, &describe<QFlags<QIODeviceBase::OpenModeFlag>>, 0, false},
-    {"setTextModeEnabled", &w_QIODevice_3, &describe<void, bool>, 1, false},
-    {"isTextModeEnabled", &w_QIODevice_4, &describe<bool>, 0, false},
-    {"isOpen", &w_QIODevice_5, &describe<bool>, 0, false},
-    {"isReadable", &w_QIODevice_6, &describe<bool>, 0, false},
-    {"isWritable", &w_QIODevice_7, &describe<bool>, 0, false},
-    {"isSequential", &w_QIODevice_8, &describe<bool>, 0, false},
-    {"readChannelCount", &w_QIODevice_9, &describe<int>, 0, false},
-    {"writeChannelCount", &w_QIODevice_10, &describe<int>, 0, false},
-    {"currentReadChannel", &w_QIODevice_11, &describe<int>, 0, false},
-    {"setCurrentReadChannel", &w_QIODevice_12, &describe<void, int>, 1, false},
-    {"currentWriteChannel", &w_QIODevice_13, &describe<int>, 0, false},
-    {"setCurrentWriteChannel", &w_QIODevice_14, &describe<void, int>, 1, false},
-    {"open", &w_QIODevice_15, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QIODevice_16, &describe<void>, 0, false},
-    {"pos", &w_QIODevice_17, &describe<long long>, 0, false},
-    {"size", &w_QIODevice_18, &describe<long long>, 0, false},
-    {"seek", &w_QIODevice_19, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QIODevice_20, &describe<bool>, 0, false},
-    {"reset", &w_QIODevice_21, &describe<bool>, 0, false},
-    {"bytesAvailable", &w_QIODevice_22, &describe<long long>, 0, false},
-    {"bytesToWrite", &w_QIODevice_23, &describe<long long>, 0, false},
-    {"read", &w_QIODevice_24, &describe<long long, long long>, 1, false},
-    {"read", &w_QIODevice_25, &describe<QByteArray, long long>, 1, false},
-    {"readAll", &w_QIODevice_26, &describe<QByteArray>, 0, false},
-    {"readLine", &w_QIODevice_27, &describe<long long, long long>, 1, false},
-    {"readLine", &w_QIODevice_28, &describe<QByteArray>, 0, false},
-    {"readLine", &w_QIODevice_29, &describe<QByteArray, long long>, 1, false},
-    {"canReadLine", &w_QIODevice_30, &describe<bool>, 0, false},
-    {"startTransaction", &w_QIODevice_31, &describe<void>, 0, false},
-    {"commitTransaction", &w_QIODevice_32, &describe<void>, 0, false},
-    {"rollbackTransaction", &w_QIODevice_33, &describe<void>, 0, false},
-    {"isTransactionStarted", &w_QIODevice_34, &describe<bool>, 0, false},
-    {"write", &w_QIODevice_35, &describe<long long, const char *, long long>, 2, false},
-    {"write", &w_QIODevice_36, &describe<long long, const char *>, 1, false},
-    {"write", &w_QIODevice_37, &describe<long long, const QByteArray &>, 1, false},
-    {"peek", &w_QIODevice_38, &describe<long long, long long>, 1, false},
-    {"peek", &w_QIODevice_39, &describe<QByteArray, long long>, 1, false},
-    {"skip", &w_QIODevice_40, &describe<long long, long long>, 1, false},
-    {"waitForReadyRead", &w_QIODevice_41, &describe<bool, int>, 1, false},
-    {"waitForBytesWritten", &w_QIODevice_42, &describe<bool, int>, 1, false},
-    {"ungetChar", &w_QIODevice_43, &describe<void, char>, 1, false},
-    {"putChar", &w_QIODevice_44, &describe<bool, char>, 1, false},
-    {"getChar", &w_QIODevice_45, &describe<bool>, 0, false},
-    {"errorString", &w_QIODevice_46, &describe<QString>, 0, false},
-    {"readyRead", &w_QIODevice_47, &describe<void>, 0, false},
-    {"channelReadyRead", &w_QIODevice_48, &describe<void, int>, 1, false},
-    {"bytesWritten", &w_QIODevice_49, &describe<void, long long>, 1, false},
-    {"channelBytesWritten", &w_QIODevice_50, &describe<void, int, long long>, 2, false},
-    {"aboutToClose", &w_QIODevice_51, &describe<void>, 0, false},
-    {"readChannelFinished", &w_QIODevice_52, &describe<void>, 0, false},
+    {"qt_metacast", &w_QIODevice_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QIODevice_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"openMode", &w_QIODevice_3, &describe<QFlags<QIODeviceBase::OpenModeFlag>>, 0, false},
+    {"setTextModeEnabled", &w_QIODevice_4, &describe<void, bool>, 1, false},
+    {"isTextModeEnabled", &w_QIODevice_5, &describe<bool>, 0, false},
+    {"isOpen", &w_QIODevice_6, &describe<bool>, 0, false},
+    {"isReadable", &w_QIODevice_7, &describe<bool>, 0, false},
+    {"isWritable", &w_QIODevice_8, &describe<bool>, 0, false},
+    {"isSequential", &w_QIODevice_9, &describe<bool>, 0, false},
+    {"readChannelCount", &w_QIODevice_10, &describe<int>, 0, false},
+    {"writeChannelCount", &w_QIODevice_11, &describe<int>, 0, false},
+    {"currentReadChannel", &w_QIODevice_12, &describe<int>, 0, false},
+    {"setCurrentReadChannel", &w_QIODevice_13, &describe<void, int>, 1, false},
+    {"currentWriteChannel", &w_QIODevice_14, &describe<int>, 0, false},
+    {"setCurrentWriteChannel", &w_QIODevice_15, &describe<void, int>, 1, false},
+    {"open", &w_QIODevice_16, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QIODevice_17, &describe<void>, 0, false},
+    {"pos", &w_QIODevice_18, &describe<long long>, 0, false},
+    {"size", &w_QIODevice_19, &describe<long long>, 0, false},
+    {"seek", &w_QIODevice_20, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QIODevice_21, &describe<bool>, 0, false},
+    {"reset", &w_QIODevice_22, &describe<bool>, 0, false},
+    {"bytesAvailable", &w_QIODevice_23, &describe<long long>, 0, false},
+    {"bytesToWrite", &w_QIODevice_24, &describe<long long>, 0, false},
+    {"read", &w_QIODevice_25, &describe<long long, long long>, 1, false},
+    {"read", &w_QIODevice_26, &describe<QByteArray, long long>, 1, false},
+    {"readAll", &w_QIODevice_27, &describe<QByteArray>, 0, false},
+    {"readLine", &w_QIODevice_28, &describe<long long, long long>, 1, false},
+    {"readLine", &w_QIODevice_29, &describe<QByteArray>, 0, false},
+    {"readLine", &w_QIODevice_30, &describe<QByteArray, long long>, 1, false},
+    {"canReadLine", &w_QIODevice_31, &describe<bool>, 0, false},
+    {"startTransaction", &w_QIODevice_32, &describe<void>, 0, false},
+    {"commitTransaction", &w_QIODevice_33, &describe<void>, 0, false},
+    {"rollbackTransaction", &w_QIODevice_34, &describe<void>, 0, false},
+    {"isTransactionStarted", &w_QIODevice_35, &describe<bool>, 0, false},
+    {"write", &w_QIODevice_36, &describe<long long, const char *, long long>, 2, false},
+    {"write", &w_QIODevice_37, &describe<long long, const char *>, 1, false},
+    {"write", &w_QIODevice_38, &describe<long long, const QByteArray &>, 1, false},
+    {"peek", &w_QIODevice_39, &describe<long long, long long>, 1, false},
+    {"peek", &w_QIODevice_40, &describe<QByteArray, long long>, 1, false},
+    {"skip", &w_QIODevice_41, &describe<long long, long long>, 1, false},
+    {"waitForReadyRead", &w_QIODevice_42, &describe<bool, int>, 1, false},
+    {"waitForBytesWritten", &w_QIODevice_43, &describe<bool, int>, 1, false},
+    {"ungetChar", &w_QIODevice_44, &describe<void, char>, 1, false},
+    {"putChar", &w_QIODevice_45, &describe<bool, char>, 1, false},
+    {"getChar", &w_QIODevice_46, &describe<bool>, 0, false},
+    {"errorString", &w_QIODevice_47, &describe<QString>, 0, false},
+    {"readyRead", &w_QIODevice_48, &describe<void>, 0, false},
+    {"channelReadyRead", &w_QIODevice_49, &describe<void, int>, 1, false},
+    {"bytesWritten", &w_QIODevice_50, &describe<void, long long>, 1, false},
+    {"channelBytesWritten", &w_QIODevice_51, &describe<void, int, long long>, 2, false},
+    {"aboutToClose", &w_QIODevice_52, &describe<void>, 0, false},
+    {"readChannelFinished", &w_QIODevice_53, &describe<void>, 0, false},
 };
 Tables QIODevice_tables()
 {
@@ -6322,7 +6516,7 @@ Tables QIODevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QIODevice_m;
-    t.numMethods = 53;
+    t.numMethods = 54;
     return t;
 }
 const PropertyRow QIODevice_p[] = {
@@ -6341,46 +6535,48 @@ public:
     WexelPropertyDelegate_QIODevice() : BindingPropertyDelegate("QIODevice", WEXEL_ROWS(QIODevice_p)) {}
 };
 void *w_QBuffer_0(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->metaObject()); }
-void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
+void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
-void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
-void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
-void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
-void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
-void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
-void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
-void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
-void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
-void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
-void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
-void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
-void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
+void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
+void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
+void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
+void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
+void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
+void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
+void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
+void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
+void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
+void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
+void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
+void *w_QBuffer_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QBuffer_c[] = {
-    {&w_QBuffer_15, &describe<void>, 0},
-    {&w_QBuffer_16, &describe<void, QObject *>, 1},
-    {&w_QBuffer_17, &describe<void, QByteArray *>, 1},
-    {&w_QBuffer_18, &describe<void, QByteArray *, QObject *>, 2},
+    {&w_QBuffer_16, &describe<void>, 0},
+    {&w_QBuffer_17, &describe<void, QObject *>, 1},
+    {&w_QBuffer_18, &describe<void, QByteArray *>, 1},
+    {&w_QBuffer_19, &describe<void, QByteArray *, QObject *>, 2},
 };
 const MethodRow QBuffer_m[] = {
     {"metaObject", &w_QBuffer_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QBuffer_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"buffer", &w_QBuffer_2, &describe<QByteArray &>, 0, false},
-    {"buffer", &w_QBuffer_3, &describe<const QByteArray &>, 0, false},
-    {"setBuffer", &w_QBuffer_4, &describe<void, QByteArray *>, 1, false},
-    {"setData", &w_QBuffer_5, &describe<void, const QByteArray &>, 1, false},
-    {"setData", &w_QBuffer_6, &describe<void, const char *, int>, 2, false},
-    {"data", &w_QBuffer_7, &describe<const QByteArray &>, 0, false},
-    {"open", &w_QBuffer_8, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QBuffer_9, &describe<void>, 0, false},
-    {"size", &w_QBuffer_10, &describe<long long>, 0, false},
-    {"pos", &w_QBuffer_11, &describe<long long>, 0, false},
-    {"seek", &w_QBuffer_12, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QBuffer_13, &describe<bool>, 0, false},
-    {"canReadLine", &w_QBuffer_14, &describe<bool>, 0, false},
+    {"qt_metacast", &w_QBuffer_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QBuffer_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"buffer", &w_QBuffer_3, &describe<QByteArray &>, 0, false},
+    {"buffer", &w_QBuffer_4, &describe<const QByteArray &>, 0, false},
+    {"setBuffer", &w_QBuffer_5, &describe<void, QByteArray *>, 1, false},
+    {"setData", &w_QBuffer_6, &describe<void, const QByteArray &>, 1, false},
+    {"setData", &w_QBuffer_7, &describe<void, const char *, int>, 2, false},
+    {"data", &w_QBuffer_8, &describe<const QByteArray &>, 0, false},
+    {"open", &w_QBuffer_9, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QBuffer_10, &describe<void>, 0, false},
+    {"size", &w_QBuffer_11, &describe<long long>, 0, false},
+    {"pos", &w_QBuffer_12, &describe<long long>, 0, false},
+    {"seek", &w_QBuffer_13, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QBuffer_14, &describe<bool>, 0, false},
+    {"canReadLine", &w_QBuffer_15, &describe<bool>, 0, false},
 };
 Tables QBuffer_tables()
 {
@@ -6392,7 +6588,7 @@ Tables QBuffer_tables()
     t.constructors = QBuffer_c;
     t.numConstructors = 4;
     t.methods = QBuffer_m;
-    t.numMethods = 15;
+    t.numMethods = 16;
     return t;
 }
 const PropertyRow QBuffer_p[] = {
@@ -7462,305 +7658,6 @@ class WexelPropertyDelegate_QDateTime : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QDateTime() : BindingPropertyDelegate("QDateTime", WEXEL_ROWS(QDateTime_p)) {}
 };
-void *w_QCborError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborError>(o)->toString()); }
-const MethodRow QCborError_m[] = {
-    {"toString", &w_QCborError_0, &describe<QString>, 0, false},
-};
-const EnumRow QCborError_en[] = {
-    {"Code", nullptr, nullptr, false},
-};
-Tables QCborError_tables()
-{
-    Tables t;
-    t.metaObject = &QCborError::staticMetaObject;
-    t.destroy = &destroy<QCborError>;
-    t.methods = QCborError_m;
-    t.numMethods = 1;
-    t.enums = QCborError_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QCborError : public BindingClass
-{
-public:
-    WexelClass_QCborError() : BindingClass("QCborError", QCborError_tables()) {}
-};
-void *w_QRegularExpression_0(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->patternOptions()); }
-void *w_QRegularExpression_1(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->setPatternOptions(native<QFlags<QRegularExpression::PatternOption>>(a[0])); return nullptr; }
-void *w_QRegularExpression_2(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->swap(native<QRegularExpression &>(a[0])); return nullptr; }
-void *w_QRegularExpression_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->pattern()); }
-void *w_QRegularExpression_4(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->setPattern(native<const QString &>(a[0])); return nullptr; }
-void *w_QRegularExpression_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->isValid()); }
-void *w_QRegularExpression_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->patternErrorOffset()); }
-void *w_QRegularExpression_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->errorString()); }
-void *w_QRegularExpression_8(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->captureCount()); }
-void *w_QRegularExpression_9(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->namedCaptureGroups()); }
-void *w_QRegularExpression_10(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QRegularExpression_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
-void *w_QRegularExpression_13(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
-void *w_QRegularExpression_14(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QRegularExpression_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
-void *w_QRegularExpression_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
-void *w_QRegularExpression_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QRegularExpression_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
-void *w_QRegularExpression_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
-void *w_QRegularExpression_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QRegularExpression_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
-void *w_QRegularExpression_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
-void *w_QRegularExpression_26(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->optimize(); return nullptr; }
-void *w_QRegularExpression_27(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_28(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_29(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
-void *w_QRegularExpression_30(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<const QString &>(a[0]))); }
-void *w_QRegularExpression_31(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_32(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_33(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
-void *w_QRegularExpression_34(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_35(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]))); }
-void *w_QRegularExpression_36(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QRegularExpression_37(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[2]))); }
-void *w_QRegularExpression_38(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(); }
-void *w_QRegularExpression_39(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0])); }
-void *w_QRegularExpression_40(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::PatternOption>>(a[1])); }
-void *w_QRegularExpression_41(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QRegularExpression &>(a[0])); }
-void *w_QRegularExpression_42(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(QRegularExpression(native<QRegularExpression>(a[0]))); }
-const ConstructorRow QRegularExpression_c[] = {
-    {&w_QRegularExpression_38, &describe<void>, 0},
-    {&w_QRegularExpression_39, &describe<void, const QString &>, 1},
-    {&w_QRegularExpression_40, &describe<void, const QString &, QFlags<QRegularExpression::PatternOption>>, 2},
-    {&w_QRegularExpression_41, &describe<void, const QRegularExpression &>, 1},
-    {&w_QRegularExpression_42, &describe<void, QRegularExpression>, 1},
-};
-const MethodRow QRegularExpression_m[] = {
-    {"patternOptions", &w_QRegularExpression_0, &describe<QFlags<QRegularExpression::PatternOption>>, 0, false},
-    {"setPatternOptions", &w_QRegularExpression_1, &describe<void, QFlags<QRegularExpression::PatternOption>>, 1, false},
-    {"swap", &w_QRegularExpression_2, &describe<void, QRegularExpression &>, 1, false},
-    {"pattern", &w_QRegularExpression_3, &describe<QString>, 0, false},
-    {"setPattern", &w_QRegularExpression_4, &describe<void, const QString &>, 1, false},
-    {"isValid", &w_QRegularExpression_5, &describe<bool>, 0, false},
-    {"patternErrorOffset", &w_QRegularExpression_6, &describe<long long>, 0, false},
-    {"errorString", &w_QRegularExpression_7, &describe<QString>, 0, false},
-    {"captureCount", &w_QRegularExpression_8, &describe<int>, 0, false},
-    {"namedCaptureGroups", &w_QRegularExpression_9, &describe<QList<QString>>, 0, false},
-    {"match", &w_QRegularExpression_10, &describe<QRegularExpressionMatch, const QString &>, 1, false},
-    {"match", &w_QRegularExpression_11, &describe<QRegularExpressionMatch, const QString &, long long>, 2, false},
-    {"match", &w_QRegularExpression_12, &describe<QRegularExpressionMatch, const QString &, long long, QRegularExpression::MatchType>, 3, false},
-    {"match", &w_QRegularExpression_13, &describe<QRegularExpressionMatch, const QString &, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
-    {"match", &w_QRegularExpression_14, &describe<QRegularExpressionMatch, QStringView>, 1, false},
-    {"match", &w_QRegularExpression_15, &describe<QRegularExpressionMatch, QStringView, long long>, 2, false},
-    {"match", &w_QRegularExpression_16, &describe<QRegularExpressionMatch, QStringView, long long, QRegularExpression::MatchType>, 3, false},
-    {"match", &w_QRegularExpression_17, &describe<QRegularExpressionMatch, QStringView, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
-    {"globalMatch", &w_QRegularExpression_18, &describe<QRegularExpressionMatchIterator, const QString &>, 1, false},
-    {"globalMatch", &w_QRegularExpression_19, &describe<QRegularExpressionMatchIterator, const QString &, long long>, 2, false},
-    {"globalMatch", &w_QRegularExpression_20, &describe<QRegularExpressionMatchIterator, const QString &, long long, QRegularExpression::MatchType>, 3, false},
-    {"globalMatch", &w_QRegularExpression_21, &describe<QRegularExpressionMatchIterator, const QString &, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
-    {"globalMatch", &w_QRegularExpression_22, &describe<QRegularExpressionMatchIterator, QStringView>, 1, false},
-    {"globalMatch", &w_QRegularExpression_23, &describe<QRegularExpressionMatchIterator, QStringView, long long>, 2, false},
-    {"globalMatch", &w_QRegularExpression_24, &describe<QRegularExpressionMatchIterator, QStringView, long long, QRegularExpression::MatchType>, 3, false},
-    {"globalMatch", &w_QRegularExpression_25, &describe<QRegularExpressionMatchIterator, QStringView, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
-    {"optimize", &w_QRegularExpression_26, &describe<void>, 0, false},
-    {"escape", &w_QRegularExpression_27, &describe<QString, const QString &>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_28, &describe<QString, const QString &>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_29, &describe<QString, const QString &, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
-    {"anchoredPattern", &w_QRegularExpression_30, &describe<QString, const QString &>, 1, true},
-    {"escape", &w_QRegularExpression_31, &describe<QString, QStringView>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_32, &describe<QString, QStringView>, 1, true},
-    {"wildcardToRegularExpression", &w_QRegularExpression_33, &describe<QString, QStringView, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
-    {"anchoredPattern", &w_QRegularExpression_34, &describe<QString, QStringView>, 1, true},
-    {"fromWildcard", &w_QRegularExpression_35, &describe<QRegularExpression, QStringView>, 1, true},
-    {"fromWildcard", &w_QRegularExpression_36, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity>, 2, true},
-    {"fromWildcard", &w_QRegularExpression_37, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity, QFlags<QRegularExpression::WildcardConversionOption>>, 3, true},
-};
-const Enum::Item QRegularExpression_e0[] = {
-    {"NoPatternOption", int(QRegularExpression::NoPatternOption)},
-    {"CaseInsensitiveOption", int(QRegularExpression::CaseInsensitiveOption)},
-    {"DotMatchesEverythingOption", int(QRegularExpression::DotMatchesEverythingOption)},
-    {"MultilineOption", int(QRegularExpression::MultilineOption)},
-    {"ExtendedPatternSyntaxOption", int(QRegularExpression::ExtendedPatternSyntaxOption)},
-    {"InvertedGreedinessOption", int(QRegularExpression::InvertedGreedinessOption)},
-    {"DontCaptureOption", int(QRegularExpression::DontCaptureOption)},
-    {"UseUnicodePropertiesOption", int(QRegularExpression::UseUnicodePropertiesOption)},
-    {nullptr, 0}};
-const Enum::Item QRegularExpression_e1[] = {
-    {"NormalMatch", int(QRegularExpression::NormalMatch)},
-    {"PartialPreferCompleteMatch", int(QRegularExpression::PartialPreferCompleteMatch)},
-    {"PartialPreferFirstMatch", int(QRegularExpression::PartialPreferFirstMatch)},
-    {"NoMatch", int(QRegularExpression::NoMatch)},
-    {nullptr, 0}};
-const Enum::Item QRegularExpression_e2[] = {
-    {"NoMatchOption", int(QRegularExpression::NoMatchOption)},
-    {"AnchorAtOffsetMatchOption", int(QRegularExpression::AnchorAtOffsetMatchOption)},
-    {"DontCheckSubjectStringMatchOption", int(QRegularExpression::DontCheckSubjectStringMatchOption)},
-    {nullptr, 0}};
-const Enum::Item QRegularExpression_e3[] = {
-    {"DefaultWildcardConversion", int(QRegularExpression::DefaultWildcardConversion)},
-    {"UnanchoredWildcardConversion", int(QRegularExpression::UnanchoredWildcardConversion)},
-    {nullptr, 0}};
-const EnumRow QRegularExpression_en[] = {
-    {"PatternOption", nullptr, QRegularExpression_e0, false},
-    {"MatchType", nullptr, QRegularExpression_e1, false},
-    {"MatchOption", nullptr, QRegularExpression_e2, false},
-    {"WildcardConversionOption", nullptr, QRegularExpression_e3, false},
-};
-Tables QRegularExpression_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRegularExpression>;
-    t.equal = &equal<QRegularExpression>;
-    t.constructors = QRegularExpression_c;
-    t.numConstructors = 5;
-    t.methods = QRegularExpression_m;
-    t.numMethods = 38;
-    t.enums = QRegularExpression_en;
-    t.numEnums = 4;
-    return t;
-}
-const PropertyRow QRegularExpression_p[] = {
-    {"int", "patternOptions", "patternOptions", "setPatternOptions"},
-    {"QString", "pattern", "pattern", "setPattern"},
-};
-class WexelClass_QRegularExpression : public BindingClass
-{
-public:
-    WexelClass_QRegularExpression() : BindingClass("QRegularExpression", QRegularExpression_tables()) {}
-};
-class WexelPropertyDelegate_QRegularExpression : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QRegularExpression() : BindingPropertyDelegate("QRegularExpression", WEXEL_ROWS(QRegularExpression_p)) {}
-};
-void *w_QRegularExpressionMatch_0(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionMatch>(o)->swap(native<QRegularExpressionMatch &>(a[0])); return nullptr; }
-void *w_QRegularExpressionMatch_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->regularExpression()); }
-void *w_QRegularExpressionMatch_2(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->matchType()); }
-void *w_QRegularExpressionMatch_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->matchOptions()); }
-void *w_QRegularExpressionMatch_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasMatch()); }
-void *w_QRegularExpressionMatch_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasPartialMatch()); }
-void *w_QRegularExpressionMatch_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->isValid()); }
-void *w_QRegularExpressionMatch_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->lastCapturedIndex()); }
-void *w_QRegularExpressionMatch_8(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasCaptured(native<const QString &>(a[0]))); }
-void *w_QRegularExpressionMatch_9(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasCaptured(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_10(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasCaptured(native<int>(a[0]))); }
-void *w_QRegularExpressionMatch_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured()); }
-void *w_QRegularExpressionMatch_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured(native<int>(a[0]))); }
-void *w_QRegularExpressionMatch_13(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedView()); }
-void *w_QRegularExpressionMatch_14(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedView(native<int>(a[0]))); }
-void *w_QRegularExpressionMatch_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured(native<const QString &>(a[0]))); }
-void *w_QRegularExpressionMatch_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedView(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedTexts()); }
-void *w_QRegularExpressionMatch_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart()); }
-void *w_QRegularExpressionMatch_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<int>(a[0]))); }
-void *w_QRegularExpressionMatch_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength()); }
-void *w_QRegularExpressionMatch_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<int>(a[0]))); }
-void *w_QRegularExpressionMatch_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd()); }
-void *w_QRegularExpressionMatch_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<int>(a[0]))); }
-void *w_QRegularExpressionMatch_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<const QString &>(a[0]))); }
-void *w_QRegularExpressionMatch_26(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<const QString &>(a[0]))); }
-void *w_QRegularExpressionMatch_27(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<const QString &>(a[0]))); }
-void *w_QRegularExpressionMatch_28(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_29(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_30(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<QStringView>(a[0]))); }
-void *w_QRegularExpressionMatch_31(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(); }
-void *w_QRegularExpressionMatch_32(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(native<const QRegularExpressionMatch &>(a[0])); }
-void *w_QRegularExpressionMatch_33(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(QRegularExpressionMatch(native<QRegularExpressionMatch>(a[0]))); }
-const ConstructorRow QRegularExpressionMatch_c[] = {
-    {&w_QRegularExpressionMatch_31, &describe<void>, 0},
-    {&w_QRegularExpressionMatch_32, &describe<void, const QRegularExpressionMatch &>, 1},
-    {&w_QRegularExpressionMatch_33, &describe<void, QRegularExpressionMatch>, 1},
-};
-const MethodRow QRegularExpressionMatch_m[] = {
-    {"swap", &w_QRegularExpressionMatch_0, &describe<void, QRegularExpressionMatch &>, 1, false},
-    {"regularExpression", &w_QRegularExpressionMatch_1, &describe<QRegularExpression>, 0, false},
-    {"matchType", &w_QRegularExpressionMatch_2, &describe<QRegularExpression::MatchType>, 0, false},
-    {"matchOptions", &w_QRegularExpressionMatch_3, &describe<QFlags<QRegularExpression::MatchOption>>, 0, false},
-    {"hasMatch", &w_QRegularExpressionMatch_4, &describe<bool>, 0, false},
-    {"hasPartialMatch", &w_QRegularExpressionMatch_5, &describe<bool>, 0, false},
-    {"isValid", &w_QRegularExpressionMatch_6, &describe<bool>, 0, false},
-    {"lastCapturedIndex", &w_QRegularExpressionMatch_7, &describe<int>, 0, false},
-    {"hasCaptured", &w_QRegularExpressionMatch_8, &describe<bool, const QString &>, 1, false},
-    {"hasCaptured", &w_QRegularExpressionMatch_9, &describe<bool, QStringView>, 1, false},
-    {"hasCaptured", &w_QRegularExpressionMatch_10, &describe<bool, int>, 1, false},
-    {"captured", &w_QRegularExpressionMatch_11, &describe<QString>, 0, false},
-    {"captured", &w_QRegularExpressionMatch_12, &describe<QString, int>, 1, false},
-    {"capturedView", &w_QRegularExpressionMatch_13, &describe<QStringView>, 0, false},
-    {"capturedView", &w_QRegularExpressionMatch_14, &describe<QStringView, int>, 1, false},
-    {"captured", &w_QRegularExpressionMatch_15, &describe<QString, const QString &>, 1, false},
-    {"captured", &w_QRegularExpressionMatch_16, &describe<QString, QStringView>, 1, false},
-    {"capturedView", &w_QRegularExpressionMatch_17, &describe<QStringView, QStringView>, 1, false},
-    {"capturedTexts", &w_QRegularExpressionMatch_18, &describe<QList<QString>>, 0, false},
-    {"capturedStart", &w_QRegularExpressionMatch_19, &describe<long long>, 0, false},
-    {"capturedStart", &w_QRegularExpressionMatch_20, &describe<long long, int>, 1, false},
-    {"capturedLength", &w_QRegularExpressionMatch_21, &describe<long long>, 0, false},
-    {"capturedLength", &w_QRegularExpressionMatch_22, &describe<long long, int>, 1, false},
-    {"capturedEnd", &w_QRegularExpressionMatch_23, &describe<long long>, 0, false},
-    {"capturedEnd", &w_QRegularExpressionMatch_24, &describe<long long, int>, 1, false},
-    {"capturedStart", &w_QRegularExpressionMatch_25, &describe<long long, const QString &>, 1, false},
-    {"capturedLength", &w_QRegularExpressionMatch_26, &describe<long long, const QString &>, 1, false},
-    {"capturedEnd", &w_QRegularExpressionMatch_27, &describe<long long, const QString &>, 1, false},
-    {"capturedStart", &w_QRegularExpressionMatch_28, &describe<long long, QStringView>, 1, false},
-    {"capturedLength", &w_QRegularExpressionMatch_29, &describe<long long, QStringView>, 1, false},
-    {"capturedEnd", &w_QRegularExpressionMatch_30, &describe<long long, QStringView>, 1, false},
-};
-Tables QRegularExpressionMatch_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRegularExpressionMatch>;
-    t.constructors = QRegularExpressionMatch_c;
-    t.numConstructors = 3;
-    t.methods = QRegularExpressionMatch_m;
-    t.numMethods = 31;
-    return t;
-}
-class WexelClass_QRegularExpressionMatch : public BindingClass
-{
-public:
-    WexelClass_QRegularExpressionMatch() : BindingClass("QRegularExpressionMatch", QRegularExpressionMatch_tables()) {}
-};
-void *w_QRegularExpressionMatchIterator_0(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionMatchIterator>(o)->swap(native<QRegularExpressionMatchIterator &>(a[0])); return nullptr; }
-void *w_QRegularExpressionMatchIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->isValid()); }
-void *w_QRegularExpressionMatchIterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->hasNext()); }
-void *w_QRegularExpressionMatchIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->next()); }
-void *w_QRegularExpressionMatchIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->peekNext()); }
-void *w_QRegularExpressionMatchIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->regularExpression()); }
-void *w_QRegularExpressionMatchIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchType()); }
-void *w_QRegularExpressionMatchIterator_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchOptions()); }
-void *w_QRegularExpressionMatchIterator_8(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(); }
-void *w_QRegularExpressionMatchIterator_9(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(native<const QRegularExpressionMatchIterator &>(a[0])); }
-void *w_QRegularExpressionMatchIterator_10(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(QRegularExpressionMatchIterator(native<QRegularExpressionMatchIterator>(a[0]))); }
-const ConstructorRow QRegularExpressionMatchIterator_c[] = {
-    {&w_QRegularExpressionMatchIterator_8, &describe<void>, 0},
-    {&w_QRegularExpressionMatchIterator_9, &describe<void, const QRegularExpressionMatchIterator &>, 1},
-    {&w_QRegularExpressionMatchIterator_10, &describe<void, QRegularExpressionMatchIterator>, 1},
-};
-const MethodRow QRegularExpressionMatchIterator_m[] = {
-    {"swap", &w_QRegularExpressionMatchIterator_0, &describe<void, QRegularExpressionMatchIterator &>, 1, false},
-    {"isValid", &w_QRegularExpressionMatchIterator_1, &describe<bool>, 0, false},
-    {"hasNext", &w_QRegularExpressionMatchIterator_2, &describe<bool>, 0, false},
-    {"next", &w_QRegularExpressionMatchIterator_3, &describe<QRegularExpressionMatch>, 0, false},
-    {"peekNext", &w_QRegularExpressionMatchIterator_4, &describe<QRegularExpressionMatch>, 0, false},
-    {"regularExpression", &w_QRegularExpressionMatchIterator_5, &describe<QRegularExpression>, 0, false},
-    {"matchType", &w_QRegularExpressionMatchIterator_6, &describe<QRegularExpression::MatchType>, 0, false},
-    {"matchOptions", &w_QRegularExpressionMatchIterator_7, &describe<QFlags<QRegularExpression::MatchOption>>, 0, false},
-};
-Tables QRegularExpressionMatchIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRegularExpressionMatchIterator>;
-    t.constructors = QRegularExpressionMatchIterator_c;
-    t.numConstructors = 3;
-    t.methods = QRegularExpressionMatchIterator_m;
-    t.numMethods = 8;
-    return t;
-}
-class WexelClass_QRegularExpressionMatchIterator : public BindingClass
-{
-public:
-    WexelClass_QRegularExpressionMatchIterator() : BindingClass("QRegularExpressionMatchIterator", QRegularExpressionMatchIterator_tables()) {}
-};
 } // namespace
 
 void wexelinit_qsysinfo()
@@ -8028,17 +7925,6 @@ void wexelinit_qdatetime()
     new WexelClass_QDateTime;
     new WexelPropertyDelegate_QDateTime;
 }
-void wexelinit_qcborcommon()
-{
-    new WexelClass_QCborError;
-}
-void wexelinit_qregularexpression()
-{
-    new WexelClass_QRegularExpression;
-    new WexelPropertyDelegate_QRegularExpression;
-    new WexelClass_QRegularExpressionMatch;
-    new WexelClass_QRegularExpressionMatchIterator;
-}
 // The list classes members take or give, beside the hand-written ones.
 void wexelinit_qlist()
 {
@@ -8071,6 +7957,7 @@ void wexelinit_qlist()
     new WexelClass_QList<QTextLayout::FormatRange>("QList<QTextLayout::FormatRange>");
     new WexelClass_QList<QGlyphRun>("QList<QGlyphRun>");
     new WexelClass_QList<QAccessibleInterface *>("QList<QAccessibleInterface*>");
+    new WexelClass_QList<unsigned short>("QList<ushort>");
     new WexelClass_QList<QWindow *>("QList<QWindow*>");
     new WexelClass_QList<QOpenGLContext *>("QList<QOpenGLContext*>");
     new WexelClass_QList<QPageRanges::Range>("QList<QPageRanges::Range>");

@@ -11,6 +11,305 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QCborError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborError>(o)->toString()); }
+const MethodRow QCborError_m[] = {
+    {"toString", &w_QCborError_0, &describe<QString>, 0, false},
+};
+const EnumRow QCborError_en[] = {
+    {"Code", nullptr, nullptr, false},
+};
+Tables QCborError_tables()
+{
+    Tables t;
+    t.metaObject = &QCborError::staticMetaObject;
+    t.destroy = &destroy<QCborError>;
+    t.methods = QCborError_m;
+    t.numMethods = 1;
+    t.enums = QCborError_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QCborError : public BindingClass
+{
+public:
+    WexelClass_QCborError() : BindingClass("QCborError", QCborError_tables()) {}
+};
+void *w_QRegularExpression_0(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->patternOptions()); }
+void *w_QRegularExpression_1(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->setPatternOptions(native<QFlags<QRegularExpression::PatternOption>>(a[0])); return nullptr; }
+void *w_QRegularExpression_2(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->swap(native<QRegularExpression &>(a[0])); return nullptr; }
+void *w_QRegularExpression_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->pattern()); }
+void *w_QRegularExpression_4(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->setPattern(native<const QString &>(a[0])); return nullptr; }
+void *w_QRegularExpression_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->isValid()); }
+void *w_QRegularExpression_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->patternErrorOffset()); }
+void *w_QRegularExpression_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->errorString()); }
+void *w_QRegularExpression_8(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->captureCount()); }
+void *w_QRegularExpression_9(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->namedCaptureGroups()); }
+void *w_QRegularExpression_10(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QRegularExpression_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
+void *w_QRegularExpression_13(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
+void *w_QRegularExpression_14(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QRegularExpression_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
+void *w_QRegularExpression_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->match(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
+void *w_QRegularExpression_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QRegularExpression_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
+void *w_QRegularExpression_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<const QString &>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
+void *w_QRegularExpression_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QRegularExpression_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]))); }
+void *w_QRegularExpression_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpression>(o)->globalMatch(native<QStringView>(a[0]), native<long long>(a[1]), native<QRegularExpression::MatchType>(a[2]), native<QFlags<QRegularExpression::MatchOption>>(a[3]))); }
+void *w_QRegularExpression_26(void *o, void **a) { (void)o; (void)a; self<QRegularExpression>(o)->optimize(); return nullptr; }
+void *w_QRegularExpression_27(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_28(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_29(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
+void *w_QRegularExpression_30(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<const QString &>(a[0]))); }
+void *w_QRegularExpression_31(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::escape(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_32(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_33(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::wildcardToRegularExpression(native<QStringView>(a[0]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[1]))); }
+void *w_QRegularExpression_34(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::anchoredPattern(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_35(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]))); }
+void *w_QRegularExpression_36(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QRegularExpression_37(void *o, void **a) { (void)o; (void)a; return give(QRegularExpression::fromWildcard(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]), native<QFlags<QRegularExpression::WildcardConversionOption>>(a[2]))); }
+void *w_QRegularExpression_38(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(); }
+void *w_QRegularExpression_39(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0])); }
+void *w_QRegularExpression_40(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QString &>(a[0]), native<QFlags<QRegularExpression::PatternOption>>(a[1])); }
+void *w_QRegularExpression_41(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(native<const QRegularExpression &>(a[0])); }
+void *w_QRegularExpression_42(void *o, void **a) { (void)o; (void)a; return new QRegularExpression(QRegularExpression(native<QRegularExpression>(a[0]))); }
+const ConstructorRow QRegularExpression_c[] = {
+    {&w_QRegularExpression_38, &describe<void>, 0},
+    {&w_QRegularExpression_39, &describe<void, const QString &>, 1},
+    {&w_QRegularExpression_40, &describe<void, const QString &, QFlags<QRegularExpression::PatternOption>>, 2},
+    {&w_QRegularExpression_41, &describe<void, const QRegularExpression &>, 1},
+    {&w_QRegularExpression_42, &describe<void, QRegularExpression>, 1},
+};
+const MethodRow QRegularExpression_m[] = {
+    {"patternOptions", &w_QRegularExpression_0, &describe<QFlags<QRegularExpression::PatternOption>>, 0, false},
+    {"setPatternOptions", &w_QRegularExpression_1, &describe<void, QFlags<QRegularExpression::PatternOption>>, 1, false},
+    {"swap", &w_QRegularExpression_2, &describe<void, QRegularExpression &>, 1, false},
+    {"pattern", &w_QRegularExpression_3, &describe<QString>, 0, false},
+    {"setPattern", &w_QRegularExpression_4, &describe<void, const QString &>, 1, false},
+    {"isValid", &w_QRegularExpression_5, &describe<bool>, 0, false},
+    {"patternErrorOffset", &w_QRegularExpression_6, &describe<long long>, 0, false},
+    {"errorString", &w_QRegularExpression_7, &describe<QString>, 0, false},
+    {"captureCount", &w_QRegularExpression_8, &describe<int>, 0, false},
+    {"namedCaptureGroups", &w_QRegularExpression_9, &describe<QList<QString>>, 0, false},
+    {"match", &w_QRegularExpression_10, &describe<QRegularExpressionMatch, const QString &>, 1, false},
+    {"match", &w_QRegularExpression_11, &describe<QRegularExpressionMatch, const QString &, long long>, 2, false},
+    {"match", &w_QRegularExpression_12, &describe<QRegularExpressionMatch, const QString &, long long, QRegularExpression::MatchType>, 3, false},
+    {"match", &w_QRegularExpression_13, &describe<QRegularExpressionMatch, const QString &, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
+    {"match", &w_QRegularExpression_14, &describe<QRegularExpressionMatch, QStringView>, 1, false},
+    {"match", &w_QRegularExpression_15, &describe<QRegularExpressionMatch, QStringView, long long>, 2, false},
+    {"match", &w_QRegularExpression_16, &describe<QRegularExpressionMatch, QStringView, long long, QRegularExpression::MatchType>, 3, false},
+    {"match", &w_QRegularExpression_17, &describe<QRegularExpressionMatch, QStringView, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
+    {"globalMatch", &w_QRegularExpression_18, &describe<QRegularExpressionMatchIterator, const QString &>, 1, false},
+    {"globalMatch", &w_QRegularExpression_19, &describe<QRegularExpressionMatchIterator, const QString &, long long>, 2, false},
+    {"globalMatch", &w_QRegularExpression_20, &describe<QRegularExpressionMatchIterator, const QString &, long long, QRegularExpression::MatchType>, 3, false},
+    {"globalMatch", &w_QRegularExpression_21, &describe<QRegularExpressionMatchIterator, const QString &, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
+    {"globalMatch", &w_QRegularExpression_22, &describe<QRegularExpressionMatchIterator, QStringView>, 1, false},
+    {"globalMatch", &w_QRegularExpression_23, &describe<QRegularExpressionMatchIterator, QStringView, long long>, 2, false},
+    {"globalMatch", &w_QRegularExpression_24, &describe<QRegularExpressionMatchIterator, QStringView, long long, QRegularExpression::MatchType>, 3, false},
+    {"globalMatch", &w_QRegularExpression_25, &describe<QRegularExpressionMatchIterator, QStringView, long long, QRegularExpression::MatchType, QFlags<QRegularExpression::MatchOption>>, 4, false},
+    {"optimize", &w_QRegularExpression_26, &describe<void>, 0, false},
+    {"escape", &w_QRegularExpression_27, &describe<QString, const QString &>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_28, &describe<QString, const QString &>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_29, &describe<QString, const QString &, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
+    {"anchoredPattern", &w_QRegularExpression_30, &describe<QString, const QString &>, 1, true},
+    {"escape", &w_QRegularExpression_31, &describe<QString, QStringView>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_32, &describe<QString, QStringView>, 1, true},
+    {"wildcardToRegularExpression", &w_QRegularExpression_33, &describe<QString, QStringView, QFlags<QRegularExpression::WildcardConversionOption>>, 2, true},
+    {"anchoredPattern", &w_QRegularExpression_34, &describe<QString, QStringView>, 1, true},
+    {"fromWildcard", &w_QRegularExpression_35, &describe<QRegularExpression, QStringView>, 1, true},
+    {"fromWildcard", &w_QRegularExpression_36, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity>, 2, true},
+    {"fromWildcard", &w_QRegularExpression_37, &describe<QRegularExpression, QStringView, Qt::CaseSensitivity, QFlags<QRegularExpression::WildcardConversionOption>>, 3, true},
+};
+const Enum::Item QRegularExpression_e0[] = {
+    {"NoPatternOption", int(QRegularExpression::NoPatternOption)},
+    {"CaseInsensitiveOption", int(QRegularExpression::CaseInsensitiveOption)},
+    {"DotMatchesEverythingOption", int(QRegularExpression::DotMatchesEverythingOption)},
+    {"MultilineOption", int(QRegularExpression::MultilineOption)},
+    {"ExtendedPatternSyntaxOption", int(QRegularExpression::ExtendedPatternSyntaxOption)},
+    {"InvertedGreedinessOption", int(QRegularExpression::InvertedGreedinessOption)},
+    {"DontCaptureOption", int(QRegularExpression::DontCaptureOption)},
+    {"UseUnicodePropertiesOption", int(QRegularExpression::UseUnicodePropertiesOption)},
+    {nullptr, 0}};
+const Enum::Item QRegularExpression_e1[] = {
+    {"NormalMatch", int(QRegularExpression::NormalMatch)},
+    {"PartialPreferCompleteMatch", int(QRegularExpression::PartialPreferCompleteMatch)},
+    {"PartialPreferFirstMatch", int(QRegularExpression::PartialPreferFirstMatch)},
+    {"NoMatch", int(QRegularExpression::NoMatch)},
+    {nullptr, 0}};
+const Enum::Item QRegularExpression_e2[] = {
+    {"NoMatchOption", int(QRegularExpression::NoMatchOption)},
+    {"AnchorAtOffsetMatchOption", int(QRegularExpression::AnchorAtOffsetMatchOption)},
+    {"DontCheckSubjectStringMatchOption", int(QRegularExpression::DontCheckSubjectStringMatchOption)},
+    {nullptr, 0}};
+const Enum::Item QRegularExpression_e3[] = {
+    {"DefaultWildcardConversion", int(QRegularExpression::DefaultWildcardConversion)},
+    {"UnanchoredWildcardConversion", int(QRegularExpression::UnanchoredWildcardConversion)},
+    {nullptr, 0}};
+const EnumRow QRegularExpression_en[] = {
+    {"PatternOption", nullptr, QRegularExpression_e0, false},
+    {"MatchType", nullptr, QRegularExpression_e1, false},
+    {"MatchOption", nullptr, QRegularExpression_e2, false},
+    {"WildcardConversionOption", nullptr, QRegularExpression_e3, false},
+};
+Tables QRegularExpression_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QRegularExpression>;
+    t.equal = &equal<QRegularExpression>;
+    t.constructors = QRegularExpression_c;
+    t.numConstructors = 5;
+    t.methods = QRegularExpression_m;
+    t.numMethods = 38;
+    t.enums = QRegularExpression_en;
+    t.numEnums = 4;
+    return t;
+}
+const PropertyRow QRegularExpression_p[] = {
+    {"int", "patternOptions", "patternOptions", "setPatternOptions"},
+    {"QString", "pattern", "pattern", "setPattern"},
+};
+class WexelClass_QRegularExpression : public BindingClass
+{
+public:
+    WexelClass_QRegularExpression() : BindingClass("QRegularExpression", QRegularExpression_tables()) {}
+};
+class WexelPropertyDelegate_QRegularExpression : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QRegularExpression() : BindingPropertyDelegate("QRegularExpression", WEXEL_ROWS(QRegularExpression_p)) {}
+};
+void *w_QRegularExpressionMatch_0(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionMatch>(o)->swap(native<QRegularExpressionMatch &>(a[0])); return nullptr; }
+void *w_QRegularExpressionMatch_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->regularExpression()); }
+void *w_QRegularExpressionMatch_2(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->matchType()); }
+void *w_QRegularExpressionMatch_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->matchOptions()); }
+void *w_QRegularExpressionMatch_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasMatch()); }
+void *w_QRegularExpressionMatch_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasPartialMatch()); }
+void *w_QRegularExpressionMatch_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->isValid()); }
+void *w_QRegularExpressionMatch_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->lastCapturedIndex()); }
+void *w_QRegularExpressionMatch_8(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasCaptured(native<const QString &>(a[0]))); }
+void *w_QRegularExpressionMatch_9(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasCaptured(native<QStringView>(a[0]))); }
+void *w_QRegularExpressionMatch_10(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->hasCaptured(native<int>(a[0]))); }
+void *w_QRegularExpressionMatch_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured()); }
+void *w_QRegularExpressionMatch_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured(native<int>(a[0]))); }
+void *w_QRegularExpressionMatch_13(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedView()); }
+void *w_QRegularExpressionMatch_14(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedView(native<int>(a[0]))); }
+void *w_QRegularExpressionMatch_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured(native<const QString &>(a[0]))); }
+void *w_QRegularExpressionMatch_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->captured(native<QStringView>(a[0]))); }
+void *w_QRegularExpressionMatch_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedView(native<QStringView>(a[0]))); }
+void *w_QRegularExpressionMatch_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedTexts()); }
+void *w_QRegularExpressionMatch_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart()); }
+void *w_QRegularExpressionMatch_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<int>(a[0]))); }
+void *w_QRegularExpressionMatch_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength()); }
+void *w_QRegularExpressionMatch_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<int>(a[0]))); }
+void *w_QRegularExpressionMatch_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd()); }
+void *w_QRegularExpressionMatch_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<int>(a[0]))); }
+void *w_QRegularExpressionMatch_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<const QString &>(a[0]))); }
+void *w_QRegularExpressionMatch_26(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<const QString &>(a[0]))); }
+void *w_QRegularExpressionMatch_27(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<const QString &>(a[0]))); }
+void *w_QRegularExpressionMatch_28(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedStart(native<QStringView>(a[0]))); }
+void *w_QRegularExpressionMatch_29(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedLength(native<QStringView>(a[0]))); }
+void *w_QRegularExpressionMatch_30(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatch>(o)->capturedEnd(native<QStringView>(a[0]))); }
+void *w_QRegularExpressionMatch_31(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(); }
+void *w_QRegularExpressionMatch_32(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(native<const QRegularExpressionMatch &>(a[0])); }
+void *w_QRegularExpressionMatch_33(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatch(QRegularExpressionMatch(native<QRegularExpressionMatch>(a[0]))); }
+const ConstructorRow QRegularExpressionMatch_c[] = {
+    {&w_QRegularExpressionMatch_31, &describe<void>, 0},
+    {&w_QRegularExpressionMatch_32, &describe<void, const QRegularExpressionMatch &>, 1},
+    {&w_QRegularExpressionMatch_33, &describe<void, QRegularExpressionMatch>, 1},
+};
+const MethodRow QRegularExpressionMatch_m[] = {
+    {"swap", &w_QRegularExpressionMatch_0, &describe<void, QRegularExpressionMatch &>, 1, false},
+    {"regularExpression", &w_QRegularExpressionMatch_1, &describe<QRegularExpression>, 0, false},
+    {"matchType", &w_QRegularExpressionMatch_2, &describe<QRegularExpression::MatchType>, 0, false},
+    {"matchOptions", &w_QRegularExpressionMatch_3, &describe<QFlags<QRegularExpression::MatchOption>>, 0, false},
+    {"hasMatch", &w_QRegularExpressionMatch_4, &describe<bool>, 0, false},
+    {"hasPartialMatch", &w_QRegularExpressionMatch_5, &describe<bool>, 0, false},
+    {"isValid", &w_QRegularExpressionMatch_6, &describe<bool>, 0, false},
+    {"lastCapturedIndex", &w_QRegularExpressionMatch_7, &describe<int>, 0, false},
+    {"hasCaptured", &w_QRegularExpressionMatch_8, &describe<bool, const QString &>, 1, false},
+    {"hasCaptured", &w_QRegularExpressionMatch_9, &describe<bool, QStringView>, 1, false},
+    {"hasCaptured", &w_QRegularExpressionMatch_10, &describe<bool, int>, 1, false},
+    {"captured", &w_QRegularExpressionMatch_11, &describe<QString>, 0, false},
+    {"captured", &w_QRegularExpressionMatch_12, &describe<QString, int>, 1, false},
+    {"capturedView", &w_QRegularExpressionMatch_13, &describe<QStringView>, 0, false},
+    {"capturedView", &w_QRegularExpressionMatch_14, &describe<QStringView, int>, 1, false},
+    {"captured", &w_QRegularExpressionMatch_15, &describe<QString, const QString &>, 1, false},
+    {"captured", &w_QRegularExpressionMatch_16, &describe<QString, QStringView>, 1, false},
+    {"capturedView", &w_QRegularExpressionMatch_17, &describe<QStringView, QStringView>, 1, false},
+    {"capturedTexts", &w_QRegularExpressionMatch_18, &describe<QList<QString>>, 0, false},
+    {"capturedStart", &w_QRegularExpressionMatch_19, &describe<long long>, 0, false},
+    {"capturedStart", &w_QRegularExpressionMatch_20, &describe<long long, int>, 1, false},
+    {"capturedLength", &w_QRegularExpressionMatch_21, &describe<long long>, 0, false},
+    {"capturedLength", &w_QRegularExpressionMatch_22, &describe<long long, int>, 1, false},
+    {"capturedEnd", &w_QRegularExpressionMatch_23, &describe<long long>, 0, false},
+    {"capturedEnd", &w_QRegularExpressionMatch_24, &describe<long long, int>, 1, false},
+    {"capturedStart", &w_QRegularExpressionMatch_25, &describe<long long, const QString &>, 1, false},
+    {"capturedLength", &w_QRegularExpressionMatch_26, &describe<long long, const QString &>, 1, false},
+    {"capturedEnd", &w_QRegularExpressionMatch_27, &describe<long long, const QString &>, 1, false},
+    {"capturedStart", &w_QRegularExpressionMatch_28, &describe<long long, QStringView>, 1, false},
+    {"capturedLength", &w_QRegularExpressionMatch_29, &describe<long long, QStringView>, 1, false},
+    {"capturedEnd", &w_QRegularExpressionMatch_30, &describe<long long, QStringView>, 1, false},
+};
+Tables QRegularExpressionMatch_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QRegularExpressionMatch>;
+    t.constructors = QRegularExpressionMatch_c;
+    t.numConstructors = 3;
+    t.methods = QRegularExpressionMatch_m;
+    t.numMethods = 31;
+    return t;
+}
+class WexelClass_QRegularExpressionMatch : public BindingClass
+{
+public:
+    WexelClass_QRegularExpressionMatch() : BindingClass("QRegularExpressionMatch", QRegularExpressionMatch_tables()) {}
+};
+void *w_QRegularExpressionMatchIterator_0(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionMatchIterator>(o)->swap(native<QRegularExpressionMatchIterator &>(a[0])); return nullptr; }
+void *w_QRegularExpressionMatchIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->isValid()); }
+void *w_QRegularExpressionMatchIterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->hasNext()); }
+void *w_QRegularExpressionMatchIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->next()); }
+void *w_QRegularExpressionMatchIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->peekNext()); }
+void *w_QRegularExpressionMatchIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->regularExpression()); }
+void *w_QRegularExpressionMatchIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchType()); }
+void *w_QRegularExpressionMatchIterator_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionMatchIterator>(o)->matchOptions()); }
+void *w_QRegularExpressionMatchIterator_8(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(); }
+void *w_QRegularExpressionMatchIterator_9(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(native<const QRegularExpressionMatchIterator &>(a[0])); }
+void *w_QRegularExpressionMatchIterator_10(void *o, void **a) { (void)o; (void)a; return new QRegularExpressionMatchIterator(QRegularExpressionMatchIterator(native<QRegularExpressionMatchIterator>(a[0]))); }
+const ConstructorRow QRegularExpressionMatchIterator_c[] = {
+    {&w_QRegularExpressionMatchIterator_8, &describe<void>, 0},
+    {&w_QRegularExpressionMatchIterator_9, &describe<void, const QRegularExpressionMatchIterator &>, 1},
+    {&w_QRegularExpressionMatchIterator_10, &describe<void, QRegularExpressionMatchIterator>, 1},
+};
+const MethodRow QRegularExpressionMatchIterator_m[] = {
+    {"swap", &w_QRegularExpressionMatchIterator_0, &describe<void, QRegularExpressionMatchIterator &>, 1, false},
+    {"isValid", &w_QRegularExpressionMatchIterator_1, &describe<bool>, 0, false},
+    {"hasNext", &w_QRegularExpressionMatchIterator_2, &describe<bool>, 0, false},
+    {"next", &w_QRegularExpressionMatchIterator_3, &describe<QRegularExpressionMatch>, 0, false},
+    {"peekNext", &w_QRegularExpressionMatchIterator_4, &describe<QRegularExpressionMatch>, 0, false},
+    {"regularExpression", &w_QRegularExpressionMatchIterator_5, &describe<QRegularExpression>, 0, false},
+    {"matchType", &w_QRegularExpressionMatchIterator_6, &describe<QRegularExpression::MatchType>, 0, false},
+    {"matchOptions", &w_QRegularExpressionMatchIterator_7, &describe<QFlags<QRegularExpression::MatchOption>>, 0, false},
+};
+Tables QRegularExpressionMatchIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QRegularExpressionMatchIterator>;
+    t.constructors = QRegularExpressionMatchIterator_c;
+    t.numConstructors = 3;
+    t.methods = QRegularExpressionMatchIterator_m;
+    t.numMethods = 8;
+    return t;
+}
+class WexelClass_QRegularExpressionMatchIterator : public BindingClass
+{
+public:
+    WexelClass_QRegularExpressionMatchIterator() : BindingClass("QRegularExpressionMatchIterator", QRegularExpressionMatchIterator_tables()) {}
+};
 void *w_QUrl_0(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->swap(native<QUrl &>(a[0])); return nullptr; }
 void *w_QUrl_1(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUrl(native<const QString &>(a[0])); return nullptr; }
 void *w_QUrl_2(void *o, void **a) { (void)o; (void)a; self<QUrl>(o)->setUrl(native<const QString &>(a[0]), native<QUrl::ParsingMode>(a[1])); return nullptr; }
@@ -425,67 +724,69 @@ void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(QCborVa
 void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
 void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
-void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
-void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
-void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
-void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
-void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
-void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
-void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
-void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
-void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
-void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
-void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
-void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
-void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
-void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
-void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
-void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
-void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
-void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
-void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
-void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
-void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
-void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
-void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
-void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
-void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
-void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
+void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
+void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
+void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
+void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
+void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
+void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
+void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
+void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
+void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
+void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
+void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
+void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
+void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
+void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
+void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
+void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
+void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
+void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
+void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
+void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
+void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
+void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
+void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
+void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
+void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
+void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
+void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
+void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
 const ConstructorRow QCborValue_c[] = {
-    {&w_QCborValue_66, &describe<void>, 0},
-    {&w_QCborValue_67, &describe<void, QCborValue::Type>, 1},
-    {&w_QCborValue_68, &describe<void, bool>, 1},
-    {&w_QCborValue_69, &describe<void, int>, 1},
-    {&w_QCborValue_70, &describe<void, unsigned int>, 1},
-    {&w_QCborValue_71, &describe<void, long long>, 1},
-    {&w_QCborValue_72, &describe<void, double>, 1},
-    {&w_QCborValue_73, &describe<void, QCborSimpleType>, 1},
-    {&w_QCborValue_74, &describe<void, const QByteArray &>, 1},
-    {&w_QCborValue_75, &describe<void, const QString &>, 1},
-    {&w_QCborValue_76, &describe<void, QStringView>, 1},
-    {&w_QCborValue_77, &describe<void, QLatin1String>, 1},
-    {&w_QCborValue_78, &describe<void, const char *>, 1},
-    {&w_QCborValue_79, &describe<void, const QCborArray &>, 1},
-    {&w_QCborValue_80, &describe<void, QCborArray>, 1},
-    {&w_QCborValue_81, &describe<void, const QCborMap &>, 1},
-    {&w_QCborValue_82, &describe<void, QCborMap>, 1},
-    {&w_QCborValue_83, &describe<void, QCborTag>, 1},
-    {&w_QCborValue_84, &describe<void, QCborTag, const QCborValue &>, 2},
-    {&w_QCborValue_85, &describe<void, QCborKnownTags>, 1},
-    {&w_QCborValue_86, &describe<void, QCborKnownTags, const QCborValue &>, 2},
-    {&w_QCborValue_87, &describe<void, const QDateTime &>, 1},
-    {&w_QCborValue_88, &describe<void, const QUrl &>, 1},
-    {&w_QCborValue_89, &describe<void, const QRegularExpression &>, 1},
-    {&w_QCborValue_90, &describe<void, const QUuid &>, 1},
-    {&w_QCborValue_91, &describe<void, const QCborValue &>, 1},
-    {&w_QCborValue_92, &describe<void, QCborValue>, 1},
+    {&w_QCborValue_68, &describe<void>, 0},
+    {&w_QCborValue_69, &describe<void, QCborValue::Type>, 1},
+    {&w_QCborValue_70, &describe<void, bool>, 1},
+    {&w_QCborValue_71, &describe<void, int>, 1},
+    {&w_QCborValue_72, &describe<void, unsigned int>, 1},
+    {&w_QCborValue_73, &describe<void, long long>, 1},
+    {&w_QCborValue_74, &describe<void, double>, 1},
+    {&w_QCborValue_75, &describe<void, QCborSimpleType>, 1},
+    {&w_QCborValue_76, &describe<void, const QByteArray &>, 1},
+    {&w_QCborValue_77, &describe<void, const QString &>, 1},
+    {&w_QCborValue_78, &describe<void, QStringView>, 1},
+    {&w_QCborValue_79, &describe<void, QLatin1String>, 1},
+    {&w_QCborValue_80, &describe<void, const char *>, 1},
+    {&w_QCborValue_81, &describe<void, const QCborArray &>, 1},
+    {&w_QCborValue_82, &describe<void, QCborArray>, 1},
+    {&w_QCborValue_83, &describe<void, const QCborMap &>, 1},
+    {&w_QCborValue_84, &describe<void, QCborMap>, 1},
+    {&w_QCborValue_85, &describe<void, QCborTag>, 1},
+    {&w_QCborValue_86, &describe<void, QCborTag, const QCborValue &>, 2},
+    {&w_QCborValue_87, &describe<void, QCborKnownTags>, 1},
+    {&w_QCborValue_88, &describe<void, QCborKnownTags, const QCborValue &>, 2},
+    {&w_QCborValue_89, &describe<void, const QDateTime &>, 1},
+    {&w_QCborValue_90, &describe<void, const QUrl &>, 1},
+    {&w_QCborValue_91, &describe<void, const QRegularExpression &>, 1},
+    {&w_QCborValue_92, &describe<void, const QUuid &>, 1},
+    {&w_QCborValue_93, &describe<void, const QCborValue &>, 1},
+    {&w_QCborValue_94, &describe<void, QCborValue>, 1},
 };
 const MethodRow QCborValue_m[] = {
     {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
@@ -548,12 +849,14 @@ const MethodRow QCborValue_m[] = {
     {"fromCbor", &w_QCborValue_57, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
     {"fromCbor", &w_QCborValue_58, &describe<QCborValue, const char *, long long>, 2, true},
     {"fromCbor", &w_QCborValue_59, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
-    {"toCbor", &w_QCborValue_60, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValue_61, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValue_62, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValue_63, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValue_64, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValue_65, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+    {"fromCbor", &w_QCborValue_60, &describe<QCborValue, const unsigned char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_61, &describe<QCborValue, const unsigned char *, long long, QCborParserError *>, 3, true},
+    {"toCbor", &w_QCborValue_62, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValue_63, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValue_64, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValue_65, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValue_66, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValue_67, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
 };
 const Enum::Item QCborValue_e0[] = {
     {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
@@ -581,7 +884,7 @@ Tables QCborValue_tables()
     t.constructors = QCborValue_c;
     t.numConstructors = 27;
     t.methods = QCborValue_m;
-    t.numMethods = 66;
+    t.numMethods = 68;
     t.enums = QCborValue_en;
     t.numEnums = 3;
     return t;
@@ -1230,111 +1533,115 @@ void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStr
 void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
 void *w_QCborStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
 void *w_QCborStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
-void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
-void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
-void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->lastError()); }
-void *w_QCborStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentOffset()); }
-void *w_QCborStreamReader_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isValid()); }
-void *w_QCborStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->containerDepth()); }
-void *w_QCborStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->parentContainerType()); }
-void *w_QCborStreamReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->hasNext()); }
-void *w_QCborStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next()); }
-void *w_QCborStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next(native<int>(a[0]))); }
-void *w_QCborStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->type()); }
-void *w_QCborStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUnsignedInteger()); }
-void *w_QCborStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNegativeInteger()); }
-void *w_QCborStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInteger()); }
-void *w_QCborStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isByteArray()); }
-void *w_QCborStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isString()); }
-void *w_QCborStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isArray()); }
-void *w_QCborStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isMap()); }
-void *w_QCborStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTag()); }
-void *w_QCborStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType()); }
-void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat16()); }
-void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
-void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
-void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
-void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
-void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
-void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
-void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
-void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
-void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
-void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
-void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
-void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
-void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
-void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
-void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
-void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toTag()); }
-void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
-void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toNegativeInteger()); }
-void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toSimpleType()); }
-void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
-void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
-void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
-void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
-void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
+void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const unsigned char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
+void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
+void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
+void *w_QCborStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->lastError()); }
+void *w_QCborStreamReader_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentOffset()); }
+void *w_QCborStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isValid()); }
+void *w_QCborStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->containerDepth()); }
+void *w_QCborStreamReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->parentContainerType()); }
+void *w_QCborStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->hasNext()); }
+void *w_QCborStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next()); }
+void *w_QCborStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next(native<int>(a[0]))); }
+void *w_QCborStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->type()); }
+void *w_QCborStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUnsignedInteger()); }
+void *w_QCborStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNegativeInteger()); }
+void *w_QCborStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInteger()); }
+void *w_QCborStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isByteArray()); }
+void *w_QCborStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isString()); }
+void *w_QCborStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isArray()); }
+void *w_QCborStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isMap()); }
+void *w_QCborStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTag()); }
+void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType()); }
+void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat16()); }
+void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
+void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
+void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
+void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
+void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
+void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
+void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
+void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
+void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
+void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
+void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
+void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
+void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
+void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
+void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
+void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toTag()); }
+void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
+void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toNegativeInteger()); }
+void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toSimpleType()); }
+void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
+void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
+void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
+void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
+void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const unsigned char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
+void *w_QCborStreamReader_54(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
 const ConstructorRow QCborStreamReader_c[] = {
-    {&w_QCborStreamReader_49, &describe<void>, 0},
-    {&w_QCborStreamReader_50, &describe<void, const char *, long long>, 2},
-    {&w_QCborStreamReader_51, &describe<void, const QByteArray &>, 1},
-    {&w_QCborStreamReader_52, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamReader_50, &describe<void>, 0},
+    {&w_QCborStreamReader_51, &describe<void, const char *, long long>, 2},
+    {&w_QCborStreamReader_52, &describe<void, const unsigned char *, long long>, 2},
+    {&w_QCborStreamReader_53, &describe<void, const QByteArray &>, 1},
+    {&w_QCborStreamReader_54, &describe<void, QIODevice *>, 1},
 };
 const MethodRow QCborStreamReader_m[] = {
     {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
     {"device", &w_QCborStreamReader_1, &describe<QIODevice *>, 0, false},
     {"addData", &w_QCborStreamReader_2, &describe<void, const QByteArray &>, 1, false},
     {"addData", &w_QCborStreamReader_3, &describe<void, const char *, long long>, 2, false},
-    {"reparse", &w_QCborStreamReader_4, &describe<void>, 0, false},
-    {"clear", &w_QCborStreamReader_5, &describe<void>, 0, false},
-    {"reset", &w_QCborStreamReader_6, &describe<void>, 0, false},
-    {"lastError", &w_QCborStreamReader_7, &describe<QCborError>, 0, false},
-    {"currentOffset", &w_QCborStreamReader_8, &describe<long long>, 0, false},
-    {"isValid", &w_QCborStreamReader_9, &describe<bool>, 0, false},
-    {"containerDepth", &w_QCborStreamReader_10, &describe<int>, 0, false},
-    {"parentContainerType", &w_QCborStreamReader_11, &describe<QCborStreamReader::Type>, 0, false},
-    {"hasNext", &w_QCborStreamReader_12, &describe<bool>, 0, false},
-    {"next", &w_QCborStreamReader_13, &describe<bool>, 0, false},
-    {"next", &w_QCborStreamReader_14, &describe<bool, int>, 1, false},
-    {"type", &w_QCborStreamReader_15, &describe<QCborStreamReader::Type>, 0, false},
-    {"isUnsignedInteger", &w_QCborStreamReader_16, &describe<bool>, 0, false},
-    {"isNegativeInteger", &w_QCborStreamReader_17, &describe<bool>, 0, false},
-    {"isInteger", &w_QCborStreamReader_18, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborStreamReader_19, &describe<bool>, 0, false},
-    {"isString", &w_QCborStreamReader_20, &describe<bool>, 0, false},
-    {"isArray", &w_QCborStreamReader_21, &describe<bool>, 0, false},
-    {"isMap", &w_QCborStreamReader_22, &describe<bool>, 0, false},
-    {"isTag", &w_QCborStreamReader_23, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborStreamReader_24, &describe<bool>, 0, false},
-    {"isFloat16", &w_QCborStreamReader_25, &describe<bool>, 0, false},
-    {"isFloat", &w_QCborStreamReader_26, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborStreamReader_27, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborStreamReader_28, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborStreamReader_29, &describe<bool, QCborSimpleType>, 1, false},
-    {"isFalse", &w_QCborStreamReader_30, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborStreamReader_31, &describe<bool>, 0, false},
-    {"isBool", &w_QCborStreamReader_32, &describe<bool>, 0, false},
-    {"isNull", &w_QCborStreamReader_33, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborStreamReader_34, &describe<bool>, 0, false},
-    {"isLengthKnown", &w_QCborStreamReader_35, &describe<bool>, 0, false},
-    {"length", &w_QCborStreamReader_36, &describe<unsigned long long>, 0, false},
-    {"isContainer", &w_QCborStreamReader_37, &describe<bool>, 0, false},
-    {"enterContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
-    {"leaveContainer", &w_QCborStreamReader_39, &describe<bool>, 0, false},
-    {"currentStringChunkSize", &w_QCborStreamReader_40, &describe<long long>, 0, false},
-    {"toBool", &w_QCborStreamReader_41, &describe<bool>, 0, false},
-    {"toTag", &w_QCborStreamReader_42, &describe<QCborTag>, 0, false},
-    {"toUnsignedInteger", &w_QCborStreamReader_43, &describe<unsigned long long>, 0, false},
-    {"toNegativeInteger", &w_QCborStreamReader_44, &describe<QCborNegativeInteger>, 0, false},
-    {"toSimpleType", &w_QCborStreamReader_45, &describe<QCborSimpleType>, 0, false},
-    {"toFloat", &w_QCborStreamReader_46, &describe<float>, 0, false},
-    {"toDouble", &w_QCborStreamReader_47, &describe<double>, 0, false},
-    {"toInteger", &w_QCborStreamReader_48, &describe<long long>, 0, false},
+    {"addData", &w_QCborStreamReader_4, &describe<void, const unsigned char *, long long>, 2, false},
+    {"reparse", &w_QCborStreamReader_5, &describe<void>, 0, false},
+    {"clear", &w_QCborStreamReader_6, &describe<void>, 0, false},
+    {"reset", &w_QCborStreamReader_7, &describe<void>, 0, false},
+    {"lastError", &w_QCborStreamReader_8, &describe<QCborError>, 0, false},
+    {"currentOffset", &w_QCborStreamReader_9, &describe<long long>, 0, false},
+    {"isValid", &w_QCborStreamReader_10, &describe<bool>, 0, false},
+    {"containerDepth", &w_QCborStreamReader_11, &describe<int>, 0, false},
+    {"parentContainerType", &w_QCborStreamReader_12, &describe<QCborStreamReader::Type>, 0, false},
+    {"hasNext", &w_QCborStreamReader_13, &describe<bool>, 0, false},
+    {"next", &w_QCborStreamReader_14, &describe<bool>, 0, false},
+    {"next", &w_QCborStreamReader_15, &describe<bool, int>, 1, false},
+    {"type", &w_QCborStreamReader_16, &describe<QCborStreamReader::Type>, 0, false},
+    {"isUnsignedInteger", &w_QCborStreamReader_17, &describe<bool>, 0, false},
+    {"isNegativeInteger", &w_QCborStreamReader_18, &describe<bool>, 0, false},
+    {"isInteger", &w_QCborStreamReader_19, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborStreamReader_20, &describe<bool>, 0, false},
+    {"isString", &w_QCborStreamReader_21, &describe<bool>, 0, false},
+    {"isArray", &w_QCborStreamReader_22, &describe<bool>, 0, false},
+    {"isMap", &w_QCborStreamReader_23, &describe<bool>, 0, false},
+    {"isTag", &w_QCborStreamReader_24, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborStreamReader_25, &describe<bool>, 0, false},
+    {"isFloat16", &w_QCborStreamReader_26, &describe<bool>, 0, false},
+    {"isFloat", &w_QCborStreamReader_27, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborStreamReader_28, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborStreamReader_29, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborStreamReader_30, &describe<bool, QCborSimpleType>, 1, false},
+    {"isFalse", &w_QCborStreamReader_31, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborStreamReader_32, &describe<bool>, 0, false},
+    {"isBool", &w_QCborStreamReader_33, &describe<bool>, 0, false},
+    {"isNull", &w_QCborStreamReader_34, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborStreamReader_35, &describe<bool>, 0, false},
+    {"isLengthKnown", &w_QCborStreamReader_36, &describe<bool>, 0, false},
+    {"length", &w_QCborStreamReader_37, &describe<unsigned long long>, 0, false},
+    {"isContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
+    {"enterContainer", &w_QCborStreamReader_39, &describe<bool>, 0, false},
+    {"leaveContainer", &w_QCborStreamReader_40, &describe<bool>, 0, false},
+    {"currentStringChunkSize", &w_QCborStreamReader_41, &describe<long long>, 0, false},
+    {"toBool", &w_QCborStreamReader_42, &describe<bool>, 0, false},
+    {"toTag", &w_QCborStreamReader_43, &describe<QCborTag>, 0, false},
+    {"toUnsignedInteger", &w_QCborStreamReader_44, &describe<unsigned long long>, 0, false},
+    {"toNegativeInteger", &w_QCborStreamReader_45, &describe<QCborNegativeInteger>, 0, false},
+    {"toSimpleType", &w_QCborStreamReader_46, &describe<QCborSimpleType>, 0, false},
+    {"toFloat", &w_QCborStreamReader_47, &describe<float>, 0, false},
+    {"toDouble", &w_QCborStreamReader_48, &describe<double>, 0, false},
+    {"toInteger", &w_QCborStreamReader_49, &describe<long long>, 0, false},
 };
 const EnumRow QCborStreamReader_en[] = {
     {"Type", nullptr, nullptr, false},
@@ -1346,9 +1653,9 @@ Tables QCborStreamReader_tables()
     t.metaObject = &QCborStreamReader::staticMetaObject;
     t.destroy = &destroy<QCborStreamReader>;
     t.constructors = QCborStreamReader_c;
-    t.numConstructors = 4;
+    t.numConstructors = 5;
     t.methods = QCborStreamReader_m;
-    t.numMethods = 49;
+    t.numMethods = 50;
     t.enums = QCborStreamReader_en;
     t.numEnums = 2;
     return t;
@@ -1725,64 +2032,66 @@ public:
     WexelPropertyDelegate_QCommandLineParser() : BindingPropertyDelegate("QCommandLineParser", WEXEL_ROWS(QCommandLineParser_p)) {}
 };
 void *w_QConcatenateTablesProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->metaObject()); }
-void *w_QConcatenateTablesProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(QConcatenateTablesProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->sourceModels()); }
-void *w_QConcatenateTablesProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->addSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QConcatenateTablesProxyModel_4(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->removeSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QConcatenateTablesProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount()); }
-void *w_QConcatenateTablesProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount()); }
-void *w_QConcatenateTablesProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeTypes()); }
-void *w_QConcatenateTablesProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QConcatenateTablesProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QConcatenateTablesProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel()); }
-void *w_QConcatenateTablesProxyModel_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel(native<QObject *>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QConcatenateTablesProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->sourceModels()); }
+void *w_QConcatenateTablesProxyModel_4(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->addSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QConcatenateTablesProxyModel_5(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->removeSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QConcatenateTablesProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount()); }
+void *w_QConcatenateTablesProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount()); }
+void *w_QConcatenateTablesProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeTypes()); }
+void *w_QConcatenateTablesProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QConcatenateTablesProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QConcatenateTablesProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel()); }
+void *w_QConcatenateTablesProxyModel_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QConcatenateTablesProxyModel_c[] = {
-    {&w_QConcatenateTablesProxyModel_26, &describe<void>, 0},
-    {&w_QConcatenateTablesProxyModel_27, &describe<void, QObject *>, 1},
+    {&w_QConcatenateTablesProxyModel_27, &describe<void>, 0},
+    {&w_QConcatenateTablesProxyModel_28, &describe<void, QObject *>, 1},
 };
 const MethodRow QConcatenateTablesProxyModel_m[] = {
     {"metaObject", &w_QConcatenateTablesProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QConcatenateTablesProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sourceModels", &w_QConcatenateTablesProxyModel_2, &describe<QList<QAbstractItemModel *>>, 0, false},
-    {"addSourceModel", &w_QConcatenateTablesProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
-    {"removeSourceModel", &w_QConcatenateTablesProxyModel_4, &describe<void, QAbstractItemModel *>, 1, false},
-    {"mapFromSource", &w_QConcatenateTablesProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QConcatenateTablesProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"data", &w_QConcatenateTablesProxyModel_7, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QConcatenateTablesProxyModel_8, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QConcatenateTablesProxyModel_9, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QConcatenateTablesProxyModel_10, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"flags", &w_QConcatenateTablesProxyModel_11, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"index", &w_QConcatenateTablesProxyModel_12, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QConcatenateTablesProxyModel_13, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QConcatenateTablesProxyModel_14, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QConcatenateTablesProxyModel_15, &describe<int>, 0, false},
-    {"rowCount", &w_QConcatenateTablesProxyModel_16, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QConcatenateTablesProxyModel_17, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QConcatenateTablesProxyModel_18, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"columnCount", &w_QConcatenateTablesProxyModel_19, &describe<int>, 0, false},
-    {"columnCount", &w_QConcatenateTablesProxyModel_20, &describe<int, const QModelIndex &>, 1, false},
-    {"mimeTypes", &w_QConcatenateTablesProxyModel_21, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QConcatenateTablesProxyModel_22, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QConcatenateTablesProxyModel_23, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QConcatenateTablesProxyModel_24, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"span", &w_QConcatenateTablesProxyModel_25, &describe<QSize, const QModelIndex &>, 1, false},
+    {"qt_metacast", &w_QConcatenateTablesProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QConcatenateTablesProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sourceModels", &w_QConcatenateTablesProxyModel_3, &describe<QList<QAbstractItemModel *>>, 0, false},
+    {"addSourceModel", &w_QConcatenateTablesProxyModel_4, &describe<void, QAbstractItemModel *>, 1, false},
+    {"removeSourceModel", &w_QConcatenateTablesProxyModel_5, &describe<void, QAbstractItemModel *>, 1, false},
+    {"mapFromSource", &w_QConcatenateTablesProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapToSource", &w_QConcatenateTablesProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"data", &w_QConcatenateTablesProxyModel_8, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QConcatenateTablesProxyModel_9, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QConcatenateTablesProxyModel_10, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QConcatenateTablesProxyModel_11, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"flags", &w_QConcatenateTablesProxyModel_12, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"index", &w_QConcatenateTablesProxyModel_13, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QConcatenateTablesProxyModel_14, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QConcatenateTablesProxyModel_15, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"rowCount", &w_QConcatenateTablesProxyModel_16, &describe<int>, 0, false},
+    {"rowCount", &w_QConcatenateTablesProxyModel_17, &describe<int, const QModelIndex &>, 1, false},
+    {"headerData", &w_QConcatenateTablesProxyModel_18, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QConcatenateTablesProxyModel_19, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"columnCount", &w_QConcatenateTablesProxyModel_20, &describe<int>, 0, false},
+    {"columnCount", &w_QConcatenateTablesProxyModel_21, &describe<int, const QModelIndex &>, 1, false},
+    {"mimeTypes", &w_QConcatenateTablesProxyModel_22, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QConcatenateTablesProxyModel_23, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QConcatenateTablesProxyModel_24, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QConcatenateTablesProxyModel_25, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"span", &w_QConcatenateTablesProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
 };
 Tables QConcatenateTablesProxyModel_tables()
 {
@@ -1794,7 +2103,7 @@ Tables QConcatenateTablesProxyModel_tables()
     t.constructors = QConcatenateTablesProxyModel_c;
     t.numConstructors = 2;
     t.methods = QConcatenateTablesProxyModel_m;
-    t.numMethods = 26;
+    t.numMethods = 27;
     return t;
 }
 class WexelClass_QConcatenateTablesProxyModel : public BindingClass
@@ -1997,44 +2306,50 @@ public:
     WexelPropertyDelegate_QDeadlineTimer() : BindingPropertyDelegate("QDeadlineTimer", WEXEL_ROWS(QDeadlineTimer_p)) {}
 };
 void *w_QFileDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->metaObject()); }
-void *w_QFileDevice_1(void *o, void **a) { (void)o; (void)a; return give(QFileDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileDevice_2(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->error()); }
-void *w_QFileDevice_3(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->unsetError(); return nullptr; }
-void *w_QFileDevice_4(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->close(); return nullptr; }
-void *w_QFileDevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->isSequential()); }
-void *w_QFileDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->handle()); }
-void *w_QFileDevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileName()); }
-void *w_QFileDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->pos()); }
-void *w_QFileDevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->seek(native<long long>(a[0]))); }
-void *w_QFileDevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->atEnd()); }
-void *w_QFileDevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->flush()); }
-void *w_QFileDevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->size()); }
-void *w_QFileDevice_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->resize(native<long long>(a[0]))); }
-void *w_QFileDevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->permissions()); }
-void *w_QFileDevice_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFileDevice_16(void *o, void **a) { (void)o; (void)a; unsigned char out0{}; return give(self<QFileDevice>(o)->unmap(&out0)); }
-void *w_QFileDevice_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
-void *w_QFileDevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setFileTime(native<const QDateTime &>(a[0]), native<QFileDevice::FileTime>(a[1]))); }
+void *w_QFileDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileDevice_2(void *o, void **a) { (void)o; (void)a; return give(QFileDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->error()); }
+void *w_QFileDevice_4(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->unsetError(); return nullptr; }
+void *w_QFileDevice_5(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->close(); return nullptr; }
+void *w_QFileDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->isSequential()); }
+void *w_QFileDevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->handle()); }
+void *w_QFileDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileName()); }
+void *w_QFileDevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->pos()); }
+void *w_QFileDevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->seek(native<long long>(a[0]))); }
+void *w_QFileDevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->atEnd()); }
+void *w_QFileDevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->flush()); }
+void *w_QFileDevice_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->size()); }
+void *w_QFileDevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->resize(native<long long>(a[0]))); }
+void *w_QFileDevice_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->permissions()); }
+void *w_QFileDevice_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFileDevice_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->map(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QFileDevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->map(native<long long>(a[0]), native<long long>(a[1]), native<QFlags<QFileDevice::MemoryMapFlag>>(a[2]))); }
+void *w_QFileDevice_19(void *o, void **a) { (void)o; (void)a; unsigned char out0{}; return give(self<QFileDevice>(o)->unmap(&out0)); }
+void *w_QFileDevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
+void *w_QFileDevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setFileTime(native<const QDateTime &>(a[0]), native<QFileDevice::FileTime>(a[1]))); }
 const MethodRow QFileDevice_m[] = {
     {"metaObject", &w_QFileDevice_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFileDevice_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"error", &w_QFileDevice_2, &describe<QFileDevice::FileError>, 0, false},
-    {"unsetError", &w_QFileDevice_3, &describe<void>, 0, false},
-    {"close", &w_QFileDevice_4, &describe<void>, 0, false},
-    {"isSequential", &w_QFileDevice_5, &describe<bool>, 0, false},
-    {"handle", &w_QFileDevice_6, &describe<int>, 0, false},
-    {"fileName", &w_QFileDevice_7, &describe<QString>, 0, false},
-    {"pos", &w_QFileDevice_8, &describe<long long>, 0, false},
-    {"seek", &w_QFileDevice_9, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QFileDevice_10, &describe<bool>, 0, false},
-    {"flush", &w_QFileDevice_11, &describe<bool>, 0, false},
-    {"size", &w_QFileDevice_12, &describe<long long>, 0, false},
-    {"resize", &w_QFileDevice_13, &describe<bool, long long>, 1, false},
-    {"permissions", &w_QFileDevice_14, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"setPermissions", &w_QFileDevice_15, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"unmap", &w_QFileDevice_16, &describe<bool>, 0, false},
-    {"fileTime", &w_QFileDevice_17, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
-    {"setFileTime", &w_QFileDevice_18, &describe<bool, const QDateTime &, QFileDevice::FileTime>, 2, false},
+    {"qt_metacast", &w_QFileDevice_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileDevice_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"error", &w_QFileDevice_3, &describe<QFileDevice::FileError>, 0, false},
+    {"unsetError", &w_QFileDevice_4, &describe<void>, 0, false},
+    {"close", &w_QFileDevice_5, &describe<void>, 0, false},
+    {"isSequential", &w_QFileDevice_6, &describe<bool>, 0, false},
+    {"handle", &w_QFileDevice_7, &describe<int>, 0, false},
+    {"fileName", &w_QFileDevice_8, &describe<QString>, 0, false},
+    {"pos", &w_QFileDevice_9, &describe<long long>, 0, false},
+    {"seek", &w_QFileDevice_10, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QFileDevice_11, &describe<bool>, 0, false},
+    {"flush", &w_QFileDevice_12, &describe<bool>, 0, false},
+    {"size", &w_QFileDevice_13, &describe<long long>, 0, false},
+    {"resize", &w_QFileDevice_14, &describe<bool, long long>, 1, false},
+    {"permissions", &w_QFileDevice_15, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"setPermissions", &w_QFileDevice_16, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"map", &w_QFileDevice_17, &describe<unsigned char *, long long, long long>, 2, false},
+    {"map", &w_QFileDevice_18, &describe<unsigned char *, long long, long long, QFlags<QFileDevice::MemoryMapFlag>>, 3, false},
+    {"unmap", &w_QFileDevice_19, &describe<bool>, 0, false},
+    {"fileTime", &w_QFileDevice_20, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
+    {"setFileTime", &w_QFileDevice_21, &describe<bool, const QDateTime &, QFileDevice::FileTime>, 2, false},
 };
 const Enum::Item QFileDevice_e0[] = {
     {"NoError", int(QFileDevice::NoError)},
@@ -2096,7 +2411,7 @@ Tables QFileDevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QFileDevice_m;
-    t.numMethods = 19;
+    t.numMethods = 22;
     t.enums = QFileDevice_en;
     t.numEnums = 5;
     return t;
@@ -2115,86 +2430,88 @@ public:
     WexelPropertyDelegate_QFileDevice() : BindingPropertyDelegate("QFileDevice", WEXEL_ROWS(QFileDevice_p)) {}
 };
 void *w_QFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->metaObject()); }
-void *w_QFile_1(void *o, void **a) { (void)o; (void)a; return give(QFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->fileName()); }
-void *w_QFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemFileName()); }
-void *w_QFile_4(void *o, void **a) { (void)o; (void)a; self<QFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QFile_5(void *o, void **a) { (void)o; (void)a; return give(QFile::encodeName(native<const QString &>(a[0]))); }
-void *w_QFile_6(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const QByteArray &>(a[0]))); }
-void *w_QFile_7(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const char *>(a[0]))); }
-void *w_QFile_8(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->exists()); }
-void *w_QFile_9(void *o, void **a) { (void)o; (void)a; return give(QFile::exists(native<const QString &>(a[0]))); }
-void *w_QFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->symLinkTarget()); }
-void *w_QFile_11(void *o, void **a) { (void)o; (void)a; return give(QFile::symLinkTarget(native<const QString &>(a[0]))); }
-void *w_QFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemSymLinkTarget()); }
-void *w_QFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->remove()); }
-void *w_QFile_14(void *o, void **a) { (void)o; (void)a; return give(QFile::remove(native<const QString &>(a[0]))); }
-void *w_QFile_15(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->moveToTrash()); }
-void *w_QFile_16(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]))); }
-void *w_QFile_17(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]), native<QString *>(a[1]))); }
-void *w_QFile_18(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->rename(native<const QString &>(a[0]))); }
-void *w_QFile_19(void *o, void **a) { (void)o; (void)a; return give(QFile::rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_20(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->link(native<const QString &>(a[0]))); }
-void *w_QFile_21(void *o, void **a) { (void)o; (void)a; return give(QFile::link(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_22(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->copy(native<const QString &>(a[0]))); }
-void *w_QFile_23(void *o, void **a) { (void)o; (void)a; return give(QFile::copy(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_24(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QFile_25(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QFile_26(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
-void *w_QFile_27(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]), native<QFlags<QFileDevice::FileHandleFlag>>(a[2]))); }
-void *w_QFile_28(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->size()); }
-void *w_QFile_29(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->resize(native<long long>(a[0]))); }
-void *w_QFile_30(void *o, void **a) { (void)o; (void)a; return give(QFile::resize(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QFile_31(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->permissions()); }
-void *w_QFile_32(void *o, void **a) { (void)o; (void)a; return give(QFile::permissions(native<const QString &>(a[0]))); }
-void *w_QFile_33(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFile_34(void *o, void **a) { (void)o; (void)a; return give(QFile::setPermissions(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QFile_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile()); }
-void *w_QFile_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]))); }
-void *w_QFile_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<QObject *>(a[0]))); }
-void *w_QFile_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFile_2(void *o, void **a) { (void)o; (void)a; return give(QFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->fileName()); }
+void *w_QFile_4(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemFileName()); }
+void *w_QFile_5(void *o, void **a) { (void)o; (void)a; self<QFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QFile_6(void *o, void **a) { (void)o; (void)a; return give(QFile::encodeName(native<const QString &>(a[0]))); }
+void *w_QFile_7(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const QByteArray &>(a[0]))); }
+void *w_QFile_8(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const char *>(a[0]))); }
+void *w_QFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->exists()); }
+void *w_QFile_10(void *o, void **a) { (void)o; (void)a; return give(QFile::exists(native<const QString &>(a[0]))); }
+void *w_QFile_11(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->symLinkTarget()); }
+void *w_QFile_12(void *o, void **a) { (void)o; (void)a; return give(QFile::symLinkTarget(native<const QString &>(a[0]))); }
+void *w_QFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemSymLinkTarget()); }
+void *w_QFile_14(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->remove()); }
+void *w_QFile_15(void *o, void **a) { (void)o; (void)a; return give(QFile::remove(native<const QString &>(a[0]))); }
+void *w_QFile_16(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->moveToTrash()); }
+void *w_QFile_17(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]))); }
+void *w_QFile_18(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]), native<QString *>(a[1]))); }
+void *w_QFile_19(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->rename(native<const QString &>(a[0]))); }
+void *w_QFile_20(void *o, void **a) { (void)o; (void)a; return give(QFile::rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_21(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->link(native<const QString &>(a[0]))); }
+void *w_QFile_22(void *o, void **a) { (void)o; (void)a; return give(QFile::link(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_23(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->copy(native<const QString &>(a[0]))); }
+void *w_QFile_24(void *o, void **a) { (void)o; (void)a; return give(QFile::copy(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_25(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QFile_26(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QFile_27(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
+void *w_QFile_28(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]), native<QFlags<QFileDevice::FileHandleFlag>>(a[2]))); }
+void *w_QFile_29(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->size()); }
+void *w_QFile_30(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->resize(native<long long>(a[0]))); }
+void *w_QFile_31(void *o, void **a) { (void)o; (void)a; return give(QFile::resize(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QFile_32(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->permissions()); }
+void *w_QFile_33(void *o, void **a) { (void)o; (void)a; return give(QFile::permissions(native<const QString &>(a[0]))); }
+void *w_QFile_34(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFile_35(void *o, void **a) { (void)o; (void)a; return give(QFile::setPermissions(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QFile_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile()); }
+void *w_QFile_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]))); }
+void *w_QFile_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<QObject *>(a[0]))); }
+void *w_QFile_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QFile_c[] = {
-    {&w_QFile_35, &describe<void>, 0},
-    {&w_QFile_36, &describe<void, const QString &>, 1},
-    {&w_QFile_37, &describe<void, QObject *>, 1},
-    {&w_QFile_38, &describe<void, const QString &, QObject *>, 2},
+    {&w_QFile_36, &describe<void>, 0},
+    {&w_QFile_37, &describe<void, const QString &>, 1},
+    {&w_QFile_38, &describe<void, QObject *>, 1},
+    {&w_QFile_39, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QFile_m[] = {
     {"metaObject", &w_QFile_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFile_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"fileName", &w_QFile_2, &describe<QString>, 0, false},
-    {"filesystemFileName", &w_QFile_3, &describe<std::filesystem::path>, 0, false},
-    {"setFileName", &w_QFile_4, &describe<void, const QString &>, 1, false},
-    {"encodeName", &w_QFile_5, &describe<QByteArray, const QString &>, 1, true},
-    {"decodeName", &w_QFile_6, &describe<QString, const QByteArray &>, 1, true},
-    {"decodeName", &w_QFile_7, &describe<QString, const char *>, 1, true},
-    {"exists", &w_QFile_8, &describe<bool>, 0, false},
-    {"exists", &w_QFile_9, &describe<bool, const QString &>, 1, true},
-    {"symLinkTarget", &w_QFile_10, &describe<QString>, 0, false},
-    {"symLinkTarget", &w_QFile_11, &describe<QString, const QString &>, 1, true},
-    {"filesystemSymLinkTarget", &w_QFile_12, &describe<std::filesystem::path>, 0, false},
-    {"remove", &w_QFile_13, &describe<bool>, 0, false},
-    {"remove", &w_QFile_14, &describe<bool, const QString &>, 1, true},
-    {"moveToTrash", &w_QFile_15, &describe<bool>, 0, false},
-    {"moveToTrash", &w_QFile_16, &describe<bool, const QString &>, 1, true},
-    {"moveToTrash", &w_QFile_17, &describe<bool, const QString &, QString *>, 2, true},
-    {"rename", &w_QFile_18, &describe<bool, const QString &>, 1, false},
-    {"rename", &w_QFile_19, &describe<bool, const QString &, const QString &>, 2, true},
-    {"link", &w_QFile_20, &describe<bool, const QString &>, 1, false},
-    {"link", &w_QFile_21, &describe<bool, const QString &, const QString &>, 2, true},
-    {"copy", &w_QFile_22, &describe<bool, const QString &>, 1, false},
-    {"copy", &w_QFile_23, &describe<bool, const QString &, const QString &>, 2, true},
-    {"open", &w_QFile_24, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"open", &w_QFile_25, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::Permission>>, 2, false},
-    {"open", &w_QFile_26, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"open", &w_QFile_27, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>>, 3, false},
-    {"size", &w_QFile_28, &describe<long long>, 0, false},
-    {"resize", &w_QFile_29, &describe<bool, long long>, 1, false},
-    {"resize", &w_QFile_30, &describe<bool, const QString &, long long>, 2, true},
-    {"permissions", &w_QFile_31, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"permissions", &w_QFile_32, &describe<QFlags<QFileDevice::Permission>, const QString &>, 1, true},
-    {"setPermissions", &w_QFile_33, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"setPermissions", &w_QFile_34, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
+    {"qt_metacast", &w_QFile_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFile_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"fileName", &w_QFile_3, &describe<QString>, 0, false},
+    {"filesystemFileName", &w_QFile_4, &describe<std::filesystem::path>, 0, false},
+    {"setFileName", &w_QFile_5, &describe<void, const QString &>, 1, false},
+    {"encodeName", &w_QFile_6, &describe<QByteArray, const QString &>, 1, true},
+    {"decodeName", &w_QFile_7, &describe<QString, const QByteArray &>, 1, true},
+    {"decodeName", &w_QFile_8, &describe<QString, const char *>, 1, true},
+    {"exists", &w_QFile_9, &describe<bool>, 0, false},
+    {"exists", &w_QFile_10, &describe<bool, const QString &>, 1, true},
+    {"symLinkTarget", &w_QFile_11, &describe<QString>, 0, false},
+    {"symLinkTarget", &w_QFile_12, &describe<QString, const QString &>, 1, true},
+    {"filesystemSymLinkTarget", &w_QFile_13, &describe<std::filesystem::path>, 0, false},
+    {"remove", &w_QFile_14, &describe<bool>, 0, false},
+    {"remove", &w_QFile_15, &describe<bool, const QString &>, 1, true},
+    {"moveToTrash", &w_QFile_16, &describe<bool>, 0, false},
+    {"moveToTrash", &w_QFile_17, &describe<bool, const QString &>, 1, true},
+    {"moveToTrash", &w_QFile_18, &describe<bool, const QString &, QString *>, 2, true},
+    {"rename", &w_QFile_19, &describe<bool, const QString &>, 1, false},
+    {"rename", &w_QFile_20, &describe<bool, const QString &, const QString &>, 2, true},
+    {"link", &w_QFile_21, &describe<bool, const QString &>, 1, false},
+    {"link", &w_QFile_22, &describe<bool, const QString &, const QString &>, 2, true},
+    {"copy", &w_QFile_23, &describe<bool, const QString &>, 1, false},
+    {"copy", &w_QFile_24, &describe<bool, const QString &, const QString &>, 2, true},
+    {"open", &w_QFile_25, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"open", &w_QFile_26, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::Permission>>, 2, false},
+    {"open", &w_QFile_27, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"open", &w_QFile_28, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>>, 3, false},
+    {"size", &w_QFile_29, &describe<long long>, 0, false},
+    {"resize", &w_QFile_30, &describe<bool, long long>, 1, false},
+    {"resize", &w_QFile_31, &describe<bool, const QString &, long long>, 2, true},
+    {"permissions", &w_QFile_32, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"permissions", &w_QFile_33, &describe<QFlags<QFileDevice::Permission>, const QString &>, 1, true},
+    {"setPermissions", &w_QFile_34, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"setPermissions", &w_QFile_35, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
 };
 Tables QFile_tables()
 {
@@ -2206,7 +2523,7 @@ Tables QFile_tables()
     t.constructors = QFile_c;
     t.numConstructors = 4;
     t.methods = QFile_m;
-    t.numMethods = 35;
+    t.numMethods = 36;
     return t;
 }
 const PropertyRow QFile_p[] = {
@@ -2822,26 +3139,28 @@ public:
     WexelClass_QFactoryInterface() : BindingClass("QFactoryInterface", QFactoryInterface_tables()) {}
 };
 void *w_QFileSelector_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->metaObject()); }
-void *w_QFileSelector_1(void *o, void **a) { (void)o; (void)a; return give(QFileSelector::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileSelector_2(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QString &>(a[0]))); }
-void *w_QFileSelector_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QUrl &>(a[0]))); }
-void *w_QFileSelector_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->extraSelectors()); }
-void *w_QFileSelector_5(void *o, void **a) { (void)o; (void)a; self<QFileSelector>(o)->setExtraSelectors(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileSelector_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->allSelectors()); }
-void *w_QFileSelector_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector()); }
-void *w_QFileSelector_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector(native<QObject *>(a[0]))); }
+void *w_QFileSelector_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileSelector_2(void *o, void **a) { (void)o; (void)a; return give(QFileSelector::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileSelector_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QString &>(a[0]))); }
+void *w_QFileSelector_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QUrl &>(a[0]))); }
+void *w_QFileSelector_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->extraSelectors()); }
+void *w_QFileSelector_6(void *o, void **a) { (void)o; (void)a; self<QFileSelector>(o)->setExtraSelectors(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileSelector_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->allSelectors()); }
+void *w_QFileSelector_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector()); }
+void *w_QFileSelector_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector(native<QObject *>(a[0]))); }
 const ConstructorRow QFileSelector_c[] = {
-    {&w_QFileSelector_7, &describe<void>, 0},
-    {&w_QFileSelector_8, &describe<void, QObject *>, 1},
+    {&w_QFileSelector_8, &describe<void>, 0},
+    {&w_QFileSelector_9, &describe<void, QObject *>, 1},
 };
 const MethodRow QFileSelector_m[] = {
     {"metaObject", &w_QFileSelector_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFileSelector_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"select", &w_QFileSelector_2, &describe<QString, const QString &>, 1, false},
-    {"select", &w_QFileSelector_3, &describe<QUrl, const QUrl &>, 1, false},
-    {"extraSelectors", &w_QFileSelector_4, &describe<QList<QString>>, 0, false},
-    {"setExtraSelectors", &w_QFileSelector_5, &describe<void, const QList<QString> &>, 1, false},
-    {"allSelectors", &w_QFileSelector_6, &describe<QList<QString>>, 0, false},
+    {"qt_metacast", &w_QFileSelector_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileSelector_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"select", &w_QFileSelector_3, &describe<QString, const QString &>, 1, false},
+    {"select", &w_QFileSelector_4, &describe<QUrl, const QUrl &>, 1, false},
+    {"extraSelectors", &w_QFileSelector_5, &describe<QList<QString>>, 0, false},
+    {"setExtraSelectors", &w_QFileSelector_6, &describe<void, const QList<QString> &>, 1, false},
+    {"allSelectors", &w_QFileSelector_7, &describe<QList<QString>>, 0, false},
 };
 Tables QFileSelector_tables()
 {
@@ -2853,7 +3172,7 @@ Tables QFileSelector_tables()
     t.constructors = QFileSelector_c;
     t.numConstructors = 2;
     t.methods = QFileSelector_m;
-    t.numMethods = 7;
+    t.numMethods = 8;
     return t;
 }
 const PropertyRow QFileSelector_p[] = {
@@ -2870,32 +3189,34 @@ public:
     WexelPropertyDelegate_QFileSelector() : BindingPropertyDelegate("QFileSelector", WEXEL_ROWS(QFileSelector_p)) {}
 };
 void *w_QFileSystemWatcher_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->metaObject()); }
-void *w_QFileSystemWatcher_1(void *o, void **a) { (void)o; (void)a; return give(QFileSystemWatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileSystemWatcher_2(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPath(native<const QString &>(a[0]))); }
-void *w_QFileSystemWatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPaths(native<const QList<QString> &>(a[0]))); }
-void *w_QFileSystemWatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePath(native<const QString &>(a[0]))); }
-void *w_QFileSystemWatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePaths(native<const QList<QString> &>(a[0]))); }
-void *w_QFileSystemWatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->files()); }
-void *w_QFileSystemWatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->directories()); }
-void *w_QFileSystemWatcher_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher()); }
-void *w_QFileSystemWatcher_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<QObject *>(a[0]))); }
-void *w_QFileSystemWatcher_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]))); }
-void *w_QFileSystemWatcher_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QFileSystemWatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileSystemWatcher_2(void *o, void **a) { (void)o; (void)a; return give(QFileSystemWatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileSystemWatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPath(native<const QString &>(a[0]))); }
+void *w_QFileSystemWatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPaths(native<const QList<QString> &>(a[0]))); }
+void *w_QFileSystemWatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePath(native<const QString &>(a[0]))); }
+void *w_QFileSystemWatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePaths(native<const QList<QString> &>(a[0]))); }
+void *w_QFileSystemWatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->files()); }
+void *w_QFileSystemWatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->directories()); }
+void *w_QFileSystemWatcher_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher()); }
+void *w_QFileSystemWatcher_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<QObject *>(a[0]))); }
+void *w_QFileSystemWatcher_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]))); }
+void *w_QFileSystemWatcher_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QFileSystemWatcher_c[] = {
-    {&w_QFileSystemWatcher_8, &describe<void>, 0},
-    {&w_QFileSystemWatcher_9, &describe<void, QObject *>, 1},
-    {&w_QFileSystemWatcher_10, &describe<void, const QList<QString> &>, 1},
-    {&w_QFileSystemWatcher_11, &describe<void, const QList<QString> &, QObject *>, 2},
+    {&w_QFileSystemWatcher_9, &describe<void>, 0},
+    {&w_QFileSystemWatcher_10, &describe<void, QObject *>, 1},
+    {&w_QFileSystemWatcher_11, &describe<void, const QList<QString> &>, 1},
+    {&w_QFileSystemWatcher_12, &describe<void, const QList<QString> &, QObject *>, 2},
 };
 const MethodRow QFileSystemWatcher_m[] = {
     {"metaObject", &w_QFileSystemWatcher_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFileSystemWatcher_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addPath", &w_QFileSystemWatcher_2, &describe<bool, const QString &>, 1, false},
-    {"addPaths", &w_QFileSystemWatcher_3, &describe<QList<QString>, const QList<QString> &>, 1, false},
-    {"removePath", &w_QFileSystemWatcher_4, &describe<bool, const QString &>, 1, false},
-    {"removePaths", &w_QFileSystemWatcher_5, &describe<QList<QString>, const QList<QString> &>, 1, false},
-    {"files", &w_QFileSystemWatcher_6, &describe<QList<QString>>, 0, false},
-    {"directories", &w_QFileSystemWatcher_7, &describe<QList<QString>>, 0, false},
+    {"qt_metacast", &w_QFileSystemWatcher_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileSystemWatcher_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addPath", &w_QFileSystemWatcher_3, &describe<bool, const QString &>, 1, false},
+    {"addPaths", &w_QFileSystemWatcher_4, &describe<QList<QString>, const QList<QString> &>, 1, false},
+    {"removePath", &w_QFileSystemWatcher_5, &describe<bool, const QString &>, 1, false},
+    {"removePaths", &w_QFileSystemWatcher_6, &describe<QList<QString>, const QList<QString> &>, 1, false},
+    {"files", &w_QFileSystemWatcher_7, &describe<QList<QString>>, 0, false},
+    {"directories", &w_QFileSystemWatcher_8, &describe<QList<QString>>, 0, false},
 };
 Tables QFileSystemWatcher_tables()
 {
@@ -2907,7 +3228,7 @@ Tables QFileSystemWatcher_tables()
     t.constructors = QFileSystemWatcher_c;
     t.numConstructors = 4;
     t.methods = QFileSystemWatcher_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     return t;
 }
 class WexelClass_QFileSystemWatcher : public BindingClass
@@ -3064,70 +3385,74 @@ public:
     WexelPropertyDelegate_QFutureInterfaceBase() : BindingPropertyDelegate("QFutureInterfaceBase", WEXEL_ROWS(QFutureInterfaceBase_p)) {}
 };
 void *w_QThread_0(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->metaObject()); }
-void *w_QThread_1(void *o, void **a) { (void)o; (void)a; return give(QThread::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QThread_2(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThread()); }
-void *w_QThread_3(void *o, void **a) { (void)o; (void)a; return give(QThread::idealThreadCount()); }
-void *w_QThread_4(void *o, void **a) { (void)o; (void)a; QThread::yieldCurrentThread(); return nullptr; }
-void *w_QThread_5(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setPriority(native<QThread::Priority>(a[0])); return nullptr; }
-void *w_QThread_6(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->priority()); }
-void *w_QThread_7(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isFinished()); }
-void *w_QThread_8(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isRunning()); }
-void *w_QThread_9(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->requestInterruption(); return nullptr; }
-void *w_QThread_10(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isInterruptionRequested()); }
-void *w_QThread_11(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
-void *w_QThread_12(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->stackSize()); }
-void *w_QThread_13(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->eventDispatcher()); }
-void *w_QThread_14(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
-void *w_QThread_15(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QThread_16(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->loopLevel()); }
-void *w_QThread_17(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(); return nullptr; }
-void *w_QThread_18(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(native<QThread::Priority>(a[0])); return nullptr; }
-void *w_QThread_19(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->terminate(); return nullptr; }
-void *w_QThread_20(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(); return nullptr; }
-void *w_QThread_21(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(native<int>(a[0])); return nullptr; }
-void *w_QThread_22(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->quit(); return nullptr; }
-void *w_QThread_23(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait()); }
-void *w_QThread_24(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<QDeadlineTimer>(a[0]))); }
-void *w_QThread_25(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<unsigned long>(a[0]))); }
-void *w_QThread_26(void *o, void **a) { (void)o; (void)a; QThread::sleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_27(void *o, void **a) { (void)o; (void)a; QThread::msleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_28(void *o, void **a) { (void)o; (void)a; QThread::usleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread()); }
-void *w_QThread_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread(native<QObject *>(a[0]))); }
+void *w_QThread_1(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QThread_2(void *o, void **a) { (void)o; (void)a; return give(QThread::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QThread_3(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThreadId()); }
+void *w_QThread_4(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThread()); }
+void *w_QThread_5(void *o, void **a) { (void)o; (void)a; return give(QThread::idealThreadCount()); }
+void *w_QThread_6(void *o, void **a) { (void)o; (void)a; QThread::yieldCurrentThread(); return nullptr; }
+void *w_QThread_7(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setPriority(native<QThread::Priority>(a[0])); return nullptr; }
+void *w_QThread_8(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->priority()); }
+void *w_QThread_9(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isFinished()); }
+void *w_QThread_10(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isRunning()); }
+void *w_QThread_11(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->requestInterruption(); return nullptr; }
+void *w_QThread_12(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isInterruptionRequested()); }
+void *w_QThread_13(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
+void *w_QThread_14(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->stackSize()); }
+void *w_QThread_15(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->eventDispatcher()); }
+void *w_QThread_16(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
+void *w_QThread_17(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QThread_18(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->loopLevel()); }
+void *w_QThread_19(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(); return nullptr; }
+void *w_QThread_20(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(native<QThread::Priority>(a[0])); return nullptr; }
+void *w_QThread_21(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->terminate(); return nullptr; }
+void *w_QThread_22(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(); return nullptr; }
+void *w_QThread_23(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(native<int>(a[0])); return nullptr; }
+void *w_QThread_24(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->quit(); return nullptr; }
+void *w_QThread_25(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait()); }
+void *w_QThread_26(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<QDeadlineTimer>(a[0]))); }
+void *w_QThread_27(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<unsigned long>(a[0]))); }
+void *w_QThread_28(void *o, void **a) { (void)o; (void)a; QThread::sleep(native<unsigned long>(a[0])); return nullptr; }
+void *w_QThread_29(void *o, void **a) { (void)o; (void)a; QThread::msleep(native<unsigned long>(a[0])); return nullptr; }
+void *w_QThread_30(void *o, void **a) { (void)o; (void)a; QThread::usleep(native<unsigned long>(a[0])); return nullptr; }
+void *w_QThread_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread()); }
+void *w_QThread_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread(native<QObject *>(a[0]))); }
 const ConstructorRow QThread_c[] = {
-    {&w_QThread_29, &describe<void>, 0},
-    {&w_QThread_30, &describe<void, QObject *>, 1},
+    {&w_QThread_31, &describe<void>, 0},
+    {&w_QThread_32, &describe<void, QObject *>, 1},
 };
 const MethodRow QThread_m[] = {
     {"metaObject", &w_QThread_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QThread_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"currentThread", &w_QThread_2, &describe<QThread *>, 0, true},
-    {"idealThreadCount", &w_QThread_3, &describe<int>, 0, true},
-    {"yieldCurrentThread", &w_QThread_4, &describe<void>, 0, true},
-    {"setPriority", &w_QThread_5, &describe<void, QThread::Priority>, 1, false},
-    {"priority", &w_QThread_6, &describe<QThread::Priority>, 0, false},
-    {"isFinished", &w_QThread_7, &describe<bool>, 0, false},
-    {"isRunning", &w_QThread_8, &describe<bool>, 0, false},
-    {"requestInterruption", &w_QThread_9, &describe<void>, 0, false},
-    {"isInterruptionRequested", &w_QThread_10, &describe<bool>, 0, false},
-    {"setStackSize", &w_QThread_11, &describe<void, unsigned int>, 1, false},
-    {"stackSize", &w_QThread_12, &describe<unsigned int>, 0, false},
-    {"eventDispatcher", &w_QThread_13, &describe<QAbstractEventDispatcher *>, 0, false},
-    {"setEventDispatcher", &w_QThread_14, &describe<void, QAbstractEventDispatcher *>, 1, false},
-    {"event", &w_QThread_15, &describe<bool, QEvent *>, 1, false},
-    {"loopLevel", &w_QThread_16, &describe<int>, 0, false},
-    {"start", &w_QThread_17, &describe<void>, 0, false},
-    {"start", &w_QThread_18, &describe<void, QThread::Priority>, 1, false},
-    {"terminate", &w_QThread_19, &describe<void>, 0, false},
-    {"exit", &w_QThread_20, &describe<void>, 0, false},
-    {"exit", &w_QThread_21, &describe<void, int>, 1, false},
-    {"quit", &w_QThread_22, &describe<void>, 0, false},
-    {"wait", &w_QThread_23, &describe<bool>, 0, false},
-    {"wait", &w_QThread_24, &describe<bool, QDeadlineTimer>, 1, false},
-    {"wait", &w_QThread_25, &describe<bool, unsigned long>, 1, false},
-    {"sleep", &w_QThread_26, &describe<void, unsigned long>, 1, true},
-    {"msleep", &w_QThread_27, &describe<void, unsigned long>, 1, true},
-    {"usleep", &w_QThread_28, &describe<void, unsigned long>, 1, true},
+    {"qt_metacast", &w_QThread_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QThread_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"currentThreadId", &w_QThread_3, &describe<void *>, 0, true},
+    {"currentThread", &w_QThread_4, &describe<QThread *>, 0, true},
+    {"idealThreadCount", &w_QThread_5, &describe<int>, 0, true},
+    {"yieldCurrentThread", &w_QThread_6, &describe<void>, 0, true},
+    {"setPriority", &w_QThread_7, &describe<void, QThread::Priority>, 1, false},
+    {"priority", &w_QThread_8, &describe<QThread::Priority>, 0, false},
+    {"isFinished", &w_QThread_9, &describe<bool>, 0, false},
+    {"isRunning", &w_QThread_10, &describe<bool>, 0, false},
+    {"requestInterruption", &w_QThread_11, &describe<void>, 0, false},
+    {"isInterruptionRequested", &w_QThread_12, &describe<bool>, 0, false},
+    {"setStackSize", &w_QThread_13, &describe<void, unsigned int>, 1, false},
+    {"stackSize", &w_QThread_14, &describe<unsigned int>, 0, false},
+    {"eventDispatcher", &w_QThread_15, &describe<QAbstractEventDispatcher *>, 0, false},
+    {"setEventDispatcher", &w_QThread_16, &describe<void, QAbstractEventDispatcher *>, 1, false},
+    {"event", &w_QThread_17, &describe<bool, QEvent *>, 1, false},
+    {"loopLevel", &w_QThread_18, &describe<int>, 0, false},
+    {"start", &w_QThread_19, &describe<void>, 0, false},
+    {"start", &w_QThread_20, &describe<void, QThread::Priority>, 1, false},
+    {"terminate", &w_QThread_21, &describe<void>, 0, false},
+    {"exit", &w_QThread_22, &describe<void>, 0, false},
+    {"exit", &w_QThread_23, &describe<void, int>, 1, false},
+    {"quit", &w_QThread_24, &describe<void>, 0, false},
+    {"wait", &w_QThread_25, &describe<bool>, 0, false},
+    {"wait", &w_QThread_26, &describe<bool, QDeadlineTimer>, 1, false},
+    {"wait", &w_QThread_27, &describe<bool, unsigned long>, 1, false},
+    {"sleep", &w_QThread_28, &describe<void, unsigned long>, 1, true},
+    {"msleep", &w_QThread_29, &describe<void, unsigned long>, 1, true},
+    {"usleep", &w_QThread_30, &describe<void, unsigned long>, 1, true},
 };
 const Enum::Item QThread_e0[] = {
     {"IdlePriority", int(QThread::IdlePriority)},
@@ -3152,7 +3477,7 @@ Tables QThread_tables()
     t.constructors = QThread_c;
     t.numConstructors = 2;
     t.methods = QThread_m;
-    t.numMethods = 29;
+    t.numMethods = 31;
     t.enums = QThread_en;
     t.numEnums = 1;
     return t;
@@ -3202,58 +3527,60 @@ public:
     WexelPropertyDelegate_QRunnable() : BindingPropertyDelegate("QRunnable", WEXEL_ROWS(QRunnable_p)) {}
 };
 void *w_QThreadPool_0(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->metaObject()); }
-void *w_QThreadPool_1(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QThreadPool_2(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::globalInstance()); }
-void *w_QThreadPool_3(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0])); return nullptr; }
-void *w_QThreadPool_4(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QThreadPool_5(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryStart(native<QRunnable *>(a[0]))); }
-void *w_QThreadPool_6(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->startOnReservedThread(native<QRunnable *>(a[0])); return nullptr; }
-void *w_QThreadPool_7(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->expiryTimeout()); }
-void *w_QThreadPool_8(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setExpiryTimeout(native<int>(a[0])); return nullptr; }
-void *w_QThreadPool_9(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->maxThreadCount()); }
-void *w_QThreadPool_10(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setMaxThreadCount(native<int>(a[0])); return nullptr; }
-void *w_QThreadPool_11(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->activeThreadCount()); }
-void *w_QThreadPool_12(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
-void *w_QThreadPool_13(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->stackSize()); }
-void *w_QThreadPool_14(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setThreadPriority(native<QThread::Priority>(a[0])); return nullptr; }
-void *w_QThreadPool_15(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->threadPriority()); }
-void *w_QThreadPool_16(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->reserveThread(); return nullptr; }
-void *w_QThreadPool_17(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->releaseThread(); return nullptr; }
-void *w_QThreadPool_18(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone()); }
-void *w_QThreadPool_19(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone(native<int>(a[0]))); }
-void *w_QThreadPool_20(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->clear(); return nullptr; }
-void *w_QThreadPool_21(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->contains(native<const QThread *>(a[0]))); }
-void *w_QThreadPool_22(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryTake(native<QRunnable *>(a[0]))); }
-void *w_QThreadPool_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool()); }
-void *w_QThreadPool_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool(native<QObject *>(a[0]))); }
+void *w_QThreadPool_1(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QThreadPool_2(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QThreadPool_3(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::globalInstance()); }
+void *w_QThreadPool_4(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0])); return nullptr; }
+void *w_QThreadPool_5(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QThreadPool_6(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryStart(native<QRunnable *>(a[0]))); }
+void *w_QThreadPool_7(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->startOnReservedThread(native<QRunnable *>(a[0])); return nullptr; }
+void *w_QThreadPool_8(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->expiryTimeout()); }
+void *w_QThreadPool_9(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setExpiryTimeout(native<int>(a[0])); return nullptr; }
+void *w_QThreadPool_10(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->maxThreadCount()); }
+void *w_QThreadPool_11(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setMaxThreadCount(native<int>(a[0])); return nullptr; }
+void *w_QThreadPool_12(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->activeThreadCount()); }
+void *w_QThreadPool_13(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
+void *w_QThreadPool_14(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->stackSize()); }
+void *w_QThreadPool_15(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setThreadPriority(native<QThread::Priority>(a[0])); return nullptr; }
+void *w_QThreadPool_16(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->threadPriority()); }
+void *w_QThreadPool_17(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->reserveThread(); return nullptr; }
+void *w_QThreadPool_18(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->releaseThread(); return nullptr; }
+void *w_QThreadPool_19(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone()); }
+void *w_QThreadPool_20(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone(native<int>(a[0]))); }
+void *w_QThreadPool_21(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->clear(); return nullptr; }
+void *w_QThreadPool_22(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->contains(native<const QThread *>(a[0]))); }
+void *w_QThreadPool_23(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryTake(native<QRunnable *>(a[0]))); }
+void *w_QThreadPool_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool()); }
+void *w_QThreadPool_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool(native<QObject *>(a[0]))); }
 const ConstructorRow QThreadPool_c[] = {
-    {&w_QThreadPool_23, &describe<void>, 0},
-    {&w_QThreadPool_24, &describe<void, QObject *>, 1},
+    {&w_QThreadPool_24, &describe<void>, 0},
+    {&w_QThreadPool_25, &describe<void, QObject *>, 1},
 };
 const MethodRow QThreadPool_m[] = {
     {"metaObject", &w_QThreadPool_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QThreadPool_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"globalInstance", &w_QThreadPool_2, &describe<QThreadPool *>, 0, true},
-    {"start", &w_QThreadPool_3, &describe<void, QRunnable *>, 1, false},
-    {"start", &w_QThreadPool_4, &describe<void, QRunnable *, int>, 2, false},
-    {"tryStart", &w_QThreadPool_5, &describe<bool, QRunnable *>, 1, false},
-    {"startOnReservedThread", &w_QThreadPool_6, &describe<void, QRunnable *>, 1, false},
-    {"expiryTimeout", &w_QThreadPool_7, &describe<int>, 0, false},
-    {"setExpiryTimeout", &w_QThreadPool_8, &describe<void, int>, 1, false},
-    {"maxThreadCount", &w_QThreadPool_9, &describe<int>, 0, false},
-    {"setMaxThreadCount", &w_QThreadPool_10, &describe<void, int>, 1, false},
-    {"activeThreadCount", &w_QThreadPool_11, &describe<int>, 0, false},
-    {"setStackSize", &w_QThreadPool_12, &describe<void, unsigned int>, 1, false},
-    {"stackSize", &w_QThreadPool_13, &describe<unsigned int>, 0, false},
-    {"setThreadPriority", &w_QThreadPool_14, &describe<void, QThread::Priority>, 1, false},
-    {"threadPriority", &w_QThreadPool_15, &describe<QThread::Priority>, 0, false},
-    {"reserveThread", &w_QThreadPool_16, &describe<void>, 0, false},
-    {"releaseThread", &w_QThreadPool_17, &describe<void>, 0, false},
-    {"waitForDone", &w_QThreadPool_18, &describe<bool>, 0, false},
-    {"waitForDone", &w_QThreadPool_19, &describe<bool, int>, 1, false},
-    {"clear", &w_QThreadPool_20, &describe<void>, 0, false},
-    {"contains", &w_QThreadPool_21, &describe<bool, const QThread *>, 1, false},
-    {"tryTake", &w_QThreadPool_22, &describe<bool, QRunnable *>, 1, false},
+    {"qt_metacast", &w_QThreadPool_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QThreadPool_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"globalInstance", &w_QThreadPool_3, &describe<QThreadPool *>, 0, true},
+    {"start", &w_QThreadPool_4, &describe<void, QRunnable *>, 1, false},
+    {"start", &w_QThreadPool_5, &describe<void, QRunnable *, int>, 2, false},
+    {"tryStart", &w_QThreadPool_6, &describe<bool, QRunnable *>, 1, false},
+    {"startOnReservedThread", &w_QThreadPool_7, &describe<void, QRunnable *>, 1, false},
+    {"expiryTimeout", &w_QThreadPool_8, &describe<int>, 0, false},
+    {"setExpiryTimeout", &w_QThreadPool_9, &describe<void, int>, 1, false},
+    {"maxThreadCount", &w_QThreadPool_10, &describe<int>, 0, false},
+    {"setMaxThreadCount", &w_QThreadPool_11, &describe<void, int>, 1, false},
+    {"activeThreadCount", &w_QThreadPool_12, &describe<int>, 0, false},
+    {"setStackSize", &w_QThreadPool_13, &describe<void, unsigned int>, 1, false},
+    {"stackSize", &w_QThreadPool_14, &describe<unsigned int>, 0, false},
+    {"setThreadPriority", &w_QThreadPool_15, &describe<void, QThread::Priority>, 1, false},
+    {"threadPriority", &w_QThreadPool_16, &describe<QThread::Priority>, 0, false},
+    {"reserveThread", &w_QThreadPool_17, &describe<void>, 0, false},
+    {"releaseThread", &w_QThreadPool_18, &describe<void>, 0, false},
+    {"waitForDone", &w_QThreadPool_19, &describe<bool>, 0, false},
+    {"waitForDone", &w_QThreadPool_20, &describe<bool, int>, 1, false},
+    {"clear", &w_QThreadPool_21, &describe<void>, 0, false},
+    {"contains", &w_QThreadPool_22, &describe<bool, const QThread *>, 1, false},
+    {"tryTake", &w_QThreadPool_23, &describe<bool, QRunnable *>, 1, false},
 };
 Tables QThreadPool_tables()
 {
@@ -3265,7 +3592,7 @@ Tables QThreadPool_tables()
     t.constructors = QThreadPool_c;
     t.numConstructors = 2;
     t.methods = QThreadPool_m;
-    t.numMethods = 23;
+    t.numMethods = 24;
     return t;
 }
 const PropertyRow QThreadPool_p[] = {
@@ -3286,68 +3613,70 @@ public:
     WexelPropertyDelegate_QThreadPool() : BindingPropertyDelegate("QThreadPool", WEXEL_ROWS(QThreadPool_p)) {}
 };
 void *w_QFutureWatcherBase_0(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->metaObject()); }
-void *w_QFutureWatcherBase_1(void *o, void **a) { (void)o; (void)a; return give(QFutureWatcherBase::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFutureWatcherBase_2(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressValue()); }
-void *w_QFutureWatcherBase_3(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMinimum()); }
-void *w_QFutureWatcherBase_4(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMaximum()); }
-void *w_QFutureWatcherBase_5(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressText()); }
-void *w_QFutureWatcherBase_6(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isStarted()); }
-void *w_QFutureWatcherBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isFinished()); }
-void *w_QFutureWatcherBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isRunning()); }
-void *w_QFutureWatcherBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isCanceled()); }
-void *w_QFutureWatcherBase_10(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspending()); }
-void *w_QFutureWatcherBase_11(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspended()); }
-void *w_QFutureWatcherBase_12(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->waitForFinished(); return nullptr; }
-void *w_QFutureWatcherBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setPendingResultsLimit(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_14(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QFutureWatcherBase_15(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->started(); return nullptr; }
-void *w_QFutureWatcherBase_16(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->finished(); return nullptr; }
-void *w_QFutureWatcherBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->canceled(); return nullptr; }
-void *w_QFutureWatcherBase_18(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspending(); return nullptr; }
-void *w_QFutureWatcherBase_19(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspended(); return nullptr; }
-void *w_QFutureWatcherBase_20(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resumed(); return nullptr; }
-void *w_QFutureWatcherBase_21(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultReadyAt(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_22(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultsReadyAt(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QFutureWatcherBase_23(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressRangeChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QFutureWatcherBase_24(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressValueChanged(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_25(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_26(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->cancel(); return nullptr; }
-void *w_QFutureWatcherBase_27(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setSuspended(native<bool>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_28(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspend(); return nullptr; }
-void *w_QFutureWatcherBase_29(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resume(); return nullptr; }
-void *w_QFutureWatcherBase_30(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->toggleSuspended(); return nullptr; }
+void *w_QFutureWatcherBase_1(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFutureWatcherBase_2(void *o, void **a) { (void)o; (void)a; return give(QFutureWatcherBase::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFutureWatcherBase_3(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressValue()); }
+void *w_QFutureWatcherBase_4(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMinimum()); }
+void *w_QFutureWatcherBase_5(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMaximum()); }
+void *w_QFutureWatcherBase_6(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressText()); }
+void *w_QFutureWatcherBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isStarted()); }
+void *w_QFutureWatcherBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isFinished()); }
+void *w_QFutureWatcherBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isRunning()); }
+void *w_QFutureWatcherBase_10(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isCanceled()); }
+void *w_QFutureWatcherBase_11(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspending()); }
+void *w_QFutureWatcherBase_12(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspended()); }
+void *w_QFutureWatcherBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->waitForFinished(); return nullptr; }
+void *w_QFutureWatcherBase_14(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setPendingResultsLimit(native<int>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_15(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QFutureWatcherBase_16(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->started(); return nullptr; }
+void *w_QFutureWatcherBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->finished(); return nullptr; }
+void *w_QFutureWatcherBase_18(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->canceled(); return nullptr; }
+void *w_QFutureWatcherBase_19(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspending(); return nullptr; }
+void *w_QFutureWatcherBase_20(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspended(); return nullptr; }
+void *w_QFutureWatcherBase_21(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resumed(); return nullptr; }
+void *w_QFutureWatcherBase_22(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultReadyAt(native<int>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_23(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultsReadyAt(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QFutureWatcherBase_24(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressRangeChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QFutureWatcherBase_25(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressValueChanged(native<int>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_26(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_27(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->cancel(); return nullptr; }
+void *w_QFutureWatcherBase_28(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setSuspended(native<bool>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_29(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspend(); return nullptr; }
+void *w_QFutureWatcherBase_30(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resume(); return nullptr; }
+void *w_QFutureWatcherBase_31(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->toggleSuspended(); return nullptr; }
 const MethodRow QFutureWatcherBase_m[] = {
     {"metaObject", &w_QFutureWatcherBase_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFutureWatcherBase_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"progressValue", &w_QFutureWatcherBase_2, &describe<int>, 0, false},
-    {"progressMinimum", &w_QFutureWatcherBase_3, &describe<int>, 0, false},
-    {"progressMaximum", &w_QFutureWatcherBase_4, &describe<int>, 0, false},
-    {"progressText", &w_QFutureWatcherBase_5, &describe<QString>, 0, false},
-    {"isStarted", &w_QFutureWatcherBase_6, &describe<bool>, 0, false},
-    {"isFinished", &w_QFutureWatcherBase_7, &describe<bool>, 0, false},
-    {"isRunning", &w_QFutureWatcherBase_8, &describe<bool>, 0, false},
-    {"isCanceled", &w_QFutureWatcherBase_9, &describe<bool>, 0, false},
-    {"isSuspending", &w_QFutureWatcherBase_10, &describe<bool>, 0, false},
-    {"isSuspended", &w_QFutureWatcherBase_11, &describe<bool>, 0, false},
-    {"waitForFinished", &w_QFutureWatcherBase_12, &describe<void>, 0, false},
-    {"setPendingResultsLimit", &w_QFutureWatcherBase_13, &describe<void, int>, 1, false},
-    {"event", &w_QFutureWatcherBase_14, &describe<bool, QEvent *>, 1, false},
-    {"started", &w_QFutureWatcherBase_15, &describe<void>, 0, false},
-    {"finished", &w_QFutureWatcherBase_16, &describe<void>, 0, false},
-    {"canceled", &w_QFutureWatcherBase_17, &describe<void>, 0, false},
-    {"suspending", &w_QFutureWatcherBase_18, &describe<void>, 0, false},
-    {"suspended", &w_QFutureWatcherBase_19, &describe<void>, 0, false},
-    {"resumed", &w_QFutureWatcherBase_20, &describe<void>, 0, false},
-    {"resultReadyAt", &w_QFutureWatcherBase_21, &describe<void, int>, 1, false},
-    {"resultsReadyAt", &w_QFutureWatcherBase_22, &describe<void, int, int>, 2, false},
-    {"progressRangeChanged", &w_QFutureWatcherBase_23, &describe<void, int, int>, 2, false},
-    {"progressValueChanged", &w_QFutureWatcherBase_24, &describe<void, int>, 1, false},
-    {"progressTextChanged", &w_QFutureWatcherBase_25, &describe<void, const QString &>, 1, false},
-    {"cancel", &w_QFutureWatcherBase_26, &describe<void>, 0, false},
-    {"setSuspended", &w_QFutureWatcherBase_27, &describe<void, bool>, 1, false},
-    {"suspend", &w_QFutureWatcherBase_28, &describe<void>, 0, false},
-    {"resume", &w_QFutureWatcherBase_29, &describe<void>, 0, false},
-    {"toggleSuspended", &w_QFutureWatcherBase_30, &describe<void>, 0, false},
+    {"qt_metacast", &w_QFutureWatcherBase_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFutureWatcherBase_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"progressValue", &w_QFutureWatcherBase_3, &describe<int>, 0, false},
+    {"progressMinimum", &w_QFutureWatcherBase_4, &describe<int>, 0, false},
+    {"progressMaximum", &w_QFutureWatcherBase_5, &describe<int>, 0, false},
+    {"progressText", &w_QFutureWatcherBase_6, &describe<QString>, 0, false},
+    {"isStarted", &w_QFutureWatcherBase_7, &describe<bool>, 0, false},
+    {"isFinished", &w_QFutureWatcherBase_8, &describe<bool>, 0, false},
+    {"isRunning", &w_QFutureWatcherBase_9, &describe<bool>, 0, false},
+    {"isCanceled", &w_QFutureWatcherBase_10, &describe<bool>, 0, false},
+    {"isSuspending", &w_QFutureWatcherBase_11, &describe<bool>, 0, false},
+    {"isSuspended", &w_QFutureWatcherBase_12, &describe<bool>, 0, false},
+    {"waitForFinished", &w_QFutureWatcherBase_13, &describe<void>, 0, false},
+    {"setPendingResultsLimit", &w_QFutureWatcherBase_14, &describe<void, int>, 1, false},
+    {"event", &w_QFutureWatcherBase_15, &describe<bool, QEvent *>, 1, false},
+    {"started", &w_QFutureWatcherBase_16, &describe<void>, 0, false},
+    {"finished", &w_QFutureWatcherBase_17, &describe<void>, 0, false},
+    {"canceled", &w_QFutureWatcherBase_18, &describe<void>, 0, false},
+    {"suspending", &w_QFutureWatcherBase_19, &describe<void>, 0, false},
+    {"suspended", &w_QFutureWatcherBase_20, &describe<void>, 0, false},
+    {"resumed", &w_QFutureWatcherBase_21, &describe<void>, 0, false},
+    {"resultReadyAt", &w_QFutureWatcherBase_22, &describe<void, int>, 1, false},
+    {"resultsReadyAt", &w_QFutureWatcherBase_23, &describe<void, int, int>, 2, false},
+    {"progressRangeChanged", &w_QFutureWatcherBase_24, &describe<void, int, int>, 2, false},
+    {"progressValueChanged", &w_QFutureWatcherBase_25, &describe<void, int>, 1, false},
+    {"progressTextChanged", &w_QFutureWatcherBase_26, &describe<void, const QString &>, 1, false},
+    {"cancel", &w_QFutureWatcherBase_27, &describe<void>, 0, false},
+    {"setSuspended", &w_QFutureWatcherBase_28, &describe<void, bool>, 1, false},
+    {"suspend", &w_QFutureWatcherBase_29, &describe<void>, 0, false},
+    {"resume", &w_QFutureWatcherBase_30, &describe<void>, 0, false},
+    {"toggleSuspended", &w_QFutureWatcherBase_31, &describe<void>, 0, false},
 };
 Tables QFutureWatcherBase_tables()
 {
@@ -3357,7 +3686,7 @@ Tables QFutureWatcherBase_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QFutureWatcherBase_m;
-    t.numMethods = 31;
+    t.numMethods = 32;
     return t;
 }
 const PropertyRow QFutureWatcherBase_p[] = {
@@ -3374,74 +3703,76 @@ public:
     WexelPropertyDelegate_QFutureWatcherBase() : BindingPropertyDelegate("QFutureWatcherBase", WEXEL_ROWS(QFutureWatcherBase_p)) {}
 };
 void *w_QIdentityProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->metaObject()); }
-void *w_QIdentityProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(QIdentityProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIdentityProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount()); }
-void *w_QIdentityProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount()); }
-void *w_QIdentityProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QIdentityProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QIdentityProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QIdentityProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QIdentityProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QIdentityProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QIdentityProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QIdentityProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QIdentityProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QIdentityProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QIdentityProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QIdentityProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QIdentityProxyModel_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel()); }
-void *w_QIdentityProxyModel_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel(native<QObject *>(a[0]))); }
+void *w_QIdentityProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QIdentityProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QIdentityProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QIdentityProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount()); }
+void *w_QIdentityProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount()); }
+void *w_QIdentityProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QIdentityProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QIdentityProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QIdentityProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QIdentityProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QIdentityProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QIdentityProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QIdentityProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QIdentityProxyModel_21(void *o, void **a) { (void)o; (void)a; self<QIdentityProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QIdentityProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QIdentityProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QIdentityProxyModel_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel()); }
+void *w_QIdentityProxyModel_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QIdentityProxyModel_c[] = {
-    {&w_QIdentityProxyModel_31, &describe<void>, 0},
-    {&w_QIdentityProxyModel_32, &describe<void, QObject *>, 1},
+    {&w_QIdentityProxyModel_32, &describe<void>, 0},
+    {&w_QIdentityProxyModel_33, &describe<void, QObject *>, 1},
 };
 const MethodRow QIdentityProxyModel_m[] = {
     {"metaObject", &w_QIdentityProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QIdentityProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"columnCount", &w_QIdentityProxyModel_2, &describe<int>, 0, false},
-    {"columnCount", &w_QIdentityProxyModel_3, &describe<int, const QModelIndex &>, 1, false},
-    {"index", &w_QIdentityProxyModel_4, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QIdentityProxyModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mapFromSource", &w_QIdentityProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QIdentityProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"parent", &w_QIdentityProxyModel_8, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QIdentityProxyModel_9, &describe<int>, 0, false},
-    {"rowCount", &w_QIdentityProxyModel_10, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QIdentityProxyModel_11, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QIdentityProxyModel_12, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"dropMimeData", &w_QIdentityProxyModel_13, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"sibling", &w_QIdentityProxyModel_14, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mapSelectionFromSource", &w_QIdentityProxyModel_15, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionToSource", &w_QIdentityProxyModel_16, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"match", &w_QIdentityProxyModel_17, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QIdentityProxyModel_18, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QIdentityProxyModel_19, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"setSourceModel", &w_QIdentityProxyModel_20, &describe<void, QAbstractItemModel *>, 1, false},
-    {"insertColumns", &w_QIdentityProxyModel_21, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QIdentityProxyModel_22, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertRows", &w_QIdentityProxyModel_23, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QIdentityProxyModel_24, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QIdentityProxyModel_25, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QIdentityProxyModel_26, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QIdentityProxyModel_27, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QIdentityProxyModel_28, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QIdentityProxyModel_29, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"moveColumns", &w_QIdentityProxyModel_30, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"qt_metacast", &w_QIdentityProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QIdentityProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"columnCount", &w_QIdentityProxyModel_3, &describe<int>, 0, false},
+    {"columnCount", &w_QIdentityProxyModel_4, &describe<int, const QModelIndex &>, 1, false},
+    {"index", &w_QIdentityProxyModel_5, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QIdentityProxyModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mapFromSource", &w_QIdentityProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapToSource", &w_QIdentityProxyModel_8, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"parent", &w_QIdentityProxyModel_9, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"rowCount", &w_QIdentityProxyModel_10, &describe<int>, 0, false},
+    {"rowCount", &w_QIdentityProxyModel_11, &describe<int, const QModelIndex &>, 1, false},
+    {"headerData", &w_QIdentityProxyModel_12, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QIdentityProxyModel_13, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"dropMimeData", &w_QIdentityProxyModel_14, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"sibling", &w_QIdentityProxyModel_15, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mapSelectionFromSource", &w_QIdentityProxyModel_16, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionToSource", &w_QIdentityProxyModel_17, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"match", &w_QIdentityProxyModel_18, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QIdentityProxyModel_19, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QIdentityProxyModel_20, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"setSourceModel", &w_QIdentityProxyModel_21, &describe<void, QAbstractItemModel *>, 1, false},
+    {"insertColumns", &w_QIdentityProxyModel_22, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QIdentityProxyModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertRows", &w_QIdentityProxyModel_24, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QIdentityProxyModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QIdentityProxyModel_26, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QIdentityProxyModel_27, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QIdentityProxyModel_28, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QIdentityProxyModel_29, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QIdentityProxyModel_30, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"moveColumns", &w_QIdentityProxyModel_31, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
 };
 Tables QIdentityProxyModel_tables()
 {
@@ -3453,7 +3784,7 @@ Tables QIdentityProxyModel_tables()
     t.constructors = QIdentityProxyModel_c;
     t.numConstructors = 2;
     t.methods = QIdentityProxyModel_m;
-    t.numMethods = 31;
+    t.numMethods = 32;
     return t;
 }
 class WexelClass_QIdentityProxyModel : public BindingClass
@@ -3524,82 +3855,84 @@ public:
     WexelClass_QItemSelectionRange() : BindingClass("QItemSelectionRange", QItemSelectionRange_tables()) {}
 };
 void *w_QItemSelectionModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->metaObject()); }
-void *w_QItemSelectionModel_1(void *o, void **a) { (void)o; (void)a; return give(QItemSelectionModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QItemSelectionModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->currentIndex()); }
-void *w_QItemSelectionModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isSelected(native<const QModelIndex &>(a[0]))); }
-void *w_QItemSelectionModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]))); }
-void *w_QItemSelectionModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]))); }
-void *w_QItemSelectionModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]))); }
-void *w_QItemSelectionModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]))); }
-void *w_QItemSelectionModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->hasSelection()); }
-void *w_QItemSelectionModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedIndexes()); }
-void *w_QItemSelectionModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows()); }
-void *w_QItemSelectionModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows(native<int>(a[0]))); }
-void *w_QItemSelectionModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns()); }
-void *w_QItemSelectionModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns(native<int>(a[0]))); }
-void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
-void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
+void *w_QItemSelectionModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QItemSelectionModel_2(void *o, void **a) { (void)o; (void)a; return give(QItemSelectionModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QItemSelectionModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->currentIndex()); }
+void *w_QItemSelectionModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isSelected(native<const QModelIndex &>(a[0]))); }
+void *w_QItemSelectionModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]))); }
+void *w_QItemSelectionModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]))); }
+void *w_QItemSelectionModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]))); }
+void *w_QItemSelectionModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]))); }
+void *w_QItemSelectionModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->hasSelection()); }
+void *w_QItemSelectionModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedIndexes()); }
+void *w_QItemSelectionModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows()); }
+void *w_QItemSelectionModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows(native<int>(a[0]))); }
+void *w_QItemSelectionModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns()); }
+void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns(native<int>(a[0]))); }
+void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
 void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
-void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
-void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
-void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
-void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
-void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
-void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
-void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
+void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
+void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
+void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
+void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
+void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
+void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
+void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QItemSelectionModel_c[] = {
-    {&w_QItemSelectionModel_34, &describe<void>, 0},
-    {&w_QItemSelectionModel_35, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *, QObject *>, 2},
+    {&w_QItemSelectionModel_35, &describe<void>, 0},
+    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *>, 1},
+    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *, QObject *>, 2},
 };
 const MethodRow QItemSelectionModel_m[] = {
     {"metaObject", &w_QItemSelectionModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QItemSelectionModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"currentIndex", &w_QItemSelectionModel_2, &describe<QModelIndex>, 0, false},
-    {"isSelected", &w_QItemSelectionModel_3, &describe<bool, const QModelIndex &>, 1, false},
-    {"isRowSelected", &w_QItemSelectionModel_4, &describe<bool, int>, 1, false},
-    {"isRowSelected", &w_QItemSelectionModel_5, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"isColumnSelected", &w_QItemSelectionModel_6, &describe<bool, int>, 1, false},
-    {"isColumnSelected", &w_QItemSelectionModel_7, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"rowIntersectsSelection", &w_QItemSelectionModel_8, &describe<bool, int>, 1, false},
-    {"rowIntersectsSelection", &w_QItemSelectionModel_9, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"columnIntersectsSelection", &w_QItemSelectionModel_10, &describe<bool, int>, 1, false},
-    {"columnIntersectsSelection", &w_QItemSelectionModel_11, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"hasSelection", &w_QItemSelectionModel_12, &describe<bool>, 0, false},
-    {"selectedIndexes", &w_QItemSelectionModel_13, &describe<QList<QModelIndex>>, 0, false},
-    {"selectedRows", &w_QItemSelectionModel_14, &describe<QList<QModelIndex>>, 0, false},
-    {"selectedRows", &w_QItemSelectionModel_15, &describe<QList<QModelIndex>, int>, 1, false},
-    {"selectedColumns", &w_QItemSelectionModel_16, &describe<QList<QModelIndex>>, 0, false},
-    {"selectedColumns", &w_QItemSelectionModel_17, &describe<QList<QModelIndex>, int>, 1, false},
-    {"selection", &w_QItemSelectionModel_18, &describe<const QItemSelection>, 0, false},
-    {"model", &w_QItemSelectionModel_19, &describe<const QAbstractItemModel *>, 0, false},
-    {"model", &w_QItemSelectionModel_20, &describe<QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QItemSelectionModel_21, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setCurrentIndex", &w_QItemSelectionModel_22, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_24, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"clear", &w_QItemSelectionModel_25, &describe<void>, 0, false},
-    {"reset", &w_QItemSelectionModel_26, &describe<void>, 0, false},
-    {"clearSelection", &w_QItemSelectionModel_27, &describe<void>, 0, false},
-    {"clearCurrentIndex", &w_QItemSelectionModel_28, &describe<void>, 0, false},
-    {"selectionChanged", &w_QItemSelectionModel_29, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
-    {"currentChanged", &w_QItemSelectionModel_30, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentRowChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentColumnChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"modelChanged", &w_QItemSelectionModel_33, &describe<void, QAbstractItemModel *>, 1, false},
+    {"qt_metacast", &w_QItemSelectionModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QItemSelectionModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"currentIndex", &w_QItemSelectionModel_3, &describe<QModelIndex>, 0, false},
+    {"isSelected", &w_QItemSelectionModel_4, &describe<bool, const QModelIndex &>, 1, false},
+    {"isRowSelected", &w_QItemSelectionModel_5, &describe<bool, int>, 1, false},
+    {"isRowSelected", &w_QItemSelectionModel_6, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"isColumnSelected", &w_QItemSelectionModel_7, &describe<bool, int>, 1, false},
+    {"isColumnSelected", &w_QItemSelectionModel_8, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"rowIntersectsSelection", &w_QItemSelectionModel_9, &describe<bool, int>, 1, false},
+    {"rowIntersectsSelection", &w_QItemSelectionModel_10, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"columnIntersectsSelection", &w_QItemSelectionModel_11, &describe<bool, int>, 1, false},
+    {"columnIntersectsSelection", &w_QItemSelectionModel_12, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"hasSelection", &w_QItemSelectionModel_13, &describe<bool>, 0, false},
+    {"selectedIndexes", &w_QItemSelectionModel_14, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedRows", &w_QItemSelectionModel_15, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedRows", &w_QItemSelectionModel_16, &describe<QList<QModelIndex>, int>, 1, false},
+    {"selectedColumns", &w_QItemSelectionModel_17, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedColumns", &w_QItemSelectionModel_18, &describe<QList<QModelIndex>, int>, 1, false},
+    {"selection", &w_QItemSelectionModel_19, &describe<const QItemSelection>, 0, false},
+    {"model", &w_QItemSelectionModel_20, &describe<const QAbstractItemModel *>, 0, false},
+    {"model", &w_QItemSelectionModel_21, &describe<QAbstractItemModel *>, 0, false},
+    {"setModel", &w_QItemSelectionModel_22, &describe<void, QAbstractItemModel *>, 1, false},
+    {"setCurrentIndex", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_25, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"clear", &w_QItemSelectionModel_26, &describe<void>, 0, false},
+    {"reset", &w_QItemSelectionModel_27, &describe<void>, 0, false},
+    {"clearSelection", &w_QItemSelectionModel_28, &describe<void>, 0, false},
+    {"clearCurrentIndex", &w_QItemSelectionModel_29, &describe<void>, 0, false},
+    {"selectionChanged", &w_QItemSelectionModel_30, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
+    {"currentChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentRowChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentColumnChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"modelChanged", &w_QItemSelectionModel_34, &describe<void, QAbstractItemModel *>, 1, false},
 };
 const EnumRow QItemSelectionModel_en[] = {
     {"SelectionFlag", nullptr, nullptr, false},
@@ -3614,7 +3947,7 @@ Tables QItemSelectionModel_tables()
     t.constructors = QItemSelectionModel_c;
     t.numConstructors = 3;
     t.methods = QItemSelectionModel_m;
-    t.numMethods = 34;
+    t.numMethods = 35;
     t.enums = QItemSelectionModel_en;
     t.numEnums = 1;
     return t;
@@ -4340,50 +4673,52 @@ public:
     WexelClass_QJsonObject__const_iterator() : BindingClass("QJsonObject::const_iterator", QJsonObject__const_iterator_tables()) {}
 };
 void *w_QLibrary_0(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->metaObject()); }
-void *w_QLibrary_1(void *o, void **a) { (void)o; (void)a; return give(QLibrary::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QLibrary_2(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->load()); }
-void *w_QLibrary_3(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->unload()); }
-void *w_QLibrary_4(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->isLoaded()); }
-void *w_QLibrary_5(void *o, void **a) { (void)o; (void)a; return give(QLibrary::isLibrary(native<const QString &>(a[0]))); }
-void *w_QLibrary_6(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QLibrary_7(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->fileName()); }
-void *w_QLibrary_8(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QLibrary_9(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QLibrary_10(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->errorString()); }
-void *w_QLibrary_11(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
-void *w_QLibrary_12(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->loadHints()); }
-void *w_QLibrary_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary()); }
-void *w_QLibrary_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<QObject *>(a[0]))); }
-void *w_QLibrary_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]))); }
-void *w_QLibrary_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QLibrary_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QLibrary_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
-void *w_QLibrary_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLibrary_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QLibrary_1(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QLibrary_2(void *o, void **a) { (void)o; (void)a; return give(QLibrary::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QLibrary_3(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->load()); }
+void *w_QLibrary_4(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->unload()); }
+void *w_QLibrary_5(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->isLoaded()); }
+void *w_QLibrary_6(void *o, void **a) { (void)o; (void)a; return give(QLibrary::isLibrary(native<const QString &>(a[0]))); }
+void *w_QLibrary_7(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QLibrary_8(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->fileName()); }
+void *w_QLibrary_9(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLibrary_10(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QLibrary_11(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->errorString()); }
+void *w_QLibrary_12(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
+void *w_QLibrary_13(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->loadHints()); }
+void *w_QLibrary_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary()); }
+void *w_QLibrary_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<QObject *>(a[0]))); }
+void *w_QLibrary_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]))); }
+void *w_QLibrary_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QLibrary_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]))); }
+void *w_QLibrary_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QLibrary_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLibrary_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QLibrary_c[] = {
-    {&w_QLibrary_13, &describe<void>, 0},
-    {&w_QLibrary_14, &describe<void, QObject *>, 1},
-    {&w_QLibrary_15, &describe<void, const QString &>, 1},
-    {&w_QLibrary_16, &describe<void, const QString &, QObject *>, 2},
-    {&w_QLibrary_17, &describe<void, const QString &, int>, 2},
-    {&w_QLibrary_18, &describe<void, const QString &, int, QObject *>, 3},
-    {&w_QLibrary_19, &describe<void, const QString &, const QString &>, 2},
-    {&w_QLibrary_20, &describe<void, const QString &, const QString &, QObject *>, 3},
+    {&w_QLibrary_14, &describe<void>, 0},
+    {&w_QLibrary_15, &describe<void, QObject *>, 1},
+    {&w_QLibrary_16, &describe<void, const QString &>, 1},
+    {&w_QLibrary_17, &describe<void, const QString &, QObject *>, 2},
+    {&w_QLibrary_18, &describe<void, const QString &, int>, 2},
+    {&w_QLibrary_19, &describe<void, const QString &, int, QObject *>, 3},
+    {&w_QLibrary_20, &describe<void, const QString &, const QString &>, 2},
+    {&w_QLibrary_21, &describe<void, const QString &, const QString &, QObject *>, 3},
 };
 const MethodRow QLibrary_m[] = {
     {"metaObject", &w_QLibrary_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QLibrary_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"load", &w_QLibrary_2, &describe<bool>, 0, false},
-    {"unload", &w_QLibrary_3, &describe<bool>, 0, false},
-    {"isLoaded", &w_QLibrary_4, &describe<bool>, 0, false},
-    {"isLibrary", &w_QLibrary_5, &describe<bool, const QString &>, 1, true},
-    {"setFileName", &w_QLibrary_6, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QLibrary_7, &describe<QString>, 0, false},
-    {"setFileNameAndVersion", &w_QLibrary_8, &describe<void, const QString &, int>, 2, false},
-    {"setFileNameAndVersion", &w_QLibrary_9, &describe<void, const QString &, const QString &>, 2, false},
-    {"errorString", &w_QLibrary_10, &describe<QString>, 0, false},
-    {"setLoadHints", &w_QLibrary_11, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
-    {"loadHints", &w_QLibrary_12, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
+    {"qt_metacast", &w_QLibrary_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QLibrary_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"load", &w_QLibrary_3, &describe<bool>, 0, false},
+    {"unload", &w_QLibrary_4, &describe<bool>, 0, false},
+    {"isLoaded", &w_QLibrary_5, &describe<bool>, 0, false},
+    {"isLibrary", &w_QLibrary_6, &describe<bool, const QString &>, 1, true},
+    {"setFileName", &w_QLibrary_7, &describe<void, const QString &>, 1, false},
+    {"fileName", &w_QLibrary_8, &describe<QString>, 0, false},
+    {"setFileNameAndVersion", &w_QLibrary_9, &describe<void, const QString &, int>, 2, false},
+    {"setFileNameAndVersion", &w_QLibrary_10, &describe<void, const QString &, const QString &>, 2, false},
+    {"errorString", &w_QLibrary_11, &describe<QString>, 0, false},
+    {"setLoadHints", &w_QLibrary_12, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
+    {"loadHints", &w_QLibrary_13, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
 };
 const EnumRow QLibrary_en[] = {
     {"LoadHint", nullptr, nullptr, false},
@@ -4398,7 +4733,7 @@ Tables QLibrary_tables()
     t.constructors = QLibrary_c;
     t.numConstructors = 8;
     t.methods = QLibrary_m;
-    t.numMethods = 13;
+    t.numMethods = 14;
     t.enums = QLibrary_en;
     t.numEnums = 1;
     return t;
@@ -5065,10 +5400,32 @@ void *w_QMetaMethod_61(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QMetaMethod_62(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
 void *w_QMetaMethod_63(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
 void *w_QMetaMethod_64(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
-void *w_QMetaMethod_66(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
+void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
+void *w_QMetaMethod_66(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_67(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_68(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_69(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_70(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_71(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_72(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_73(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_74(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_75(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_76(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]))); }
+void *w_QMetaMethod_77(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]))); }
+void *w_QMetaMethod_78(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_79(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_80(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_81(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_82(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_83(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
+void *w_QMetaMethod_88(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
 const ConstructorRow QMetaMethod_c[] = {
-    {&w_QMetaMethod_66, &describe<void>, 0},
+    {&w_QMetaMethod_88, &describe<void>, 0},
 };
 const MethodRow QMetaMethod_m[] = {
     {"methodSignature", &w_QMetaMethod_0, &describe<QByteArray>, 0, false},
@@ -5136,7 +5493,29 @@ const MethodRow QMetaMethod_m[] = {
     {"invoke", &w_QMetaMethod_62, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
     {"invoke", &w_QMetaMethod_63, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
     {"invoke", &w_QMetaMethod_64, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"isValid", &w_QMetaMethod_65, &describe<bool>, 0, false},
+    {"invokeOnGadget", &w_QMetaMethod_65, &describe<bool, void *, QGenericReturnArgument>, 2, false},
+    {"invokeOnGadget", &w_QMetaMethod_66, &describe<bool, void *, QGenericReturnArgument, QGenericArgument>, 3, false},
+    {"invokeOnGadget", &w_QMetaMethod_67, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"invokeOnGadget", &w_QMetaMethod_68, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invokeOnGadget", &w_QMetaMethod_69, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invokeOnGadget", &w_QMetaMethod_70, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invokeOnGadget", &w_QMetaMethod_71, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invokeOnGadget", &w_QMetaMethod_72, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invokeOnGadget", &w_QMetaMethod_73, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invokeOnGadget", &w_QMetaMethod_74, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invokeOnGadget", &w_QMetaMethod_75, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invokeOnGadget", &w_QMetaMethod_76, &describe<bool, void *>, 1, false},
+    {"invokeOnGadget", &w_QMetaMethod_77, &describe<bool, void *, QGenericArgument>, 2, false},
+    {"invokeOnGadget", &w_QMetaMethod_78, &describe<bool, void *, QGenericArgument, QGenericArgument>, 3, false},
+    {"invokeOnGadget", &w_QMetaMethod_79, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"invokeOnGadget", &w_QMetaMethod_80, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invokeOnGadget", &w_QMetaMethod_81, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invokeOnGadget", &w_QMetaMethod_82, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invokeOnGadget", &w_QMetaMethod_83, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invokeOnGadget", &w_QMetaMethod_84, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invokeOnGadget", &w_QMetaMethod_85, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invokeOnGadget", &w_QMetaMethod_86, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"isValid", &w_QMetaMethod_87, &describe<bool>, 0, false},
 };
 const Enum::Item QMetaMethod_e0[] = {
     {"Private", int(QMetaMethod::Private)},
@@ -5167,7 +5546,7 @@ Tables QMetaMethod_tables()
     t.constructors = QMetaMethod_c;
     t.numConstructors = 1;
     t.methods = QMetaMethod_m;
-    t.numMethods = 66;
+    t.numMethods = 88;
     t.enums = QMetaMethod_en;
     t.numEnums = 3;
     return t;
@@ -5259,13 +5638,16 @@ void *w_QMetaProperty_25(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaProperty_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->write(native<QObject *>(a[0]), native<const QVariant &>(a[1]))); }
 void *w_QMetaProperty_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->reset(native<QObject *>(a[0]))); }
 void *w_QMetaProperty_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->bindable(native<QObject *>(a[0]))); }
-void *w_QMetaProperty_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasStdCppSet()); }
-void *w_QMetaProperty_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isAlias()); }
-void *w_QMetaProperty_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isValid()); }
-void *w_QMetaProperty_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enclosingMetaObject()); }
-void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return new QMetaProperty(); }
+void *w_QMetaProperty_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->readOnGadget(native<const void *>(a[0]))); }
+void *w_QMetaProperty_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->writeOnGadget(native<void *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QMetaProperty_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->resetOnGadget(native<void *>(a[0]))); }
+void *w_QMetaProperty_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasStdCppSet()); }
+void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isAlias()); }
+void *w_QMetaProperty_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isValid()); }
+void *w_QMetaProperty_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enclosingMetaObject()); }
+void *w_QMetaProperty_36(void *o, void **a) { (void)o; (void)a; return new QMetaProperty(); }
 const ConstructorRow QMetaProperty_c[] = {
-    {&w_QMetaProperty_33, &describe<void>, 0},
+    {&w_QMetaProperty_36, &describe<void>, 0},
 };
 const MethodRow QMetaProperty_m[] = {
     {"name", &w_QMetaProperty_0, &describe<const char *>, 0, false},
@@ -5297,10 +5679,13 @@ const MethodRow QMetaProperty_m[] = {
     {"write", &w_QMetaProperty_26, &describe<bool, QObject *, const QVariant &>, 2, false},
     {"reset", &w_QMetaProperty_27, &describe<bool, QObject *>, 1, false},
     {"bindable", &w_QMetaProperty_28, &describe<QUntypedBindable, QObject *>, 1, false},
-    {"hasStdCppSet", &w_QMetaProperty_29, &describe<bool>, 0, false},
-    {"isAlias", &w_QMetaProperty_30, &describe<bool>, 0, false},
-    {"isValid", &w_QMetaProperty_31, &describe<bool>, 0, false},
-    {"enclosingMetaObject", &w_QMetaProperty_32, &describe<const QMetaObject *>, 0, false},
+    {"readOnGadget", &w_QMetaProperty_29, &describe<QVariant, const void *>, 1, false},
+    {"writeOnGadget", &w_QMetaProperty_30, &describe<bool, void *, const QVariant &>, 2, false},
+    {"resetOnGadget", &w_QMetaProperty_31, &describe<bool, void *>, 1, false},
+    {"hasStdCppSet", &w_QMetaProperty_32, &describe<bool>, 0, false},
+    {"isAlias", &w_QMetaProperty_33, &describe<bool>, 0, false},
+    {"isValid", &w_QMetaProperty_34, &describe<bool>, 0, false},
+    {"enclosingMetaObject", &w_QMetaProperty_35, &describe<const QMetaObject *>, 0, false},
 };
 Tables QMetaProperty_tables()
 {
@@ -5309,7 +5694,7 @@ Tables QMetaProperty_tables()
     t.constructors = QMetaProperty_c;
     t.numConstructors = 1;
     t.methods = QMetaProperty_m;
-    t.numMethods = 33;
+    t.numMethods = 36;
     return t;
 }
 class WexelClass_QMetaProperty : public BindingClass
@@ -5345,56 +5730,58 @@ public:
     WexelClass_QMetaClassInfo() : BindingClass("QMetaClassInfo", QMetaClassInfo_tables()) {}
 };
 void *w_QMimeData_0(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->metaObject()); }
-void *w_QMimeData_1(void *o, void **a) { (void)o; (void)a; return give(QMimeData::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMimeData_2(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->urls()); }
-void *w_QMimeData_3(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setUrls(native<const QList<QUrl> &>(a[0])); return nullptr; }
-void *w_QMimeData_4(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasUrls()); }
-void *w_QMimeData_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->text()); }
-void *w_QMimeData_6(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QMimeData_7(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasText()); }
-void *w_QMimeData_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->html()); }
-void *w_QMimeData_9(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
-void *w_QMimeData_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasHtml()); }
-void *w_QMimeData_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->imageData()); }
-void *w_QMimeData_12(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setImageData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QMimeData_13(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasImage()); }
-void *w_QMimeData_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->colorData()); }
-void *w_QMimeData_15(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setColorData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QMimeData_16(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasColor()); }
-void *w_QMimeData_17(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->data(native<const QString &>(a[0]))); }
-void *w_QMimeData_18(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setData(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); return nullptr; }
-void *w_QMimeData_19(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->removeFormat(native<const QString &>(a[0])); return nullptr; }
-void *w_QMimeData_20(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasFormat(native<const QString &>(a[0]))); }
-void *w_QMimeData_21(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->formats()); }
-void *w_QMimeData_22(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->clear(); return nullptr; }
-void *w_QMimeData_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMimeData()); }
+void *w_QMimeData_1(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QMimeData_2(void *o, void **a) { (void)o; (void)a; return give(QMimeData::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QMimeData_3(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->urls()); }
+void *w_QMimeData_4(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setUrls(native<const QList<QUrl> &>(a[0])); return nullptr; }
+void *w_QMimeData_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasUrls()); }
+void *w_QMimeData_6(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->text()); }
+void *w_QMimeData_7(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QMimeData_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasText()); }
+void *w_QMimeData_9(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->html()); }
+void *w_QMimeData_10(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
+void *w_QMimeData_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasHtml()); }
+void *w_QMimeData_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->imageData()); }
+void *w_QMimeData_13(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setImageData(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QMimeData_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasImage()); }
+void *w_QMimeData_15(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->colorData()); }
+void *w_QMimeData_16(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setColorData(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QMimeData_17(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasColor()); }
+void *w_QMimeData_18(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->data(native<const QString &>(a[0]))); }
+void *w_QMimeData_19(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setData(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); return nullptr; }
+void *w_QMimeData_20(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->removeFormat(native<const QString &>(a[0])); return nullptr; }
+void *w_QMimeData_21(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasFormat(native<const QString &>(a[0]))); }
+void *w_QMimeData_22(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->formats()); }
+void *w_QMimeData_23(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->clear(); return nullptr; }
+void *w_QMimeData_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMimeData()); }
 const ConstructorRow QMimeData_c[] = {
-    {&w_QMimeData_23, &describe<void>, 0},
+    {&w_QMimeData_24, &describe<void>, 0},
 };
 const MethodRow QMimeData_m[] = {
     {"metaObject", &w_QMimeData_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QMimeData_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"urls", &w_QMimeData_2, &describe<QList<QUrl>>, 0, false},
-    {"setUrls", &w_QMimeData_3, &describe<void, const QList<QUrl> &>, 1, false},
-    {"hasUrls", &w_QMimeData_4, &describe<bool>, 0, false},
-    {"text", &w_QMimeData_5, &describe<QString>, 0, false},
-    {"setText", &w_QMimeData_6, &describe<void, const QString &>, 1, false},
-    {"hasText", &w_QMimeData_7, &describe<bool>, 0, false},
-    {"html", &w_QMimeData_8, &describe<QString>, 0, false},
-    {"setHtml", &w_QMimeData_9, &describe<void, const QString &>, 1, false},
-    {"hasHtml", &w_QMimeData_10, &describe<bool>, 0, false},
-    {"imageData", &w_QMimeData_11, &describe<QVariant>, 0, false},
-    {"setImageData", &w_QMimeData_12, &describe<void, const QVariant &>, 1, false},
-    {"hasImage", &w_QMimeData_13, &describe<bool>, 0, false},
-    {"colorData", &w_QMimeData_14, &describe<QVariant>, 0, false},
-    {"setColorData", &w_QMimeData_15, &describe<void, const QVariant &>, 1, false},
-    {"hasColor", &w_QMimeData_16, &describe<bool>, 0, false},
-    {"data", &w_QMimeData_17, &describe<QByteArray, const QString &>, 1, false},
-    {"setData", &w_QMimeData_18, &describe<void, const QString &, const QByteArray &>, 2, false},
-    {"removeFormat", &w_QMimeData_19, &describe<void, const QString &>, 1, false},
-    {"hasFormat", &w_QMimeData_20, &describe<bool, const QString &>, 1, false},
-    {"formats", &w_QMimeData_21, &describe<QList<QString>>, 0, false},
-    {"clear", &w_QMimeData_22, &describe<void>, 0, false},
+    {"qt_metacast", &w_QMimeData_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QMimeData_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"urls", &w_QMimeData_3, &describe<QList<QUrl>>, 0, false},
+    {"setUrls", &w_QMimeData_4, &describe<void, const QList<QUrl> &>, 1, false},
+    {"hasUrls", &w_QMimeData_5, &describe<bool>, 0, false},
+    {"text", &w_QMimeData_6, &describe<QString>, 0, false},
+    {"setText", &w_QMimeData_7, &describe<void, const QString &>, 1, false},
+    {"hasText", &w_QMimeData_8, &describe<bool>, 0, false},
+    {"html", &w_QMimeData_9, &describe<QString>, 0, false},
+    {"setHtml", &w_QMimeData_10, &describe<void, const QString &>, 1, false},
+    {"hasHtml", &w_QMimeData_11, &describe<bool>, 0, false},
+    {"imageData", &w_QMimeData_12, &describe<QVariant>, 0, false},
+    {"setImageData", &w_QMimeData_13, &describe<void, const QVariant &>, 1, false},
+    {"hasImage", &w_QMimeData_14, &describe<bool>, 0, false},
+    {"colorData", &w_QMimeData_15, &describe<QVariant>, 0, false},
+    {"setColorData", &w_QMimeData_16, &describe<void, const QVariant &>, 1, false},
+    {"hasColor", &w_QMimeData_17, &describe<bool>, 0, false},
+    {"data", &w_QMimeData_18, &describe<QByteArray, const QString &>, 1, false},
+    {"setData", &w_QMimeData_19, &describe<void, const QString &, const QByteArray &>, 2, false},
+    {"removeFormat", &w_QMimeData_20, &describe<void, const QString &>, 1, false},
+    {"hasFormat", &w_QMimeData_21, &describe<bool, const QString &>, 1, false},
+    {"formats", &w_QMimeData_22, &describe<QList<QString>>, 0, false},
+    {"clear", &w_QMimeData_23, &describe<void>, 0, false},
 };
 Tables QMimeData_tables()
 {
@@ -5406,7 +5793,7 @@ Tables QMimeData_tables()
     t.constructors = QMimeData_c;
     t.numConstructors = 1;
     t.methods = QMimeData_m;
-    t.numMethods = 23;
+    t.numMethods = 24;
     return t;
 }
 const PropertyRow QMimeData_p[] = {
@@ -5559,22 +5946,24 @@ public:
     WexelClass_QMimeDatabase() : BindingClass("QMimeDatabase", QMimeDatabase_tables()) {}
 };
 void *w_QObjectCleanupHandler_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->metaObject()); }
-void *w_QObjectCleanupHandler_1(void *o, void **a) { (void)o; (void)a; return give(QObjectCleanupHandler::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObjectCleanupHandler_2(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
-void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->remove(native<QObject *>(a[0])); return nullptr; }
-void *w_QObjectCleanupHandler_4(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->isEmpty()); }
-void *w_QObjectCleanupHandler_5(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->clear(); return nullptr; }
-void *w_QObjectCleanupHandler_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObjectCleanupHandler()); }
+void *w_QObjectCleanupHandler_1(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QObjectCleanupHandler_2(void *o, void **a) { (void)o; (void)a; return give(QObjectCleanupHandler::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
+void *w_QObjectCleanupHandler_4(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->remove(native<QObject *>(a[0])); return nullptr; }
+void *w_QObjectCleanupHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->isEmpty()); }
+void *w_QObjectCleanupHandler_6(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->clear(); return nullptr; }
+void *w_QObjectCleanupHandler_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObjectCleanupHandler()); }
 const ConstructorRow QObjectCleanupHandler_c[] = {
-    {&w_QObjectCleanupHandler_6, &describe<void>, 0},
+    {&w_QObjectCleanupHandler_7, &describe<void>, 0},
 };
 const MethodRow QObjectCleanupHandler_m[] = {
     {"metaObject", &w_QObjectCleanupHandler_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QObjectCleanupHandler_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"add", &w_QObjectCleanupHandler_2, &describe<QObject *, QObject *>, 1, false},
-    {"remove", &w_QObjectCleanupHandler_3, &describe<void, QObject *>, 1, false},
-    {"isEmpty", &w_QObjectCleanupHandler_4, &describe<bool>, 0, false},
-    {"clear", &w_QObjectCleanupHandler_5, &describe<void>, 0, false},
+    {"qt_metacast", &w_QObjectCleanupHandler_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QObjectCleanupHandler_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"add", &w_QObjectCleanupHandler_3, &describe<QObject *, QObject *>, 1, false},
+    {"remove", &w_QObjectCleanupHandler_4, &describe<void, QObject *>, 1, false},
+    {"isEmpty", &w_QObjectCleanupHandler_5, &describe<bool>, 0, false},
+    {"clear", &w_QObjectCleanupHandler_6, &describe<void>, 0, false},
 };
 Tables QObjectCleanupHandler_tables()
 {
@@ -5586,7 +5975,7 @@ Tables QObjectCleanupHandler_tables()
     t.constructors = QObjectCleanupHandler_c;
     t.numConstructors = 1;
     t.methods = QObjectCleanupHandler_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 class WexelClass_QObjectCleanupHandler : public BindingClass
@@ -5714,18 +6103,20 @@ public:
     WexelClass_QOperatingSystemVersion() : BindingClass("QOperatingSystemVersion", QOperatingSystemVersion_tables()) {}
 };
 void *w_QParallelAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->metaObject()); }
-void *w_QParallelAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(QParallelAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QParallelAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->duration()); }
-void *w_QParallelAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QParallelAnimationGroup()); }
-void *w_QParallelAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QParallelAnimationGroup(native<QObject *>(a[0]))); }
+void *w_QParallelAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QParallelAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QParallelAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QParallelAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->duration()); }
+void *w_QParallelAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QParallelAnimationGroup()); }
+void *w_QParallelAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QParallelAnimationGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QParallelAnimationGroup_c[] = {
-    {&w_QParallelAnimationGroup_3, &describe<void>, 0},
-    {&w_QParallelAnimationGroup_4, &describe<void, QObject *>, 1},
+    {&w_QParallelAnimationGroup_4, &describe<void>, 0},
+    {&w_QParallelAnimationGroup_5, &describe<void, QObject *>, 1},
 };
 const MethodRow QParallelAnimationGroup_m[] = {
     {"metaObject", &w_QParallelAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QParallelAnimationGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"duration", &w_QParallelAnimationGroup_2, &describe<int>, 0, false},
+    {"qt_metacast", &w_QParallelAnimationGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QParallelAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"duration", &w_QParallelAnimationGroup_3, &describe<int>, 0, false},
 };
 Tables QParallelAnimationGroup_tables()
 {
@@ -5737,7 +6128,7 @@ Tables QParallelAnimationGroup_tables()
     t.constructors = QParallelAnimationGroup_c;
     t.numConstructors = 2;
     t.methods = QParallelAnimationGroup_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QParallelAnimationGroup : public BindingClass
@@ -5746,24 +6137,26 @@ public:
     WexelClass_QParallelAnimationGroup() : BindingClass("QParallelAnimationGroup", QParallelAnimationGroup_tables()) {}
 };
 void *w_QPauseAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->metaObject()); }
-void *w_QPauseAnimation_1(void *o, void **a) { (void)o; (void)a; return give(QPauseAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPauseAnimation_2(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->duration()); }
-void *w_QPauseAnimation_3(void *o, void **a) { (void)o; (void)a; self<QPauseAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QPauseAnimation_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
-void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
-void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
-void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
+void *w_QPauseAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPauseAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPauseAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPauseAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->duration()); }
+void *w_QPauseAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPauseAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
+void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
+void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
+void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
+void *w_QPauseAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QPauseAnimation_c[] = {
-    {&w_QPauseAnimation_4, &describe<void>, 0},
-    {&w_QPauseAnimation_5, &describe<void, QObject *>, 1},
-    {&w_QPauseAnimation_6, &describe<void, int>, 1},
-    {&w_QPauseAnimation_7, &describe<void, int, QObject *>, 2},
+    {&w_QPauseAnimation_5, &describe<void>, 0},
+    {&w_QPauseAnimation_6, &describe<void, QObject *>, 1},
+    {&w_QPauseAnimation_7, &describe<void, int>, 1},
+    {&w_QPauseAnimation_8, &describe<void, int, QObject *>, 2},
 };
 const MethodRow QPauseAnimation_m[] = {
     {"metaObject", &w_QPauseAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPauseAnimation_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"duration", &w_QPauseAnimation_2, &describe<int>, 0, false},
-    {"setDuration", &w_QPauseAnimation_3, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QPauseAnimation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPauseAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"duration", &w_QPauseAnimation_3, &describe<int>, 0, false},
+    {"setDuration", &w_QPauseAnimation_4, &describe<void, int>, 1, false},
 };
 Tables QPauseAnimation_tables()
 {
@@ -5775,7 +6168,7 @@ Tables QPauseAnimation_tables()
     t.constructors = QPauseAnimation_c;
     t.numConstructors = 4;
     t.methods = QPauseAnimation_m;
-    t.numMethods = 4;
+    t.numMethods = 5;
     return t;
 }
 const PropertyRow QPauseAnimation_p[] = {
@@ -5871,42 +6264,44 @@ public:
     WexelClass_QStaticPlugin() : BindingClass("QStaticPlugin", QStaticPlugin_tables()) {}
 };
 void *w_QPluginLoader_0(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->metaObject()); }
-void *w_QPluginLoader_1(void *o, void **a) { (void)o; (void)a; return give(QPluginLoader::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPluginLoader_2(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->instance()); }
-void *w_QPluginLoader_3(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->metaData()); }
-void *w_QPluginLoader_4(void *o, void **a) { (void)o; (void)a; return give(QPluginLoader::staticInstances()); }
-void *w_QPluginLoader_5(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->load()); }
-void *w_QPluginLoader_6(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->unload()); }
-void *w_QPluginLoader_7(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->isLoaded()); }
-void *w_QPluginLoader_8(void *o, void **a) { (void)o; (void)a; self<QPluginLoader>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QPluginLoader_9(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->fileName()); }
-void *w_QPluginLoader_10(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->errorString()); }
-void *w_QPluginLoader_11(void *o, void **a) { (void)o; (void)a; self<QPluginLoader>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
-void *w_QPluginLoader_12(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->loadHints()); }
-void *w_QPluginLoader_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader()); }
-void *w_QPluginLoader_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<QObject *>(a[0]))); }
-void *w_QPluginLoader_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<const QString &>(a[0]))); }
-void *w_QPluginLoader_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QPluginLoader_1(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPluginLoader_2(void *o, void **a) { (void)o; (void)a; return give(QPluginLoader::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPluginLoader_3(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->instance()); }
+void *w_QPluginLoader_4(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->metaData()); }
+void *w_QPluginLoader_5(void *o, void **a) { (void)o; (void)a; return give(QPluginLoader::staticInstances()); }
+void *w_QPluginLoader_6(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->load()); }
+void *w_QPluginLoader_7(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->unload()); }
+void *w_QPluginLoader_8(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->isLoaded()); }
+void *w_QPluginLoader_9(void *o, void **a) { (void)o; (void)a; self<QPluginLoader>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QPluginLoader_10(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->fileName()); }
+void *w_QPluginLoader_11(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->errorString()); }
+void *w_QPluginLoader_12(void *o, void **a) { (void)o; (void)a; self<QPluginLoader>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
+void *w_QPluginLoader_13(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->loadHints()); }
+void *w_QPluginLoader_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader()); }
+void *w_QPluginLoader_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<QObject *>(a[0]))); }
+void *w_QPluginLoader_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<const QString &>(a[0]))); }
+void *w_QPluginLoader_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QPluginLoader_c[] = {
-    {&w_QPluginLoader_13, &describe<void>, 0},
-    {&w_QPluginLoader_14, &describe<void, QObject *>, 1},
-    {&w_QPluginLoader_15, &describe<void, const QString &>, 1},
-    {&w_QPluginLoader_16, &describe<void, const QString &, QObject *>, 2},
+    {&w_QPluginLoader_14, &describe<void>, 0},
+    {&w_QPluginLoader_15, &describe<void, QObject *>, 1},
+    {&w_QPluginLoader_16, &describe<void, const QString &>, 1},
+    {&w_QPluginLoader_17, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QPluginLoader_m[] = {
     {"metaObject", &w_QPluginLoader_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPluginLoader_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"instance", &w_QPluginLoader_2, &describe<QObject *>, 0, false},
-    {"metaData", &w_QPluginLoader_3, &describe<QJsonObject>, 0, false},
-    {"staticInstances", &w_QPluginLoader_4, &describe<QList<QObject *>>, 0, true},
-    {"load", &w_QPluginLoader_5, &describe<bool>, 0, false},
-    {"unload", &w_QPluginLoader_6, &describe<bool>, 0, false},
-    {"isLoaded", &w_QPluginLoader_7, &describe<bool>, 0, false},
-    {"setFileName", &w_QPluginLoader_8, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QPluginLoader_9, &describe<QString>, 0, false},
-    {"errorString", &w_QPluginLoader_10, &describe<QString>, 0, false},
-    {"setLoadHints", &w_QPluginLoader_11, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
-    {"loadHints", &w_QPluginLoader_12, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
+    {"qt_metacast", &w_QPluginLoader_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPluginLoader_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"instance", &w_QPluginLoader_3, &describe<QObject *>, 0, false},
+    {"metaData", &w_QPluginLoader_4, &describe<QJsonObject>, 0, false},
+    {"staticInstances", &w_QPluginLoader_5, &describe<QList<QObject *>>, 0, true},
+    {"load", &w_QPluginLoader_6, &describe<bool>, 0, false},
+    {"unload", &w_QPluginLoader_7, &describe<bool>, 0, false},
+    {"isLoaded", &w_QPluginLoader_8, &describe<bool>, 0, false},
+    {"setFileName", &w_QPluginLoader_9, &describe<void, const QString &>, 1, false},
+    {"fileName", &w_QPluginLoader_10, &describe<QString>, 0, false},
+    {"errorString", &w_QPluginLoader_11, &describe<QString>, 0, false},
+    {"setLoadHints", &w_QPluginLoader_12, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
+    {"loadHints", &w_QPluginLoader_13, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
 };
 Tables QPluginLoader_tables()
 {
@@ -5918,7 +6313,7 @@ Tables QPluginLoader_tables()
     t.constructors = QPluginLoader_c;
     t.numConstructors = 4;
     t.methods = QPluginLoader_m;
-    t.numMethods = 13;
+    t.numMethods = 14;
     return t;
 }
 const PropertyRow QPluginLoader_p[] = {
@@ -5996,150 +6391,152 @@ public:
     WexelClass_QProcessEnvironment() : BindingClass("QProcessEnvironment", QProcessEnvironment_tables()) {}
 };
 void *w_QProcess_0(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->metaObject()); }
-void *w_QProcess_1(void *o, void **a) { (void)o; (void)a; return give(QProcess::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QProcess_2(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_3(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QProcess_4(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[2])); return nullptr; }
-void *w_QProcess_5(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(); return nullptr; }
-void *w_QProcess_6(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0])); return nullptr; }
-void *w_QProcess_7(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_8(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_9(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->startDetached()); }
-void *w_QProcess_10(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QProcess>(o)->startDetached(&out0)); }
-void *w_QProcess_11(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open()); }
-void *w_QProcess_12(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QProcess_13(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->program()); }
-void *w_QProcess_14(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProgram(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_15(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->arguments()); }
-void *w_QProcess_16(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setArguments(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QProcess_17(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processChannelMode()); }
-void *w_QProcess_18(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessChannelMode(native<QProcess::ProcessChannelMode>(a[0])); return nullptr; }
-void *w_QProcess_19(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->inputChannelMode()); }
-void *w_QProcess_20(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setInputChannelMode(native<QProcess::InputChannelMode>(a[0])); return nullptr; }
-void *w_QProcess_21(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readChannel()); }
-void *w_QProcess_22(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
-void *w_QProcess_23(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
-void *w_QProcess_24(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeWriteChannel(); return nullptr; }
-void *w_QProcess_25(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardInputFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_26(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_27(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_28(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_29(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_30(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputProcess(native<QProcess *>(a[0])); return nullptr; }
-void *w_QProcess_31(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->workingDirectory()); }
-void *w_QProcess_32(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setWorkingDirectory(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_33(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setEnvironment(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QProcess_34(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->environment()); }
-void *w_QProcess_35(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessEnvironment(native<const QProcessEnvironment &>(a[0])); return nullptr; }
-void *w_QProcess_36(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processEnvironment()); }
-void *w_QProcess_37(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->error()); }
-void *w_QProcess_38(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->state()); }
-void *w_QProcess_39(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processId()); }
-void *w_QProcess_40(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted()); }
-void *w_QProcess_41(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted(native<int>(a[0]))); }
-void *w_QProcess_42(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead()); }
-void *w_QProcess_43(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead(native<int>(a[0]))); }
-void *w_QProcess_44(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten()); }
-void *w_QProcess_45(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten(native<int>(a[0]))); }
-void *w_QProcess_46(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished()); }
-void *w_QProcess_47(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished(native<int>(a[0]))); }
-void *w_QProcess_48(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardOutput()); }
-void *w_QProcess_49(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardError()); }
-void *w_QProcess_50(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitCode()); }
-void *w_QProcess_51(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitStatus()); }
-void *w_QProcess_52(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->bytesToWrite()); }
-void *w_QProcess_53(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->isSequential()); }
-void *w_QProcess_54(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->close(); return nullptr; }
-void *w_QProcess_55(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]))); }
-void *w_QProcess_56(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QProcess_57(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]))); }
-void *w_QProcess_58(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QProcess_59(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QProcess_60(void *o, void **a) { (void)o; (void)a; long long out3{}; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]), &out3)); }
-void *w_QProcess_61(void *o, void **a) { (void)o; (void)a; return give(QProcess::systemEnvironment()); }
-void *w_QProcess_62(void *o, void **a) { (void)o; (void)a; return give(QProcess::nullDevice()); }
-void *w_QProcess_63(void *o, void **a) { (void)o; (void)a; return give(QProcess::splitCommand(native<QStringView>(a[0]))); }
-void *w_QProcess_64(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->terminate(); return nullptr; }
-void *w_QProcess_65(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->kill(); return nullptr; }
-void *w_QProcess_66(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0])); return nullptr; }
-void *w_QProcess_67(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0]), native<QProcess::ExitStatus>(a[1])); return nullptr; }
-void *w_QProcess_68(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->errorOccurred(native<QProcess::ProcessError>(a[0])); return nullptr; }
-void *w_QProcess_69(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess()); }
-void *w_QProcess_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess(native<QObject *>(a[0]))); }
+void *w_QProcess_1(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QProcess_2(void *o, void **a) { (void)o; (void)a; return give(QProcess::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QProcess_3(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_4(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QProcess_5(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[2])); return nullptr; }
+void *w_QProcess_6(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(); return nullptr; }
+void *w_QProcess_7(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0])); return nullptr; }
+void *w_QProcess_8(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_9(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QProcess_10(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->startDetached()); }
+void *w_QProcess_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QProcess>(o)->startDetached(&out0)); }
+void *w_QProcess_12(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open()); }
+void *w_QProcess_13(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QProcess_14(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->program()); }
+void *w_QProcess_15(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProgram(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_16(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->arguments()); }
+void *w_QProcess_17(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setArguments(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QProcess_18(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processChannelMode()); }
+void *w_QProcess_19(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessChannelMode(native<QProcess::ProcessChannelMode>(a[0])); return nullptr; }
+void *w_QProcess_20(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->inputChannelMode()); }
+void *w_QProcess_21(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setInputChannelMode(native<QProcess::InputChannelMode>(a[0])); return nullptr; }
+void *w_QProcess_22(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readChannel()); }
+void *w_QProcess_23(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
+void *w_QProcess_24(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
+void *w_QProcess_25(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeWriteChannel(); return nullptr; }
+void *w_QProcess_26(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardInputFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_27(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_28(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QProcess_29(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_30(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QProcess_31(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputProcess(native<QProcess *>(a[0])); return nullptr; }
+void *w_QProcess_32(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->workingDirectory()); }
+void *w_QProcess_33(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setWorkingDirectory(native<const QString &>(a[0])); return nullptr; }
+void *w_QProcess_34(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setEnvironment(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QProcess_35(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->environment()); }
+void *w_QProcess_36(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessEnvironment(native<const QProcessEnvironment &>(a[0])); return nullptr; }
+void *w_QProcess_37(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processEnvironment()); }
+void *w_QProcess_38(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->error()); }
+void *w_QProcess_39(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->state()); }
+void *w_QProcess_40(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processId()); }
+void *w_QProcess_41(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted()); }
+void *w_QProcess_42(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted(native<int>(a[0]))); }
+void *w_QProcess_43(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead()); }
+void *w_QProcess_44(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead(native<int>(a[0]))); }
+void *w_QProcess_45(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten()); }
+void *w_QProcess_46(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten(native<int>(a[0]))); }
+void *w_QProcess_47(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished()); }
+void *w_QProcess_48(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished(native<int>(a[0]))); }
+void *w_QProcess_49(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardOutput()); }
+void *w_QProcess_50(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardError()); }
+void *w_QProcess_51(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitCode()); }
+void *w_QProcess_52(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitStatus()); }
+void *w_QProcess_53(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->bytesToWrite()); }
+void *w_QProcess_54(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->isSequential()); }
+void *w_QProcess_55(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->close(); return nullptr; }
+void *w_QProcess_56(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]))); }
+void *w_QProcess_57(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
+void *w_QProcess_58(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]))); }
+void *w_QProcess_59(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
+void *w_QProcess_60(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QProcess_61(void *o, void **a) { (void)o; (void)a; long long out3{}; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]), &out3)); }
+void *w_QProcess_62(void *o, void **a) { (void)o; (void)a; return give(QProcess::systemEnvironment()); }
+void *w_QProcess_63(void *o, void **a) { (void)o; (void)a; return give(QProcess::nullDevice()); }
+void *w_QProcess_64(void *o, void **a) { (void)o; (void)a; return give(QProcess::splitCommand(native<QStringView>(a[0]))); }
+void *w_QProcess_65(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->terminate(); return nullptr; }
+void *w_QProcess_66(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->kill(); return nullptr; }
+void *w_QProcess_67(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0])); return nullptr; }
+void *w_QProcess_68(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0]), native<QProcess::ExitStatus>(a[1])); return nullptr; }
+void *w_QProcess_69(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->errorOccurred(native<QProcess::ProcessError>(a[0])); return nullptr; }
+void *w_QProcess_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess()); }
+void *w_QProcess_71(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess(native<QObject *>(a[0]))); }
 const ConstructorRow QProcess_c[] = {
-    {&w_QProcess_69, &describe<void>, 0},
-    {&w_QProcess_70, &describe<void, QObject *>, 1},
+    {&w_QProcess_70, &describe<void>, 0},
+    {&w_QProcess_71, &describe<void, QObject *>, 1},
 };
 const MethodRow QProcess_m[] = {
     {"metaObject", &w_QProcess_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QProcess_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"start", &w_QProcess_2, &describe<void, const QString &>, 1, false},
-    {"start", &w_QProcess_3, &describe<void, const QString &, const QList<QString> &>, 2, false},
-    {"start", &w_QProcess_4, &describe<void, const QString &, const QList<QString> &, QFlags<QIODeviceBase::OpenModeFlag>>, 3, false},
-    {"start", &w_QProcess_5, &describe<void>, 0, false},
-    {"start", &w_QProcess_6, &describe<void, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"startCommand", &w_QProcess_7, &describe<void, const QString &>, 1, false},
-    {"startCommand", &w_QProcess_8, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"startDetached", &w_QProcess_9, &describe<bool>, 0, false},
+    {"qt_metacast", &w_QProcess_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QProcess_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"start", &w_QProcess_3, &describe<void, const QString &>, 1, false},
+    {"start", &w_QProcess_4, &describe<void, const QString &, const QList<QString> &>, 2, false},
+    {"start", &w_QProcess_5, &describe<void, const QString &, const QList<QString> &, QFlags<QIODeviceBase::OpenModeFlag>>, 3, false},
+    {"start", &w_QProcess_6, &describe<void>, 0, false},
+    {"start", &w_QProcess_7, &describe<void, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"startCommand", &w_QProcess_8, &describe<void, const QString &>, 1, false},
+    {"startCommand", &w_QProcess_9, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
     {"startDetached", &w_QProcess_10, &describe<bool>, 0, false},
-    {"open", &w_QProcess_11, &describe<bool>, 0, false},
-    {"open", &w_QProcess_12, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"program", &w_QProcess_13, &describe<QString>, 0, false},
-    {"setProgram", &w_QProcess_14, &describe<void, const QString &>, 1, false},
-    {"arguments", &w_QProcess_15, &describe<QList<QString>>, 0, false},
-    {"setArguments", &w_QProcess_16, &describe<void, const QList<QString> &>, 1, false},
-    {"processChannelMode", &w_QProcess_17, &describe<QProcess::ProcessChannelMode>, 0, false},
-    {"setProcessChannelMode", &w_QProcess_18, &describe<void, QProcess::ProcessChannelMode>, 1, false},
-    {"inputChannelMode", &w_QProcess_19, &describe<QProcess::InputChannelMode>, 0, false},
-    {"setInputChannelMode", &w_QProcess_20, &describe<void, QProcess::InputChannelMode>, 1, false},
-    {"readChannel", &w_QProcess_21, &describe<QProcess::ProcessChannel>, 0, false},
-    {"setReadChannel", &w_QProcess_22, &describe<void, QProcess::ProcessChannel>, 1, false},
-    {"closeReadChannel", &w_QProcess_23, &describe<void, QProcess::ProcessChannel>, 1, false},
-    {"closeWriteChannel", &w_QProcess_24, &describe<void>, 0, false},
-    {"setStandardInputFile", &w_QProcess_25, &describe<void, const QString &>, 1, false},
-    {"setStandardOutputFile", &w_QProcess_26, &describe<void, const QString &>, 1, false},
-    {"setStandardOutputFile", &w_QProcess_27, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"setStandardErrorFile", &w_QProcess_28, &describe<void, const QString &>, 1, false},
-    {"setStandardErrorFile", &w_QProcess_29, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"setStandardOutputProcess", &w_QProcess_30, &describe<void, QProcess *>, 1, false},
-    {"workingDirectory", &w_QProcess_31, &describe<QString>, 0, false},
-    {"setWorkingDirectory", &w_QProcess_32, &describe<void, const QString &>, 1, false},
-    {"setEnvironment", &w_QProcess_33, &describe<void, const QList<QString> &>, 1, false},
-    {"environment", &w_QProcess_34, &describe<QList<QString>>, 0, false},
-    {"setProcessEnvironment", &w_QProcess_35, &describe<void, const QProcessEnvironment &>, 1, false},
-    {"processEnvironment", &w_QProcess_36, &describe<QProcessEnvironment>, 0, false},
-    {"error", &w_QProcess_37, &describe<QProcess::ProcessError>, 0, false},
-    {"state", &w_QProcess_38, &describe<QProcess::ProcessState>, 0, false},
-    {"processId", &w_QProcess_39, &describe<long long>, 0, false},
-    {"waitForStarted", &w_QProcess_40, &describe<bool>, 0, false},
-    {"waitForStarted", &w_QProcess_41, &describe<bool, int>, 1, false},
-    {"waitForReadyRead", &w_QProcess_42, &describe<bool>, 0, false},
-    {"waitForReadyRead", &w_QProcess_43, &describe<bool, int>, 1, false},
-    {"waitForBytesWritten", &w_QProcess_44, &describe<bool>, 0, false},
-    {"waitForBytesWritten", &w_QProcess_45, &describe<bool, int>, 1, false},
-    {"waitForFinished", &w_QProcess_46, &describe<bool>, 0, false},
-    {"waitForFinished", &w_QProcess_47, &describe<bool, int>, 1, false},
-    {"readAllStandardOutput", &w_QProcess_48, &describe<QByteArray>, 0, false},
-    {"readAllStandardError", &w_QProcess_49, &describe<QByteArray>, 0, false},
-    {"exitCode", &w_QProcess_50, &describe<int>, 0, false},
-    {"exitStatus", &w_QProcess_51, &describe<QProcess::ExitStatus>, 0, false},
-    {"bytesToWrite", &w_QProcess_52, &describe<long long>, 0, false},
-    {"isSequential", &w_QProcess_53, &describe<bool>, 0, false},
-    {"close", &w_QProcess_54, &describe<void>, 0, false},
-    {"execute", &w_QProcess_55, &describe<int, const QString &>, 1, true},
-    {"execute", &w_QProcess_56, &describe<int, const QString &, const QList<QString> &>, 2, true},
-    {"startDetached", &w_QProcess_57, &describe<bool, const QString &>, 1, true},
-    {"startDetached", &w_QProcess_58, &describe<bool, const QString &, const QList<QString> &>, 2, true},
-    {"startDetached", &w_QProcess_59, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
+    {"startDetached", &w_QProcess_11, &describe<bool>, 0, false},
+    {"open", &w_QProcess_12, &describe<bool>, 0, false},
+    {"open", &w_QProcess_13, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"program", &w_QProcess_14, &describe<QString>, 0, false},
+    {"setProgram", &w_QProcess_15, &describe<void, const QString &>, 1, false},
+    {"arguments", &w_QProcess_16, &describe<QList<QString>>, 0, false},
+    {"setArguments", &w_QProcess_17, &describe<void, const QList<QString> &>, 1, false},
+    {"processChannelMode", &w_QProcess_18, &describe<QProcess::ProcessChannelMode>, 0, false},
+    {"setProcessChannelMode", &w_QProcess_19, &describe<void, QProcess::ProcessChannelMode>, 1, false},
+    {"inputChannelMode", &w_QProcess_20, &describe<QProcess::InputChannelMode>, 0, false},
+    {"setInputChannelMode", &w_QProcess_21, &describe<void, QProcess::InputChannelMode>, 1, false},
+    {"readChannel", &w_QProcess_22, &describe<QProcess::ProcessChannel>, 0, false},
+    {"setReadChannel", &w_QProcess_23, &describe<void, QProcess::ProcessChannel>, 1, false},
+    {"closeReadChannel", &w_QProcess_24, &describe<void, QProcess::ProcessChannel>, 1, false},
+    {"closeWriteChannel", &w_QProcess_25, &describe<void>, 0, false},
+    {"setStandardInputFile", &w_QProcess_26, &describe<void, const QString &>, 1, false},
+    {"setStandardOutputFile", &w_QProcess_27, &describe<void, const QString &>, 1, false},
+    {"setStandardOutputFile", &w_QProcess_28, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"setStandardErrorFile", &w_QProcess_29, &describe<void, const QString &>, 1, false},
+    {"setStandardErrorFile", &w_QProcess_30, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"setStandardOutputProcess", &w_QProcess_31, &describe<void, QProcess *>, 1, false},
+    {"workingDirectory", &w_QProcess_32, &describe<QString>, 0, false},
+    {"setWorkingDirectory", &w_QProcess_33, &describe<void, const QString &>, 1, false},
+    {"setEnvironment", &w_QProcess_34, &describe<void, const QList<QString> &>, 1, false},
+    {"environment", &w_QProcess_35, &describe<QList<QString>>, 0, false},
+    {"setProcessEnvironment", &w_QProcess_36, &describe<void, const QProcessEnvironment &>, 1, false},
+    {"processEnvironment", &w_QProcess_37, &describe<QProcessEnvironment>, 0, false},
+    {"error", &w_QProcess_38, &describe<QProcess::ProcessError>, 0, false},
+    {"state", &w_QProcess_39, &describe<QProcess::ProcessState>, 0, false},
+    {"processId", &w_QProcess_40, &describe<long long>, 0, false},
+    {"waitForStarted", &w_QProcess_41, &describe<bool>, 0, false},
+    {"waitForStarted", &w_QProcess_42, &describe<bool, int>, 1, false},
+    {"waitForReadyRead", &w_QProcess_43, &describe<bool>, 0, false},
+    {"waitForReadyRead", &w_QProcess_44, &describe<bool, int>, 1, false},
+    {"waitForBytesWritten", &w_QProcess_45, &describe<bool>, 0, false},
+    {"waitForBytesWritten", &w_QProcess_46, &describe<bool, int>, 1, false},
+    {"waitForFinished", &w_QProcess_47, &describe<bool>, 0, false},
+    {"waitForFinished", &w_QProcess_48, &describe<bool, int>, 1, false},
+    {"readAllStandardOutput", &w_QProcess_49, &describe<QByteArray>, 0, false},
+    {"readAllStandardError", &w_QProcess_50, &describe<QByteArray>, 0, false},
+    {"exitCode", &w_QProcess_51, &describe<int>, 0, false},
+    {"exitStatus", &w_QProcess_52, &describe<QProcess::ExitStatus>, 0, false},
+    {"bytesToWrite", &w_QProcess_53, &describe<long long>, 0, false},
+    {"isSequential", &w_QProcess_54, &describe<bool>, 0, false},
+    {"close", &w_QProcess_55, &describe<void>, 0, false},
+    {"execute", &w_QProcess_56, &describe<int, const QString &>, 1, true},
+    {"execute", &w_QProcess_57, &describe<int, const QString &, const QList<QString> &>, 2, true},
+    {"startDetached", &w_QProcess_58, &describe<bool, const QString &>, 1, true},
+    {"startDetached", &w_QProcess_59, &describe<bool, const QString &, const QList<QString> &>, 2, true},
     {"startDetached", &w_QProcess_60, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
-    {"systemEnvironment", &w_QProcess_61, &describe<QList<QString>>, 0, true},
-    {"nullDevice", &w_QProcess_62, &describe<QString>, 0, true},
-    {"splitCommand", &w_QProcess_63, &describe<QList<QString>, QStringView>, 1, true},
-    {"terminate", &w_QProcess_64, &describe<void>, 0, false},
-    {"kill", &w_QProcess_65, &describe<void>, 0, false},
-    {"finished", &w_QProcess_66, &describe<void, int>, 1, false},
-    {"finished", &w_QProcess_67, &describe<void, int, QProcess::ExitStatus>, 2, false},
-    {"errorOccurred", &w_QProcess_68, &describe<void, QProcess::ProcessError>, 1, false},
+    {"startDetached", &w_QProcess_61, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
+    {"systemEnvironment", &w_QProcess_62, &describe<QList<QString>>, 0, true},
+    {"nullDevice", &w_QProcess_63, &describe<QString>, 0, true},
+    {"splitCommand", &w_QProcess_64, &describe<QList<QString>, QStringView>, 1, true},
+    {"terminate", &w_QProcess_65, &describe<void>, 0, false},
+    {"kill", &w_QProcess_66, &describe<void>, 0, false},
+    {"finished", &w_QProcess_67, &describe<void, int>, 1, false},
+    {"finished", &w_QProcess_68, &describe<void, int, QProcess::ExitStatus>, 2, false},
+    {"errorOccurred", &w_QProcess_69, &describe<void, QProcess::ProcessError>, 1, false},
 };
 const EnumRow QProcess_en[] = {
     {"ProcessError", nullptr, nullptr, false},
@@ -6159,7 +6556,7 @@ Tables QProcess_tables()
     t.constructors = QProcess_c;
     t.numConstructors = 2;
     t.methods = QProcess_m;
-    t.numMethods = 69;
+    t.numMethods = 70;
     t.enums = QProcess_en;
     t.numEnums = 6;
     return t;
@@ -6421,40 +6818,42 @@ public:
     WexelPropertyDelegate_QUntypedBindable() : BindingPropertyDelegate("QUntypedBindable", WEXEL_ROWS(QUntypedBindable_p)) {}
 };
 void *w_QVariantAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->metaObject()); }
-void *w_QVariantAnimation_1(void *o, void **a) { (void)o; (void)a; return give(QVariantAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QVariantAnimation_2(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->startValue()); }
-void *w_QVariantAnimation_3(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setStartValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->endValue()); }
-void *w_QVariantAnimation_5(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEndValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_6(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->keyValueAt(native<double>(a[0]))); }
-void *w_QVariantAnimation_7(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setKeyValueAt(native<double>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QVariantAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->currentValue()); }
-void *w_QVariantAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->duration()); }
-void *w_QVariantAnimation_10(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QVariantAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
-void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
-void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
+void *w_QVariantAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QVariantAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QVariantAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QVariantAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->startValue()); }
+void *w_QVariantAnimation_4(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setStartValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->endValue()); }
+void *w_QVariantAnimation_6(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEndValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->keyValueAt(native<double>(a[0]))); }
+void *w_QVariantAnimation_8(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setKeyValueAt(native<double>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QVariantAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->currentValue()); }
+void *w_QVariantAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->duration()); }
+void *w_QVariantAnimation_11(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
+void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
+void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
+void *w_QVariantAnimation_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
 const ConstructorRow QVariantAnimation_c[] = {
-    {&w_QVariantAnimation_14, &describe<void>, 0},
-    {&w_QVariantAnimation_15, &describe<void, QObject *>, 1},
+    {&w_QVariantAnimation_15, &describe<void>, 0},
+    {&w_QVariantAnimation_16, &describe<void, QObject *>, 1},
 };
 const MethodRow QVariantAnimation_m[] = {
     {"metaObject", &w_QVariantAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QVariantAnimation_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"startValue", &w_QVariantAnimation_2, &describe<QVariant>, 0, false},
-    {"setStartValue", &w_QVariantAnimation_3, &describe<void, const QVariant &>, 1, false},
-    {"endValue", &w_QVariantAnimation_4, &describe<QVariant>, 0, false},
-    {"setEndValue", &w_QVariantAnimation_5, &describe<void, const QVariant &>, 1, false},
-    {"keyValueAt", &w_QVariantAnimation_6, &describe<QVariant, double>, 1, false},
-    {"setKeyValueAt", &w_QVariantAnimation_7, &describe<void, double, const QVariant &>, 2, false},
-    {"currentValue", &w_QVariantAnimation_8, &describe<QVariant>, 0, false},
-    {"duration", &w_QVariantAnimation_9, &describe<int>, 0, false},
-    {"setDuration", &w_QVariantAnimation_10, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QVariantAnimation_11, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QVariantAnimation_12, &describe<void, const QEasingCurve &>, 1, false},
-    {"valueChanged", &w_QVariantAnimation_13, &describe<void, const QVariant &>, 1, false},
+    {"qt_metacast", &w_QVariantAnimation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QVariantAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"startValue", &w_QVariantAnimation_3, &describe<QVariant>, 0, false},
+    {"setStartValue", &w_QVariantAnimation_4, &describe<void, const QVariant &>, 1, false},
+    {"endValue", &w_QVariantAnimation_5, &describe<QVariant>, 0, false},
+    {"setEndValue", &w_QVariantAnimation_6, &describe<void, const QVariant &>, 1, false},
+    {"keyValueAt", &w_QVariantAnimation_7, &describe<QVariant, double>, 1, false},
+    {"setKeyValueAt", &w_QVariantAnimation_8, &describe<void, double, const QVariant &>, 2, false},
+    {"currentValue", &w_QVariantAnimation_9, &describe<QVariant>, 0, false},
+    {"duration", &w_QVariantAnimation_10, &describe<int>, 0, false},
+    {"setDuration", &w_QVariantAnimation_11, &describe<void, int>, 1, false},
+    {"easingCurve", &w_QVariantAnimation_12, &describe<QEasingCurve>, 0, false},
+    {"setEasingCurve", &w_QVariantAnimation_13, &describe<void, const QEasingCurve &>, 1, false},
+    {"valueChanged", &w_QVariantAnimation_14, &describe<void, const QVariant &>, 1, false},
 };
 Tables QVariantAnimation_tables()
 {
@@ -6466,7 +6865,7 @@ Tables QVariantAnimation_tables()
     t.constructors = QVariantAnimation_c;
     t.numConstructors = 2;
     t.methods = QVariantAnimation_m;
-    t.numMethods = 14;
+    t.numMethods = 15;
     return t;
 }
 const PropertyRow QVariantAnimation_p[] = {
@@ -6487,28 +6886,30 @@ public:
     WexelPropertyDelegate_QVariantAnimation() : BindingPropertyDelegate("QVariantAnimation", WEXEL_ROWS(QVariantAnimation_p)) {}
 };
 void *w_QPropertyAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->metaObject()); }
-void *w_QPropertyAnimation_1(void *o, void **a) { (void)o; (void)a; return give(QPropertyAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPropertyAnimation_2(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->targetObject()); }
-void *w_QPropertyAnimation_3(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setTargetObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
-void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
-void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
-void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QPropertyAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPropertyAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPropertyAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPropertyAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->targetObject()); }
+void *w_QPropertyAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setTargetObject(native<QObject *>(a[0])); return nullptr; }
+void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
+void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
+void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
+void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QPropertyAnimation_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QPropertyAnimation_c[] = {
-    {&w_QPropertyAnimation_6, &describe<void>, 0},
-    {&w_QPropertyAnimation_7, &describe<void, QObject *>, 1},
-    {&w_QPropertyAnimation_8, &describe<void, QObject *, const QByteArray &>, 2},
-    {&w_QPropertyAnimation_9, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
+    {&w_QPropertyAnimation_7, &describe<void>, 0},
+    {&w_QPropertyAnimation_8, &describe<void, QObject *>, 1},
+    {&w_QPropertyAnimation_9, &describe<void, QObject *, const QByteArray &>, 2},
+    {&w_QPropertyAnimation_10, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
 };
 const MethodRow QPropertyAnimation_m[] = {
     {"metaObject", &w_QPropertyAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPropertyAnimation_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"targetObject", &w_QPropertyAnimation_2, &describe<QObject *>, 0, false},
-    {"setTargetObject", &w_QPropertyAnimation_3, &describe<void, QObject *>, 1, false},
-    {"propertyName", &w_QPropertyAnimation_4, &describe<QByteArray>, 0, false},
-    {"setPropertyName", &w_QPropertyAnimation_5, &describe<void, const QByteArray &>, 1, false},
+    {"qt_metacast", &w_QPropertyAnimation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPropertyAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"targetObject", &w_QPropertyAnimation_3, &describe<QObject *>, 0, false},
+    {"setTargetObject", &w_QPropertyAnimation_4, &describe<void, QObject *>, 1, false},
+    {"propertyName", &w_QPropertyAnimation_5, &describe<QByteArray>, 0, false},
+    {"setPropertyName", &w_QPropertyAnimation_6, &describe<void, const QByteArray &>, 1, false},
 };
 Tables QPropertyAnimation_tables()
 {
@@ -6520,7 +6921,7 @@ Tables QPropertyAnimation_tables()
     t.constructors = QPropertyAnimation_c;
     t.numConstructors = 4;
     t.methods = QPropertyAnimation_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 const PropertyRow QPropertyAnimation_p[] = {
@@ -7265,20 +7666,25 @@ void *w_QResource_4(void *o, void **a) { (void)o; (void)a; return give(self<QRes
 void *w_QResource_5(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->isValid()); }
 void *w_QResource_6(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->compressionAlgorithm()); }
 void *w_QResource_7(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->size()); }
-void *w_QResource_8(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->uncompressedSize()); }
-void *w_QResource_9(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->uncompressedData()); }
-void *w_QResource_10(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->lastModified()); }
-void *w_QResource_11(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]))); }
-void *w_QResource_12(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_13(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]))); }
-void *w_QResource_14(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_15(void *o, void **a) { (void)o; (void)a; return new QResource(); }
-void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
-void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
+void *w_QResource_8(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->data()); }
+void *w_QResource_9(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->uncompressedSize()); }
+void *w_QResource_10(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->uncompressedData()); }
+void *w_QResource_11(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->lastModified()); }
+void *w_QResource_12(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]))); }
+void *w_QResource_13(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QResource_14(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]))); }
+void *w_QResource_15(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const unsigned char *>(a[0]))); }
+void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const unsigned char *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const unsigned char *>(a[0]))); }
+void *w_QResource_19(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const unsigned char *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QResource_20(void *o, void **a) { (void)o; (void)a; return new QResource(); }
+void *w_QResource_21(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
+void *w_QResource_22(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
 const ConstructorRow QResource_c[] = {
-    {&w_QResource_15, &describe<void>, 0},
-    {&w_QResource_16, &describe<void, const QString &>, 1},
-    {&w_QResource_17, &describe<void, const QString &, const QLocale &>, 2},
+    {&w_QResource_20, &describe<void>, 0},
+    {&w_QResource_21, &describe<void, const QString &>, 1},
+    {&w_QResource_22, &describe<void, const QString &, const QLocale &>, 2},
 };
 const MethodRow QResource_m[] = {
     {"setFileName", &w_QResource_0, &describe<void, const QString &>, 1, false},
@@ -7289,13 +7695,18 @@ const MethodRow QResource_m[] = {
     {"isValid", &w_QResource_5, &describe<bool>, 0, false},
     {"compressionAlgorithm", &w_QResource_6, &describe<QResource::Compression>, 0, false},
     {"size", &w_QResource_7, &describe<long long>, 0, false},
-    {"uncompressedSize", &w_QResource_8, &describe<long long>, 0, false},
-    {"uncompressedData", &w_QResource_9, &describe<QByteArray>, 0, false},
-    {"lastModified", &w_QResource_10, &describe<QDateTime>, 0, false},
-    {"registerResource", &w_QResource_11, &describe<bool, const QString &>, 1, true},
-    {"registerResource", &w_QResource_12, &describe<bool, const QString &, const QString &>, 2, true},
-    {"unregisterResource", &w_QResource_13, &describe<bool, const QString &>, 1, true},
-    {"unregisterResource", &w_QResource_14, &describe<bool, const QString &, const QString &>, 2, true},
+    {"data", &w_QResource_8, &describe<const unsigned char *>, 0, false},
+    {"uncompressedSize", &w_QResource_9, &describe<long long>, 0, false},
+    {"uncompressedData", &w_QResource_10, &describe<QByteArray>, 0, false},
+    {"lastModified", &w_QResource_11, &describe<QDateTime>, 0, false},
+    {"registerResource", &w_QResource_12, &describe<bool, const QString &>, 1, true},
+    {"registerResource", &w_QResource_13, &describe<bool, const QString &, const QString &>, 2, true},
+    {"unregisterResource", &w_QResource_14, &describe<bool, const QString &>, 1, true},
+    {"unregisterResource", &w_QResource_15, &describe<bool, const QString &, const QString &>, 2, true},
+    {"registerResource", &w_QResource_16, &describe<bool, const unsigned char *>, 1, true},
+    {"registerResource", &w_QResource_17, &describe<bool, const unsigned char *, const QString &>, 2, true},
+    {"unregisterResource", &w_QResource_18, &describe<bool, const unsigned char *>, 1, true},
+    {"unregisterResource", &w_QResource_19, &describe<bool, const unsigned char *, const QString &>, 2, true},
 };
 const Enum::Item QResource_e0[] = {
     {"NoCompression", int(QResource::NoCompression)},
@@ -7312,7 +7723,7 @@ Tables QResource_tables()
     t.constructors = QResource_c;
     t.numConstructors = 3;
     t.methods = QResource_m;
-    t.numMethods = 15;
+    t.numMethods = 20;
     t.enums = QResource_en;
     t.numEnums = 1;
     return t;
@@ -7332,34 +7743,36 @@ public:
     WexelPropertyDelegate_QResource() : BindingPropertyDelegate("QResource", WEXEL_ROWS(QResource_p)) {}
 };
 void *w_QSaveFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->metaObject()); }
-void *w_QSaveFile_1(void *o, void **a) { (void)o; (void)a; return give(QSaveFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSaveFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->fileName()); }
-void *w_QSaveFile_3(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QSaveFile_4(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QSaveFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->commit()); }
-void *w_QSaveFile_6(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->cancelWriting(); return nullptr; }
-void *w_QSaveFile_7(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->setDirectWriteFallback(native<bool>(a[0])); return nullptr; }
-void *w_QSaveFile_8(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->directWriteFallback()); }
-void *w_QSaveFile_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<const QString &>(a[0]))); }
-void *w_QSaveFile_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile()); }
-void *w_QSaveFile_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<QObject *>(a[0]))); }
-void *w_QSaveFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QSaveFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSaveFile_2(void *o, void **a) { (void)o; (void)a; return give(QSaveFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSaveFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->fileName()); }
+void *w_QSaveFile_4(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QSaveFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QSaveFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->commit()); }
+void *w_QSaveFile_7(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->cancelWriting(); return nullptr; }
+void *w_QSaveFile_8(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->setDirectWriteFallback(native<bool>(a[0])); return nullptr; }
+void *w_QSaveFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->directWriteFallback()); }
+void *w_QSaveFile_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<const QString &>(a[0]))); }
+void *w_QSaveFile_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile()); }
+void *w_QSaveFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<QObject *>(a[0]))); }
+void *w_QSaveFile_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QSaveFile_c[] = {
-    {&w_QSaveFile_9, &describe<void, const QString &>, 1},
-    {&w_QSaveFile_10, &describe<void>, 0},
-    {&w_QSaveFile_11, &describe<void, QObject *>, 1},
-    {&w_QSaveFile_12, &describe<void, const QString &, QObject *>, 2},
+    {&w_QSaveFile_10, &describe<void, const QString &>, 1},
+    {&w_QSaveFile_11, &describe<void>, 0},
+    {&w_QSaveFile_12, &describe<void, QObject *>, 1},
+    {&w_QSaveFile_13, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QSaveFile_m[] = {
     {"metaObject", &w_QSaveFile_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSaveFile_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"fileName", &w_QSaveFile_2, &describe<QString>, 0, false},
-    {"setFileName", &w_QSaveFile_3, &describe<void, const QString &>, 1, false},
-    {"open", &w_QSaveFile_4, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"commit", &w_QSaveFile_5, &describe<bool>, 0, false},
-    {"cancelWriting", &w_QSaveFile_6, &describe<void>, 0, false},
-    {"setDirectWriteFallback", &w_QSaveFile_7, &describe<void, bool>, 1, false},
-    {"directWriteFallback", &w_QSaveFile_8, &describe<bool>, 0, false},
+    {"qt_metacast", &w_QSaveFile_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSaveFile_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"fileName", &w_QSaveFile_3, &describe<QString>, 0, false},
+    {"setFileName", &w_QSaveFile_4, &describe<void, const QString &>, 1, false},
+    {"open", &w_QSaveFile_5, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"commit", &w_QSaveFile_6, &describe<bool>, 0, false},
+    {"cancelWriting", &w_QSaveFile_7, &describe<void>, 0, false},
+    {"setDirectWriteFallback", &w_QSaveFile_8, &describe<void, bool>, 1, false},
+    {"directWriteFallback", &w_QSaveFile_9, &describe<bool>, 0, false},
 };
 Tables QSaveFile_tables()
 {
@@ -7371,7 +7784,7 @@ Tables QSaveFile_tables()
     t.constructors = QSaveFile_c;
     t.numConstructors = 4;
     t.methods = QSaveFile_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     return t;
 }
 const PropertyRow QSaveFile_p[] = {
@@ -7465,26 +7878,28 @@ public:
     WexelClass_QSemaphoreReleaser() : BindingClass("QSemaphoreReleaser", QSemaphoreReleaser_tables()) {}
 };
 void *w_QSequentialAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->metaObject()); }
-void *w_QSequentialAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(QSequentialAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSequentialAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->addPause(native<int>(a[0]))); }
-void *w_QSequentialAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->insertPause(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSequentialAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->currentAnimation()); }
-void *w_QSequentialAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
-void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
-void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
+void *w_QSequentialAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSequentialAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QSequentialAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSequentialAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->addPause(native<int>(a[0]))); }
+void *w_QSequentialAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->insertPause(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSequentialAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->currentAnimation()); }
+void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
+void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
+void *w_QSequentialAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QSequentialAnimationGroup_c[] = {
-    {&w_QSequentialAnimationGroup_7, &describe<void>, 0},
-    {&w_QSequentialAnimationGroup_8, &describe<void, QObject *>, 1},
+    {&w_QSequentialAnimationGroup_8, &describe<void>, 0},
+    {&w_QSequentialAnimationGroup_9, &describe<void, QObject *>, 1},
 };
 const MethodRow QSequentialAnimationGroup_m[] = {
     {"metaObject", &w_QSequentialAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSequentialAnimationGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addPause", &w_QSequentialAnimationGroup_2, &describe<QPauseAnimation *, int>, 1, false},
-    {"insertPause", &w_QSequentialAnimationGroup_3, &describe<QPauseAnimation *, int, int>, 2, false},
-    {"currentAnimation", &w_QSequentialAnimationGroup_4, &describe<QAbstractAnimation *>, 0, false},
-    {"duration", &w_QSequentialAnimationGroup_5, &describe<int>, 0, false},
-    {"currentAnimationChanged", &w_QSequentialAnimationGroup_6, &describe<void, QAbstractAnimation *>, 1, false},
+    {"qt_metacast", &w_QSequentialAnimationGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSequentialAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addPause", &w_QSequentialAnimationGroup_3, &describe<QPauseAnimation *, int>, 1, false},
+    {"insertPause", &w_QSequentialAnimationGroup_4, &describe<QPauseAnimation *, int, int>, 2, false},
+    {"currentAnimation", &w_QSequentialAnimationGroup_5, &describe<QAbstractAnimation *>, 0, false},
+    {"duration", &w_QSequentialAnimationGroup_6, &describe<int>, 0, false},
+    {"currentAnimationChanged", &w_QSequentialAnimationGroup_7, &describe<void, QAbstractAnimation *>, 1, false},
 };
 Tables QSequentialAnimationGroup_tables()
 {
@@ -7496,7 +7911,7 @@ Tables QSequentialAnimationGroup_tables()
     t.constructors = QSequentialAnimationGroup_c;
     t.numConstructors = 2;
     t.methods = QSequentialAnimationGroup_m;
-    t.numMethods = 7;
+    t.numMethods = 8;
     return t;
 }
 const PropertyRow QSequentialAnimationGroup_p[] = {
@@ -7542,8 +7957,12 @@ void *w_QSequentialIterable_4(void *o, void **a) { (void)o; (void)a; self<QSeque
 void *w_QSequentialIterable_5(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(native<QSequentialIterable::Position>(a[0])); return nullptr; }
 void *w_QSequentialIterable_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->valueMetaType()); }
 void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(); }
+void *w_QSequentialIterable_8(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(native<const QMetaSequence &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
+void *w_QSequentialIterable_9(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(native<const QMetaSequence &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
 const ConstructorRow QSequentialIterable_c[] = {
     {&w_QSequentialIterable_7, &describe<void>, 0},
+    {&w_QSequentialIterable_8, &describe<void, const QMetaSequence &, const QMetaType &, void *>, 3},
+    {&w_QSequentialIterable_9, &describe<void, const QMetaSequence &, const QMetaType &, const void *>, 3},
 };
 const MethodRow QSequentialIterable_m[] = {
     {"at", &w_QSequentialIterable_0, &describe<QVariant, long long>, 1, false},
@@ -7567,7 +7986,7 @@ Tables QSequentialIterable_tables()
     Tables t;
     t.destroy = &destroy<QSequentialIterable>;
     t.constructors = QSequentialIterable_c;
-    t.numConstructors = 1;
+    t.numConstructors = 3;
     t.methods = QSequentialIterable_m;
     t.numMethods = 7;
     t.enums = QSequentialIterable_en;
@@ -7580,106 +7999,108 @@ public:
     WexelClass_QSequentialIterable() : BindingClass("QSequentialIterable", QSequentialIterable_tables()) {}
 };
 void *w_QSettings_0(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->metaObject()); }
-void *w_QSettings_1(void *o, void **a) { (void)o; (void)a; return give(QSettings::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSettings_2(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->clear(); return nullptr; }
-void *w_QSettings_3(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->sync(); return nullptr; }
-void *w_QSettings_4(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->status()); }
-void *w_QSettings_5(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isAtomicSyncRequired()); }
-void *w_QSettings_6(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setAtomicSyncRequired(native<bool>(a[0])); return nullptr; }
-void *w_QSettings_7(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginGroup(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_8(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endGroup(); return nullptr; }
-void *w_QSettings_9(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->group()); }
-void *w_QSettings_10(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->beginReadArray(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_11(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_12(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSettings_13(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endArray(); return nullptr; }
-void *w_QSettings_14(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setArrayIndex(native<int>(a[0])); return nullptr; }
-void *w_QSettings_15(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->allKeys()); }
-void *w_QSettings_16(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childKeys()); }
-void *w_QSettings_17(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childGroups()); }
-void *w_QSettings_18(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isWritable()); }
-void *w_QSettings_19(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setValue(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QSettings_20(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSettings_21(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_22(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->remove(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_23(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->contains(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_24(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setFallbacksEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSettings_25(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fallbacksEnabled()); }
-void *w_QSettings_26(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fileName()); }
-void *w_QSettings_27(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->format()); }
-void *w_QSettings_28(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->scope()); }
-void *w_QSettings_29(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->organizationName()); }
-void *w_QSettings_30(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->applicationName()); }
-void *w_QSettings_31(void *o, void **a) { (void)o; (void)a; QSettings::setDefaultFormat(native<QSettings::Format>(a[0])); return nullptr; }
-void *w_QSettings_32(void *o, void **a) { (void)o; (void)a; return give(QSettings::defaultFormat()); }
-void *w_QSettings_33(void *o, void **a) { (void)o; (void)a; QSettings::setPath(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QSettings_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]))); }
-void *w_QSettings_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QSettings_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QSettings_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]))); }
-void *w_QSettings_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QSettings_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QObject *>(a[3]))); }
-void *w_QSettings_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]))); }
-void *w_QSettings_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QSettings_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
-void *w_QSettings_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]))); }
-void *w_QSettings_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]), native<QObject *>(a[2]))); }
-void *w_QSettings_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings()); }
-void *w_QSettings_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QObject *>(a[0]))); }
-void *w_QSettings_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]))); }
-void *w_QSettings_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<QObject *>(a[1]))); }
+void *w_QSettings_1(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSettings_2(void *o, void **a) { (void)o; (void)a; return give(QSettings::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSettings_3(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->clear(); return nullptr; }
+void *w_QSettings_4(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->sync(); return nullptr; }
+void *w_QSettings_5(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->status()); }
+void *w_QSettings_6(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isAtomicSyncRequired()); }
+void *w_QSettings_7(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setAtomicSyncRequired(native<bool>(a[0])); return nullptr; }
+void *w_QSettings_8(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginGroup(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QSettings_9(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endGroup(); return nullptr; }
+void *w_QSettings_10(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->group()); }
+void *w_QSettings_11(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->beginReadArray(native<QAnyStringView>(a[0]))); }
+void *w_QSettings_12(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QSettings_13(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QSettings_14(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endArray(); return nullptr; }
+void *w_QSettings_15(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setArrayIndex(native<int>(a[0])); return nullptr; }
+void *w_QSettings_16(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->allKeys()); }
+void *w_QSettings_17(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childKeys()); }
+void *w_QSettings_18(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childGroups()); }
+void *w_QSettings_19(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isWritable()); }
+void *w_QSettings_20(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setValue(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QSettings_21(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QSettings_22(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]))); }
+void *w_QSettings_23(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->remove(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QSettings_24(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->contains(native<QAnyStringView>(a[0]))); }
+void *w_QSettings_25(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setFallbacksEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QSettings_26(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fallbacksEnabled()); }
+void *w_QSettings_27(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fileName()); }
+void *w_QSettings_28(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->format()); }
+void *w_QSettings_29(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->scope()); }
+void *w_QSettings_30(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->organizationName()); }
+void *w_QSettings_31(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->applicationName()); }
+void *w_QSettings_32(void *o, void **a) { (void)o; (void)a; QSettings::setDefaultFormat(native<QSettings::Format>(a[0])); return nullptr; }
+void *w_QSettings_33(void *o, void **a) { (void)o; (void)a; return give(QSettings::defaultFormat()); }
+void *w_QSettings_34(void *o, void **a) { (void)o; (void)a; QSettings::setPath(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QSettings_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]))); }
+void *w_QSettings_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QSettings_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QSettings_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]))); }
+void *w_QSettings_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QSettings_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QObject *>(a[3]))); }
+void *w_QSettings_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]))); }
+void *w_QSettings_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QSettings_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
+void *w_QSettings_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]))); }
+void *w_QSettings_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]), native<QObject *>(a[2]))); }
+void *w_QSettings_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings()); }
+void *w_QSettings_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QObject *>(a[0]))); }
+void *w_QSettings_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]))); }
+void *w_QSettings_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QSettings_c[] = {
-    {&w_QSettings_34, &describe<void, const QString &>, 1},
-    {&w_QSettings_35, &describe<void, const QString &, const QString &>, 2},
-    {&w_QSettings_36, &describe<void, const QString &, const QString &, QObject *>, 3},
-    {&w_QSettings_37, &describe<void, QSettings::Scope, const QString &>, 2},
-    {&w_QSettings_38, &describe<void, QSettings::Scope, const QString &, const QString &>, 3},
-    {&w_QSettings_39, &describe<void, QSettings::Scope, const QString &, const QString &, QObject *>, 4},
-    {&w_QSettings_40, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3},
-    {&w_QSettings_41, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &>, 4},
-    {&w_QSettings_42, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &, QObject *>, 5},
-    {&w_QSettings_43, &describe<void, const QString &, QSettings::Format>, 2},
-    {&w_QSettings_44, &describe<void, const QString &, QSettings::Format, QObject *>, 3},
-    {&w_QSettings_45, &describe<void>, 0},
-    {&w_QSettings_46, &describe<void, QObject *>, 1},
-    {&w_QSettings_47, &describe<void, QSettings::Scope>, 1},
-    {&w_QSettings_48, &describe<void, QSettings::Scope, QObject *>, 2},
+    {&w_QSettings_35, &describe<void, const QString &>, 1},
+    {&w_QSettings_36, &describe<void, const QString &, const QString &>, 2},
+    {&w_QSettings_37, &describe<void, const QString &, const QString &, QObject *>, 3},
+    {&w_QSettings_38, &describe<void, QSettings::Scope, const QString &>, 2},
+    {&w_QSettings_39, &describe<void, QSettings::Scope, const QString &, const QString &>, 3},
+    {&w_QSettings_40, &describe<void, QSettings::Scope, const QString &, const QString &, QObject *>, 4},
+    {&w_QSettings_41, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3},
+    {&w_QSettings_42, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &>, 4},
+    {&w_QSettings_43, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &, QObject *>, 5},
+    {&w_QSettings_44, &describe<void, const QString &, QSettings::Format>, 2},
+    {&w_QSettings_45, &describe<void, const QString &, QSettings::Format, QObject *>, 3},
+    {&w_QSettings_46, &describe<void>, 0},
+    {&w_QSettings_47, &describe<void, QObject *>, 1},
+    {&w_QSettings_48, &describe<void, QSettings::Scope>, 1},
+    {&w_QSettings_49, &describe<void, QSettings::Scope, QObject *>, 2},
 };
 const MethodRow QSettings_m[] = {
     {"metaObject", &w_QSettings_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSettings_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clear", &w_QSettings_2, &describe<void>, 0, false},
-    {"sync", &w_QSettings_3, &describe<void>, 0, false},
-    {"status", &w_QSettings_4, &describe<QSettings::Status>, 0, false},
-    {"isAtomicSyncRequired", &w_QSettings_5, &describe<bool>, 0, false},
-    {"setAtomicSyncRequired", &w_QSettings_6, &describe<void, bool>, 1, false},
-    {"beginGroup", &w_QSettings_7, &describe<void, QAnyStringView>, 1, false},
-    {"endGroup", &w_QSettings_8, &describe<void>, 0, false},
-    {"group", &w_QSettings_9, &describe<QString>, 0, false},
-    {"beginReadArray", &w_QSettings_10, &describe<int, QAnyStringView>, 1, false},
-    {"beginWriteArray", &w_QSettings_11, &describe<void, QAnyStringView>, 1, false},
-    {"beginWriteArray", &w_QSettings_12, &describe<void, QAnyStringView, int>, 2, false},
-    {"endArray", &w_QSettings_13, &describe<void>, 0, false},
-    {"setArrayIndex", &w_QSettings_14, &describe<void, int>, 1, false},
-    {"allKeys", &w_QSettings_15, &describe<QList<QString>>, 0, false},
-    {"childKeys", &w_QSettings_16, &describe<QList<QString>>, 0, false},
-    {"childGroups", &w_QSettings_17, &describe<QList<QString>>, 0, false},
-    {"isWritable", &w_QSettings_18, &describe<bool>, 0, false},
-    {"setValue", &w_QSettings_19, &describe<void, QAnyStringView, const QVariant &>, 2, false},
-    {"value", &w_QSettings_20, &describe<QVariant, QAnyStringView, const QVariant &>, 2, false},
-    {"value", &w_QSettings_21, &describe<QVariant, QAnyStringView>, 1, false},
-    {"remove", &w_QSettings_22, &describe<void, QAnyStringView>, 1, false},
-    {"contains", &w_QSettings_23, &describe<bool, QAnyStringView>, 1, false},
-    {"setFallbacksEnabled", &w_QSettings_24, &describe<void, bool>, 1, false},
-    {"fallbacksEnabled", &w_QSettings_25, &describe<bool>, 0, false},
-    {"fileName", &w_QSettings_26, &describe<QString>, 0, false},
-    {"format", &w_QSettings_27, &describe<QSettings::Format>, 0, false},
-    {"scope", &w_QSettings_28, &describe<QSettings::Scope>, 0, false},
-    {"organizationName", &w_QSettings_29, &describe<QString>, 0, false},
-    {"applicationName", &w_QSettings_30, &describe<QString>, 0, false},
-    {"setDefaultFormat", &w_QSettings_31, &describe<void, QSettings::Format>, 1, true},
-    {"defaultFormat", &w_QSettings_32, &describe<QSettings::Format>, 0, true},
-    {"setPath", &w_QSettings_33, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3, true},
+    {"qt_metacast", &w_QSettings_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSettings_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"clear", &w_QSettings_3, &describe<void>, 0, false},
+    {"sync", &w_QSettings_4, &describe<void>, 0, false},
+    {"status", &w_QSettings_5, &describe<QSettings::Status>, 0, false},
+    {"isAtomicSyncRequired", &w_QSettings_6, &describe<bool>, 0, false},
+    {"setAtomicSyncRequired", &w_QSettings_7, &describe<void, bool>, 1, false},
+    {"beginGroup", &w_QSettings_8, &describe<void, QAnyStringView>, 1, false},
+    {"endGroup", &w_QSettings_9, &describe<void>, 0, false},
+    {"group", &w_QSettings_10, &describe<QString>, 0, false},
+    {"beginReadArray", &w_QSettings_11, &describe<int, QAnyStringView>, 1, false},
+    {"beginWriteArray", &w_QSettings_12, &describe<void, QAnyStringView>, 1, false},
+    {"beginWriteArray", &w_QSettings_13, &describe<void, QAnyStringView, int>, 2, false},
+    {"endArray", &w_QSettings_14, &describe<void>, 0, false},
+    {"setArrayIndex", &w_QSettings_15, &describe<void, int>, 1, false},
+    {"allKeys", &w_QSettings_16, &describe<QList<QString>>, 0, false},
+    {"childKeys", &w_QSettings_17, &describe<QList<QString>>, 0, false},
+    {"childGroups", &w_QSettings_18, &describe<QList<QString>>, 0, false},
+    {"isWritable", &w_QSettings_19, &describe<bool>, 0, false},
+    {"setValue", &w_QSettings_20, &describe<void, QAnyStringView, const QVariant &>, 2, false},
+    {"value", &w_QSettings_21, &describe<QVariant, QAnyStringView, const QVariant &>, 2, false},
+    {"value", &w_QSettings_22, &describe<QVariant, QAnyStringView>, 1, false},
+    {"remove", &w_QSettings_23, &describe<void, QAnyStringView>, 1, false},
+    {"contains", &w_QSettings_24, &describe<bool, QAnyStringView>, 1, false},
+    {"setFallbacksEnabled", &w_QSettings_25, &describe<void, bool>, 1, false},
+    {"fallbacksEnabled", &w_QSettings_26, &describe<bool>, 0, false},
+    {"fileName", &w_QSettings_27, &describe<QString>, 0, false},
+    {"format", &w_QSettings_28, &describe<QSettings::Format>, 0, false},
+    {"scope", &w_QSettings_29, &describe<QSettings::Scope>, 0, false},
+    {"organizationName", &w_QSettings_30, &describe<QString>, 0, false},
+    {"applicationName", &w_QSettings_31, &describe<QString>, 0, false},
+    {"setDefaultFormat", &w_QSettings_32, &describe<void, QSettings::Format>, 1, true},
+    {"defaultFormat", &w_QSettings_33, &describe<QSettings::Format>, 0, true},
+    {"setPath", &w_QSettings_34, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3, true},
 };
 const EnumRow QSettings_en[] = {
     {"Status", nullptr, nullptr, false},
@@ -7696,7 +8117,7 @@ Tables QSettings_tables()
     t.constructors = QSettings_c;
     t.numConstructors = 15;
     t.methods = QSettings_m;
-    t.numMethods = 34;
+    t.numMethods = 35;
     t.enums = QSettings_en;
     t.numEnums = 3;
     return t;
@@ -7716,50 +8137,58 @@ public:
     WexelPropertyDelegate_QSettings() : BindingPropertyDelegate("QSettings", WEXEL_ROWS(QSettings_p)) {}
 };
 void *w_QSharedMemory_0(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->metaObject()); }
-void *w_QSharedMemory_1(void *o, void **a) { (void)o; (void)a; return give(QSharedMemory::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSharedMemory_2(void *o, void **a) { (void)o; (void)a; self<QSharedMemory>(o)->setKey(native<const QString &>(a[0])); return nullptr; }
-void *w_QSharedMemory_3(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->key()); }
-void *w_QSharedMemory_4(void *o, void **a) { (void)o; (void)a; self<QSharedMemory>(o)->setNativeKey(native<const QString &>(a[0])); return nullptr; }
-void *w_QSharedMemory_5(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->nativeKey()); }
-void *w_QSharedMemory_6(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->create(native<long long>(a[0]))); }
-void *w_QSharedMemory_7(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->create(native<long long>(a[0]), native<QSharedMemory::AccessMode>(a[1]))); }
-void *w_QSharedMemory_8(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->size()); }
-void *w_QSharedMemory_9(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->attach()); }
-void *w_QSharedMemory_10(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->attach(native<QSharedMemory::AccessMode>(a[0]))); }
-void *w_QSharedMemory_11(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->isAttached()); }
-void *w_QSharedMemory_12(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->detach()); }
-void *w_QSharedMemory_13(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->lock()); }
-void *w_QSharedMemory_14(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->unlock()); }
-void *w_QSharedMemory_15(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->error()); }
-void *w_QSharedMemory_16(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->errorString()); }
-void *w_QSharedMemory_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory()); }
-void *w_QSharedMemory_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<QObject *>(a[0]))); }
-void *w_QSharedMemory_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<const QString &>(a[0]))); }
-void *w_QSharedMemory_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QSharedMemory_1(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSharedMemory_2(void *o, void **a) { (void)o; (void)a; return give(QSharedMemory::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSharedMemory_3(void *o, void **a) { (void)o; (void)a; self<QSharedMemory>(o)->setKey(native<const QString &>(a[0])); return nullptr; }
+void *w_QSharedMemory_4(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->key()); }
+void *w_QSharedMemory_5(void *o, void **a) { (void)o; (void)a; self<QSharedMemory>(o)->setNativeKey(native<const QString &>(a[0])); return nullptr; }
+void *w_QSharedMemory_6(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->nativeKey()); }
+void *w_QSharedMemory_7(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->create(native<long long>(a[0]))); }
+void *w_QSharedMemory_8(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->create(native<long long>(a[0]), native<QSharedMemory::AccessMode>(a[1]))); }
+void *w_QSharedMemory_9(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->size()); }
+void *w_QSharedMemory_10(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->attach()); }
+void *w_QSharedMemory_11(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->attach(native<QSharedMemory::AccessMode>(a[0]))); }
+void *w_QSharedMemory_12(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->isAttached()); }
+void *w_QSharedMemory_13(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->detach()); }
+void *w_QSharedMemory_14(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->data()); }
+void *w_QSharedMemory_15(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->constData()); }
+void *w_QSharedMemory_16(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->data()); }
+void *w_QSharedMemory_17(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->lock()); }
+void *w_QSharedMemory_18(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->unlock()); }
+void *w_QSharedMemory_19(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->error()); }
+void *w_QSharedMemory_20(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->errorString()); }
+void *w_QSharedMemory_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory()); }
+void *w_QSharedMemory_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<QObject *>(a[0]))); }
+void *w_QSharedMemory_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<const QString &>(a[0]))); }
+void *w_QSharedMemory_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QSharedMemory_c[] = {
-    {&w_QSharedMemory_17, &describe<void>, 0},
-    {&w_QSharedMemory_18, &describe<void, QObject *>, 1},
-    {&w_QSharedMemory_19, &describe<void, const QString &>, 1},
-    {&w_QSharedMemory_20, &describe<void, const QString &, QObject *>, 2},
+    {&w_QSharedMemory_21, &describe<void>, 0},
+    {&w_QSharedMemory_22, &describe<void, QObject *>, 1},
+    {&w_QSharedMemory_23, &describe<void, const QString &>, 1},
+    {&w_QSharedMemory_24, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QSharedMemory_m[] = {
     {"metaObject", &w_QSharedMemory_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSharedMemory_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QSharedMemory_2, &describe<void, const QString &>, 1, false},
-    {"key", &w_QSharedMemory_3, &describe<QString>, 0, false},
-    {"setNativeKey", &w_QSharedMemory_4, &describe<void, const QString &>, 1, false},
-    {"nativeKey", &w_QSharedMemory_5, &describe<QString>, 0, false},
-    {"create", &w_QSharedMemory_6, &describe<bool, long long>, 1, false},
-    {"create", &w_QSharedMemory_7, &describe<bool, long long, QSharedMemory::AccessMode>, 2, false},
-    {"size", &w_QSharedMemory_8, &describe<long long>, 0, false},
-    {"attach", &w_QSharedMemory_9, &describe<bool>, 0, false},
-    {"attach", &w_QSharedMemory_10, &describe<bool, QSharedMemory::AccessMode>, 1, false},
-    {"isAttached", &w_QSharedMemory_11, &describe<bool>, 0, false},
-    {"detach", &w_QSharedMemory_12, &describe<bool>, 0, false},
-    {"lock", &w_QSharedMemory_13, &describe<bool>, 0, false},
-    {"unlock", &w_QSharedMemory_14, &describe<bool>, 0, false},
-    {"error", &w_QSharedMemory_15, &describe<QSharedMemory::SharedMemoryError>, 0, false},
-    {"errorString", &w_QSharedMemory_16, &describe<QString>, 0, false},
+    {"qt_metacast", &w_QSharedMemory_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSharedMemory_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setKey", &w_QSharedMemory_3, &describe<void, const QString &>, 1, false},
+    {"key", &w_QSharedMemory_4, &describe<QString>, 0, false},
+    {"setNativeKey", &w_QSharedMemory_5, &describe<void, const QString &>, 1, false},
+    {"nativeKey", &w_QSharedMemory_6, &describe<QString>, 0, false},
+    {"create", &w_QSharedMemory_7, &describe<bool, long long>, 1, false},
+    {"create", &w_QSharedMemory_8, &describe<bool, long long, QSharedMemory::AccessMode>, 2, false},
+    {"size", &w_QSharedMemory_9, &describe<long long>, 0, false},
+    {"attach", &w_QSharedMemory_10, &describe<bool>, 0, false},
+    {"attach", &w_QSharedMemory_11, &describe<bool, QSharedMemory::AccessMode>, 1, false},
+    {"isAttached", &w_QSharedMemory_12, &describe<bool>, 0, false},
+    {"detach", &w_QSharedMemory_13, &describe<bool>, 0, false},
+    {"data", &w_QSharedMemory_14, &describe<void *>, 0, false},
+    {"constData", &w_QSharedMemory_15, &describe<const void *>, 0, false},
+    {"data", &w_QSharedMemory_16, &describe<const void *>, 0, false},
+    {"lock", &w_QSharedMemory_17, &describe<bool>, 0, false},
+    {"unlock", &w_QSharedMemory_18, &describe<bool>, 0, false},
+    {"error", &w_QSharedMemory_19, &describe<QSharedMemory::SharedMemoryError>, 0, false},
+    {"errorString", &w_QSharedMemory_20, &describe<QString>, 0, false},
 };
 const Enum::Item QSharedMemory_e0[] = {
     {"ReadOnly", int(QSharedMemory::ReadOnly)},
@@ -7790,7 +8219,7 @@ Tables QSharedMemory_tables()
     t.constructors = QSharedMemory_c;
     t.numConstructors = 4;
     t.methods = QSharedMemory_m;
-    t.numMethods = 17;
+    t.numMethods = 21;
     t.enums = QSharedMemory_en;
     t.numEnums = 2;
     return t;
@@ -7810,40 +8239,42 @@ public:
     WexelPropertyDelegate_QSharedMemory() : BindingPropertyDelegate("QSharedMemory", WEXEL_ROWS(QSharedMemory_p)) {}
 };
 void *w_QSignalMapper_0(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->metaObject()); }
-void *w_QSignalMapper_1(void *o, void **a) { (void)o; (void)a; return give(QSignalMapper::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSignalMapper_2(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSignalMapper_3(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QSignalMapper_4(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QSignalMapper_5(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->removeMappings(native<QObject *>(a[0])); return nullptr; }
-void *w_QSignalMapper_6(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<int>(a[0]))); }
-void *w_QSignalMapper_7(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<const QString &>(a[0]))); }
-void *w_QSignalMapper_8(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<QObject *>(a[0]))); }
-void *w_QSignalMapper_9(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedInt(native<int>(a[0])); return nullptr; }
-void *w_QSignalMapper_10(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedString(native<const QString &>(a[0])); return nullptr; }
-void *w_QSignalMapper_11(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QSignalMapper_12(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->map(); return nullptr; }
-void *w_QSignalMapper_13(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->map(native<QObject *>(a[0])); return nullptr; }
-void *w_QSignalMapper_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSignalMapper()); }
-void *w_QSignalMapper_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSignalMapper(native<QObject *>(a[0]))); }
+void *w_QSignalMapper_1(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSignalMapper_2(void *o, void **a) { (void)o; (void)a; return give(QSignalMapper::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSignalMapper_3(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QSignalMapper_4(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QSignalMapper_5(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QSignalMapper_6(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->removeMappings(native<QObject *>(a[0])); return nullptr; }
+void *w_QSignalMapper_7(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<int>(a[0]))); }
+void *w_QSignalMapper_8(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<const QString &>(a[0]))); }
+void *w_QSignalMapper_9(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<QObject *>(a[0]))); }
+void *w_QSignalMapper_10(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedInt(native<int>(a[0])); return nullptr; }
+void *w_QSignalMapper_11(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedString(native<const QString &>(a[0])); return nullptr; }
+void *w_QSignalMapper_12(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedObject(native<QObject *>(a[0])); return nullptr; }
+void *w_QSignalMapper_13(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->map(); return nullptr; }
+void *w_QSignalMapper_14(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->map(native<QObject *>(a[0])); return nullptr; }
+void *w_QSignalMapper_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSignalMapper()); }
+void *w_QSignalMapper_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSignalMapper(native<QObject *>(a[0]))); }
 const ConstructorRow QSignalMapper_c[] = {
-    {&w_QSignalMapper_14, &describe<void>, 0},
-    {&w_QSignalMapper_15, &describe<void, QObject *>, 1},
+    {&w_QSignalMapper_15, &describe<void>, 0},
+    {&w_QSignalMapper_16, &describe<void, QObject *>, 1},
 };
 const MethodRow QSignalMapper_m[] = {
     {"metaObject", &w_QSignalMapper_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSignalMapper_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setMapping", &w_QSignalMapper_2, &describe<void, QObject *, int>, 2, false},
-    {"setMapping", &w_QSignalMapper_3, &describe<void, QObject *, const QString &>, 2, false},
-    {"setMapping", &w_QSignalMapper_4, &describe<void, QObject *, QObject *>, 2, false},
-    {"removeMappings", &w_QSignalMapper_5, &describe<void, QObject *>, 1, false},
-    {"mapping", &w_QSignalMapper_6, &describe<QObject *, int>, 1, false},
-    {"mapping", &w_QSignalMapper_7, &describe<QObject *, const QString &>, 1, false},
-    {"mapping", &w_QSignalMapper_8, &describe<QObject *, QObject *>, 1, false},
-    {"mappedInt", &w_QSignalMapper_9, &describe<void, int>, 1, false},
-    {"mappedString", &w_QSignalMapper_10, &describe<void, const QString &>, 1, false},
-    {"mappedObject", &w_QSignalMapper_11, &describe<void, QObject *>, 1, false},
-    {"map", &w_QSignalMapper_12, &describe<void>, 0, false},
-    {"map", &w_QSignalMapper_13, &describe<void, QObject *>, 1, false},
+    {"qt_metacast", &w_QSignalMapper_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSignalMapper_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setMapping", &w_QSignalMapper_3, &describe<void, QObject *, int>, 2, false},
+    {"setMapping", &w_QSignalMapper_4, &describe<void, QObject *, const QString &>, 2, false},
+    {"setMapping", &w_QSignalMapper_5, &describe<void, QObject *, QObject *>, 2, false},
+    {"removeMappings", &w_QSignalMapper_6, &describe<void, QObject *>, 1, false},
+    {"mapping", &w_QSignalMapper_7, &describe<QObject *, int>, 1, false},
+    {"mapping", &w_QSignalMapper_8, &describe<QObject *, const QString &>, 1, false},
+    {"mapping", &w_QSignalMapper_9, &describe<QObject *, QObject *>, 1, false},
+    {"mappedInt", &w_QSignalMapper_10, &describe<void, int>, 1, false},
+    {"mappedString", &w_QSignalMapper_11, &describe<void, const QString &>, 1, false},
+    {"mappedObject", &w_QSignalMapper_12, &describe<void, QObject *>, 1, false},
+    {"map", &w_QSignalMapper_13, &describe<void>, 0, false},
+    {"map", &w_QSignalMapper_14, &describe<void, QObject *>, 1, false},
 };
 Tables QSignalMapper_tables()
 {
@@ -7855,7 +8286,7 @@ Tables QSignalMapper_tables()
     t.constructors = QSignalMapper_c;
     t.numConstructors = 2;
     t.methods = QSignalMapper_m;
-    t.numMethods = 14;
+    t.numMethods = 15;
     return t;
 }
 class WexelClass_QSignalMapper : public BindingClass
@@ -7864,32 +8295,34 @@ public:
     WexelClass_QSignalMapper() : BindingClass("QSignalMapper", QSignalMapper_tables()) {}
 };
 void *w_QSocketNotifier_0(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->metaObject()); }
-void *w_QSocketNotifier_1(void *o, void **a) { (void)o; (void)a; return give(QSocketNotifier::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSocketNotifier_2(void *o, void **a) { (void)o; (void)a; self<QSocketNotifier>(o)->setSocket(native<long long>(a[0])); return nullptr; }
-void *w_QSocketNotifier_3(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->socket()); }
-void *w_QSocketNotifier_4(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->type()); }
-void *w_QSocketNotifier_5(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->isValid()); }
-void *w_QSocketNotifier_6(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->isEnabled()); }
-void *w_QSocketNotifier_7(void *o, void **a) { (void)o; (void)a; self<QSocketNotifier>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSocketNotifier_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<QSocketNotifier::Type>(a[0]))); }
-void *w_QSocketNotifier_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<QSocketNotifier::Type>(a[0]), native<QObject *>(a[1]))); }
-void *w_QSocketNotifier_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<long long>(a[0]), native<QSocketNotifier::Type>(a[1]))); }
-void *w_QSocketNotifier_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<long long>(a[0]), native<QSocketNotifier::Type>(a[1]), native<QObject *>(a[2]))); }
+void *w_QSocketNotifier_1(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSocketNotifier_2(void *o, void **a) { (void)o; (void)a; return give(QSocketNotifier::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSocketNotifier_3(void *o, void **a) { (void)o; (void)a; self<QSocketNotifier>(o)->setSocket(native<long long>(a[0])); return nullptr; }
+void *w_QSocketNotifier_4(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->socket()); }
+void *w_QSocketNotifier_5(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->type()); }
+void *w_QSocketNotifier_6(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->isValid()); }
+void *w_QSocketNotifier_7(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->isEnabled()); }
+void *w_QSocketNotifier_8(void *o, void **a) { (void)o; (void)a; self<QSocketNotifier>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QSocketNotifier_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<QSocketNotifier::Type>(a[0]))); }
+void *w_QSocketNotifier_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<QSocketNotifier::Type>(a[0]), native<QObject *>(a[1]))); }
+void *w_QSocketNotifier_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<long long>(a[0]), native<QSocketNotifier::Type>(a[1]))); }
+void *w_QSocketNotifier_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<long long>(a[0]), native<QSocketNotifier::Type>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QSocketNotifier_c[] = {
-    {&w_QSocketNotifier_8, &describe<void, QSocketNotifier::Type>, 1},
-    {&w_QSocketNotifier_9, &describe<void, QSocketNotifier::Type, QObject *>, 2},
-    {&w_QSocketNotifier_10, &describe<void, long long, QSocketNotifier::Type>, 2},
-    {&w_QSocketNotifier_11, &describe<void, long long, QSocketNotifier::Type, QObject *>, 3},
+    {&w_QSocketNotifier_9, &describe<void, QSocketNotifier::Type>, 1},
+    {&w_QSocketNotifier_10, &describe<void, QSocketNotifier::Type, QObject *>, 2},
+    {&w_QSocketNotifier_11, &describe<void, long long, QSocketNotifier::Type>, 2},
+    {&w_QSocketNotifier_12, &describe<void, long long, QSocketNotifier::Type, QObject *>, 3},
 };
 const MethodRow QSocketNotifier_m[] = {
     {"metaObject", &w_QSocketNotifier_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSocketNotifier_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSocket", &w_QSocketNotifier_2, &describe<void, long long>, 1, false},
-    {"socket", &w_QSocketNotifier_3, &describe<long long>, 0, false},
-    {"type", &w_QSocketNotifier_4, &describe<QSocketNotifier::Type>, 0, false},
-    {"isValid", &w_QSocketNotifier_5, &describe<bool>, 0, false},
-    {"isEnabled", &w_QSocketNotifier_6, &describe<bool>, 0, false},
-    {"setEnabled", &w_QSocketNotifier_7, &describe<void, bool>, 1, false},
+    {"qt_metacast", &w_QSocketNotifier_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSocketNotifier_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSocket", &w_QSocketNotifier_3, &describe<void, long long>, 1, false},
+    {"socket", &w_QSocketNotifier_4, &describe<long long>, 0, false},
+    {"type", &w_QSocketNotifier_5, &describe<QSocketNotifier::Type>, 0, false},
+    {"isValid", &w_QSocketNotifier_6, &describe<bool>, 0, false},
+    {"isEnabled", &w_QSocketNotifier_7, &describe<bool>, 0, false},
+    {"setEnabled", &w_QSocketNotifier_8, &describe<void, bool>, 1, false},
 };
 const Enum::Item QSocketNotifier_e0[] = {
     {"Read", int(QSocketNotifier::Read)},
@@ -7909,7 +8342,7 @@ Tables QSocketNotifier_tables()
     t.constructors = QSocketNotifier_c;
     t.numConstructors = 4;
     t.methods = QSocketNotifier_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     t.enums = QSocketNotifier_en;
     t.numEnums = 1;
     return t;
@@ -7954,484 +8387,19 @@ class WexelClass_QSocketDescriptor : public BindingClass
 public:
     WexelClass_QSocketDescriptor() : BindingClass("QSocketDescriptor", QSocketDescriptor_tables()) {}
 };
-void *w_QSortFilterProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->metaObject()); }
-void *w_QSortFilterProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(QSortFilterProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_2(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QSortFilterProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QSortFilterProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRegularExpression()); }
-void *w_QSortFilterProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
-void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
-void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
-void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
-void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
-void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
-void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
-void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
-void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
-void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
-void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
-void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
-void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
-void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
-void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
-void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
-void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
-void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
-void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
-const ConstructorRow QSortFilterProxyModel_c[] = {
-    {&w_QSortFilterProxyModel_81, &describe<void>, 0},
-    {&w_QSortFilterProxyModel_82, &describe<void, QObject *>, 1},
-};
-const MethodRow QSortFilterProxyModel_m[] = {
-    {"metaObject", &w_QSortFilterProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSortFilterProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QSortFilterProxyModel_2, &describe<void, QAbstractItemModel *>, 1, false},
-    {"mapToSource", &w_QSortFilterProxyModel_3, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QSortFilterProxyModel_4, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapSelectionToSource", &w_QSortFilterProxyModel_5, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionFromSource", &w_QSortFilterProxyModel_6, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"filterRegularExpression", &w_QSortFilterProxyModel_7, &describe<QRegularExpression>, 0, false},
-    {"filterKeyColumn", &w_QSortFilterProxyModel_8, &describe<int>, 0, false},
-    {"setFilterKeyColumn", &w_QSortFilterProxyModel_9, &describe<void, int>, 1, false},
-    {"filterCaseSensitivity", &w_QSortFilterProxyModel_10, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_11, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivity", &w_QSortFilterProxyModel_12, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"isSortLocaleAware", &w_QSortFilterProxyModel_14, &describe<bool>, 0, false},
-    {"setSortLocaleAware", &w_QSortFilterProxyModel_15, &describe<void, bool>, 1, false},
-    {"sortColumn", &w_QSortFilterProxyModel_16, &describe<int>, 0, false},
-    {"sortOrder", &w_QSortFilterProxyModel_17, &describe<Qt::SortOrder>, 0, false},
-    {"dynamicSortFilter", &w_QSortFilterProxyModel_18, &describe<bool>, 0, false},
-    {"setDynamicSortFilter", &w_QSortFilterProxyModel_19, &describe<void, bool>, 1, false},
-    {"sortRole", &w_QSortFilterProxyModel_20, &describe<int>, 0, false},
-    {"setSortRole", &w_QSortFilterProxyModel_21, &describe<void, int>, 1, false},
-    {"filterRole", &w_QSortFilterProxyModel_22, &describe<int>, 0, false},
-    {"setFilterRole", &w_QSortFilterProxyModel_23, &describe<void, int>, 1, false},
-    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_24, &describe<bool>, 0, false},
-    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_25, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRows", &w_QSortFilterProxyModel_26, &describe<bool>, 0, false},
-    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_27, &describe<void, bool>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_28, &describe<void, const QString &>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_29, &describe<void, const QRegularExpression &>, 1, false},
-    {"setFilterWildcard", &w_QSortFilterProxyModel_30, &describe<void, const QString &>, 1, false},
-    {"setFilterFixedString", &w_QSortFilterProxyModel_31, &describe<void, const QString &>, 1, false},
-    {"invalidate", &w_QSortFilterProxyModel_32, &describe<void>, 0, false},
-    {"index", &w_QSortFilterProxyModel_33, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QSortFilterProxyModel_34, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QSortFilterProxyModel_35, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QSortFilterProxyModel_36, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"rowCount", &w_QSortFilterProxyModel_37, &describe<int>, 0, false},
-    {"rowCount", &w_QSortFilterProxyModel_38, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QSortFilterProxyModel_39, &describe<int>, 0, false},
-    {"columnCount", &w_QSortFilterProxyModel_40, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QSortFilterProxyModel_41, &describe<bool>, 0, false},
-    {"hasChildren", &w_QSortFilterProxyModel_42, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_43, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_44, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_45, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_46, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QSortFilterProxyModel_47, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QSortFilterProxyModel_48, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_49, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_50, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"mimeData", &w_QSortFilterProxyModel_51, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QSortFilterProxyModel_52, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"insertRows", &w_QSortFilterProxyModel_53, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QSortFilterProxyModel_54, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QSortFilterProxyModel_55, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QSortFilterProxyModel_56, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QSortFilterProxyModel_57, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QSortFilterProxyModel_58, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QSortFilterProxyModel_59, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QSortFilterProxyModel_60, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"fetchMore", &w_QSortFilterProxyModel_61, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QSortFilterProxyModel_62, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QSortFilterProxyModel_63, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"buddy", &w_QSortFilterProxyModel_64, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"match", &w_QSortFilterProxyModel_65, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QSortFilterProxyModel_66, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QSortFilterProxyModel_67, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"span", &w_QSortFilterProxyModel_68, &describe<QSize, const QModelIndex &>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_69, &describe<void, int>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_70, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"mimeTypes", &w_QSortFilterProxyModel_71, &describe<QList<QString>>, 0, false},
-    {"supportedDropActions", &w_QSortFilterProxyModel_72, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_73, &describe<void, bool>, 1, false},
-    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_74, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_75, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_76, &describe<void, bool>, 1, false},
-    {"sortRoleChanged", &w_QSortFilterProxyModel_77, &describe<void, int>, 1, false},
-    {"filterRoleChanged", &w_QSortFilterProxyModel_78, &describe<void, int>, 1, false},
-    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_79, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_80, &describe<void, bool>, 1, false},
-};
-Tables QSortFilterProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractProxyModel";
-    t.metaObject = &QSortFilterProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSortFilterProxyModel_c;
-    t.numConstructors = 2;
-    t.methods = QSortFilterProxyModel_m;
-    t.numMethods = 81;
-    return t;
-}
-const PropertyRow QSortFilterProxyModel_p[] = {
-    {"QRegularExpression", "filterRegularExpression", "filterRegularExpression", "setFilterRegularExpression"},
-    {"int", "filterKeyColumn", "filterKeyColumn", "setFilterKeyColumn"},
-    {"bool", "dynamicSortFilter", "dynamicSortFilter", "setDynamicSortFilter"},
-    {"int", "filterCaseSensitivity", "filterCaseSensitivity", "setFilterCaseSensitivity"},
-    {"int", "sortCaseSensitivity", "sortCaseSensitivity", "setSortCaseSensitivity"},
-    {"bool", "isSortLocaleAware", "isSortLocaleAware", "setSortLocaleAware"},
-    {"int", "sortRole", "sortRole", "setSortRole"},
-    {"int", "filterRole", "filterRole", "setFilterRole"},
-    {"bool", "recursiveFilteringEnabled", "isRecursiveFilteringEnabled", "setRecursiveFilteringEnabled"},
-    {"bool", "autoAcceptChildRows", "autoAcceptChildRows", "setAutoAcceptChildRows"},
-    {"bool", "sortLocaleAware", "isSortLocaleAware", "setSortLocaleAware"},
-};
-class WexelClass_QSortFilterProxyModel : public BindingClass
-{
-public:
-    WexelClass_QSortFilterProxyModel() : BindingClass("QSortFilterProxyModel", QSortFilterProxyModel_tables()) {}
-};
-class WexelPropertyDelegate_QSortFilterProxyModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSortFilterProxyModel() : BindingPropertyDelegate("QSortFilterProxyModel", WEXEL_ROWS(QSortFilterProxyModel_p)) {}
-};
-void *w_QStandardPaths_0(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::writableLocation(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_1(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::standardLocations(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_2(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
-void *w_QStandardPaths_3(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
-void *w_QStandardPaths_4(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
-void *w_QStandardPaths_5(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
-void *w_QStandardPaths_6(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::displayName(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_7(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]))); }
-void *w_QStandardPaths_8(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QStandardPaths_9(void *o, void **a) { (void)o; (void)a; QStandardPaths::setTestModeEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QStandardPaths_10(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::isTestModeEnabled()); }
-const MethodRow QStandardPaths_m[] = {
-    {"writableLocation", &w_QStandardPaths_0, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
-    {"standardLocations", &w_QStandardPaths_1, &describe<QList<QString>, QStandardPaths::StandardLocation>, 1, true},
-    {"locate", &w_QStandardPaths_2, &describe<QString, QStandardPaths::StandardLocation, const QString &>, 2, true},
-    {"locate", &w_QStandardPaths_3, &describe<QString, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
-    {"locateAll", &w_QStandardPaths_4, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &>, 2, true},
-    {"locateAll", &w_QStandardPaths_5, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
-    {"displayName", &w_QStandardPaths_6, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
-    {"findExecutable", &w_QStandardPaths_7, &describe<QString, const QString &>, 1, true},
-    {"findExecutable", &w_QStandardPaths_8, &describe<QString, const QString &, const QList<QString> &>, 2, true},
-    {"setTestModeEnabled", &w_QStandardPaths_9, &describe<void, bool>, 1, true},
-    {"isTestModeEnabled", &w_QStandardPaths_10, &describe<bool>, 0, true},
-};
-const EnumRow QStandardPaths_en[] = {
-    {"StandardLocation", nullptr, nullptr, false},
-    {"LocateOption", nullptr, nullptr, false},
-};
-Tables QStandardPaths_tables()
-{
-    Tables t;
-    t.metaObject = &QStandardPaths::staticMetaObject;
-    t.methods = QStandardPaths_m;
-    t.numMethods = 11;
-    t.enums = QStandardPaths_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QStandardPaths : public BindingClass
-{
-public:
-    WexelClass_QStandardPaths() : BindingClass("QStandardPaths", QStandardPaths_tables()) {}
-};
-void *w_QStorageInfo_0(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->swap(native<QStorageInfo &>(a[0])); return nullptr; }
-void *w_QStorageInfo_1(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QStorageInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->rootPath()); }
-void *w_QStorageInfo_3(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->device()); }
-void *w_QStorageInfo_4(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->subvolume()); }
-void *w_QStorageInfo_5(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->fileSystemType()); }
-void *w_QStorageInfo_6(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->name()); }
-void *w_QStorageInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->displayName()); }
-void *w_QStorageInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesTotal()); }
-void *w_QStorageInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesFree()); }
-void *w_QStorageInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesAvailable()); }
-void *w_QStorageInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->blockSize()); }
-void *w_QStorageInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isRoot()); }
-void *w_QStorageInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isReadOnly()); }
-void *w_QStorageInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isReady()); }
-void *w_QStorageInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isValid()); }
-void *w_QStorageInfo_16(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->refresh(); return nullptr; }
-void *w_QStorageInfo_17(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::mountedVolumes()); }
-void *w_QStorageInfo_18(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::root()); }
-void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(); }
-void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QString &>(a[0])); }
-void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QDir &>(a[0])); }
-void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QStorageInfo &>(a[0])); }
-const ConstructorRow QStorageInfo_c[] = {
-    {&w_QStorageInfo_19, &describe<void>, 0},
-    {&w_QStorageInfo_20, &describe<void, const QString &>, 1},
-    {&w_QStorageInfo_21, &describe<void, const QDir &>, 1},
-    {&w_QStorageInfo_22, &describe<void, const QStorageInfo &>, 1},
-};
-const MethodRow QStorageInfo_m[] = {
-    {"swap", &w_QStorageInfo_0, &describe<void, QStorageInfo &>, 1, false},
-    {"setPath", &w_QStorageInfo_1, &describe<void, const QString &>, 1, false},
-    {"rootPath", &w_QStorageInfo_2, &describe<QString>, 0, false},
-    {"device", &w_QStorageInfo_3, &describe<QByteArray>, 0, false},
-    {"subvolume", &w_QStorageInfo_4, &describe<QByteArray>, 0, false},
-    {"fileSystemType", &w_QStorageInfo_5, &describe<QByteArray>, 0, false},
-    {"name", &w_QStorageInfo_6, &describe<QString>, 0, false},
-    {"displayName", &w_QStorageInfo_7, &describe<QString>, 0, false},
-    {"bytesTotal", &w_QStorageInfo_8, &describe<long long>, 0, false},
-    {"bytesFree", &w_QStorageInfo_9, &describe<long long>, 0, false},
-    {"bytesAvailable", &w_QStorageInfo_10, &describe<long long>, 0, false},
-    {"blockSize", &w_QStorageInfo_11, &describe<int>, 0, false},
-    {"isRoot", &w_QStorageInfo_12, &describe<bool>, 0, false},
-    {"isReadOnly", &w_QStorageInfo_13, &describe<bool>, 0, false},
-    {"isReady", &w_QStorageInfo_14, &describe<bool>, 0, false},
-    {"isValid", &w_QStorageInfo_15, &describe<bool>, 0, false},
-    {"refresh", &w_QStorageInfo_16, &describe<void>, 0, false},
-    {"mountedVolumes", &w_QStorageInfo_17, &describe<QList<QStorageInfo>>, 0, true},
-    {"root", &w_QStorageInfo_18, &describe<QStorageInfo>, 0, true},
-};
-Tables QStorageInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QStorageInfo>;
-    t.equal = &equal<QStorageInfo>;
-    t.constructors = QStorageInfo_c;
-    t.numConstructors = 4;
-    t.methods = QStorageInfo_m;
-    t.numMethods = 19;
-    return t;
-}
-class WexelClass_QStorageInfo : public BindingClass
-{
-public:
-    WexelClass_QStorageInfo() : BindingClass("QStorageInfo", QStorageInfo_tables()) {}
-};
-Tables QAbstractConcatenable_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAbstractConcatenable>;
-    return t;
-}
-class WexelClass_QAbstractConcatenable : public BindingClass
-{
-public:
-    WexelClass_QAbstractConcatenable() : BindingClass("QAbstractConcatenable", QAbstractConcatenable_tables()) {}
-};
-void *w_QStringEncoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringEncoder>(o)->requiredSpace(native<long long>(a[0]))); }
-void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QStringEncoder>(o)->appendToBuffer(&out0, native<QStringView>(a[0]))); }
-void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(); }
-void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0])); }
-void *w_QStringEncoder_6(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-const ConstructorRow QStringEncoder_c[] = {
-    {&w_QStringEncoder_2, &describe<void>, 0},
-    {&w_QStringEncoder_3, &describe<void, QStringConverter::Encoding>, 1},
-    {&w_QStringEncoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
-    {&w_QStringEncoder_5, &describe<void, const char *>, 1},
-    {&w_QStringEncoder_6, &describe<void, const char *, QFlags<QStringConverterBase::Flag>>, 2},
-};
-const MethodRow QStringEncoder_m[] = {
-    {"requiredSpace", &w_QStringEncoder_0, &describe<long long, long long>, 1, false},
-    {"appendToBuffer", &w_QStringEncoder_1, &describe<char *, QStringView>, 1, false},
-};
-Tables QStringEncoder_tables()
-{
-    Tables t;
-    t.superName = "QStringConverter";
-    t.destroy = &destroy<QStringEncoder>;
-    t.constructors = QStringEncoder_c;
-    t.numConstructors = 5;
-    t.methods = QStringEncoder_m;
-    t.numMethods = 2;
-    return t;
-}
-class WexelClass_QStringEncoder : public BindingClass
-{
-public:
-    WexelClass_QStringEncoder() : BindingClass("QStringEncoder", QStringEncoder_tables()) {}
-};
-void *w_QStringDecoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->requiredSpace(native<long long>(a[0]))); }
-void *w_QStringDecoder_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->appendToBuffer(native<QChar *>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QStringDecoder_2(void *o, void **a) { (void)o; (void)a; return give(QStringDecoder::decoderForHtml(native<QByteArrayView>(a[0]))); }
-void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(); }
-void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0])); }
-void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-const ConstructorRow QStringDecoder_c[] = {
-    {&w_QStringDecoder_3, &describe<void, QStringConverter::Encoding>, 1},
-    {&w_QStringDecoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
-    {&w_QStringDecoder_5, &describe<void>, 0},
-    {&w_QStringDecoder_6, &describe<void, const char *>, 1},
-    {&w_QStringDecoder_7, &describe<void, const char *, QFlags<QStringConverterBase::Flag>>, 2},
-};
-const MethodRow QStringDecoder_m[] = {
-    {"requiredSpace", &w_QStringDecoder_0, &describe<long long, long long>, 1, false},
-    {"appendToBuffer", &w_QStringDecoder_1, &describe<QChar *, QChar *, QByteArrayView>, 2, false},
-    {"decoderForHtml", &w_QStringDecoder_2, &describe<QStringDecoder, QByteArrayView>, 1, true},
-};
-Tables QStringDecoder_tables()
-{
-    Tables t;
-    t.superName = "QStringConverter";
-    t.destroy = &destroy<QStringDecoder>;
-    t.constructors = QStringDecoder_c;
-    t.numConstructors = 5;
-    t.methods = QStringDecoder_m;
-    t.numMethods = 3;
-    return t;
-}
-class WexelClass_QStringDecoder : public BindingClass
-{
-public:
-    WexelClass_QStringDecoder() : BindingClass("QStringDecoder", QStringDecoder_tables()) {}
-};
-void *w_QStringListModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->metaObject()); }
-void *w_QStringListModel_1(void *o, void **a) { (void)o; (void)a; return give(QStringListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStringListModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->rowCount()); }
-void *w_QStringListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStringListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QStringListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QStringListModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QStringListModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStringListModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStringListModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStringListModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStringListModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QStringListModel_16(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QStringListModel_17(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QStringListModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->stringList()); }
-void *w_QStringListModel_19(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->setStringList(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QStringListModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->supportedDropActions()); }
-void *w_QStringListModel_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel()); }
-void *w_QStringListModel_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<QObject *>(a[0]))); }
-void *w_QStringListModel_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<const QList<QString> &>(a[0]))); }
-void *w_QStringListModel_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QStringListModel_c[] = {
-    {&w_QStringListModel_21, &describe<void>, 0},
-    {&w_QStringListModel_22, &describe<void, QObject *>, 1},
-    {&w_QStringListModel_23, &describe<void, const QList<QString> &>, 1},
-    {&w_QStringListModel_24, &describe<void, const QList<QString> &, QObject *>, 2},
-};
-const MethodRow QStringListModel_m[] = {
-    {"metaObject", &w_QStringListModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QStringListModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"rowCount", &w_QStringListModel_2, &describe<int>, 0, false},
-    {"rowCount", &w_QStringListModel_3, &describe<int, const QModelIndex &>, 1, false},
-    {"sibling", &w_QStringListModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"data", &w_QStringListModel_5, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QStringListModel_6, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QStringListModel_7, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QStringListModel_8, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"clearItemData", &w_QStringListModel_9, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QStringListModel_10, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"insertRows", &w_QStringListModel_11, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QStringListModel_12, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QStringListModel_13, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QStringListModel_14, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QStringListModel_15, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"sort", &w_QStringListModel_16, &describe<void, int>, 1, false},
-    {"sort", &w_QStringListModel_17, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"stringList", &w_QStringListModel_18, &describe<QList<QString>>, 0, false},
-    {"setStringList", &w_QStringListModel_19, &describe<void, const QList<QString> &>, 1, false},
-    {"supportedDropActions", &w_QStringListModel_20, &describe<QFlags<Qt::DropAction>>, 0, false},
-};
-Tables QStringListModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractListModel";
-    t.metaObject = &QStringListModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QStringListModel_c;
-    t.numConstructors = 4;
-    t.methods = QStringListModel_m;
-    t.numMethods = 21;
-    return t;
-}
-const PropertyRow QStringListModel_p[] = {
-    {"QList<QString>", "stringList", "stringList", "setStringList"},
-};
-class WexelClass_QStringListModel : public BindingClass
-{
-public:
-    WexelClass_QStringListModel() : BindingClass("QStringListModel", QStringListModel_tables()) {}
-};
-class WexelPropertyDelegate_QStringListModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QStringListModel() : BindingPropertyDelegate("QStringListModel", WEXEL_ROWS(QStringListModel_p)) {}
-};
 } // namespace
 
+void wexelinit_qcborcommon()
+{
+    new WexelClass_QCborError;
+}
+void wexelinit_qregularexpression()
+{
+    new WexelClass_QRegularExpression;
+    new WexelPropertyDelegate_QRegularExpression;
+    new WexelClass_QRegularExpressionMatch;
+    new WexelClass_QRegularExpressionMatchIterator;
+}
 void wexelinit_qurl()
 {
     new WexelClass_QUrl;
@@ -8806,32 +8774,5 @@ void wexelinit_qsocketnotifier()
     new WexelClass_QSocketNotifier;
     new WexelPropertyDelegate_QSocketNotifier;
     new WexelClass_QSocketDescriptor;
-}
-void wexelinit_qsortfilterproxymodel()
-{
-    new WexelClass_QSortFilterProxyModel;
-    new WexelPropertyDelegate_QSortFilterProxyModel;
-}
-void wexelinit_qstandardpaths()
-{
-    new WexelClass_QStandardPaths;
-}
-void wexelinit_qstorageinfo()
-{
-    new WexelClass_QStorageInfo;
-}
-void wexelinit_qstringbuilder()
-{
-    new WexelClass_QAbstractConcatenable;
-}
-void wexelinit_qstringconverter()
-{
-    new WexelClass_QStringEncoder;
-    new WexelClass_QStringDecoder;
-}
-void wexelinit_qstringlistmodel()
-{
-    new WexelClass_QStringListModel;
-    new WexelPropertyDelegate_QStringListModel;
 }
 } // namespace Wexel

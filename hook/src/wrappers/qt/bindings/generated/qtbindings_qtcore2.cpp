@@ -11,6 +11,486 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QSortFilterProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->metaObject()); }
+void *w_QSortFilterProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSortFilterProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QSortFilterProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QSortFilterProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QSortFilterProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRegularExpression()); }
+void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
+void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
+void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
+void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
+void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
+void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
+void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
+void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
+void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
+void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
+void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
+void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
+void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
+void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
+void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
+void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
+void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
+void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
+void *w_QSortFilterProxyModel_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
+const ConstructorRow QSortFilterProxyModel_c[] = {
+    {&w_QSortFilterProxyModel_82, &describe<void>, 0},
+    {&w_QSortFilterProxyModel_83, &describe<void, QObject *>, 1},
+};
+const MethodRow QSortFilterProxyModel_m[] = {
+    {"metaObject", &w_QSortFilterProxyModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QSortFilterProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSortFilterProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSourceModel", &w_QSortFilterProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"mapToSource", &w_QSortFilterProxyModel_4, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QSortFilterProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapSelectionToSource", &w_QSortFilterProxyModel_6, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionFromSource", &w_QSortFilterProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"filterRegularExpression", &w_QSortFilterProxyModel_8, &describe<QRegularExpression>, 0, false},
+    {"filterKeyColumn", &w_QSortFilterProxyModel_9, &describe<int>, 0, false},
+    {"setFilterKeyColumn", &w_QSortFilterProxyModel_10, &describe<void, int>, 1, false},
+    {"filterCaseSensitivity", &w_QSortFilterProxyModel_11, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_12, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_14, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"isSortLocaleAware", &w_QSortFilterProxyModel_15, &describe<bool>, 0, false},
+    {"setSortLocaleAware", &w_QSortFilterProxyModel_16, &describe<void, bool>, 1, false},
+    {"sortColumn", &w_QSortFilterProxyModel_17, &describe<int>, 0, false},
+    {"sortOrder", &w_QSortFilterProxyModel_18, &describe<Qt::SortOrder>, 0, false},
+    {"dynamicSortFilter", &w_QSortFilterProxyModel_19, &describe<bool>, 0, false},
+    {"setDynamicSortFilter", &w_QSortFilterProxyModel_20, &describe<void, bool>, 1, false},
+    {"sortRole", &w_QSortFilterProxyModel_21, &describe<int>, 0, false},
+    {"setSortRole", &w_QSortFilterProxyModel_22, &describe<void, int>, 1, false},
+    {"filterRole", &w_QSortFilterProxyModel_23, &describe<int>, 0, false},
+    {"setFilterRole", &w_QSortFilterProxyModel_24, &describe<void, int>, 1, false},
+    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_25, &describe<bool>, 0, false},
+    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_26, &describe<void, bool>, 1, false},
+    {"autoAcceptChildRows", &w_QSortFilterProxyModel_27, &describe<bool>, 0, false},
+    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_28, &describe<void, bool>, 1, false},
+    {"setFilterRegularExpression", &w_QSortFilterProxyModel_29, &describe<void, const QString &>, 1, false},
+    {"setFilterRegularExpression", &w_QSortFilterProxyModel_30, &describe<void, const QRegularExpression &>, 1, false},
+    {"setFilterWildcard", &w_QSortFilterProxyModel_31, &describe<void, const QString &>, 1, false},
+    {"setFilterFixedString", &w_QSortFilterProxyModel_32, &describe<void, const QString &>, 1, false},
+    {"invalidate", &w_QSortFilterProxyModel_33, &describe<void>, 0, false},
+    {"index", &w_QSortFilterProxyModel_34, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QSortFilterProxyModel_35, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QSortFilterProxyModel_36, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"sibling", &w_QSortFilterProxyModel_37, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"rowCount", &w_QSortFilterProxyModel_38, &describe<int>, 0, false},
+    {"rowCount", &w_QSortFilterProxyModel_39, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QSortFilterProxyModel_40, &describe<int>, 0, false},
+    {"columnCount", &w_QSortFilterProxyModel_41, &describe<int, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QSortFilterProxyModel_42, &describe<bool>, 0, false},
+    {"hasChildren", &w_QSortFilterProxyModel_43, &describe<bool, const QModelIndex &>, 1, false},
+    {"data", &w_QSortFilterProxyModel_44, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QSortFilterProxyModel_45, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QSortFilterProxyModel_46, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QSortFilterProxyModel_47, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"headerData", &w_QSortFilterProxyModel_48, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QSortFilterProxyModel_49, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QSortFilterProxyModel_50, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QSortFilterProxyModel_51, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"mimeData", &w_QSortFilterProxyModel_52, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QSortFilterProxyModel_53, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"insertRows", &w_QSortFilterProxyModel_54, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QSortFilterProxyModel_55, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QSortFilterProxyModel_56, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QSortFilterProxyModel_57, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QSortFilterProxyModel_58, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QSortFilterProxyModel_59, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QSortFilterProxyModel_60, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QSortFilterProxyModel_61, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"fetchMore", &w_QSortFilterProxyModel_62, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QSortFilterProxyModel_63, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QSortFilterProxyModel_64, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"buddy", &w_QSortFilterProxyModel_65, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QSortFilterProxyModel_66, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QSortFilterProxyModel_67, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QSortFilterProxyModel_68, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QSortFilterProxyModel_69, &describe<QSize, const QModelIndex &>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_70, &describe<void, int>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_71, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"mimeTypes", &w_QSortFilterProxyModel_72, &describe<QList<QString>>, 0, false},
+    {"supportedDropActions", &w_QSortFilterProxyModel_73, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_74, &describe<void, bool>, 1, false},
+    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_75, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_76, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_77, &describe<void, bool>, 1, false},
+    {"sortRoleChanged", &w_QSortFilterProxyModel_78, &describe<void, int>, 1, false},
+    {"filterRoleChanged", &w_QSortFilterProxyModel_79, &describe<void, int>, 1, false},
+    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_80, &describe<void, bool>, 1, false},
+    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_81, &describe<void, bool>, 1, false},
+};
+Tables QSortFilterProxyModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractProxyModel";
+    t.metaObject = &QSortFilterProxyModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QSortFilterProxyModel_c;
+    t.numConstructors = 2;
+    t.methods = QSortFilterProxyModel_m;
+    t.numMethods = 82;
+    return t;
+}
+const PropertyRow QSortFilterProxyModel_p[] = {
+    {"QRegularExpression", "filterRegularExpression", "filterRegularExpression", "setFilterRegularExpression"},
+    {"int", "filterKeyColumn", "filterKeyColumn", "setFilterKeyColumn"},
+    {"bool", "dynamicSortFilter", "dynamicSortFilter", "setDynamicSortFilter"},
+    {"int", "filterCaseSensitivity", "filterCaseSensitivity", "setFilterCaseSensitivity"},
+    {"int", "sortCaseSensitivity", "sortCaseSensitivity", "setSortCaseSensitivity"},
+    {"bool", "isSortLocaleAware", "isSortLocaleAware", "setSortLocaleAware"},
+    {"int", "sortRole", "sortRole", "setSortRole"},
+    {"int", "filterRole", "filterRole", "setFilterRole"},
+    {"bool", "recursiveFilteringEnabled", "isRecursiveFilteringEnabled", "setRecursiveFilteringEnabled"},
+    {"bool", "autoAcceptChildRows", "autoAcceptChildRows", "setAutoAcceptChildRows"},
+    {"bool", "sortLocaleAware", "isSortLocaleAware", "setSortLocaleAware"},
+};
+class WexelClass_QSortFilterProxyModel : public BindingClass
+{
+public:
+    WexelClass_QSortFilterProxyModel() : BindingClass("QSortFilterProxyModel", QSortFilterProxyModel_tables()) {}
+};
+class WexelPropertyDelegate_QSortFilterProxyModel : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QSortFilterProxyModel() : BindingPropertyDelegate("QSortFilterProxyModel", WEXEL_ROWS(QSortFilterProxyModel_p)) {}
+};
+void *w_QStandardPaths_0(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::writableLocation(native<QStandardPaths::StandardLocation>(a[0]))); }
+void *w_QStandardPaths_1(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::standardLocations(native<QStandardPaths::StandardLocation>(a[0]))); }
+void *w_QStandardPaths_2(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
+void *w_QStandardPaths_3(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
+void *w_QStandardPaths_4(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
+void *w_QStandardPaths_5(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
+void *w_QStandardPaths_6(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::displayName(native<QStandardPaths::StandardLocation>(a[0]))); }
+void *w_QStandardPaths_7(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]))); }
+void *w_QStandardPaths_8(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
+void *w_QStandardPaths_9(void *o, void **a) { (void)o; (void)a; QStandardPaths::setTestModeEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QStandardPaths_10(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::isTestModeEnabled()); }
+const MethodRow QStandardPaths_m[] = {
+    {"writableLocation", &w_QStandardPaths_0, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
+    {"standardLocations", &w_QStandardPaths_1, &describe<QList<QString>, QStandardPaths::StandardLocation>, 1, true},
+    {"locate", &w_QStandardPaths_2, &describe<QString, QStandardPaths::StandardLocation, const QString &>, 2, true},
+    {"locate", &w_QStandardPaths_3, &describe<QString, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
+    {"locateAll", &w_QStandardPaths_4, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &>, 2, true},
+    {"locateAll", &w_QStandardPaths_5, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
+    {"displayName", &w_QStandardPaths_6, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
+    {"findExecutable", &w_QStandardPaths_7, &describe<QString, const QString &>, 1, true},
+    {"findExecutable", &w_QStandardPaths_8, &describe<QString, const QString &, const QList<QString> &>, 2, true},
+    {"setTestModeEnabled", &w_QStandardPaths_9, &describe<void, bool>, 1, true},
+    {"isTestModeEnabled", &w_QStandardPaths_10, &describe<bool>, 0, true},
+};
+const EnumRow QStandardPaths_en[] = {
+    {"StandardLocation", nullptr, nullptr, false},
+    {"LocateOption", nullptr, nullptr, false},
+};
+Tables QStandardPaths_tables()
+{
+    Tables t;
+    t.metaObject = &QStandardPaths::staticMetaObject;
+    t.methods = QStandardPaths_m;
+    t.numMethods = 11;
+    t.enums = QStandardPaths_en;
+    t.numEnums = 2;
+    return t;
+}
+class WexelClass_QStandardPaths : public BindingClass
+{
+public:
+    WexelClass_QStandardPaths() : BindingClass("QStandardPaths", QStandardPaths_tables()) {}
+};
+void *w_QStorageInfo_0(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->swap(native<QStorageInfo &>(a[0])); return nullptr; }
+void *w_QStorageInfo_1(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QStorageInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->rootPath()); }
+void *w_QStorageInfo_3(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->device()); }
+void *w_QStorageInfo_4(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->subvolume()); }
+void *w_QStorageInfo_5(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->fileSystemType()); }
+void *w_QStorageInfo_6(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->name()); }
+void *w_QStorageInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->displayName()); }
+void *w_QStorageInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesTotal()); }
+void *w_QStorageInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesFree()); }
+void *w_QStorageInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesAvailable()); }
+void *w_QStorageInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->blockSize()); }
+void *w_QStorageInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isRoot()); }
+void *w_QStorageInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isReadOnly()); }
+void *w_QStorageInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isReady()); }
+void *w_QStorageInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isValid()); }
+void *w_QStorageInfo_16(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->refresh(); return nullptr; }
+void *w_QStorageInfo_17(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::mountedVolumes()); }
+void *w_QStorageInfo_18(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::root()); }
+void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(); }
+void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QString &>(a[0])); }
+void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QDir &>(a[0])); }
+void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QStorageInfo &>(a[0])); }
+const ConstructorRow QStorageInfo_c[] = {
+    {&w_QStorageInfo_19, &describe<void>, 0},
+    {&w_QStorageInfo_20, &describe<void, const QString &>, 1},
+    {&w_QStorageInfo_21, &describe<void, const QDir &>, 1},
+    {&w_QStorageInfo_22, &describe<void, const QStorageInfo &>, 1},
+};
+const MethodRow QStorageInfo_m[] = {
+    {"swap", &w_QStorageInfo_0, &describe<void, QStorageInfo &>, 1, false},
+    {"setPath", &w_QStorageInfo_1, &describe<void, const QString &>, 1, false},
+    {"rootPath", &w_QStorageInfo_2, &describe<QString>, 0, false},
+    {"device", &w_QStorageInfo_3, &describe<QByteArray>, 0, false},
+    {"subvolume", &w_QStorageInfo_4, &describe<QByteArray>, 0, false},
+    {"fileSystemType", &w_QStorageInfo_5, &describe<QByteArray>, 0, false},
+    {"name", &w_QStorageInfo_6, &describe<QString>, 0, false},
+    {"displayName", &w_QStorageInfo_7, &describe<QString>, 0, false},
+    {"bytesTotal", &w_QStorageInfo_8, &describe<long long>, 0, false},
+    {"bytesFree", &w_QStorageInfo_9, &describe<long long>, 0, false},
+    {"bytesAvailable", &w_QStorageInfo_10, &describe<long long>, 0, false},
+    {"blockSize", &w_QStorageInfo_11, &describe<int>, 0, false},
+    {"isRoot", &w_QStorageInfo_12, &describe<bool>, 0, false},
+    {"isReadOnly", &w_QStorageInfo_13, &describe<bool>, 0, false},
+    {"isReady", &w_QStorageInfo_14, &describe<bool>, 0, false},
+    {"isValid", &w_QStorageInfo_15, &describe<bool>, 0, false},
+    {"refresh", &w_QStorageInfo_16, &describe<void>, 0, false},
+    {"mountedVolumes", &w_QStorageInfo_17, &describe<QList<QStorageInfo>>, 0, true},
+    {"root", &w_QStorageInfo_18, &describe<QStorageInfo>, 0, true},
+};
+Tables QStorageInfo_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QStorageInfo>;
+    t.equal = &equal<QStorageInfo>;
+    t.constructors = QStorageInfo_c;
+    t.numConstructors = 4;
+    t.methods = QStorageInfo_m;
+    t.numMethods = 19;
+    return t;
+}
+class WexelClass_QStorageInfo : public BindingClass
+{
+public:
+    WexelClass_QStorageInfo() : BindingClass("QStorageInfo", QStorageInfo_tables()) {}
+};
+Tables QAbstractConcatenable_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractConcatenable>;
+    return t;
+}
+class WexelClass_QAbstractConcatenable : public BindingClass
+{
+public:
+    WexelClass_QAbstractConcatenable() : BindingClass("QAbstractConcatenable", QAbstractConcatenable_tables()) {}
+};
+void *w_QStringEncoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringEncoder>(o)->requiredSpace(native<long long>(a[0]))); }
+void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QStringEncoder>(o)->appendToBuffer(&out0, native<QStringView>(a[0]))); }
+void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(); }
+void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0])); }
+void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0])); }
+void *w_QStringEncoder_6(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+const ConstructorRow QStringEncoder_c[] = {
+    {&w_QStringEncoder_2, &describe<void>, 0},
+    {&w_QStringEncoder_3, &describe<void, QStringConverter::Encoding>, 1},
+    {&w_QStringEncoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
+    {&w_QStringEncoder_5, &describe<void, const char *>, 1},
+    {&w_QStringEncoder_6, &describe<void, const char *, QFlags<QStringConverterBase::Flag>>, 2},
+};
+const MethodRow QStringEncoder_m[] = {
+    {"requiredSpace", &w_QStringEncoder_0, &describe<long long, long long>, 1, false},
+    {"appendToBuffer", &w_QStringEncoder_1, &describe<char *, QStringView>, 1, false},
+};
+Tables QStringEncoder_tables()
+{
+    Tables t;
+    t.superName = "QStringConverter";
+    t.destroy = &destroy<QStringEncoder>;
+    t.constructors = QStringEncoder_c;
+    t.numConstructors = 5;
+    t.methods = QStringEncoder_m;
+    t.numMethods = 2;
+    return t;
+}
+class WexelClass_QStringEncoder : public BindingClass
+{
+public:
+    WexelClass_QStringEncoder() : BindingClass("QStringEncoder", QStringEncoder_tables()) {}
+};
+void *w_QStringDecoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->requiredSpace(native<long long>(a[0]))); }
+void *w_QStringDecoder_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->appendToBuffer(native<QChar *>(a[0]), native<QByteArrayView>(a[1]))); }
+void *w_QStringDecoder_2(void *o, void **a) { (void)o; (void)a; return give(QStringDecoder::decoderForHtml(native<QByteArrayView>(a[0]))); }
+void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0])); }
+void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(); }
+void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0])); }
+void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+const ConstructorRow QStringDecoder_c[] = {
+    {&w_QStringDecoder_3, &describe<void, QStringConverter::Encoding>, 1},
+    {&w_QStringDecoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
+    {&w_QStringDecoder_5, &describe<void>, 0},
+    {&w_QStringDecoder_6, &describe<void, const char *>, 1},
+    {&w_QStringDecoder_7, &describe<void, const char *, QFlags<QStringConverterBase::Flag>>, 2},
+};
+const MethodRow QStringDecoder_m[] = {
+    {"requiredSpace", &w_QStringDecoder_0, &describe<long long, long long>, 1, false},
+    {"appendToBuffer", &w_QStringDecoder_1, &describe<QChar *, QChar *, QByteArrayView>, 2, false},
+    {"decoderForHtml", &w_QStringDecoder_2, &describe<QStringDecoder, QByteArrayView>, 1, true},
+};
+Tables QStringDecoder_tables()
+{
+    Tables t;
+    t.superName = "QStringConverter";
+    t.destroy = &destroy<QStringDecoder>;
+    t.constructors = QStringDecoder_c;
+    t.numConstructors = 5;
+    t.methods = QStringDecoder_m;
+    t.numMethods = 3;
+    return t;
+}
+class WexelClass_QStringDecoder : public BindingClass
+{
+public:
+    WexelClass_QStringDecoder() : BindingClass("QStringDecoder", QStringDecoder_tables()) {}
+};
+void *w_QStringListModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->metaObject()); }
+void *w_QStringListModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QStringListModel_2(void *o, void **a) { (void)o; (void)a; return give(QStringListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QStringListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->rowCount()); }
+void *w_QStringListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QStringListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStringListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QStringListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QStringListModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QStringListModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QStringListModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QStringListModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QStringListModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStringListModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStringListModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStringListModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStringListModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QStringListModel_17(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QStringListModel_18(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QStringListModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->stringList()); }
+void *w_QStringListModel_20(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->setStringList(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QStringListModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->supportedDropActions()); }
+void *w_QStringListModel_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel()); }
+void *w_QStringListModel_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<QObject *>(a[0]))); }
+void *w_QStringListModel_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<const QList<QString> &>(a[0]))); }
+void *w_QStringListModel_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
+const ConstructorRow QStringListModel_c[] = {
+    {&w_QStringListModel_22, &describe<void>, 0},
+    {&w_QStringListModel_23, &describe<void, QObject *>, 1},
+    {&w_QStringListModel_24, &describe<void, const QList<QString> &>, 1},
+    {&w_QStringListModel_25, &describe<void, const QList<QString> &, QObject *>, 2},
+};
+const MethodRow QStringListModel_m[] = {
+    {"metaObject", &w_QStringListModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QStringListModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QStringListModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"rowCount", &w_QStringListModel_3, &describe<int>, 0, false},
+    {"rowCount", &w_QStringListModel_4, &describe<int, const QModelIndex &>, 1, false},
+    {"sibling", &w_QStringListModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"data", &w_QStringListModel_6, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QStringListModel_7, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QStringListModel_8, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QStringListModel_9, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"clearItemData", &w_QStringListModel_10, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QStringListModel_11, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"insertRows", &w_QStringListModel_12, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QStringListModel_13, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QStringListModel_14, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QStringListModel_15, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QStringListModel_16, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"sort", &w_QStringListModel_17, &describe<void, int>, 1, false},
+    {"sort", &w_QStringListModel_18, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"stringList", &w_QStringListModel_19, &describe<QList<QString>>, 0, false},
+    {"setStringList", &w_QStringListModel_20, &describe<void, const QList<QString> &>, 1, false},
+    {"supportedDropActions", &w_QStringListModel_21, &describe<QFlags<Qt::DropAction>>, 0, false},
+};
+Tables QStringListModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractListModel";
+    t.metaObject = &QStringListModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QStringListModel_c;
+    t.numConstructors = 4;
+    t.methods = QStringListModel_m;
+    t.numMethods = 22;
+    return t;
+}
+const PropertyRow QStringListModel_p[] = {
+    {"QList<QString>", "stringList", "stringList", "setStringList"},
+};
+class WexelClass_QStringListModel : public BindingClass
+{
+public:
+    WexelClass_QStringListModel() : BindingClass("QStringListModel", QStringListModel_tables()) {}
+};
+class WexelPropertyDelegate_QStringListModel : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QStringListModel() : BindingPropertyDelegate("QStringListModel", WEXEL_ROWS(QStringListModel_p)) {}
+};
 void *w_QSystemSemaphore_0(void *o, void **a) { (void)o; (void)a; return give(QSystemSemaphore::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QSystemSemaphore_1(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0])); return nullptr; }
 void *w_QSystemSemaphore_2(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
@@ -131,38 +611,40 @@ public:
     WexelPropertyDelegate_QTemporaryDir() : BindingPropertyDelegate("QTemporaryDir", WEXEL_ROWS(QTemporaryDir_p)) {}
 };
 void *w_QTemporaryFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->metaObject()); }
-void *w_QTemporaryFile_1(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTemporaryFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->autoRemove()); }
-void *w_QTemporaryFile_3(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setAutoRemove(native<bool>(a[0])); return nullptr; }
-void *w_QTemporaryFile_4(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->open()); }
-void *w_QTemporaryFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileName()); }
-void *w_QTemporaryFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileTemplate()); }
-void *w_QTemporaryFile_7(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setFileTemplate(native<const QString &>(a[0])); return nullptr; }
-void *w_QTemporaryFile_8(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->rename(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_9(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_10(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<QFile &>(a[0]))); }
-void *w_QTemporaryFile_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile()); }
-void *w_QTemporaryFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<QObject *>(a[0]))); }
-void *w_QTemporaryFile_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QTemporaryFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTemporaryFile_2(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTemporaryFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->autoRemove()); }
+void *w_QTemporaryFile_4(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setAutoRemove(native<bool>(a[0])); return nullptr; }
+void *w_QTemporaryFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->open()); }
+void *w_QTemporaryFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileName()); }
+void *w_QTemporaryFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileTemplate()); }
+void *w_QTemporaryFile_8(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setFileTemplate(native<const QString &>(a[0])); return nullptr; }
+void *w_QTemporaryFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->rename(native<const QString &>(a[0]))); }
+void *w_QTemporaryFile_10(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<const QString &>(a[0]))); }
+void *w_QTemporaryFile_11(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<QFile &>(a[0]))); }
+void *w_QTemporaryFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile()); }
+void *w_QTemporaryFile_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]))); }
+void *w_QTemporaryFile_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<QObject *>(a[0]))); }
+void *w_QTemporaryFile_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QTemporaryFile_c[] = {
-    {&w_QTemporaryFile_11, &describe<void>, 0},
-    {&w_QTemporaryFile_12, &describe<void, const QString &>, 1},
-    {&w_QTemporaryFile_13, &describe<void, QObject *>, 1},
-    {&w_QTemporaryFile_14, &describe<void, const QString &, QObject *>, 2},
+    {&w_QTemporaryFile_12, &describe<void>, 0},
+    {&w_QTemporaryFile_13, &describe<void, const QString &>, 1},
+    {&w_QTemporaryFile_14, &describe<void, QObject *>, 1},
+    {&w_QTemporaryFile_15, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QTemporaryFile_m[] = {
     {"metaObject", &w_QTemporaryFile_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTemporaryFile_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"autoRemove", &w_QTemporaryFile_2, &describe<bool>, 0, false},
-    {"setAutoRemove", &w_QTemporaryFile_3, &describe<void, bool>, 1, false},
-    {"open", &w_QTemporaryFile_4, &describe<bool>, 0, false},
-    {"fileName", &w_QTemporaryFile_5, &describe<QString>, 0, false},
-    {"fileTemplate", &w_QTemporaryFile_6, &describe<QString>, 0, false},
-    {"setFileTemplate", &w_QTemporaryFile_7, &describe<void, const QString &>, 1, false},
-    {"rename", &w_QTemporaryFile_8, &describe<bool, const QString &>, 1, false},
-    {"createNativeFile", &w_QTemporaryFile_9, &describe<QTemporaryFile *, const QString &>, 1, true},
-    {"createNativeFile", &w_QTemporaryFile_10, &describe<QTemporaryFile *, QFile &>, 1, true},
+    {"qt_metacast", &w_QTemporaryFile_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTemporaryFile_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"autoRemove", &w_QTemporaryFile_3, &describe<bool>, 0, false},
+    {"setAutoRemove", &w_QTemporaryFile_4, &describe<void, bool>, 1, false},
+    {"open", &w_QTemporaryFile_5, &describe<bool>, 0, false},
+    {"fileName", &w_QTemporaryFile_6, &describe<QString>, 0, false},
+    {"fileTemplate", &w_QTemporaryFile_7, &describe<QString>, 0, false},
+    {"setFileTemplate", &w_QTemporaryFile_8, &describe<void, const QString &>, 1, false},
+    {"rename", &w_QTemporaryFile_9, &describe<bool, const QString &>, 1, false},
+    {"createNativeFile", &w_QTemporaryFile_10, &describe<QTemporaryFile *, const QString &>, 1, true},
+    {"createNativeFile", &w_QTemporaryFile_11, &describe<QTemporaryFile *, QFile &>, 1, true},
 };
 Tables QTemporaryFile_tables()
 {
@@ -174,7 +656,7 @@ Tables QTemporaryFile_tables()
     t.constructors = QTemporaryFile_c;
     t.numConstructors = 4;
     t.methods = QTemporaryFile_m;
-    t.numMethods = 11;
+    t.numMethods = 12;
     return t;
 }
 const PropertyRow QTemporaryFile_p[] = {
@@ -290,72 +772,74 @@ public:
     WexelClass_QThreadStorageData() : BindingClass("QThreadStorageData", QThreadStorageData_tables()) {}
 };
 void *w_QTimeLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->metaObject()); }
-void *w_QTimeLine_1(void *o, void **a) { (void)o; (void)a; return give(QTimeLine::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimeLine_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->state()); }
-void *w_QTimeLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->loopCount()); }
-void *w_QTimeLine_4(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
-void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
-void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
-void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
-void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
-void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
-void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
-void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
-void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
-void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
-void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
-void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
-void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
-void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
-void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
-void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
-void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
-void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
-void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
+void *w_QTimeLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTimeLine_2(void *o, void **a) { (void)o; (void)a; return give(QTimeLine::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTimeLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->state()); }
+void *w_QTimeLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->loopCount()); }
+void *w_QTimeLine_5(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
+void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
+void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
+void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
+void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
+void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
+void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
+void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
+void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
+void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
+void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
+void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
+void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
+void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
+void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
+void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
+void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
+void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
+void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
+void *w_QTimeLine_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QTimeLine_c[] = {
-    {&w_QTimeLine_29, &describe<void>, 0},
-    {&w_QTimeLine_30, &describe<void, int>, 1},
-    {&w_QTimeLine_31, &describe<void, int, QObject *>, 2},
+    {&w_QTimeLine_30, &describe<void>, 0},
+    {&w_QTimeLine_31, &describe<void, int>, 1},
+    {&w_QTimeLine_32, &describe<void, int, QObject *>, 2},
 };
 const MethodRow QTimeLine_m[] = {
     {"metaObject", &w_QTimeLine_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTimeLine_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"state", &w_QTimeLine_2, &describe<QTimeLine::State>, 0, false},
-    {"loopCount", &w_QTimeLine_3, &describe<int>, 0, false},
-    {"setLoopCount", &w_QTimeLine_4, &describe<void, int>, 1, false},
-    {"direction", &w_QTimeLine_5, &describe<QTimeLine::Direction>, 0, false},
-    {"setDirection", &w_QTimeLine_6, &describe<void, QTimeLine::Direction>, 1, false},
-    {"duration", &w_QTimeLine_7, &describe<int>, 0, false},
-    {"setDuration", &w_QTimeLine_8, &describe<void, int>, 1, false},
-    {"startFrame", &w_QTimeLine_9, &describe<int>, 0, false},
-    {"setStartFrame", &w_QTimeLine_10, &describe<void, int>, 1, false},
-    {"endFrame", &w_QTimeLine_11, &describe<int>, 0, false},
-    {"setEndFrame", &w_QTimeLine_12, &describe<void, int>, 1, false},
-    {"setFrameRange", &w_QTimeLine_13, &describe<void, int, int>, 2, false},
-    {"updateInterval", &w_QTimeLine_14, &describe<int>, 0, false},
-    {"setUpdateInterval", &w_QTimeLine_15, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QTimeLine_16, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QTimeLine_17, &describe<void, const QEasingCurve &>, 1, false},
-    {"currentTime", &w_QTimeLine_18, &describe<int>, 0, false},
-    {"currentFrame", &w_QTimeLine_19, &describe<int>, 0, false},
-    {"currentValue", &w_QTimeLine_20, &describe<double>, 0, false},
-    {"frameForTime", &w_QTimeLine_21, &describe<int, int>, 1, false},
-    {"valueForTime", &w_QTimeLine_22, &describe<double, int>, 1, false},
-    {"start", &w_QTimeLine_23, &describe<void>, 0, false},
-    {"resume", &w_QTimeLine_24, &describe<void>, 0, false},
-    {"stop", &w_QTimeLine_25, &describe<void>, 0, false},
-    {"setPaused", &w_QTimeLine_26, &describe<void, bool>, 1, false},
-    {"setCurrentTime", &w_QTimeLine_27, &describe<void, int>, 1, false},
-    {"toggleDirection", &w_QTimeLine_28, &describe<void>, 0, false},
+    {"qt_metacast", &w_QTimeLine_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTimeLine_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"state", &w_QTimeLine_3, &describe<QTimeLine::State>, 0, false},
+    {"loopCount", &w_QTimeLine_4, &describe<int>, 0, false},
+    {"setLoopCount", &w_QTimeLine_5, &describe<void, int>, 1, false},
+    {"direction", &w_QTimeLine_6, &describe<QTimeLine::Direction>, 0, false},
+    {"setDirection", &w_QTimeLine_7, &describe<void, QTimeLine::Direction>, 1, false},
+    {"duration", &w_QTimeLine_8, &describe<int>, 0, false},
+    {"setDuration", &w_QTimeLine_9, &describe<void, int>, 1, false},
+    {"startFrame", &w_QTimeLine_10, &describe<int>, 0, false},
+    {"setStartFrame", &w_QTimeLine_11, &describe<void, int>, 1, false},
+    {"endFrame", &w_QTimeLine_12, &describe<int>, 0, false},
+    {"setEndFrame", &w_QTimeLine_13, &describe<void, int>, 1, false},
+    {"setFrameRange", &w_QTimeLine_14, &describe<void, int, int>, 2, false},
+    {"updateInterval", &w_QTimeLine_15, &describe<int>, 0, false},
+    {"setUpdateInterval", &w_QTimeLine_16, &describe<void, int>, 1, false},
+    {"easingCurve", &w_QTimeLine_17, &describe<QEasingCurve>, 0, false},
+    {"setEasingCurve", &w_QTimeLine_18, &describe<void, const QEasingCurve &>, 1, false},
+    {"currentTime", &w_QTimeLine_19, &describe<int>, 0, false},
+    {"currentFrame", &w_QTimeLine_20, &describe<int>, 0, false},
+    {"currentValue", &w_QTimeLine_21, &describe<double>, 0, false},
+    {"frameForTime", &w_QTimeLine_22, &describe<int, int>, 1, false},
+    {"valueForTime", &w_QTimeLine_23, &describe<double, int>, 1, false},
+    {"start", &w_QTimeLine_24, &describe<void>, 0, false},
+    {"resume", &w_QTimeLine_25, &describe<void>, 0, false},
+    {"stop", &w_QTimeLine_26, &describe<void>, 0, false},
+    {"setPaused", &w_QTimeLine_27, &describe<void, bool>, 1, false},
+    {"setCurrentTime", &w_QTimeLine_28, &describe<void, int>, 1, false},
+    {"toggleDirection", &w_QTimeLine_29, &describe<void>, 0, false},
 };
 const Enum::Item QTimeLine_e0[] = {
     {"NotRunning", int(QTimeLine::NotRunning)},
@@ -380,7 +864,7 @@ Tables QTimeLine_tables()
     t.constructors = QTimeLine_c;
     t.numConstructors = 3;
     t.methods = QTimeLine_m;
-    t.numMethods = 29;
+    t.numMethods = 30;
     t.enums = QTimeLine_en;
     t.numEnums = 2;
     return t;
@@ -406,56 +890,58 @@ public:
     WexelPropertyDelegate_QTimeLine() : BindingPropertyDelegate("QTimeLine", WEXEL_ROWS(QTimeLine_p)) {}
 };
 void *w_QTimer_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->metaObject()); }
-void *w_QTimer_1(void *o, void **a) { (void)o; (void)a; return give(QTimer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isActive()); }
-void *w_QTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
-void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
-void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
-void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
-void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
-void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
-void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
-void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
-void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
-void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
-void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
-void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
-void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
-void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
+void *w_QTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTimer_2(void *o, void **a) { (void)o; (void)a; return give(QTimer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isActive()); }
+void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
+void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
+void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
+void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
+void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
+void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
+void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
+void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
+void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
+void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
+void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
+void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
+void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
+void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
+void *w_QTimer_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
 const ConstructorRow QTimer_c[] = {
-    {&w_QTimer_22, &describe<void>, 0},
-    {&w_QTimer_23, &describe<void, QObject *>, 1},
+    {&w_QTimer_23, &describe<void>, 0},
+    {&w_QTimer_24, &describe<void, QObject *>, 1},
 };
 const MethodRow QTimer_m[] = {
     {"metaObject", &w_QTimer_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTimer_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"isActive", &w_QTimer_2, &describe<bool>, 0, false},
-    {"timerId", &w_QTimer_3, &describe<int>, 0, false},
-    {"setInterval", &w_QTimer_4, &describe<void, int>, 1, false},
-    {"interval", &w_QTimer_5, &describe<int>, 0, false},
-    {"remainingTime", &w_QTimer_6, &describe<int>, 0, false},
-    {"setTimerType", &w_QTimer_7, &describe<void, Qt::TimerType>, 1, false},
-    {"timerType", &w_QTimer_8, &describe<Qt::TimerType>, 0, false},
-    {"setSingleShot", &w_QTimer_9, &describe<void, bool>, 1, false},
-    {"isSingleShot", &w_QTimer_10, &describe<bool>, 0, false},
-    {"singleShot", &w_QTimer_11, &describe<void, int, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_12, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_13, &describe<void, int>, 1, false},
-    {"start", &w_QTimer_14, &describe<void>, 0, false},
-    {"stop", &w_QTimer_15, &describe<void>, 0, false},
-    {"setInterval", &w_QTimer_16, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"intervalAsDuration", &w_QTimer_17, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"remainingTimeAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"singleShot", &w_QTimer_19, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"qt_metacast", &w_QTimer_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTimer_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"isActive", &w_QTimer_3, &describe<bool>, 0, false},
+    {"timerId", &w_QTimer_4, &describe<int>, 0, false},
+    {"setInterval", &w_QTimer_5, &describe<void, int>, 1, false},
+    {"interval", &w_QTimer_6, &describe<int>, 0, false},
+    {"remainingTime", &w_QTimer_7, &describe<int>, 0, false},
+    {"setTimerType", &w_QTimer_8, &describe<void, Qt::TimerType>, 1, false},
+    {"timerType", &w_QTimer_9, &describe<Qt::TimerType>, 0, false},
+    {"setSingleShot", &w_QTimer_10, &describe<void, bool>, 1, false},
+    {"isSingleShot", &w_QTimer_11, &describe<bool>, 0, false},
+    {"singleShot", &w_QTimer_12, &describe<void, int, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_13, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_14, &describe<void, int>, 1, false},
+    {"start", &w_QTimer_15, &describe<void>, 0, false},
+    {"stop", &w_QTimer_16, &describe<void>, 0, false},
+    {"setInterval", &w_QTimer_17, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"intervalAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"remainingTimeAsDuration", &w_QTimer_19, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_22, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
 };
 Tables QTimer_tables()
 {
@@ -467,7 +953,7 @@ Tables QTimer_tables()
     t.constructors = QTimer_c;
     t.numConstructors = 2;
     t.methods = QTimer_m;
-    t.numMethods = 22;
+    t.numMethods = 23;
     return t;
 }
 const PropertyRow QTimer_p[] = {
@@ -618,44 +1104,50 @@ public:
     WexelClass_QTimeZone__OffsetData() : BindingClass("QTimeZone::OffsetData", QTimeZone__OffsetData_tables()) {}
 };
 void *w_QTranslator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->metaObject()); }
-void *w_QTranslator_1(void *o, void **a) { (void)o; (void)a; return give(QTranslator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTranslator_2(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QTranslator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QTranslator_4(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
-void *w_QTranslator_5(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->isEmpty()); }
-void *w_QTranslator_6(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->language()); }
-void *w_QTranslator_7(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->filePath()); }
-void *w_QTranslator_8(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]))); }
-void *w_QTranslator_9(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTranslator_10(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_11(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTranslator_12(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTranslator_13(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_14(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTranslator_15(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<const QString &>(a[4]))); }
-void *w_QTranslator_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator()); }
-void *w_QTranslator_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator(native<QObject *>(a[0]))); }
+void *w_QTranslator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTranslator_2(void *o, void **a) { (void)o; (void)a; return give(QTranslator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTranslator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
+void *w_QTranslator_4(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QTranslator_5(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
+void *w_QTranslator_6(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->isEmpty()); }
+void *w_QTranslator_7(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->language()); }
+void *w_QTranslator_8(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->filePath()); }
+void *w_QTranslator_9(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]))); }
+void *w_QTranslator_10(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTranslator_11(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTranslator_12(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QTranslator_13(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTranslator_14(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTranslator_15(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QTranslator_16(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<const QString &>(a[4]))); }
+void *w_QTranslator_17(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const unsigned char *>(a[0]), native<int>(a[1]))); }
+void *w_QTranslator_18(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const unsigned char *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTranslator_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator()); }
+void *w_QTranslator_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator(native<QObject *>(a[0]))); }
 const ConstructorRow QTranslator_c[] = {
-    {&w_QTranslator_16, &describe<void>, 0},
-    {&w_QTranslator_17, &describe<void, QObject *>, 1},
+    {&w_QTranslator_19, &describe<void>, 0},
+    {&w_QTranslator_20, &describe<void, QObject *>, 1},
 };
 const MethodRow QTranslator_m[] = {
     {"metaObject", &w_QTranslator_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTranslator_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"translate", &w_QTranslator_2, &describe<QString, const char *, const char *>, 2, false},
-    {"translate", &w_QTranslator_3, &describe<QString, const char *, const char *, const char *>, 3, false},
-    {"translate", &w_QTranslator_4, &describe<QString, const char *, const char *, const char *, int>, 4, false},
-    {"isEmpty", &w_QTranslator_5, &describe<bool>, 0, false},
-    {"language", &w_QTranslator_6, &describe<QString>, 0, false},
-    {"filePath", &w_QTranslator_7, &describe<QString>, 0, false},
-    {"load", &w_QTranslator_8, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QTranslator_9, &describe<bool, const QString &, const QString &>, 2, false},
-    {"load", &w_QTranslator_10, &describe<bool, const QString &, const QString &, const QString &>, 3, false},
-    {"load", &w_QTranslator_11, &describe<bool, const QString &, const QString &, const QString &, const QString &>, 4, false},
-    {"load", &w_QTranslator_12, &describe<bool, const QLocale &, const QString &>, 2, false},
-    {"load", &w_QTranslator_13, &describe<bool, const QLocale &, const QString &, const QString &>, 3, false},
-    {"load", &w_QTranslator_14, &describe<bool, const QLocale &, const QString &, const QString &, const QString &>, 4, false},
-    {"load", &w_QTranslator_15, &describe<bool, const QLocale &, const QString &, const QString &, const QString &, const QString &>, 5, false},
+    {"qt_metacast", &w_QTranslator_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTranslator_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"translate", &w_QTranslator_3, &describe<QString, const char *, const char *>, 2, false},
+    {"translate", &w_QTranslator_4, &describe<QString, const char *, const char *, const char *>, 3, false},
+    {"translate", &w_QTranslator_5, &describe<QString, const char *, const char *, const char *, int>, 4, false},
+    {"isEmpty", &w_QTranslator_6, &describe<bool>, 0, false},
+    {"language", &w_QTranslator_7, &describe<QString>, 0, false},
+    {"filePath", &w_QTranslator_8, &describe<QString>, 0, false},
+    {"load", &w_QTranslator_9, &describe<bool, const QString &>, 1, false},
+    {"load", &w_QTranslator_10, &describe<bool, const QString &, const QString &>, 2, false},
+    {"load", &w_QTranslator_11, &describe<bool, const QString &, const QString &, const QString &>, 3, false},
+    {"load", &w_QTranslator_12, &describe<bool, const QString &, const QString &, const QString &, const QString &>, 4, false},
+    {"load", &w_QTranslator_13, &describe<bool, const QLocale &, const QString &>, 2, false},
+    {"load", &w_QTranslator_14, &describe<bool, const QLocale &, const QString &, const QString &>, 3, false},
+    {"load", &w_QTranslator_15, &describe<bool, const QLocale &, const QString &, const QString &, const QString &>, 4, false},
+    {"load", &w_QTranslator_16, &describe<bool, const QLocale &, const QString &, const QString &, const QString &, const QString &>, 5, false},
+    {"load", &w_QTranslator_17, &describe<bool, const unsigned char *, int>, 2, false},
+    {"load", &w_QTranslator_18, &describe<bool, const unsigned char *, int, const QString &>, 3, false},
 };
 Tables QTranslator_tables()
 {
@@ -667,7 +1159,7 @@ Tables QTranslator_tables()
     t.constructors = QTranslator_c;
     t.numConstructors = 2;
     t.methods = QTranslator_m;
-    t.numMethods = 16;
+    t.numMethods = 19;
     return t;
 }
 class WexelClass_QTranslator : public BindingClass
@@ -676,70 +1168,72 @@ public:
     WexelClass_QTranslator() : BindingClass("QTranslator", QTranslator_tables()) {}
 };
 void *w_QTransposeProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->metaObject()); }
-void *w_QTransposeProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(QTransposeProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTransposeProxyModel_2(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QTransposeProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount()); }
-void *w_QTransposeProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount()); }
-void *w_QTransposeProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QTransposeProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QTransposeProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QTransposeProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QTransposeProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QTransposeProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QTransposeProxyModel_27(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QTransposeProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QTransposeProxyModel_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel()); }
-void *w_QTransposeProxyModel_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel(native<QObject *>(a[0]))); }
+void *w_QTransposeProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTransposeProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QTransposeProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTransposeProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QTransposeProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount()); }
+void *w_QTransposeProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount()); }
+void *w_QTransposeProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QTransposeProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QTransposeProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QTransposeProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QTransposeProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QTransposeProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QTransposeProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QTransposeProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QTransposeProxyModel_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel()); }
+void *w_QTransposeProxyModel_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QTransposeProxyModel_c[] = {
-    {&w_QTransposeProxyModel_29, &describe<void>, 0},
-    {&w_QTransposeProxyModel_30, &describe<void, QObject *>, 1},
+    {&w_QTransposeProxyModel_30, &describe<void>, 0},
+    {&w_QTransposeProxyModel_31, &describe<void, QObject *>, 1},
 };
 const MethodRow QTransposeProxyModel_m[] = {
     {"metaObject", &w_QTransposeProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTransposeProxyModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QTransposeProxyModel_2, &describe<void, QAbstractItemModel *>, 1, false},
-    {"rowCount", &w_QTransposeProxyModel_3, &describe<int>, 0, false},
-    {"rowCount", &w_QTransposeProxyModel_4, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QTransposeProxyModel_5, &describe<int>, 0, false},
-    {"columnCount", &w_QTransposeProxyModel_6, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QTransposeProxyModel_7, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QTransposeProxyModel_8, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QTransposeProxyModel_9, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QTransposeProxyModel_10, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"span", &w_QTransposeProxyModel_11, &describe<QSize, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QTransposeProxyModel_12, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QTransposeProxyModel_13, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"parent", &w_QTransposeProxyModel_14, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"index", &w_QTransposeProxyModel_15, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QTransposeProxyModel_16, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"insertRows", &w_QTransposeProxyModel_17, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QTransposeProxyModel_18, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QTransposeProxyModel_19, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QTransposeProxyModel_20, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QTransposeProxyModel_21, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"insertColumns", &w_QTransposeProxyModel_22, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QTransposeProxyModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QTransposeProxyModel_24, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QTransposeProxyModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveColumns", &w_QTransposeProxyModel_26, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"sort", &w_QTransposeProxyModel_27, &describe<void, int>, 1, false},
-    {"sort", &w_QTransposeProxyModel_28, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"qt_metacast", &w_QTransposeProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTransposeProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSourceModel", &w_QTransposeProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"rowCount", &w_QTransposeProxyModel_4, &describe<int>, 0, false},
+    {"rowCount", &w_QTransposeProxyModel_5, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QTransposeProxyModel_6, &describe<int>, 0, false},
+    {"columnCount", &w_QTransposeProxyModel_7, &describe<int, const QModelIndex &>, 1, false},
+    {"headerData", &w_QTransposeProxyModel_8, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QTransposeProxyModel_9, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QTransposeProxyModel_10, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QTransposeProxyModel_11, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"span", &w_QTransposeProxyModel_12, &describe<QSize, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QTransposeProxyModel_13, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapToSource", &w_QTransposeProxyModel_14, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"parent", &w_QTransposeProxyModel_15, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"index", &w_QTransposeProxyModel_16, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QTransposeProxyModel_17, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"insertRows", &w_QTransposeProxyModel_18, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QTransposeProxyModel_19, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QTransposeProxyModel_20, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QTransposeProxyModel_21, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QTransposeProxyModel_22, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"insertColumns", &w_QTransposeProxyModel_23, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QTransposeProxyModel_24, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QTransposeProxyModel_25, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QTransposeProxyModel_26, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveColumns", &w_QTransposeProxyModel_27, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"sort", &w_QTransposeProxyModel_28, &describe<void, int>, 1, false},
+    {"sort", &w_QTransposeProxyModel_29, &describe<void, int, Qt::SortOrder>, 2, false},
 };
 Tables QTransposeProxyModel_tables()
 {
@@ -751,7 +1245,7 @@ Tables QTransposeProxyModel_tables()
     t.constructors = QTransposeProxyModel_c;
     t.numConstructors = 2;
     t.methods = QTransposeProxyModel_m;
-    t.numMethods = 29;
+    t.numMethods = 30;
     return t;
 }
 class WexelClass_QTransposeProxyModel : public BindingClass
@@ -1359,6 +1853,33 @@ public:
 };
 } // namespace
 
+void wexelinit_qsortfilterproxymodel()
+{
+    new WexelClass_QSortFilterProxyModel;
+    new WexelPropertyDelegate_QSortFilterProxyModel;
+}
+void wexelinit_qstandardpaths()
+{
+    new WexelClass_QStandardPaths;
+}
+void wexelinit_qstorageinfo()
+{
+    new WexelClass_QStorageInfo;
+}
+void wexelinit_qstringbuilder()
+{
+    new WexelClass_QAbstractConcatenable;
+}
+void wexelinit_qstringconverter()
+{
+    new WexelClass_QStringEncoder;
+    new WexelClass_QStringDecoder;
+}
+void wexelinit_qstringlistmodel()
+{
+    new WexelClass_QStringListModel;
+    new WexelPropertyDelegate_QStringListModel;
+}
 void wexelinit_qsystemsemaphore()
 {
     new WexelClass_QSystemSemaphore;

@@ -1012,117 +1012,127 @@ void *w_QImage_30(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setCol
 void *w_QImage_31(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
 void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }
 void *w_QImage_33(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->isGrayscale()); }
-void *w_QImage_34(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->sizeInBytes()); }
-void *w_QImage_35(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bytesPerLine()); }
-void *w_QImage_36(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_37(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<const QPoint &>(a[0]))); }
-void *w_QImage_38(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_39(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<const QPoint &>(a[0]))); }
-void *w_QImage_40(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_41(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<const QPoint &>(a[0]))); }
-void *w_QImage_42(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QImage_43(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<const QPoint &>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QImage_44(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_45(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<const QPoint &>(a[0]))); }
-void *w_QImage_46(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<int>(a[0]), native<int>(a[1]), native<const QColor &>(a[2])); return nullptr; }
-void *w_QImage_47(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<const QPoint &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QImage_48(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTable()); }
-void *w_QImage_49(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorTable(native<const QList<unsigned int> &>(a[0])); return nullptr; }
-void *w_QImage_50(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devicePixelRatio()); }
-void *w_QImage_51(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDevicePixelRatio(native<double>(a[0])); return nullptr; }
-void *w_QImage_52(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->deviceIndependentSize()); }
-void *w_QImage_53(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<unsigned int>(a[0])); return nullptr; }
-void *w_QImage_54(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<const QColor &>(a[0])); return nullptr; }
-void *w_QImage_55(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<Qt::GlobalColor>(a[0])); return nullptr; }
-void *w_QImage_56(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->hasAlphaChannel()); }
-void *w_QImage_57(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setAlphaChannel(native<const QImage &>(a[0])); return nullptr; }
-void *w_QImage_58(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask()); }
-void *w_QImage_59(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask(native<QFlags<Qt::ImageConversionFlag>>(a[0]))); }
-void *w_QImage_60(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask()); }
-void *w_QImage_61(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask(native<bool>(a[0]))); }
-void *w_QImage_62(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]))); }
-void *w_QImage_63(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]), native<Qt::MaskMode>(a[1]))); }
-void *w_QImage_64(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QImage_65(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
-void *w_QImage_66(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]), native<Qt::TransformationMode>(a[3]))); }
-void *w_QImage_67(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]))); }
-void *w_QImage_68(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
-void *w_QImage_69(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]), native<Qt::TransformationMode>(a[2]))); }
-void *w_QImage_70(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]))); }
-void *w_QImage_71(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_72(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]))); }
-void *w_QImage_73(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_74(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QImage_75(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]), native<Qt::TransformationMode>(a[1]))); }
-void *w_QImage_76(void *o, void **a) { (void)o; (void)a; return give(QImage::trueMatrix(native<const QTransform &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QImage_77(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored()); }
-void *w_QImage_78(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]))); }
-void *w_QImage_79(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
-void *w_QImage_80(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored()); }
-void *w_QImage_81(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored(native<bool>(a[0]))); }
-void *w_QImage_82(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
-void *w_QImage_83(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rgbSwapped()); }
-void *w_QImage_84(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).rgbSwapped()); }
-void *w_QImage_85(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(); return nullptr; }
-void *w_QImage_86(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0])); return nullptr; }
-void *w_QImage_87(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QImage_88(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->rgbSwap(); return nullptr; }
-void *w_QImage_89(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(); return nullptr; }
-void *w_QImage_90(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(native<QImage::InvertMode>(a[0])); return nullptr; }
-void *w_QImage_91(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorSpace()); }
-void *w_QImage_92(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedToColorSpace(native<const QColorSpace &>(a[0]))); }
-void *w_QImage_93(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertToColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QImage_94(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QImage_95(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTransformed(native<const QColorTransform &>(a[0]))); }
-void *w_QImage_96(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).colorTransformed(native<const QColorTransform &>(a[0]))); }
-void *w_QImage_97(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->applyColorTransform(native<const QColorTransform &>(a[0])); return nullptr; }
-void *w_QImage_98(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_99(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]))); }
-void *w_QImage_100(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_101(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
-void *w_QImage_102(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_103(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
-void *w_QImage_104(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
-void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]))); }
-void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_110(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImage_111(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
-void *w_QImage_112(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_113(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
-void *w_QImage_114(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_115(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
-void *w_QImage_116(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->paintEngine()); }
-void *w_QImage_117(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterX()); }
-void *w_QImage_118(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterY()); }
-void *w_QImage_119(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterX(native<int>(a[0])); return nullptr; }
-void *w_QImage_120(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterY(native<int>(a[0])); return nullptr; }
-void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->offset()); }
-void *w_QImage_122(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setOffset(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->textKeys()); }
-void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text()); }
-void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text(native<const QString &>(a[0]))); }
-void *w_QImage_126(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QImage_127(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
-void *w_QImage_128(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
-void *w_QImage_129(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
-void *w_QImage_130(void *o, void **a) { (void)o; (void)a; return new QImage(); }
-void *w_QImage_131(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
-void *w_QImage_132(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
-void *w_QImage_133(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
-void *w_QImage_134(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QImage_135(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
-void *w_QImage_136(void *o, void **a) { (void)o; (void)a; return new QImage(QImage(native<QImage>(a[0]))); }
+void *w_QImage_34(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bits()); }
+void *w_QImage_35(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bits()); }
+void *w_QImage_36(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->constBits()); }
+void *w_QImage_37(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->sizeInBytes()); }
+void *w_QImage_38(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scanLine(native<int>(a[0]))); }
+void *w_QImage_39(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scanLine(native<int>(a[0]))); }
+void *w_QImage_40(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->constScanLine(native<int>(a[0]))); }
+void *w_QImage_41(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bytesPerLine()); }
+void *w_QImage_42(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_43(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->valid(native<const QPoint &>(a[0]))); }
+void *w_QImage_44(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_45(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelIndex(native<const QPoint &>(a[0]))); }
+void *w_QImage_46(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_47(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixel(native<const QPoint &>(a[0]))); }
+void *w_QImage_48(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QImage_49(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixel(native<const QPoint &>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QImage_50(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_51(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelColor(native<const QPoint &>(a[0]))); }
+void *w_QImage_52(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<int>(a[0]), native<int>(a[1]), native<const QColor &>(a[2])); return nullptr; }
+void *w_QImage_53(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setPixelColor(native<const QPoint &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QImage_54(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTable()); }
+void *w_QImage_55(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorTable(native<const QList<unsigned int> &>(a[0])); return nullptr; }
+void *w_QImage_56(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->devicePixelRatio()); }
+void *w_QImage_57(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDevicePixelRatio(native<double>(a[0])); return nullptr; }
+void *w_QImage_58(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->deviceIndependentSize()); }
+void *w_QImage_59(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<unsigned int>(a[0])); return nullptr; }
+void *w_QImage_60(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<const QColor &>(a[0])); return nullptr; }
+void *w_QImage_61(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->fill(native<Qt::GlobalColor>(a[0])); return nullptr; }
+void *w_QImage_62(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->hasAlphaChannel()); }
+void *w_QImage_63(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setAlphaChannel(native<const QImage &>(a[0])); return nullptr; }
+void *w_QImage_64(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask()); }
+void *w_QImage_65(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createAlphaMask(native<QFlags<Qt::ImageConversionFlag>>(a[0]))); }
+void *w_QImage_66(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask()); }
+void *w_QImage_67(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createHeuristicMask(native<bool>(a[0]))); }
+void *w_QImage_68(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]))); }
+void *w_QImage_69(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->createMaskFromColor(native<unsigned int>(a[0]), native<Qt::MaskMode>(a[1]))); }
+void *w_QImage_70(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QImage_71(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
+void *w_QImage_72(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]), native<Qt::TransformationMode>(a[3]))); }
+void *w_QImage_73(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]))); }
+void *w_QImage_74(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
+void *w_QImage_75(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]), native<Qt::TransformationMode>(a[2]))); }
+void *w_QImage_76(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]))); }
+void *w_QImage_77(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToWidth(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_78(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]))); }
+void *w_QImage_79(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->scaledToHeight(native<int>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_80(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QImage_81(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->transformed(native<const QTransform &>(a[0]), native<Qt::TransformationMode>(a[1]))); }
+void *w_QImage_82(void *o, void **a) { (void)o; (void)a; return give(QImage::trueMatrix(native<const QTransform &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QImage_83(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored()); }
+void *w_QImage_84(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]))); }
+void *w_QImage_85(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
+void *w_QImage_86(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored()); }
+void *w_QImage_87(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored(native<bool>(a[0]))); }
+void *w_QImage_88(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).mirrored(native<bool>(a[0]), native<bool>(a[1]))); }
+void *w_QImage_89(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->rgbSwapped()); }
+void *w_QImage_90(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).rgbSwapped()); }
+void *w_QImage_91(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(); return nullptr; }
+void *w_QImage_92(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0])); return nullptr; }
+void *w_QImage_93(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->mirror(native<bool>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QImage_94(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->rgbSwap(); return nullptr; }
+void *w_QImage_95(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(); return nullptr; }
+void *w_QImage_96(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->invertPixels(native<QImage::InvertMode>(a[0])); return nullptr; }
+void *w_QImage_97(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorSpace()); }
+void *w_QImage_98(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->convertedToColorSpace(native<const QColorSpace &>(a[0]))); }
+void *w_QImage_99(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->convertToColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QImage_100(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QImage_101(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorTransformed(native<const QColorTransform &>(a[0]))); }
+void *w_QImage_102(void *o, void **a) { (void)o; (void)a; return give(QImage(*self<QImage>(o)).colorTransformed(native<const QColorTransform &>(a[0]))); }
+void *w_QImage_103(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->applyColorTransform(native<const QColorTransform &>(a[0])); return nullptr; }
+void *w_QImage_104(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]))); }
+void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
+void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const unsigned char *>(a[0]), native<int>(a[1]))); }
+void *w_QImage_110(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const unsigned char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]))); }
+void *w_QImage_111(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
+void *w_QImage_112(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_113(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
+void *w_QImage_114(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_115(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImage_116(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]))); }
+void *w_QImage_117(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_118(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImage_119(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
+void *w_QImage_120(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const unsigned char *>(a[0]), native<int>(a[1]))); }
+void *w_QImage_122(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const unsigned char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]))); }
+void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
+void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
+void *w_QImage_126(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->paintEngine()); }
+void *w_QImage_127(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterX()); }
+void *w_QImage_128(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->dotsPerMeterY()); }
+void *w_QImage_129(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterX(native<int>(a[0])); return nullptr; }
+void *w_QImage_130(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setDotsPerMeterY(native<int>(a[0])); return nullptr; }
+void *w_QImage_131(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->offset()); }
+void *w_QImage_132(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setOffset(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QImage_133(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->textKeys()); }
+void *w_QImage_134(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text()); }
+void *w_QImage_135(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->text(native<const QString &>(a[0]))); }
+void *w_QImage_136(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QImage_137(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->pixelFormat()); }
+void *w_QImage_138(void *o, void **a) { (void)o; (void)a; return give(QImage::toPixelFormat(native<QImage::Format>(a[0]))); }
+void *w_QImage_139(void *o, void **a) { (void)o; (void)a; return give(QImage::toImageFormat(native<QPixelFormat>(a[0]))); }
+void *w_QImage_140(void *o, void **a) { (void)o; (void)a; return new QImage(); }
+void *w_QImage_141(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QSize &>(a[0]), native<QImage::Format>(a[1])); }
+void *w_QImage_142(void *o, void **a) { (void)o; (void)a; return new QImage(native<int>(a[0]), native<int>(a[1]), native<QImage::Format>(a[2])); }
+void *w_QImage_143(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0])); }
+void *w_QImage_144(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QImage_145(void *o, void **a) { (void)o; (void)a; return new QImage(native<const QImage &>(a[0])); }
+void *w_QImage_146(void *o, void **a) { (void)o; (void)a; return new QImage(QImage(native<QImage>(a[0]))); }
 const ConstructorRow QImage_c[] = {
-    {&w_QImage_130, &describe<void>, 0},
-    {&w_QImage_131, &describe<void, const QSize &, QImage::Format>, 2},
-    {&w_QImage_132, &describe<void, int, int, QImage::Format>, 3},
-    {&w_QImage_133, &describe<void, const QString &>, 1},
-    {&w_QImage_134, &describe<void, const QString &, const char *>, 2},
-    {&w_QImage_135, &describe<void, const QImage &>, 1},
-    {&w_QImage_136, &describe<void, QImage>, 1},
+    {&w_QImage_140, &describe<void>, 0},
+    {&w_QImage_141, &describe<void, const QSize &, QImage::Format>, 2},
+    {&w_QImage_142, &describe<void, int, int, QImage::Format>, 3},
+    {&w_QImage_143, &describe<void, const QString &>, 1},
+    {&w_QImage_144, &describe<void, const QString &, const char *>, 2},
+    {&w_QImage_145, &describe<void, const QImage &>, 1},
+    {&w_QImage_146, &describe<void, QImage>, 1},
 };
 const MethodRow QImage_m[] = {
     {"swap", &w_QImage_0, &describe<void, QImage &>, 1, false},
@@ -1159,102 +1169,112 @@ const MethodRow QImage_m[] = {
     {"setColorCount", &w_QImage_31, &describe<void, int>, 1, false},
     {"allGray", &w_QImage_32, &describe<bool>, 0, false},
     {"isGrayscale", &w_QImage_33, &describe<bool>, 0, false},
-    {"sizeInBytes", &w_QImage_34, &describe<long long>, 0, false},
-    {"bytesPerLine", &w_QImage_35, &describe<long long>, 0, false},
-    {"valid", &w_QImage_36, &describe<bool, int, int>, 2, false},
-    {"valid", &w_QImage_37, &describe<bool, const QPoint &>, 1, false},
-    {"pixelIndex", &w_QImage_38, &describe<int, int, int>, 2, false},
-    {"pixelIndex", &w_QImage_39, &describe<int, const QPoint &>, 1, false},
-    {"pixel", &w_QImage_40, &describe<unsigned int, int, int>, 2, false},
-    {"pixel", &w_QImage_41, &describe<unsigned int, const QPoint &>, 1, false},
-    {"setPixel", &w_QImage_42, &describe<void, int, int, unsigned int>, 3, false},
-    {"setPixel", &w_QImage_43, &describe<void, const QPoint &, unsigned int>, 2, false},
-    {"pixelColor", &w_QImage_44, &describe<QColor, int, int>, 2, false},
-    {"pixelColor", &w_QImage_45, &describe<QColor, const QPoint &>, 1, false},
-    {"setPixelColor", &w_QImage_46, &describe<void, int, int, const QColor &>, 3, false},
-    {"setPixelColor", &w_QImage_47, &describe<void, const QPoint &, const QColor &>, 2, false},
-    {"colorTable", &w_QImage_48, &describe<QList<unsigned int>>, 0, false},
-    {"setColorTable", &w_QImage_49, &describe<void, const QList<unsigned int> &>, 1, false},
-    {"devicePixelRatio", &w_QImage_50, &describe<double>, 0, false},
-    {"setDevicePixelRatio", &w_QImage_51, &describe<void, double>, 1, false},
-    {"deviceIndependentSize", &w_QImage_52, &describe<QSizeF>, 0, false},
-    {"fill", &w_QImage_53, &describe<void, unsigned int>, 1, false},
-    {"fill", &w_QImage_54, &describe<void, const QColor &>, 1, false},
-    {"fill", &w_QImage_55, &describe<void, Qt::GlobalColor>, 1, false},
-    {"hasAlphaChannel", &w_QImage_56, &describe<bool>, 0, false},
-    {"setAlphaChannel", &w_QImage_57, &describe<void, const QImage &>, 1, false},
-    {"createAlphaMask", &w_QImage_58, &describe<QImage>, 0, false},
-    {"createAlphaMask", &w_QImage_59, &describe<QImage, QFlags<Qt::ImageConversionFlag>>, 1, false},
-    {"createHeuristicMask", &w_QImage_60, &describe<QImage>, 0, false},
-    {"createHeuristicMask", &w_QImage_61, &describe<QImage, bool>, 1, false},
-    {"createMaskFromColor", &w_QImage_62, &describe<QImage, unsigned int>, 1, false},
-    {"createMaskFromColor", &w_QImage_63, &describe<QImage, unsigned int, Qt::MaskMode>, 2, false},
-    {"scaled", &w_QImage_64, &describe<QImage, int, int>, 2, false},
-    {"scaled", &w_QImage_65, &describe<QImage, int, int, Qt::AspectRatioMode>, 3, false},
-    {"scaled", &w_QImage_66, &describe<QImage, int, int, Qt::AspectRatioMode, Qt::TransformationMode>, 4, false},
-    {"scaled", &w_QImage_67, &describe<QImage, const QSize &>, 1, false},
-    {"scaled", &w_QImage_68, &describe<QImage, const QSize &, Qt::AspectRatioMode>, 2, false},
-    {"scaled", &w_QImage_69, &describe<QImage, const QSize &, Qt::AspectRatioMode, Qt::TransformationMode>, 3, false},
-    {"scaledToWidth", &w_QImage_70, &describe<QImage, int>, 1, false},
-    {"scaledToWidth", &w_QImage_71, &describe<QImage, int, Qt::TransformationMode>, 2, false},
-    {"scaledToHeight", &w_QImage_72, &describe<QImage, int>, 1, false},
-    {"scaledToHeight", &w_QImage_73, &describe<QImage, int, Qt::TransformationMode>, 2, false},
-    {"transformed", &w_QImage_74, &describe<QImage, const QTransform &>, 1, false},
-    {"transformed", &w_QImage_75, &describe<QImage, const QTransform &, Qt::TransformationMode>, 2, false},
-    {"trueMatrix", &w_QImage_76, &describe<QTransform, const QTransform &, int, int>, 3, true},
-    {"mirrored", &w_QImage_77, &describe<QImage>, 0, false},
-    {"mirrored", &w_QImage_78, &describe<QImage, bool>, 1, false},
-    {"mirrored", &w_QImage_79, &describe<QImage, bool, bool>, 2, false},
-    {"mirrored", &w_QImage_80, &describe<QImage>, 0, false},
-    {"mirrored", &w_QImage_81, &describe<QImage, bool>, 1, false},
-    {"mirrored", &w_QImage_82, &describe<QImage, bool, bool>, 2, false},
-    {"rgbSwapped", &w_QImage_83, &describe<QImage>, 0, false},
-    {"rgbSwapped", &w_QImage_84, &describe<QImage>, 0, false},
-    {"mirror", &w_QImage_85, &describe<void>, 0, false},
-    {"mirror", &w_QImage_86, &describe<void, bool>, 1, false},
-    {"mirror", &w_QImage_87, &describe<void, bool, bool>, 2, false},
-    {"rgbSwap", &w_QImage_88, &describe<void>, 0, false},
-    {"invertPixels", &w_QImage_89, &describe<void>, 0, false},
-    {"invertPixels", &w_QImage_90, &describe<void, QImage::InvertMode>, 1, false},
-    {"colorSpace", &w_QImage_91, &describe<QColorSpace>, 0, false},
-    {"convertedToColorSpace", &w_QImage_92, &describe<QImage, const QColorSpace &>, 1, false},
-    {"convertToColorSpace", &w_QImage_93, &describe<void, const QColorSpace &>, 1, false},
-    {"setColorSpace", &w_QImage_94, &describe<void, const QColorSpace &>, 1, false},
-    {"colorTransformed", &w_QImage_95, &describe<QImage, const QColorTransform &>, 1, false},
-    {"colorTransformed", &w_QImage_96, &describe<QImage, const QColorTransform &>, 1, false},
-    {"applyColorTransform", &w_QImage_97, &describe<void, const QColorTransform &>, 1, false},
-    {"load", &w_QImage_98, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"load", &w_QImage_99, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QImage_100, &describe<bool, const QString &, const char *>, 2, false},
-    {"loadFromData", &w_QImage_101, &describe<bool, QByteArrayView>, 1, false},
-    {"loadFromData", &w_QImage_102, &describe<bool, QByteArrayView, const char *>, 2, false},
-    {"loadFromData", &w_QImage_103, &describe<bool, const QByteArray &>, 1, false},
-    {"loadFromData", &w_QImage_104, &describe<bool, const QByteArray &, const char *>, 2, false},
-    {"save", &w_QImage_105, &describe<bool, const QString &>, 1, false},
-    {"save", &w_QImage_106, &describe<bool, const QString &, const char *>, 2, false},
-    {"save", &w_QImage_107, &describe<bool, const QString &, const char *, int>, 3, false},
-    {"save", &w_QImage_108, &describe<bool, QIODevice *>, 1, false},
-    {"save", &w_QImage_109, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"save", &w_QImage_110, &describe<bool, QIODevice *, const char *, int>, 3, false},
-    {"fromData", &w_QImage_111, &describe<QImage, QByteArrayView>, 1, true},
-    {"fromData", &w_QImage_112, &describe<QImage, QByteArrayView, const char *>, 2, true},
-    {"fromData", &w_QImage_113, &describe<QImage, const QByteArray &>, 1, true},
-    {"fromData", &w_QImage_114, &describe<QImage, const QByteArray &, const char *>, 2, true},
-    {"cacheKey", &w_QImage_115, &describe<long long>, 0, false},
-    {"paintEngine", &w_QImage_116, &describe<QPaintEngine *>, 0, false},
-    {"dotsPerMeterX", &w_QImage_117, &describe<int>, 0, false},
-    {"dotsPerMeterY", &w_QImage_118, &describe<int>, 0, false},
-    {"setDotsPerMeterX", &w_QImage_119, &describe<void, int>, 1, false},
-    {"setDotsPerMeterY", &w_QImage_120, &describe<void, int>, 1, false},
-    {"offset", &w_QImage_121, &describe<QPoint>, 0, false},
-    {"setOffset", &w_QImage_122, &describe<void, const QPoint &>, 1, false},
-    {"textKeys", &w_QImage_123, &describe<QList<QString>>, 0, false},
-    {"text", &w_QImage_124, &describe<QString>, 0, false},
-    {"text", &w_QImage_125, &describe<QString, const QString &>, 1, false},
-    {"setText", &w_QImage_126, &describe<void, const QString &, const QString &>, 2, false},
-    {"pixelFormat", &w_QImage_127, &describe<QPixelFormat>, 0, false},
-    {"toPixelFormat", &w_QImage_128, &describe<QPixelFormat, QImage::Format>, 1, true},
-    {"toImageFormat", &w_QImage_129, &describe<QImage::Format, QPixelFormat>, 1, true},
+    {"bits", &w_QImage_34, &describe<unsigned char *>, 0, false},
+    {"bits", &w_QImage_35, &describe<const unsigned char *>, 0, false},
+    {"constBits", &w_QImage_36, &describe<const unsigned char *>, 0, false},
+    {"sizeInBytes", &w_QImage_37, &describe<long long>, 0, false},
+    {"scanLine", &w_QImage_38, &describe<unsigned char *, int>, 1, false},
+    {"scanLine", &w_QImage_39, &describe<const unsigned char *, int>, 1, false},
+    {"constScanLine", &w_QImage_40, &describe<const unsigned char *, int>, 1, false},
+    {"bytesPerLine", &w_QImage_41, &describe<long long>, 0, false},
+    {"valid", &w_QImage_42, &describe<bool, int, int>, 2, false},
+    {"valid", &w_QImage_43, &describe<bool, const QPoint &>, 1, false},
+    {"pixelIndex", &w_QImage_44, &describe<int, int, int>, 2, false},
+    {"pixelIndex", &w_QImage_45, &describe<int, const QPoint &>, 1, false},
+    {"pixel", &w_QImage_46, &describe<unsigned int, int, int>, 2, false},
+    {"pixel", &w_QImage_47, &describe<unsigned int, const QPoint &>, 1, false},
+    {"setPixel", &w_QImage_48, &describe<void, int, int, unsigned int>, 3, false},
+    {"setPixel", &w_QImage_49, &describe<void, const QPoint &, unsigned int>, 2, false},
+    {"pixelColor", &w_QImage_50, &describe<QColor, int, int>, 2, false},
+    {"pixelColor", &w_QImage_51, &describe<QColor, const QPoint &>, 1, false},
+    {"setPixelColor", &w_QImage_52, &describe<void, int, int, const QColor &>, 3, false},
+    {"setPixelColor", &w_QImage_53, &describe<void, const QPoint &, const QColor &>, 2, false},
+    {"colorTable", &w_QImage_54, &describe<QList<unsigned int>>, 0, false},
+    {"setColorTable", &w_QImage_55, &describe<void, const QList<unsigned int> &>, 1, false},
+    {"devicePixelRatio", &w_QImage_56, &describe<double>, 0, false},
+    {"setDevicePixelRatio", &w_QImage_57, &describe<void, double>, 1, false},
+    {"deviceIndependentSize", &w_QImage_58, &describe<QSizeF>, 0, false},
+    {"fill", &w_QImage_59, &describe<void, unsigned int>, 1, false},
+    {"fill", &w_QImage_60, &describe<void, const QColor &>, 1, false},
+    {"fill", &w_QImage_61, &describe<void, Qt::GlobalColor>, 1, false},
+    {"hasAlphaChannel", &w_QImage_62, &describe<bool>, 0, false},
+    {"setAlphaChannel", &w_QImage_63, &describe<void, const QImage &>, 1, false},
+    {"createAlphaMask", &w_QImage_64, &describe<QImage>, 0, false},
+    {"createAlphaMask", &w_QImage_65, &describe<QImage, QFlags<Qt::ImageConversionFlag>>, 1, false},
+    {"createHeuristicMask", &w_QImage_66, &describe<QImage>, 0, false},
+    {"createHeuristicMask", &w_QImage_67, &describe<QImage, bool>, 1, false},
+    {"createMaskFromColor", &w_QImage_68, &describe<QImage, unsigned int>, 1, false},
+    {"createMaskFromColor", &w_QImage_69, &describe<QImage, unsigned int, Qt::MaskMode>, 2, false},
+    {"scaled", &w_QImage_70, &describe<QImage, int, int>, 2, false},
+    {"scaled", &w_QImage_71, &describe<QImage, int, int, Qt::AspectRatioMode>, 3, false},
+    {"scaled", &w_QImage_72, &describe<QImage, int, int, Qt::AspectRatioMode, Qt::TransformationMode>, 4, false},
+    {"scaled", &w_QImage_73, &describe<QImage, const QSize &>, 1, false},
+    {"scaled", &w_QImage_74, &describe<QImage, const QSize &, Qt::AspectRatioMode>, 2, false},
+    {"scaled", &w_QImage_75, &describe<QImage, const QSize &, Qt::AspectRatioMode, Qt::TransformationMode>, 3, false},
+    {"scaledToWidth", &w_QImage_76, &describe<QImage, int>, 1, false},
+    {"scaledToWidth", &w_QImage_77, &describe<QImage, int, Qt::TransformationMode>, 2, false},
+    {"scaledToHeight", &w_QImage_78, &describe<QImage, int>, 1, false},
+    {"scaledToHeight", &w_QImage_79, &describe<QImage, int, Qt::TransformationMode>, 2, false},
+    {"transformed", &w_QImage_80, &describe<QImage, const QTransform &>, 1, false},
+    {"transformed", &w_QImage_81, &describe<QImage, const QTransform &, Qt::TransformationMode>, 2, false},
+    {"trueMatrix", &w_QImage_82, &describe<QTransform, const QTransform &, int, int>, 3, true},
+    {"mirrored", &w_QImage_83, &describe<QImage>, 0, false},
+    {"mirrored", &w_QImage_84, &describe<QImage, bool>, 1, false},
+    {"mirrored", &w_QImage_85, &describe<QImage, bool, bool>, 2, false},
+    {"mirrored", &w_QImage_86, &describe<QImage>, 0, false},
+    {"mirrored", &w_QImage_87, &describe<QImage, bool>, 1, false},
+    {"mirrored", &w_QImage_88, &describe<QImage, bool, bool>, 2, false},
+    {"rgbSwapped", &w_QImage_89, &describe<QImage>, 0, false},
+    {"rgbSwapped", &w_QImage_90, &describe<QImage>, 0, false},
+    {"mirror", &w_QImage_91, &describe<void>, 0, false},
+    {"mirror", &w_QImage_92, &describe<void, bool>, 1, false},
+    {"mirror", &w_QImage_93, &describe<void, bool, bool>, 2, false},
+    {"rgbSwap", &w_QImage_94, &describe<void>, 0, false},
+    {"invertPixels", &w_QImage_95, &describe<void>, 0, false},
+    {"invertPixels", &w_QImage_96, &describe<void, QImage::InvertMode>, 1, false},
+    {"colorSpace", &w_QImage_97, &describe<QColorSpace>, 0, false},
+    {"convertedToColorSpace", &w_QImage_98, &describe<QImage, const QColorSpace &>, 1, false},
+    {"convertToColorSpace", &w_QImage_99, &describe<void, const QColorSpace &>, 1, false},
+    {"setColorSpace", &w_QImage_100, &describe<void, const QColorSpace &>, 1, false},
+    {"colorTransformed", &w_QImage_101, &describe<QImage, const QColorTransform &>, 1, false},
+    {"colorTransformed", &w_QImage_102, &describe<QImage, const QColorTransform &>, 1, false},
+    {"applyColorTransform", &w_QImage_103, &describe<void, const QColorTransform &>, 1, false},
+    {"load", &w_QImage_104, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"load", &w_QImage_105, &describe<bool, const QString &>, 1, false},
+    {"load", &w_QImage_106, &describe<bool, const QString &, const char *>, 2, false},
+    {"loadFromData", &w_QImage_107, &describe<bool, QByteArrayView>, 1, false},
+    {"loadFromData", &w_QImage_108, &describe<bool, QByteArrayView, const char *>, 2, false},
+    {"loadFromData", &w_QImage_109, &describe<bool, const unsigned char *, int>, 2, false},
+    {"loadFromData", &w_QImage_110, &describe<bool, const unsigned char *, int, const char *>, 3, false},
+    {"loadFromData", &w_QImage_111, &describe<bool, const QByteArray &>, 1, false},
+    {"loadFromData", &w_QImage_112, &describe<bool, const QByteArray &, const char *>, 2, false},
+    {"save", &w_QImage_113, &describe<bool, const QString &>, 1, false},
+    {"save", &w_QImage_114, &describe<bool, const QString &, const char *>, 2, false},
+    {"save", &w_QImage_115, &describe<bool, const QString &, const char *, int>, 3, false},
+    {"save", &w_QImage_116, &describe<bool, QIODevice *>, 1, false},
+    {"save", &w_QImage_117, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"save", &w_QImage_118, &describe<bool, QIODevice *, const char *, int>, 3, false},
+    {"fromData", &w_QImage_119, &describe<QImage, QByteArrayView>, 1, true},
+    {"fromData", &w_QImage_120, &describe<QImage, QByteArrayView, const char *>, 2, true},
+    {"fromData", &w_QImage_121, &describe<QImage, const unsigned char *, int>, 2, true},
+    {"fromData", &w_QImage_122, &describe<QImage, const unsigned char *, int, const char *>, 3, true},
+    {"fromData", &w_QImage_123, &describe<QImage, const QByteArray &>, 1, true},
+    {"fromData", &w_QImage_124, &describe<QImage, const QByteArray &, const char *>, 2, true},
+    {"cacheKey", &w_QImage_125, &describe<long long>, 0, false},
+    {"paintEngine", &w_QImage_126, &describe<QPaintEngine *>, 0, false},
+    {"dotsPerMeterX", &w_QImage_127, &describe<int>, 0, false},
+    {"dotsPerMeterY", &w_QImage_128, &describe<int>, 0, false},
+    {"setDotsPerMeterX", &w_QImage_129, &describe<void, int>, 1, false},
+    {"setDotsPerMeterY", &w_QImage_130, &describe<void, int>, 1, false},
+    {"offset", &w_QImage_131, &describe<QPoint>, 0, false},
+    {"setOffset", &w_QImage_132, &describe<void, const QPoint &>, 1, false},
+    {"textKeys", &w_QImage_133, &describe<QList<QString>>, 0, false},
+    {"text", &w_QImage_134, &describe<QString>, 0, false},
+    {"text", &w_QImage_135, &describe<QString, const QString &>, 1, false},
+    {"setText", &w_QImage_136, &describe<void, const QString &, const QString &>, 2, false},
+    {"pixelFormat", &w_QImage_137, &describe<QPixelFormat>, 0, false},
+    {"toPixelFormat", &w_QImage_138, &describe<QPixelFormat, QImage::Format>, 1, true},
+    {"toImageFormat", &w_QImage_139, &describe<QImage::Format, QPixelFormat>, 1, true},
 };
 const Enum::Item QImage_e0[] = {
     {"InvertRgb", int(QImage::InvertRgb)},
@@ -1274,7 +1294,7 @@ Tables QImage_tables()
     t.constructors = QImage_c;
     t.numConstructors = 7;
     t.methods = QImage_m;
-    t.numMethods = 130;
+    t.numMethods = 140;
     t.enums = QImage_en;
     t.numEnums = 2;
     return t;
@@ -1343,46 +1363,49 @@ void *w_QPixmap_41(void *o, void **a) { (void)o; (void)a; return give(QPixmap::f
 void *w_QPixmap_42(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]))); }
 void *w_QPixmap_43(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
 void *w_QPixmap_44(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QPixmap_45(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
-void *w_QPixmap_46(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_47(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QPixmap_48(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]))); }
-void *w_QPixmap_49(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_50(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPixmap_51(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]))); }
-void *w_QPixmap_52(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
-void *w_QPixmap_53(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPixmap_54(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]))); }
-void *w_QPixmap_55(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QPixmap_56(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QPixmap_57(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy()); }
-void *w_QPixmap_58(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<const QRect &>(a[0]))); }
-void *w_QPixmap_59(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPixmap_60(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<QRegion *>(a[6])); return nullptr; }
-void *w_QPixmap_61(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPixmap_62(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2]), native<QRegion *>(a[3])); return nullptr; }
-void *w_QPixmap_63(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->cacheKey()); }
-void *w_QPixmap_64(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isDetached()); }
-void *w_QPixmap_65(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->detach(); return nullptr; }
-void *w_QPixmap_66(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isQBitmap()); }
-void *w_QPixmap_67(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->paintEngine()); }
-void *w_QPixmap_68(void *o, void **a) { (void)o; (void)a; return new QPixmap(); }
-void *w_QPixmap_69(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QPixmap_70(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QSize &>(a[0])); }
-void *w_QPixmap_71(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0])); }
-void *w_QPixmap_72(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
-void *w_QPixmap_73(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2])); }
-void *w_QPixmap_74(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QPixmap &>(a[0])); }
-void *w_QPixmap_75(void *o, void **a) { (void)o; (void)a; return new QPixmap(QPixmap(native<QPixmap>(a[0]))); }
+void *w_QPixmap_45(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const unsigned char *>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QPixmap_46(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const unsigned char *>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
+void *w_QPixmap_47(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const unsigned char *>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3]))); }
+void *w_QPixmap_48(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
+void *w_QPixmap_49(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_50(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
+void *w_QPixmap_51(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]))); }
+void *w_QPixmap_52(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_53(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<const QString &>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPixmap_54(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]))); }
+void *w_QPixmap_55(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]))); }
+void *w_QPixmap_56(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPixmap_57(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]))); }
+void *w_QPixmap_58(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->convertFromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QPixmap_59(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QPixmap_60(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy()); }
+void *w_QPixmap_61(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->copy(native<const QRect &>(a[0]))); }
+void *w_QPixmap_62(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPixmap_63(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<QRegion *>(a[6])); return nullptr; }
+void *w_QPixmap_64(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPixmap_65(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2]), native<QRegion *>(a[3])); return nullptr; }
+void *w_QPixmap_66(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->cacheKey()); }
+void *w_QPixmap_67(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isDetached()); }
+void *w_QPixmap_68(void *o, void **a) { (void)o; (void)a; self<QPixmap>(o)->detach(); return nullptr; }
+void *w_QPixmap_69(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->isQBitmap()); }
+void *w_QPixmap_70(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->paintEngine()); }
+void *w_QPixmap_71(void *o, void **a) { (void)o; (void)a; return new QPixmap(); }
+void *w_QPixmap_72(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<int>(a[0]), native<int>(a[1])); }
+void *w_QPixmap_73(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QSize &>(a[0])); }
+void *w_QPixmap_74(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0])); }
+void *w_QPixmap_75(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QPixmap_76(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2])); }
+void *w_QPixmap_77(void *o, void **a) { (void)o; (void)a; return new QPixmap(native<const QPixmap &>(a[0])); }
+void *w_QPixmap_78(void *o, void **a) { (void)o; (void)a; return new QPixmap(QPixmap(native<QPixmap>(a[0]))); }
 const ConstructorRow QPixmap_c[] = {
-    {&w_QPixmap_68, &describe<void>, 0},
-    {&w_QPixmap_69, &describe<void, int, int>, 2},
-    {&w_QPixmap_70, &describe<void, const QSize &>, 1},
-    {&w_QPixmap_71, &describe<void, const QString &>, 1},
-    {&w_QPixmap_72, &describe<void, const QString &, const char *>, 2},
-    {&w_QPixmap_73, &describe<void, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3},
-    {&w_QPixmap_74, &describe<void, const QPixmap &>, 1},
-    {&w_QPixmap_75, &describe<void, QPixmap>, 1},
+    {&w_QPixmap_71, &describe<void>, 0},
+    {&w_QPixmap_72, &describe<void, int, int>, 2},
+    {&w_QPixmap_73, &describe<void, const QSize &>, 1},
+    {&w_QPixmap_74, &describe<void, const QString &>, 1},
+    {&w_QPixmap_75, &describe<void, const QString &, const char *>, 2},
+    {&w_QPixmap_76, &describe<void, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3},
+    {&w_QPixmap_77, &describe<void, const QPixmap &>, 1},
+    {&w_QPixmap_78, &describe<void, QPixmap>, 1},
 };
 const MethodRow QPixmap_m[] = {
     {"swap", &w_QPixmap_0, &describe<void, QPixmap &>, 1, false},
@@ -1430,29 +1453,32 @@ const MethodRow QPixmap_m[] = {
     {"load", &w_QPixmap_42, &describe<bool, const QString &>, 1, false},
     {"load", &w_QPixmap_43, &describe<bool, const QString &, const char *>, 2, false},
     {"load", &w_QPixmap_44, &describe<bool, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"loadFromData", &w_QPixmap_45, &describe<bool, const QByteArray &>, 1, false},
-    {"loadFromData", &w_QPixmap_46, &describe<bool, const QByteArray &, const char *>, 2, false},
-    {"loadFromData", &w_QPixmap_47, &describe<bool, const QByteArray &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"save", &w_QPixmap_48, &describe<bool, const QString &>, 1, false},
-    {"save", &w_QPixmap_49, &describe<bool, const QString &, const char *>, 2, false},
-    {"save", &w_QPixmap_50, &describe<bool, const QString &, const char *, int>, 3, false},
-    {"save", &w_QPixmap_51, &describe<bool, QIODevice *>, 1, false},
-    {"save", &w_QPixmap_52, &describe<bool, QIODevice *, const char *>, 2, false},
-    {"save", &w_QPixmap_53, &describe<bool, QIODevice *, const char *, int>, 3, false},
-    {"convertFromImage", &w_QPixmap_54, &describe<bool, const QImage &>, 1, false},
-    {"convertFromImage", &w_QPixmap_55, &describe<bool, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, false},
-    {"copy", &w_QPixmap_56, &describe<QPixmap, int, int, int, int>, 4, false},
-    {"copy", &w_QPixmap_57, &describe<QPixmap>, 0, false},
-    {"copy", &w_QPixmap_58, &describe<QPixmap, const QRect &>, 1, false},
-    {"scroll", &w_QPixmap_59, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"scroll", &w_QPixmap_60, &describe<void, int, int, int, int, int, int, QRegion *>, 7, false},
-    {"scroll", &w_QPixmap_61, &describe<void, int, int, const QRect &>, 3, false},
-    {"scroll", &w_QPixmap_62, &describe<void, int, int, const QRect &, QRegion *>, 4, false},
-    {"cacheKey", &w_QPixmap_63, &describe<long long>, 0, false},
-    {"isDetached", &w_QPixmap_64, &describe<bool>, 0, false},
-    {"detach", &w_QPixmap_65, &describe<void>, 0, false},
-    {"isQBitmap", &w_QPixmap_66, &describe<bool>, 0, false},
-    {"paintEngine", &w_QPixmap_67, &describe<QPaintEngine *>, 0, false},
+    {"loadFromData", &w_QPixmap_45, &describe<bool, const unsigned char *, unsigned int>, 2, false},
+    {"loadFromData", &w_QPixmap_46, &describe<bool, const unsigned char *, unsigned int, const char *>, 3, false},
+    {"loadFromData", &w_QPixmap_47, &describe<bool, const unsigned char *, unsigned int, const char *, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"loadFromData", &w_QPixmap_48, &describe<bool, const QByteArray &>, 1, false},
+    {"loadFromData", &w_QPixmap_49, &describe<bool, const QByteArray &, const char *>, 2, false},
+    {"loadFromData", &w_QPixmap_50, &describe<bool, const QByteArray &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
+    {"save", &w_QPixmap_51, &describe<bool, const QString &>, 1, false},
+    {"save", &w_QPixmap_52, &describe<bool, const QString &, const char *>, 2, false},
+    {"save", &w_QPixmap_53, &describe<bool, const QString &, const char *, int>, 3, false},
+    {"save", &w_QPixmap_54, &describe<bool, QIODevice *>, 1, false},
+    {"save", &w_QPixmap_55, &describe<bool, QIODevice *, const char *>, 2, false},
+    {"save", &w_QPixmap_56, &describe<bool, QIODevice *, const char *, int>, 3, false},
+    {"convertFromImage", &w_QPixmap_57, &describe<bool, const QImage &>, 1, false},
+    {"convertFromImage", &w_QPixmap_58, &describe<bool, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, false},
+    {"copy", &w_QPixmap_59, &describe<QPixmap, int, int, int, int>, 4, false},
+    {"copy", &w_QPixmap_60, &describe<QPixmap>, 0, false},
+    {"copy", &w_QPixmap_61, &describe<QPixmap, const QRect &>, 1, false},
+    {"scroll", &w_QPixmap_62, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"scroll", &w_QPixmap_63, &describe<void, int, int, int, int, int, int, QRegion *>, 7, false},
+    {"scroll", &w_QPixmap_64, &describe<void, int, int, const QRect &>, 3, false},
+    {"scroll", &w_QPixmap_65, &describe<void, int, int, const QRect &, QRegion *>, 4, false},
+    {"cacheKey", &w_QPixmap_66, &describe<long long>, 0, false},
+    {"isDetached", &w_QPixmap_67, &describe<bool>, 0, false},
+    {"detach", &w_QPixmap_68, &describe<void>, 0, false},
+    {"isQBitmap", &w_QPixmap_69, &describe<bool>, 0, false},
+    {"paintEngine", &w_QPixmap_70, &describe<QPaintEngine *>, 0, false},
 };
 Tables QPixmap_tables()
 {
@@ -1462,7 +1488,7 @@ Tables QPixmap_tables()
     t.constructors = QPixmap_c;
     t.numConstructors = 8;
     t.methods = QPixmap_m;
-    t.numMethods = 68;
+    t.numMethods = 71;
     return t;
 }
 const PropertyRow QPixmap_p[] = {
@@ -1942,104 +1968,106 @@ public:
     WexelPropertyDelegate_QVector4D() : BindingPropertyDelegate("QVector4D", WEXEL_ROWS(QVector4D_p)) {}
 };
 void *w_QScreen_0(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->metaObject()); }
-void *w_QScreen_1(void *o, void **a) { (void)o; (void)a; return give(QScreen::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QScreen_2(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->name()); }
-void *w_QScreen_3(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->manufacturer()); }
-void *w_QScreen_4(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->model()); }
-void *w_QScreen_5(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->serialNumber()); }
-void *w_QScreen_6(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->depth()); }
-void *w_QScreen_7(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->size()); }
-void *w_QScreen_8(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->geometry()); }
-void *w_QScreen_9(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalSize()); }
-void *w_QScreen_10(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalDotsPerInchX()); }
-void *w_QScreen_11(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalDotsPerInchY()); }
-void *w_QScreen_12(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalDotsPerInch()); }
-void *w_QScreen_13(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->logicalDotsPerInchX()); }
-void *w_QScreen_14(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->logicalDotsPerInchY()); }
-void *w_QScreen_15(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->logicalDotsPerInch()); }
-void *w_QScreen_16(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->devicePixelRatio()); }
-void *w_QScreen_17(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableSize()); }
-void *w_QScreen_18(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableGeometry()); }
-void *w_QScreen_19(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualSiblings()); }
-void *w_QScreen_20(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualSiblingAt(native<QPoint>(a[0]))); }
-void *w_QScreen_21(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualSize()); }
-void *w_QScreen_22(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualGeometry()); }
-void *w_QScreen_23(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableVirtualSize()); }
-void *w_QScreen_24(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableVirtualGeometry()); }
-void *w_QScreen_25(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->primaryOrientation()); }
-void *w_QScreen_26(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->orientation()); }
-void *w_QScreen_27(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->nativeOrientation()); }
-void *w_QScreen_28(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->angleBetween(native<Qt::ScreenOrientation>(a[0]), native<Qt::ScreenOrientation>(a[1]))); }
-void *w_QScreen_29(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->transformBetween(native<Qt::ScreenOrientation>(a[0]), native<Qt::ScreenOrientation>(a[1]), native<const QRect &>(a[2]))); }
-void *w_QScreen_30(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->mapBetween(native<Qt::ScreenOrientation>(a[0]), native<Qt::ScreenOrientation>(a[1]), native<const QRect &>(a[2]))); }
-void *w_QScreen_31(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->isPortrait(native<Qt::ScreenOrientation>(a[0]))); }
-void *w_QScreen_32(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->isLandscape(native<Qt::ScreenOrientation>(a[0]))); }
-void *w_QScreen_33(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow()); }
-void *w_QScreen_34(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]))); }
-void *w_QScreen_35(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QScreen_36(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QScreen_37(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QScreen_38(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QScreen_39(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->refreshRate()); }
-void *w_QScreen_40(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->geometryChanged(native<const QRect &>(a[0])); return nullptr; }
-void *w_QScreen_41(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->availableGeometryChanged(native<const QRect &>(a[0])); return nullptr; }
-void *w_QScreen_42(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->physicalSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QScreen_43(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->physicalDotsPerInchChanged(native<double>(a[0])); return nullptr; }
-void *w_QScreen_44(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->logicalDotsPerInchChanged(native<double>(a[0])); return nullptr; }
-void *w_QScreen_45(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->virtualGeometryChanged(native<const QRect &>(a[0])); return nullptr; }
-void *w_QScreen_46(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->primaryOrientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
-void *w_QScreen_47(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->orientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
-void *w_QScreen_48(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->refreshRateChanged(native<double>(a[0])); return nullptr; }
+void *w_QScreen_1(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QScreen_2(void *o, void **a) { (void)o; (void)a; return give(QScreen::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QScreen_3(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->name()); }
+void *w_QScreen_4(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->manufacturer()); }
+void *w_QScreen_5(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->model()); }
+void *w_QScreen_6(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->serialNumber()); }
+void *w_QScreen_7(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->depth()); }
+void *w_QScreen_8(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->size()); }
+void *w_QScreen_9(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->geometry()); }
+void *w_QScreen_10(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalSize()); }
+void *w_QScreen_11(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalDotsPerInchX()); }
+void *w_QScreen_12(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalDotsPerInchY()); }
+void *w_QScreen_13(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->physicalDotsPerInch()); }
+void *w_QScreen_14(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->logicalDotsPerInchX()); }
+void *w_QScreen_15(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->logicalDotsPerInchY()); }
+void *w_QScreen_16(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->logicalDotsPerInch()); }
+void *w_QScreen_17(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->devicePixelRatio()); }
+void *w_QScreen_18(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableSize()); }
+void *w_QScreen_19(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableGeometry()); }
+void *w_QScreen_20(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualSiblings()); }
+void *w_QScreen_21(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualSiblingAt(native<QPoint>(a[0]))); }
+void *w_QScreen_22(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualSize()); }
+void *w_QScreen_23(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->virtualGeometry()); }
+void *w_QScreen_24(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableVirtualSize()); }
+void *w_QScreen_25(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->availableVirtualGeometry()); }
+void *w_QScreen_26(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->primaryOrientation()); }
+void *w_QScreen_27(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->orientation()); }
+void *w_QScreen_28(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->nativeOrientation()); }
+void *w_QScreen_29(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->angleBetween(native<Qt::ScreenOrientation>(a[0]), native<Qt::ScreenOrientation>(a[1]))); }
+void *w_QScreen_30(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->transformBetween(native<Qt::ScreenOrientation>(a[0]), native<Qt::ScreenOrientation>(a[1]), native<const QRect &>(a[2]))); }
+void *w_QScreen_31(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->mapBetween(native<Qt::ScreenOrientation>(a[0]), native<Qt::ScreenOrientation>(a[1]), native<const QRect &>(a[2]))); }
+void *w_QScreen_32(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->isPortrait(native<Qt::ScreenOrientation>(a[0]))); }
+void *w_QScreen_33(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->isLandscape(native<Qt::ScreenOrientation>(a[0]))); }
+void *w_QScreen_34(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow()); }
+void *w_QScreen_35(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]))); }
+void *w_QScreen_36(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QScreen_37(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QScreen_38(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QScreen_39(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->grabWindow(native<unsigned long long>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QScreen_40(void *o, void **a) { (void)o; (void)a; return give(self<QScreen>(o)->refreshRate()); }
+void *w_QScreen_41(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->geometryChanged(native<const QRect &>(a[0])); return nullptr; }
+void *w_QScreen_42(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->availableGeometryChanged(native<const QRect &>(a[0])); return nullptr; }
+void *w_QScreen_43(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->physicalSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QScreen_44(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->physicalDotsPerInchChanged(native<double>(a[0])); return nullptr; }
+void *w_QScreen_45(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->logicalDotsPerInchChanged(native<double>(a[0])); return nullptr; }
+void *w_QScreen_46(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->virtualGeometryChanged(native<const QRect &>(a[0])); return nullptr; }
+void *w_QScreen_47(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->primaryOrientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
+void *w_QScreen_48(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->orientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
+void *w_QScreen_49(void *o, void **a) { (void)o; (void)a; self<QScreen>(o)->refreshRateChanged(native<double>(a[0])); return nullptr; }
 const MethodRow QScreen_m[] = {
     {"metaObject", &w_QScreen_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QScreen_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"name", &w_QScreen_2, &describe<QString>, 0, false},
-    {"manufacturer", &w_QScreen_3, &describe<QString>, 0, false},
-    {"model", &w_QScreen_4, &describe<QString>, 0, false},
-    {"serialNumber", &w_QScreen_5, &describe<QString>, 0, false},
-    {"depth", &w_QScreen_6, &describe<int>, 0, false},
-    {"size", &w_QScreen_7, &describe<QSize>, 0, false},
-    {"geometry", &w_QScreen_8, &describe<QRect>, 0, false},
-    {"physicalSize", &w_QScreen_9, &describe<QSizeF>, 0, false},
-    {"physicalDotsPerInchX", &w_QScreen_10, &describe<double>, 0, false},
-    {"physicalDotsPerInchY", &w_QScreen_11, &describe<double>, 0, false},
-    {"physicalDotsPerInch", &w_QScreen_12, &describe<double>, 0, false},
-    {"logicalDotsPerInchX", &w_QScreen_13, &describe<double>, 0, false},
-    {"logicalDotsPerInchY", &w_QScreen_14, &describe<double>, 0, false},
-    {"logicalDotsPerInch", &w_QScreen_15, &describe<double>, 0, false},
-    {"devicePixelRatio", &w_QScreen_16, &describe<double>, 0, false},
-    {"availableSize", &w_QScreen_17, &describe<QSize>, 0, false},
-    {"availableGeometry", &w_QScreen_18, &describe<QRect>, 0, false},
-    {"virtualSiblings", &w_QScreen_19, &describe<QList<QScreen *>>, 0, false},
-    {"virtualSiblingAt", &w_QScreen_20, &describe<QScreen *, QPoint>, 1, false},
-    {"virtualSize", &w_QScreen_21, &describe<QSize>, 0, false},
-    {"virtualGeometry", &w_QScreen_22, &describe<QRect>, 0, false},
-    {"availableVirtualSize", &w_QScreen_23, &describe<QSize>, 0, false},
-    {"availableVirtualGeometry", &w_QScreen_24, &describe<QRect>, 0, false},
-    {"primaryOrientation", &w_QScreen_25, &describe<Qt::ScreenOrientation>, 0, false},
-    {"orientation", &w_QScreen_26, &describe<Qt::ScreenOrientation>, 0, false},
-    {"nativeOrientation", &w_QScreen_27, &describe<Qt::ScreenOrientation>, 0, false},
-    {"angleBetween", &w_QScreen_28, &describe<int, Qt::ScreenOrientation, Qt::ScreenOrientation>, 2, false},
-    {"transformBetween", &w_QScreen_29, &describe<QTransform, Qt::ScreenOrientation, Qt::ScreenOrientation, const QRect &>, 3, false},
-    {"mapBetween", &w_QScreen_30, &describe<QRect, Qt::ScreenOrientation, Qt::ScreenOrientation, const QRect &>, 3, false},
-    {"isPortrait", &w_QScreen_31, &describe<bool, Qt::ScreenOrientation>, 1, false},
-    {"isLandscape", &w_QScreen_32, &describe<bool, Qt::ScreenOrientation>, 1, false},
-    {"grabWindow", &w_QScreen_33, &describe<QPixmap>, 0, false},
-    {"grabWindow", &w_QScreen_34, &describe<QPixmap, unsigned long long>, 1, false},
-    {"grabWindow", &w_QScreen_35, &describe<QPixmap, unsigned long long, int>, 2, false},
-    {"grabWindow", &w_QScreen_36, &describe<QPixmap, unsigned long long, int, int>, 3, false},
-    {"grabWindow", &w_QScreen_37, &describe<QPixmap, unsigned long long, int, int, int>, 4, false},
-    {"grabWindow", &w_QScreen_38, &describe<QPixmap, unsigned long long, int, int, int, int>, 5, false},
-    {"refreshRate", &w_QScreen_39, &describe<double>, 0, false},
-    {"geometryChanged", &w_QScreen_40, &describe<void, const QRect &>, 1, false},
-    {"availableGeometryChanged", &w_QScreen_41, &describe<void, const QRect &>, 1, false},
-    {"physicalSizeChanged", &w_QScreen_42, &describe<void, const QSizeF &>, 1, false},
-    {"physicalDotsPerInchChanged", &w_QScreen_43, &describe<void, double>, 1, false},
-    {"logicalDotsPerInchChanged", &w_QScreen_44, &describe<void, double>, 1, false},
-    {"virtualGeometryChanged", &w_QScreen_45, &describe<void, const QRect &>, 1, false},
-    {"primaryOrientationChanged", &w_QScreen_46, &describe<void, Qt::ScreenOrientation>, 1, false},
-    {"orientationChanged", &w_QScreen_47, &describe<void, Qt::ScreenOrientation>, 1, false},
-    {"refreshRateChanged", &w_QScreen_48, &describe<void, double>, 1, false},
+    {"qt_metacast", &w_QScreen_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QScreen_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"name", &w_QScreen_3, &describe<QString>, 0, false},
+    {"manufacturer", &w_QScreen_4, &describe<QString>, 0, false},
+    {"model", &w_QScreen_5, &describe<QString>, 0, false},
+    {"serialNumber", &w_QScreen_6, &describe<QString>, 0, false},
+    {"depth", &w_QScreen_7, &describe<int>, 0, false},
+    {"size", &w_QScreen_8, &describe<QSize>, 0, false},
+    {"geometry", &w_QScreen_9, &describe<QRect>, 0, false},
+    {"physicalSize", &w_QScreen_10, &describe<QSizeF>, 0, false},
+    {"physicalDotsPerInchX", &w_QScreen_11, &describe<double>, 0, false},
+    {"physicalDotsPerInchY", &w_QScreen_12, &describe<double>, 0, false},
+    {"physicalDotsPerInch", &w_QScreen_13, &describe<double>, 0, false},
+    {"logicalDotsPerInchX", &w_QScreen_14, &describe<double>, 0, false},
+    {"logicalDotsPerInchY", &w_QScreen_15, &describe<double>, 0, false},
+    {"logicalDotsPerInch", &w_QScreen_16, &describe<double>, 0, false},
+    {"devicePixelRatio", &w_QScreen_17, &describe<double>, 0, false},
+    {"availableSize", &w_QScreen_18, &describe<QSize>, 0, false},
+    {"availableGeometry", &w_QScreen_19, &describe<QRect>, 0, false},
+    {"virtualSiblings", &w_QScreen_20, &describe<QList<QScreen *>>, 0, false},
+    {"virtualSiblingAt", &w_QScreen_21, &describe<QScreen *, QPoint>, 1, false},
+    {"virtualSize", &w_QScreen_22, &describe<QSize>, 0, false},
+    {"virtualGeometry", &w_QScreen_23, &describe<QRect>, 0, false},
+    {"availableVirtualSize", &w_QScreen_24, &describe<QSize>, 0, false},
+    {"availableVirtualGeometry", &w_QScreen_25, &describe<QRect>, 0, false},
+    {"primaryOrientation", &w_QScreen_26, &describe<Qt::ScreenOrientation>, 0, false},
+    {"orientation", &w_QScreen_27, &describe<Qt::ScreenOrientation>, 0, false},
+    {"nativeOrientation", &w_QScreen_28, &describe<Qt::ScreenOrientation>, 0, false},
+    {"angleBetween", &w_QScreen_29, &describe<int, Qt::ScreenOrientation, Qt::ScreenOrientation>, 2, false},
+    {"transformBetween", &w_QScreen_30, &describe<QTransform, Qt::ScreenOrientation, Qt::ScreenOrientation, const QRect &>, 3, false},
+    {"mapBetween", &w_QScreen_31, &describe<QRect, Qt::ScreenOrientation, Qt::ScreenOrientation, const QRect &>, 3, false},
+    {"isPortrait", &w_QScreen_32, &describe<bool, Qt::ScreenOrientation>, 1, false},
+    {"isLandscape", &w_QScreen_33, &describe<bool, Qt::ScreenOrientation>, 1, false},
+    {"grabWindow", &w_QScreen_34, &describe<QPixmap>, 0, false},
+    {"grabWindow", &w_QScreen_35, &describe<QPixmap, unsigned long long>, 1, false},
+    {"grabWindow", &w_QScreen_36, &describe<QPixmap, unsigned long long, int>, 2, false},
+    {"grabWindow", &w_QScreen_37, &describe<QPixmap, unsigned long long, int, int>, 3, false},
+    {"grabWindow", &w_QScreen_38, &describe<QPixmap, unsigned long long, int, int, int>, 4, false},
+    {"grabWindow", &w_QScreen_39, &describe<QPixmap, unsigned long long, int, int, int, int>, 5, false},
+    {"refreshRate", &w_QScreen_40, &describe<double>, 0, false},
+    {"geometryChanged", &w_QScreen_41, &describe<void, const QRect &>, 1, false},
+    {"availableGeometryChanged", &w_QScreen_42, &describe<void, const QRect &>, 1, false},
+    {"physicalSizeChanged", &w_QScreen_43, &describe<void, const QSizeF &>, 1, false},
+    {"physicalDotsPerInchChanged", &w_QScreen_44, &describe<void, double>, 1, false},
+    {"logicalDotsPerInchChanged", &w_QScreen_45, &describe<void, double>, 1, false},
+    {"virtualGeometryChanged", &w_QScreen_46, &describe<void, const QRect &>, 1, false},
+    {"primaryOrientationChanged", &w_QScreen_47, &describe<void, Qt::ScreenOrientation>, 1, false},
+    {"orientationChanged", &w_QScreen_48, &describe<void, Qt::ScreenOrientation>, 1, false},
+    {"refreshRateChanged", &w_QScreen_49, &describe<void, double>, 1, false},
 };
 Tables QScreen_tables()
 {
@@ -2049,7 +2077,7 @@ Tables QScreen_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QScreen_m;
-    t.numMethods = 49;
+    t.numMethods = 50;
     return t;
 }
 const PropertyRow QScreen_p[] = {
@@ -2090,46 +2118,48 @@ public:
     WexelPropertyDelegate_QScreen() : BindingPropertyDelegate("QScreen", WEXEL_ROWS(QScreen_p)) {}
 };
 void *w_QInputDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->metaObject()); }
-void *w_QInputDevice_1(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QInputDevice_2(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->name()); }
-void *w_QInputDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->type()); }
-void *w_QInputDevice_4(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->capabilities()); }
-void *w_QInputDevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->hasCapability(native<QInputDevice::Capability>(a[0]))); }
-void *w_QInputDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->systemId()); }
-void *w_QInputDevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->seatName()); }
-void *w_QInputDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->availableVirtualGeometry()); }
-void *w_QInputDevice_9(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::seatNames()); }
-void *w_QInputDevice_10(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::devices()); }
-void *w_QInputDevice_11(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::primaryKeyboard()); }
-void *w_QInputDevice_12(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::primaryKeyboard(native<const QString &>(a[0]))); }
-void *w_QInputDevice_13(void *o, void **a) { (void)o; (void)a; self<QInputDevice>(o)->availableVirtualGeometryChanged(native<QRect>(a[0])); return nullptr; }
-void *w_QInputDevice_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice()); }
-void *w_QInputDevice_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<QObject *>(a[0]))); }
-void *w_QInputDevice_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]))); }
-void *w_QInputDevice_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<const QString &>(a[3]))); }
-void *w_QInputDevice_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
+void *w_QInputDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QInputDevice_2(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QInputDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->name()); }
+void *w_QInputDevice_4(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->type()); }
+void *w_QInputDevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->capabilities()); }
+void *w_QInputDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->hasCapability(native<QInputDevice::Capability>(a[0]))); }
+void *w_QInputDevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->systemId()); }
+void *w_QInputDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->seatName()); }
+void *w_QInputDevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QInputDevice>(o)->availableVirtualGeometry()); }
+void *w_QInputDevice_10(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::seatNames()); }
+void *w_QInputDevice_11(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::devices()); }
+void *w_QInputDevice_12(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::primaryKeyboard()); }
+void *w_QInputDevice_13(void *o, void **a) { (void)o; (void)a; return give(QInputDevice::primaryKeyboard(native<const QString &>(a[0]))); }
+void *w_QInputDevice_14(void *o, void **a) { (void)o; (void)a; self<QInputDevice>(o)->availableVirtualGeometryChanged(native<QRect>(a[0])); return nullptr; }
+void *w_QInputDevice_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice()); }
+void *w_QInputDevice_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<QObject *>(a[0]))); }
+void *w_QInputDevice_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]))); }
+void *w_QInputDevice_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<const QString &>(a[3]))); }
+void *w_QInputDevice_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
 const ConstructorRow QInputDevice_c[] = {
-    {&w_QInputDevice_14, &describe<void>, 0},
-    {&w_QInputDevice_15, &describe<void, QObject *>, 1},
-    {&w_QInputDevice_16, &describe<void, const QString &, long long, QInputDevice::DeviceType>, 3},
-    {&w_QInputDevice_17, &describe<void, const QString &, long long, QInputDevice::DeviceType, const QString &>, 4},
-    {&w_QInputDevice_18, &describe<void, const QString &, long long, QInputDevice::DeviceType, const QString &, QObject *>, 5},
+    {&w_QInputDevice_15, &describe<void>, 0},
+    {&w_QInputDevice_16, &describe<void, QObject *>, 1},
+    {&w_QInputDevice_17, &describe<void, const QString &, long long, QInputDevice::DeviceType>, 3},
+    {&w_QInputDevice_18, &describe<void, const QString &, long long, QInputDevice::DeviceType, const QString &>, 4},
+    {&w_QInputDevice_19, &describe<void, const QString &, long long, QInputDevice::DeviceType, const QString &, QObject *>, 5},
 };
 const MethodRow QInputDevice_m[] = {
     {"metaObject", &w_QInputDevice_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QInputDevice_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"name", &w_QInputDevice_2, &describe<QString>, 0, false},
-    {"type", &w_QInputDevice_3, &describe<QInputDevice::DeviceType>, 0, false},
-    {"capabilities", &w_QInputDevice_4, &describe<QFlags<QInputDevice::Capability>>, 0, false},
-    {"hasCapability", &w_QInputDevice_5, &describe<bool, QInputDevice::Capability>, 1, false},
-    {"systemId", &w_QInputDevice_6, &describe<long long>, 0, false},
-    {"seatName", &w_QInputDevice_7, &describe<QString>, 0, false},
-    {"availableVirtualGeometry", &w_QInputDevice_8, &describe<QRect>, 0, false},
-    {"seatNames", &w_QInputDevice_9, &describe<QList<QString>>, 0, true},
-    {"devices", &w_QInputDevice_10, &describe<QList<const QInputDevice *>>, 0, true},
-    {"primaryKeyboard", &w_QInputDevice_11, &describe<const QInputDevice *>, 0, true},
-    {"primaryKeyboard", &w_QInputDevice_12, &describe<const QInputDevice *, const QString &>, 1, true},
-    {"availableVirtualGeometryChanged", &w_QInputDevice_13, &describe<void, QRect>, 1, false},
+    {"qt_metacast", &w_QInputDevice_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QInputDevice_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"name", &w_QInputDevice_3, &describe<QString>, 0, false},
+    {"type", &w_QInputDevice_4, &describe<QInputDevice::DeviceType>, 0, false},
+    {"capabilities", &w_QInputDevice_5, &describe<QFlags<QInputDevice::Capability>>, 0, false},
+    {"hasCapability", &w_QInputDevice_6, &describe<bool, QInputDevice::Capability>, 1, false},
+    {"systemId", &w_QInputDevice_7, &describe<long long>, 0, false},
+    {"seatName", &w_QInputDevice_8, &describe<QString>, 0, false},
+    {"availableVirtualGeometry", &w_QInputDevice_9, &describe<QRect>, 0, false},
+    {"seatNames", &w_QInputDevice_10, &describe<QList<QString>>, 0, true},
+    {"devices", &w_QInputDevice_11, &describe<QList<const QInputDevice *>>, 0, true},
+    {"primaryKeyboard", &w_QInputDevice_12, &describe<const QInputDevice *>, 0, true},
+    {"primaryKeyboard", &w_QInputDevice_13, &describe<const QInputDevice *, const QString &>, 1, true},
+    {"availableVirtualGeometryChanged", &w_QInputDevice_14, &describe<void, QRect>, 1, false},
 };
 const EnumRow QInputDevice_en[] = {
     {"DeviceType", nullptr, nullptr, false},
@@ -2145,7 +2175,7 @@ Tables QInputDevice_tables()
     t.constructors = QInputDevice_c;
     t.numConstructors = 5;
     t.methods = QInputDevice_m;
-    t.numMethods = 14;
+    t.numMethods = 15;
     t.enums = QInputDevice_en;
     t.numEnums = 2;
     return t;
@@ -2206,38 +2236,40 @@ public:
     WexelPropertyDelegate_QPointingDeviceUniqueId() : BindingPropertyDelegate("QPointingDeviceUniqueId", WEXEL_ROWS(QPointingDeviceUniqueId_p)) {}
 };
 void *w_QPointingDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->metaObject()); }
-void *w_QPointingDevice_1(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPointingDevice_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->pointerType()); }
-void *w_QPointingDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->maximumPoints()); }
-void *w_QPointingDevice_4(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->buttonCount()); }
-void *w_QPointingDevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->uniqueId()); }
-void *w_QPointingDevice_6(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::primaryPointingDevice()); }
-void *w_QPointingDevice_7(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::primaryPointingDevice(native<const QString &>(a[0]))); }
-void *w_QPointingDevice_8(void *o, void **a) { (void)o; (void)a; self<QPointingDevice>(o)->grabChanged(native<QObject *>(a[0]), native<QPointingDevice::GrabTransition>(a[1]), native<const QPointerEvent *>(a[2]), native<const QEventPoint &>(a[3])); return nullptr; }
-void *w_QPointingDevice_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice()); }
-void *w_QPointingDevice_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<QObject *>(a[0]))); }
-void *w_QPointingDevice_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]))); }
-void *w_QPointingDevice_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const QString &>(a[7]))); }
-void *w_QPointingDevice_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const QString &>(a[7]), native<QPointingDeviceUniqueId>(a[8]))); }
-void *w_QPointingDevice_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const QString &>(a[7]), native<QPointingDeviceUniqueId>(a[8]), native<QObject *>(a[9]))); }
+void *w_QPointingDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPointingDevice_2(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPointingDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->pointerType()); }
+void *w_QPointingDevice_4(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->maximumPoints()); }
+void *w_QPointingDevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->buttonCount()); }
+void *w_QPointingDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->uniqueId()); }
+void *w_QPointingDevice_7(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::primaryPointingDevice()); }
+void *w_QPointingDevice_8(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::primaryPointingDevice(native<const QString &>(a[0]))); }
+void *w_QPointingDevice_9(void *o, void **a) { (void)o; (void)a; self<QPointingDevice>(o)->grabChanged(native<QObject *>(a[0]), native<QPointingDevice::GrabTransition>(a[1]), native<const QPointerEvent *>(a[2]), native<const QEventPoint &>(a[3])); return nullptr; }
+void *w_QPointingDevice_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice()); }
+void *w_QPointingDevice_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<QObject *>(a[0]))); }
+void *w_QPointingDevice_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]))); }
+void *w_QPointingDevice_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const QString &>(a[7]))); }
+void *w_QPointingDevice_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const QString &>(a[7]), native<QPointingDeviceUniqueId>(a[8]))); }
+void *w_QPointingDevice_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const QString &>(a[7]), native<QPointingDeviceUniqueId>(a[8]), native<QObject *>(a[9]))); }
 const ConstructorRow QPointingDevice_c[] = {
-    {&w_QPointingDevice_9, &describe<void>, 0},
-    {&w_QPointingDevice_10, &describe<void, QObject *>, 1},
-    {&w_QPointingDevice_11, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int>, 7},
-    {&w_QPointingDevice_12, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int, const QString &>, 8},
-    {&w_QPointingDevice_13, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int, const QString &, QPointingDeviceUniqueId>, 9},
-    {&w_QPointingDevice_14, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int, const QString &, QPointingDeviceUniqueId, QObject *>, 10},
+    {&w_QPointingDevice_10, &describe<void>, 0},
+    {&w_QPointingDevice_11, &describe<void, QObject *>, 1},
+    {&w_QPointingDevice_12, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int>, 7},
+    {&w_QPointingDevice_13, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int, const QString &>, 8},
+    {&w_QPointingDevice_14, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int, const QString &, QPointingDeviceUniqueId>, 9},
+    {&w_QPointingDevice_15, &describe<void, const QString &, long long, QInputDevice::DeviceType, QPointingDevice::PointerType, QFlags<QInputDevice::Capability>, int, int, const QString &, QPointingDeviceUniqueId, QObject *>, 10},
 };
 const MethodRow QPointingDevice_m[] = {
     {"metaObject", &w_QPointingDevice_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPointingDevice_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"pointerType", &w_QPointingDevice_2, &describe<QPointingDevice::PointerType>, 0, false},
-    {"maximumPoints", &w_QPointingDevice_3, &describe<int>, 0, false},
-    {"buttonCount", &w_QPointingDevice_4, &describe<int>, 0, false},
-    {"uniqueId", &w_QPointingDevice_5, &describe<QPointingDeviceUniqueId>, 0, false},
-    {"primaryPointingDevice", &w_QPointingDevice_6, &describe<const QPointingDevice *>, 0, true},
-    {"primaryPointingDevice", &w_QPointingDevice_7, &describe<const QPointingDevice *, const QString &>, 1, true},
-    {"grabChanged", &w_QPointingDevice_8, &describe<void, QObject *, QPointingDevice::GrabTransition, const QPointerEvent *, const QEventPoint &>, 4, false},
+    {"qt_metacast", &w_QPointingDevice_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPointingDevice_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"pointerType", &w_QPointingDevice_3, &describe<QPointingDevice::PointerType>, 0, false},
+    {"maximumPoints", &w_QPointingDevice_4, &describe<int>, 0, false},
+    {"buttonCount", &w_QPointingDevice_5, &describe<int>, 0, false},
+    {"uniqueId", &w_QPointingDevice_6, &describe<QPointingDeviceUniqueId>, 0, false},
+    {"primaryPointingDevice", &w_QPointingDevice_7, &describe<const QPointingDevice *>, 0, true},
+    {"primaryPointingDevice", &w_QPointingDevice_8, &describe<const QPointingDevice *, const QString &>, 1, true},
+    {"grabChanged", &w_QPointingDevice_9, &describe<void, QObject *, QPointingDevice::GrabTransition, const QPointerEvent *, const QEventPoint &>, 4, false},
 };
 const EnumRow QPointingDevice_en[] = {
     {"PointerType", nullptr, nullptr, false},
@@ -2253,7 +2285,7 @@ Tables QPointingDevice_tables()
     t.constructors = QPointingDevice_c;
     t.numConstructors = 6;
     t.methods = QPointingDevice_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     t.enums = QPointingDevice_en;
     t.numEnums = 2;
     return t;
@@ -4473,240 +4505,242 @@ public:
     WexelClass_QAbstractUndoItem() : BindingClass("QAbstractUndoItem", QAbstractUndoItem_tables()) {}
 };
 void *w_QTextDocument_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->metaObject()); }
-void *w_QTextDocument_1(void *o, void **a) { (void)o; (void)a; return give(QTextDocument::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextDocument_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->clone()); }
-void *w_QTextDocument_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->clone(native<QObject *>(a[0]))); }
-void *w_QTextDocument_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isEmpty()); }
-void *w_QTextDocument_5(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->clear(); return nullptr; }
-void *w_QTextDocument_6(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setUndoRedoEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isUndoRedoEnabled()); }
-void *w_QTextDocument_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isUndoAvailable()); }
-void *w_QTextDocument_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isRedoAvailable()); }
-void *w_QTextDocument_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->availableUndoSteps()); }
-void *w_QTextDocument_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->availableRedoSteps()); }
-void *w_QTextDocument_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->revision()); }
-void *w_QTextDocument_13(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDocumentLayout(native<QAbstractTextDocumentLayout *>(a[0])); return nullptr; }
-void *w_QTextDocument_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->documentLayout()); }
-void *w_QTextDocument_15(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMetaInformation(native<QTextDocument::MetaInformation>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTextDocument_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->metaInformation(native<QTextDocument::MetaInformation>(a[0]))); }
-void *w_QTextDocument_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toHtml()); }
-void *w_QTextDocument_18(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextDocument_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toMarkdown()); }
-void *w_QTextDocument_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toMarkdown(native<QFlags<QTextDocument::MarkdownFeature>>(a[0]))); }
-void *w_QTextDocument_21(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMarkdown(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextDocument_22(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMarkdown(native<const QString &>(a[0]), native<QFlags<QTextDocument::MarkdownFeature>>(a[1])); return nullptr; }
-void *w_QTextDocument_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toRawText()); }
-void *w_QTextDocument_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toPlainText()); }
-void *w_QTextDocument_25(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setPlainText(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextDocument_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->characterAt(native<int>(a[0]))); }
-void *w_QTextDocument_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]))); }
-void *w_QTextDocument_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QTextDocument_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<int>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
-void *w_QTextDocument_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<const QTextCursor &>(a[1]))); }
-void *w_QTextDocument_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<const QTextCursor &>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
-void *w_QTextDocument_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]))); }
-void *w_QTextDocument_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<int>(a[1]))); }
-void *w_QTextDocument_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<int>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
-void *w_QTextDocument_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<const QTextCursor &>(a[1]))); }
-void *w_QTextDocument_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<const QTextCursor &>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
-void *w_QTextDocument_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->frameAt(native<int>(a[0]))); }
-void *w_QTextDocument_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->rootFrame()); }
-void *w_QTextDocument_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->object(native<int>(a[0]))); }
-void *w_QTextDocument_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->objectForFormat(native<const QTextFormat &>(a[0]))); }
-void *w_QTextDocument_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->findBlock(native<int>(a[0]))); }
-void *w_QTextDocument_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->findBlockByNumber(native<int>(a[0]))); }
-void *w_QTextDocument_43(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->findBlockByLineNumber(native<int>(a[0]))); }
-void *w_QTextDocument_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->begin()); }
-void *w_QTextDocument_45(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->end()); }
-void *w_QTextDocument_46(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->firstBlock()); }
-void *w_QTextDocument_47(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->lastBlock()); }
-void *w_QTextDocument_48(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setPageSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QTextDocument_49(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->pageSize()); }
-void *w_QTextDocument_50(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QTextDocument_51(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultFont()); }
-void *w_QTextDocument_52(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setSuperScriptBaseline(native<double>(a[0])); return nullptr; }
-void *w_QTextDocument_53(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->superScriptBaseline()); }
-void *w_QTextDocument_54(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setSubScriptBaseline(native<double>(a[0])); return nullptr; }
-void *w_QTextDocument_55(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->subScriptBaseline()); }
-void *w_QTextDocument_56(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setBaselineOffset(native<double>(a[0])); return nullptr; }
-void *w_QTextDocument_57(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->baselineOffset()); }
-void *w_QTextDocument_58(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->pageCount()); }
-void *w_QTextDocument_59(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isModified()); }
-void *w_QTextDocument_60(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->print(native<QPagedPaintDevice *>(a[0])); return nullptr; }
-void *w_QTextDocument_61(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->resource(native<int>(a[0]), native<const QUrl &>(a[1]))); }
-void *w_QTextDocument_62(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->addResource(native<int>(a[0]), native<const QUrl &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
-void *w_QTextDocument_63(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->allFormats()); }
-void *w_QTextDocument_64(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->markContentsDirty(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextDocument_65(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_66(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->useDesignMetrics()); }
-void *w_QTextDocument_67(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setLayoutEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_68(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isLayoutEnabled()); }
-void *w_QTextDocument_69(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0])); return nullptr; }
-void *w_QTextDocument_70(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
-void *w_QTextDocument_71(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
-void *w_QTextDocument_72(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->textWidth()); }
-void *w_QTextDocument_73(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->idealWidth()); }
-void *w_QTextDocument_74(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->indentWidth()); }
-void *w_QTextDocument_75(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setIndentWidth(native<double>(a[0])); return nullptr; }
-void *w_QTextDocument_76(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->documentMargin()); }
-void *w_QTextDocument_77(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDocumentMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextDocument_78(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->adjustSize(); return nullptr; }
-void *w_QTextDocument_79(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->size()); }
-void *w_QTextDocument_80(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->blockCount()); }
-void *w_QTextDocument_81(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->lineCount()); }
-void *w_QTextDocument_82(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->characterCount()); }
-void *w_QTextDocument_83(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultStyleSheet(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextDocument_84(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultStyleSheet()); }
-void *w_QTextDocument_85(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undo(native<QTextCursor *>(a[0])); return nullptr; }
-void *w_QTextDocument_86(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->redo(native<QTextCursor *>(a[0])); return nullptr; }
-void *w_QTextDocument_87(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->clearUndoRedoStacks(); return nullptr; }
-void *w_QTextDocument_88(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->clearUndoRedoStacks(native<QTextDocument::Stacks>(a[0])); return nullptr; }
-void *w_QTextDocument_89(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->maximumBlockCount()); }
-void *w_QTextDocument_90(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMaximumBlockCount(native<int>(a[0])); return nullptr; }
-void *w_QTextDocument_91(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultTextOption()); }
-void *w_QTextDocument_92(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultTextOption(native<const QTextOption &>(a[0])); return nullptr; }
-void *w_QTextDocument_93(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->baseUrl()); }
-void *w_QTextDocument_94(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setBaseUrl(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QTextDocument_95(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultCursorMoveStyle()); }
-void *w_QTextDocument_96(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
-void *w_QTextDocument_97(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->contentsChange(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QTextDocument_98(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->contentsChanged(); return nullptr; }
-void *w_QTextDocument_99(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undoAvailable(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_100(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->redoAvailable(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_101(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undoCommandAdded(); return nullptr; }
-void *w_QTextDocument_102(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->modificationChanged(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_103(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->cursorPositionChanged(native<const QTextCursor &>(a[0])); return nullptr; }
-void *w_QTextDocument_104(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->blockCountChanged(native<int>(a[0])); return nullptr; }
-void *w_QTextDocument_105(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->baseUrlChanged(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QTextDocument_106(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->documentLayoutChanged(); return nullptr; }
-void *w_QTextDocument_107(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undo(); return nullptr; }
-void *w_QTextDocument_108(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->redo(); return nullptr; }
-void *w_QTextDocument_109(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->appendUndoItem(native<QAbstractUndoItem *>(a[0])); return nullptr; }
-void *w_QTextDocument_110(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setModified(); return nullptr; }
-void *w_QTextDocument_111(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setModified(native<bool>(a[0])); return nullptr; }
-void *w_QTextDocument_112(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument()); }
-void *w_QTextDocument_113(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument(native<QObject *>(a[0]))); }
-void *w_QTextDocument_114(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument(native<const QString &>(a[0]))); }
-void *w_QTextDocument_115(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QTextDocument_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTextDocument_2(void *o, void **a) { (void)o; (void)a; return give(QTextDocument::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTextDocument_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->clone()); }
+void *w_QTextDocument_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->clone(native<QObject *>(a[0]))); }
+void *w_QTextDocument_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isEmpty()); }
+void *w_QTextDocument_6(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->clear(); return nullptr; }
+void *w_QTextDocument_7(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setUndoRedoEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isUndoRedoEnabled()); }
+void *w_QTextDocument_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isUndoAvailable()); }
+void *w_QTextDocument_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isRedoAvailable()); }
+void *w_QTextDocument_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->availableUndoSteps()); }
+void *w_QTextDocument_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->availableRedoSteps()); }
+void *w_QTextDocument_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->revision()); }
+void *w_QTextDocument_14(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDocumentLayout(native<QAbstractTextDocumentLayout *>(a[0])); return nullptr; }
+void *w_QTextDocument_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->documentLayout()); }
+void *w_QTextDocument_16(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMetaInformation(native<QTextDocument::MetaInformation>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTextDocument_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->metaInformation(native<QTextDocument::MetaInformation>(a[0]))); }
+void *w_QTextDocument_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toHtml()); }
+void *w_QTextDocument_19(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextDocument_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toMarkdown()); }
+void *w_QTextDocument_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toMarkdown(native<QFlags<QTextDocument::MarkdownFeature>>(a[0]))); }
+void *w_QTextDocument_22(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMarkdown(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextDocument_23(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMarkdown(native<const QString &>(a[0]), native<QFlags<QTextDocument::MarkdownFeature>>(a[1])); return nullptr; }
+void *w_QTextDocument_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toRawText()); }
+void *w_QTextDocument_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->toPlainText()); }
+void *w_QTextDocument_26(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setPlainText(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextDocument_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->characterAt(native<int>(a[0]))); }
+void *w_QTextDocument_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]))); }
+void *w_QTextDocument_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<int>(a[1]))); }
+void *w_QTextDocument_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<int>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
+void *w_QTextDocument_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<const QTextCursor &>(a[1]))); }
+void *w_QTextDocument_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QString &>(a[0]), native<const QTextCursor &>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
+void *w_QTextDocument_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]))); }
+void *w_QTextDocument_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<int>(a[1]))); }
+void *w_QTextDocument_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<int>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
+void *w_QTextDocument_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<const QTextCursor &>(a[1]))); }
+void *w_QTextDocument_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->find(native<const QRegularExpression &>(a[0]), native<const QTextCursor &>(a[1]), native<QFlags<QTextDocument::FindFlag>>(a[2]))); }
+void *w_QTextDocument_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->frameAt(native<int>(a[0]))); }
+void *w_QTextDocument_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->rootFrame()); }
+void *w_QTextDocument_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->object(native<int>(a[0]))); }
+void *w_QTextDocument_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->objectForFormat(native<const QTextFormat &>(a[0]))); }
+void *w_QTextDocument_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->findBlock(native<int>(a[0]))); }
+void *w_QTextDocument_43(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->findBlockByNumber(native<int>(a[0]))); }
+void *w_QTextDocument_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->findBlockByLineNumber(native<int>(a[0]))); }
+void *w_QTextDocument_45(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->begin()); }
+void *w_QTextDocument_46(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->end()); }
+void *w_QTextDocument_47(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->firstBlock()); }
+void *w_QTextDocument_48(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->lastBlock()); }
+void *w_QTextDocument_49(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setPageSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QTextDocument_50(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->pageSize()); }
+void *w_QTextDocument_51(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QTextDocument_52(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultFont()); }
+void *w_QTextDocument_53(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setSuperScriptBaseline(native<double>(a[0])); return nullptr; }
+void *w_QTextDocument_54(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->superScriptBaseline()); }
+void *w_QTextDocument_55(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setSubScriptBaseline(native<double>(a[0])); return nullptr; }
+void *w_QTextDocument_56(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->subScriptBaseline()); }
+void *w_QTextDocument_57(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setBaselineOffset(native<double>(a[0])); return nullptr; }
+void *w_QTextDocument_58(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->baselineOffset()); }
+void *w_QTextDocument_59(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->pageCount()); }
+void *w_QTextDocument_60(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isModified()); }
+void *w_QTextDocument_61(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->print(native<QPagedPaintDevice *>(a[0])); return nullptr; }
+void *w_QTextDocument_62(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->resource(native<int>(a[0]), native<const QUrl &>(a[1]))); }
+void *w_QTextDocument_63(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->addResource(native<int>(a[0]), native<const QUrl &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
+void *w_QTextDocument_64(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->allFormats()); }
+void *w_QTextDocument_65(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->markContentsDirty(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextDocument_66(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_67(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->useDesignMetrics()); }
+void *w_QTextDocument_68(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setLayoutEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_69(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isLayoutEnabled()); }
+void *w_QTextDocument_70(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0])); return nullptr; }
+void *w_QTextDocument_71(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
+void *w_QTextDocument_72(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
+void *w_QTextDocument_73(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->textWidth()); }
+void *w_QTextDocument_74(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->idealWidth()); }
+void *w_QTextDocument_75(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->indentWidth()); }
+void *w_QTextDocument_76(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setIndentWidth(native<double>(a[0])); return nullptr; }
+void *w_QTextDocument_77(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->documentMargin()); }
+void *w_QTextDocument_78(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDocumentMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextDocument_79(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->adjustSize(); return nullptr; }
+void *w_QTextDocument_80(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->size()); }
+void *w_QTextDocument_81(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->blockCount()); }
+void *w_QTextDocument_82(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->lineCount()); }
+void *w_QTextDocument_83(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->characterCount()); }
+void *w_QTextDocument_84(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultStyleSheet(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextDocument_85(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultStyleSheet()); }
+void *w_QTextDocument_86(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undo(native<QTextCursor *>(a[0])); return nullptr; }
+void *w_QTextDocument_87(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->redo(native<QTextCursor *>(a[0])); return nullptr; }
+void *w_QTextDocument_88(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->clearUndoRedoStacks(); return nullptr; }
+void *w_QTextDocument_89(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->clearUndoRedoStacks(native<QTextDocument::Stacks>(a[0])); return nullptr; }
+void *w_QTextDocument_90(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->maximumBlockCount()); }
+void *w_QTextDocument_91(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setMaximumBlockCount(native<int>(a[0])); return nullptr; }
+void *w_QTextDocument_92(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultTextOption()); }
+void *w_QTextDocument_93(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultTextOption(native<const QTextOption &>(a[0])); return nullptr; }
+void *w_QTextDocument_94(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->baseUrl()); }
+void *w_QTextDocument_95(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setBaseUrl(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QTextDocument_96(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->defaultCursorMoveStyle()); }
+void *w_QTextDocument_97(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setDefaultCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
+void *w_QTextDocument_98(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->contentsChange(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QTextDocument_99(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->contentsChanged(); return nullptr; }
+void *w_QTextDocument_100(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undoAvailable(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_101(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->redoAvailable(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_102(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undoCommandAdded(); return nullptr; }
+void *w_QTextDocument_103(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->modificationChanged(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_104(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->cursorPositionChanged(native<const QTextCursor &>(a[0])); return nullptr; }
+void *w_QTextDocument_105(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->blockCountChanged(native<int>(a[0])); return nullptr; }
+void *w_QTextDocument_106(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->baseUrlChanged(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QTextDocument_107(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->documentLayoutChanged(); return nullptr; }
+void *w_QTextDocument_108(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->undo(); return nullptr; }
+void *w_QTextDocument_109(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->redo(); return nullptr; }
+void *w_QTextDocument_110(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->appendUndoItem(native<QAbstractUndoItem *>(a[0])); return nullptr; }
+void *w_QTextDocument_111(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setModified(); return nullptr; }
+void *w_QTextDocument_112(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setModified(native<bool>(a[0])); return nullptr; }
+void *w_QTextDocument_113(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument()); }
+void *w_QTextDocument_114(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument(native<QObject *>(a[0]))); }
+void *w_QTextDocument_115(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument(native<const QString &>(a[0]))); }
+void *w_QTextDocument_116(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextDocument(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QTextDocument_c[] = {
-    {&w_QTextDocument_112, &describe<void>, 0},
-    {&w_QTextDocument_113, &describe<void, QObject *>, 1},
-    {&w_QTextDocument_114, &describe<void, const QString &>, 1},
-    {&w_QTextDocument_115, &describe<void, const QString &, QObject *>, 2},
+    {&w_QTextDocument_113, &describe<void>, 0},
+    {&w_QTextDocument_114, &describe<void, QObject *>, 1},
+    {&w_QTextDocument_115, &describe<void, const QString &>, 1},
+    {&w_QTextDocument_116, &describe<void, const QString &, QObject *>, 2},
 };
 const MethodRow QTextDocument_m[] = {
     {"metaObject", &w_QTextDocument_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTextDocument_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clone", &w_QTextDocument_2, &describe<QTextDocument *>, 0, false},
-    {"clone", &w_QTextDocument_3, &describe<QTextDocument *, QObject *>, 1, false},
-    {"isEmpty", &w_QTextDocument_4, &describe<bool>, 0, false},
-    {"clear", &w_QTextDocument_5, &describe<void>, 0, false},
-    {"setUndoRedoEnabled", &w_QTextDocument_6, &describe<void, bool>, 1, false},
-    {"isUndoRedoEnabled", &w_QTextDocument_7, &describe<bool>, 0, false},
-    {"isUndoAvailable", &w_QTextDocument_8, &describe<bool>, 0, false},
-    {"isRedoAvailable", &w_QTextDocument_9, &describe<bool>, 0, false},
-    {"availableUndoSteps", &w_QTextDocument_10, &describe<int>, 0, false},
-    {"availableRedoSteps", &w_QTextDocument_11, &describe<int>, 0, false},
-    {"revision", &w_QTextDocument_12, &describe<int>, 0, false},
-    {"setDocumentLayout", &w_QTextDocument_13, &describe<void, QAbstractTextDocumentLayout *>, 1, false},
-    {"documentLayout", &w_QTextDocument_14, &describe<QAbstractTextDocumentLayout *>, 0, false},
-    {"setMetaInformation", &w_QTextDocument_15, &describe<void, QTextDocument::MetaInformation, const QString &>, 2, false},
-    {"metaInformation", &w_QTextDocument_16, &describe<QString, QTextDocument::MetaInformation>, 1, false},
-    {"toHtml", &w_QTextDocument_17, &describe<QString>, 0, false},
-    {"setHtml", &w_QTextDocument_18, &describe<void, const QString &>, 1, false},
-    {"toMarkdown", &w_QTextDocument_19, &describe<QString>, 0, false},
-    {"toMarkdown", &w_QTextDocument_20, &describe<QString, QFlags<QTextDocument::MarkdownFeature>>, 1, false},
-    {"setMarkdown", &w_QTextDocument_21, &describe<void, const QString &>, 1, false},
-    {"setMarkdown", &w_QTextDocument_22, &describe<void, const QString &, QFlags<QTextDocument::MarkdownFeature>>, 2, false},
-    {"toRawText", &w_QTextDocument_23, &describe<QString>, 0, false},
-    {"toPlainText", &w_QTextDocument_24, &describe<QString>, 0, false},
-    {"setPlainText", &w_QTextDocument_25, &describe<void, const QString &>, 1, false},
-    {"characterAt", &w_QTextDocument_26, &describe<QChar, int>, 1, false},
-    {"find", &w_QTextDocument_27, &describe<QTextCursor, const QString &>, 1, false},
-    {"find", &w_QTextDocument_28, &describe<QTextCursor, const QString &, int>, 2, false},
-    {"find", &w_QTextDocument_29, &describe<QTextCursor, const QString &, int, QFlags<QTextDocument::FindFlag>>, 3, false},
-    {"find", &w_QTextDocument_30, &describe<QTextCursor, const QString &, const QTextCursor &>, 2, false},
-    {"find", &w_QTextDocument_31, &describe<QTextCursor, const QString &, const QTextCursor &, QFlags<QTextDocument::FindFlag>>, 3, false},
-    {"find", &w_QTextDocument_32, &describe<QTextCursor, const QRegularExpression &>, 1, false},
-    {"find", &w_QTextDocument_33, &describe<QTextCursor, const QRegularExpression &, int>, 2, false},
-    {"find", &w_QTextDocument_34, &describe<QTextCursor, const QRegularExpression &, int, QFlags<QTextDocument::FindFlag>>, 3, false},
-    {"find", &w_QTextDocument_35, &describe<QTextCursor, const QRegularExpression &, const QTextCursor &>, 2, false},
-    {"find", &w_QTextDocument_36, &describe<QTextCursor, const QRegularExpression &, const QTextCursor &, QFlags<QTextDocument::FindFlag>>, 3, false},
-    {"frameAt", &w_QTextDocument_37, &describe<QTextFrame *, int>, 1, false},
-    {"rootFrame", &w_QTextDocument_38, &describe<QTextFrame *>, 0, false},
-    {"object", &w_QTextDocument_39, &describe<QTextObject *, int>, 1, false},
-    {"objectForFormat", &w_QTextDocument_40, &describe<QTextObject *, const QTextFormat &>, 1, false},
-    {"findBlock", &w_QTextDocument_41, &describe<QTextBlock, int>, 1, false},
-    {"findBlockByNumber", &w_QTextDocument_42, &describe<QTextBlock, int>, 1, false},
-    {"findBlockByLineNumber", &w_QTextDocument_43, &describe<QTextBlock, int>, 1, false},
-    {"begin", &w_QTextDocument_44, &describe<QTextBlock>, 0, false},
-    {"end", &w_QTextDocument_45, &describe<QTextBlock>, 0, false},
-    {"firstBlock", &w_QTextDocument_46, &describe<QTextBlock>, 0, false},
-    {"lastBlock", &w_QTextDocument_47, &describe<QTextBlock>, 0, false},
-    {"setPageSize", &w_QTextDocument_48, &describe<void, const QSizeF &>, 1, false},
-    {"pageSize", &w_QTextDocument_49, &describe<QSizeF>, 0, false},
-    {"setDefaultFont", &w_QTextDocument_50, &describe<void, const QFont &>, 1, false},
-    {"defaultFont", &w_QTextDocument_51, &describe<QFont>, 0, false},
-    {"setSuperScriptBaseline", &w_QTextDocument_52, &describe<void, double>, 1, false},
-    {"superScriptBaseline", &w_QTextDocument_53, &describe<double>, 0, false},
-    {"setSubScriptBaseline", &w_QTextDocument_54, &describe<void, double>, 1, false},
-    {"subScriptBaseline", &w_QTextDocument_55, &describe<double>, 0, false},
-    {"setBaselineOffset", &w_QTextDocument_56, &describe<void, double>, 1, false},
-    {"baselineOffset", &w_QTextDocument_57, &describe<double>, 0, false},
-    {"pageCount", &w_QTextDocument_58, &describe<int>, 0, false},
-    {"isModified", &w_QTextDocument_59, &describe<bool>, 0, false},
-    {"print", &w_QTextDocument_60, &describe<void, QPagedPaintDevice *>, 1, false},
-    {"resource", &w_QTextDocument_61, &describe<QVariant, int, const QUrl &>, 2, false},
-    {"addResource", &w_QTextDocument_62, &describe<void, int, const QUrl &, const QVariant &>, 3, false},
-    {"allFormats", &w_QTextDocument_63, &describe<QList<QTextFormat>>, 0, false},
-    {"markContentsDirty", &w_QTextDocument_64, &describe<void, int, int>, 2, false},
-    {"setUseDesignMetrics", &w_QTextDocument_65, &describe<void, bool>, 1, false},
-    {"useDesignMetrics", &w_QTextDocument_66, &describe<bool>, 0, false},
-    {"setLayoutEnabled", &w_QTextDocument_67, &describe<void, bool>, 1, false},
-    {"isLayoutEnabled", &w_QTextDocument_68, &describe<bool>, 0, false},
-    {"drawContents", &w_QTextDocument_69, &describe<void, QPainter *>, 1, false},
-    {"drawContents", &w_QTextDocument_70, &describe<void, QPainter *, const QRectF &>, 2, false},
-    {"setTextWidth", &w_QTextDocument_71, &describe<void, double>, 1, false},
-    {"textWidth", &w_QTextDocument_72, &describe<double>, 0, false},
-    {"idealWidth", &w_QTextDocument_73, &describe<double>, 0, false},
-    {"indentWidth", &w_QTextDocument_74, &describe<double>, 0, false},
-    {"setIndentWidth", &w_QTextDocument_75, &describe<void, double>, 1, false},
-    {"documentMargin", &w_QTextDocument_76, &describe<double>, 0, false},
-    {"setDocumentMargin", &w_QTextDocument_77, &describe<void, double>, 1, false},
-    {"adjustSize", &w_QTextDocument_78, &describe<void>, 0, false},
-    {"size", &w_QTextDocument_79, &describe<QSizeF>, 0, false},
-    {"blockCount", &w_QTextDocument_80, &describe<int>, 0, false},
-    {"lineCount", &w_QTextDocument_81, &describe<int>, 0, false},
-    {"characterCount", &w_QTextDocument_82, &describe<int>, 0, false},
-    {"setDefaultStyleSheet", &w_QTextDocument_83, &describe<void, const QString &>, 1, false},
-    {"defaultStyleSheet", &w_QTextDocument_84, &describe<QString>, 0, false},
-    {"undo", &w_QTextDocument_85, &describe<void, QTextCursor *>, 1, false},
-    {"redo", &w_QTextDocument_86, &describe<void, QTextCursor *>, 1, false},
-    {"clearUndoRedoStacks", &w_QTextDocument_87, &describe<void>, 0, false},
-    {"clearUndoRedoStacks", &w_QTextDocument_88, &describe<void, QTextDocument::Stacks>, 1, false},
-    {"maximumBlockCount", &w_QTextDocument_89, &describe<int>, 0, false},
-    {"setMaximumBlockCount", &w_QTextDocument_90, &describe<void, int>, 1, false},
-    {"defaultTextOption", &w_QTextDocument_91, &describe<QTextOption>, 0, false},
-    {"setDefaultTextOption", &w_QTextDocument_92, &describe<void, const QTextOption &>, 1, false},
-    {"baseUrl", &w_QTextDocument_93, &describe<QUrl>, 0, false},
-    {"setBaseUrl", &w_QTextDocument_94, &describe<void, const QUrl &>, 1, false},
-    {"defaultCursorMoveStyle", &w_QTextDocument_95, &describe<Qt::CursorMoveStyle>, 0, false},
-    {"setDefaultCursorMoveStyle", &w_QTextDocument_96, &describe<void, Qt::CursorMoveStyle>, 1, false},
-    {"contentsChange", &w_QTextDocument_97, &describe<void, int, int, int>, 3, false},
-    {"contentsChanged", &w_QTextDocument_98, &describe<void>, 0, false},
-    {"undoAvailable", &w_QTextDocument_99, &describe<void, bool>, 1, false},
-    {"redoAvailable", &w_QTextDocument_100, &describe<void, bool>, 1, false},
-    {"undoCommandAdded", &w_QTextDocument_101, &describe<void>, 0, false},
-    {"modificationChanged", &w_QTextDocument_102, &describe<void, bool>, 1, false},
-    {"cursorPositionChanged", &w_QTextDocument_103, &describe<void, const QTextCursor &>, 1, false},
-    {"blockCountChanged", &w_QTextDocument_104, &describe<void, int>, 1, false},
-    {"baseUrlChanged", &w_QTextDocument_105, &describe<void, const QUrl &>, 1, false},
-    {"documentLayoutChanged", &w_QTextDocument_106, &describe<void>, 0, false},
-    {"undo", &w_QTextDocument_107, &describe<void>, 0, false},
-    {"redo", &w_QTextDocument_108, &describe<void>, 0, false},
-    {"appendUndoItem", &w_QTextDocument_109, &describe<void, QAbstractUndoItem *>, 1, false},
-    {"setModified", &w_QTextDocument_110, &describe<void>, 0, false},
-    {"setModified", &w_QTextDocument_111, &describe<void, bool>, 1, false},
+    {"qt_metacast", &w_QTextDocument_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTextDocument_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"clone", &w_QTextDocument_3, &describe<QTextDocument *>, 0, false},
+    {"clone", &w_QTextDocument_4, &describe<QTextDocument *, QObject *>, 1, false},
+    {"isEmpty", &w_QTextDocument_5, &describe<bool>, 0, false},
+    {"clear", &w_QTextDocument_6, &describe<void>, 0, false},
+    {"setUndoRedoEnabled", &w_QTextDocument_7, &describe<void, bool>, 1, false},
+    {"isUndoRedoEnabled", &w_QTextDocument_8, &describe<bool>, 0, false},
+    {"isUndoAvailable", &w_QTextDocument_9, &describe<bool>, 0, false},
+    {"isRedoAvailable", &w_QTextDocument_10, &describe<bool>, 0, false},
+    {"availableUndoSteps", &w_QTextDocument_11, &describe<int>, 0, false},
+    {"availableRedoSteps", &w_QTextDocument_12, &describe<int>, 0, false},
+    {"revision", &w_QTextDocument_13, &describe<int>, 0, false},
+    {"setDocumentLayout", &w_QTextDocument_14, &describe<void, QAbstractTextDocumentLayout *>, 1, false},
+    {"documentLayout", &w_QTextDocument_15, &describe<QAbstractTextDocumentLayout *>, 0, false},
+    {"setMetaInformation", &w_QTextDocument_16, &describe<void, QTextDocument::MetaInformation, const QString &>, 2, false},
+    {"metaInformation", &w_QTextDocument_17, &describe<QString, QTextDocument::MetaInformation>, 1, false},
+    {"toHtml", &w_QTextDocument_18, &describe<QString>, 0, false},
+    {"setHtml", &w_QTextDocument_19, &describe<void, const QString &>, 1, false},
+    {"toMarkdown", &w_QTextDocument_20, &describe<QString>, 0, false},
+    {"toMarkdown", &w_QTextDocument_21, &describe<QString, QFlags<QTextDocument::MarkdownFeature>>, 1, false},
+    {"setMarkdown", &w_QTextDocument_22, &describe<void, const QString &>, 1, false},
+    {"setMarkdown", &w_QTextDocument_23, &describe<void, const QString &, QFlags<QTextDocument::MarkdownFeature>>, 2, false},
+    {"toRawText", &w_QTextDocument_24, &describe<QString>, 0, false},
+    {"toPlainText", &w_QTextDocument_25, &describe<QString>, 0, false},
+    {"setPlainText", &w_QTextDocument_26, &describe<void, const QString &>, 1, false},
+    {"characterAt", &w_QTextDocument_27, &describe<QChar, int>, 1, false},
+    {"find", &w_QTextDocument_28, &describe<QTextCursor, const QString &>, 1, false},
+    {"find", &w_QTextDocument_29, &describe<QTextCursor, const QString &, int>, 2, false},
+    {"find", &w_QTextDocument_30, &describe<QTextCursor, const QString &, int, QFlags<QTextDocument::FindFlag>>, 3, false},
+    {"find", &w_QTextDocument_31, &describe<QTextCursor, const QString &, const QTextCursor &>, 2, false},
+    {"find", &w_QTextDocument_32, &describe<QTextCursor, const QString &, const QTextCursor &, QFlags<QTextDocument::FindFlag>>, 3, false},
+    {"find", &w_QTextDocument_33, &describe<QTextCursor, const QRegularExpression &>, 1, false},
+    {"find", &w_QTextDocument_34, &describe<QTextCursor, const QRegularExpression &, int>, 2, false},
+    {"find", &w_QTextDocument_35, &describe<QTextCursor, const QRegularExpression &, int, QFlags<QTextDocument::FindFlag>>, 3, false},
+    {"find", &w_QTextDocument_36, &describe<QTextCursor, const QRegularExpression &, const QTextCursor &>, 2, false},
+    {"find", &w_QTextDocument_37, &describe<QTextCursor, const QRegularExpression &, const QTextCursor &, QFlags<QTextDocument::FindFlag>>, 3, false},
+    {"frameAt", &w_QTextDocument_38, &describe<QTextFrame *, int>, 1, false},
+    {"rootFrame", &w_QTextDocument_39, &describe<QTextFrame *>, 0, false},
+    {"object", &w_QTextDocument_40, &describe<QTextObject *, int>, 1, false},
+    {"objectForFormat", &w_QTextDocument_41, &describe<QTextObject *, const QTextFormat &>, 1, false},
+    {"findBlock", &w_QTextDocument_42, &describe<QTextBlock, int>, 1, false},
+    {"findBlockByNumber", &w_QTextDocument_43, &describe<QTextBlock, int>, 1, false},
+    {"findBlockByLineNumber", &w_QTextDocument_44, &describe<QTextBlock, int>, 1, false},
+    {"begin", &w_QTextDocument_45, &describe<QTextBlock>, 0, false},
+    {"end", &w_QTextDocument_46, &describe<QTextBlock>, 0, false},
+    {"firstBlock", &w_QTextDocument_47, &describe<QTextBlock>, 0, false},
+    {"lastBlock", &w_QTextDocument_48, &describe<QTextBlock>, 0, false},
+    {"setPageSize", &w_QTextDocument_49, &describe<void, const QSizeF &>, 1, false},
+    {"pageSize", &w_QTextDocument_50, &describe<QSizeF>, 0, false},
+    {"setDefaultFont", &w_QTextDocument_51, &describe<void, const QFont &>, 1, false},
+    {"defaultFont", &w_QTextDocument_52, &describe<QFont>, 0, false},
+    {"setSuperScriptBaseline", &w_QTextDocument_53, &describe<void, double>, 1, false},
+    {"superScriptBaseline", &w_QTextDocument_54, &describe<double>, 0, false},
+    {"setSubScriptBaseline", &w_QTextDocument_55, &describe<void, double>, 1, false},
+    {"subScriptBaseline", &w_QTextDocument_56, &describe<double>, 0, false},
+    {"setBaselineOffset", &w_QTextDocument_57, &describe<void, double>, 1, false},
+    {"baselineOffset", &w_QTextDocument_58, &describe<double>, 0, false},
+    {"pageCount", &w_QTextDocument_59, &describe<int>, 0, false},
+    {"isModified", &w_QTextDocument_60, &describe<bool>, 0, false},
+    {"print", &w_QTextDocument_61, &describe<void, QPagedPaintDevice *>, 1, false},
+    {"resource", &w_QTextDocument_62, &describe<QVariant, int, const QUrl &>, 2, false},
+    {"addResource", &w_QTextDocument_63, &describe<void, int, const QUrl &, const QVariant &>, 3, false},
+    {"allFormats", &w_QTextDocument_64, &describe<QList<QTextFormat>>, 0, false},
+    {"markContentsDirty", &w_QTextDocument_65, &describe<void, int, int>, 2, false},
+    {"setUseDesignMetrics", &w_QTextDocument_66, &describe<void, bool>, 1, false},
+    {"useDesignMetrics", &w_QTextDocument_67, &describe<bool>, 0, false},
+    {"setLayoutEnabled", &w_QTextDocument_68, &describe<void, bool>, 1, false},
+    {"isLayoutEnabled", &w_QTextDocument_69, &describe<bool>, 0, false},
+    {"drawContents", &w_QTextDocument_70, &describe<void, QPainter *>, 1, false},
+    {"drawContents", &w_QTextDocument_71, &describe<void, QPainter *, const QRectF &>, 2, false},
+    {"setTextWidth", &w_QTextDocument_72, &describe<void, double>, 1, false},
+    {"textWidth", &w_QTextDocument_73, &describe<double>, 0, false},
+    {"idealWidth", &w_QTextDocument_74, &describe<double>, 0, false},
+    {"indentWidth", &w_QTextDocument_75, &describe<double>, 0, false},
+    {"setIndentWidth", &w_QTextDocument_76, &describe<void, double>, 1, false},
+    {"documentMargin", &w_QTextDocument_77, &describe<double>, 0, false},
+    {"setDocumentMargin", &w_QTextDocument_78, &describe<void, double>, 1, false},
+    {"adjustSize", &w_QTextDocument_79, &describe<void>, 0, false},
+    {"size", &w_QTextDocument_80, &describe<QSizeF>, 0, false},
+    {"blockCount", &w_QTextDocument_81, &describe<int>, 0, false},
+    {"lineCount", &w_QTextDocument_82, &describe<int>, 0, false},
+    {"characterCount", &w_QTextDocument_83, &describe<int>, 0, false},
+    {"setDefaultStyleSheet", &w_QTextDocument_84, &describe<void, const QString &>, 1, false},
+    {"defaultStyleSheet", &w_QTextDocument_85, &describe<QString>, 0, false},
+    {"undo", &w_QTextDocument_86, &describe<void, QTextCursor *>, 1, false},
+    {"redo", &w_QTextDocument_87, &describe<void, QTextCursor *>, 1, false},
+    {"clearUndoRedoStacks", &w_QTextDocument_88, &describe<void>, 0, false},
+    {"clearUndoRedoStacks", &w_QTextDocument_89, &describe<void, QTextDocument::Stacks>, 1, false},
+    {"maximumBlockCount", &w_QTextDocument_90, &describe<int>, 0, false},
+    {"setMaximumBlockCount", &w_QTextDocument_91, &describe<void, int>, 1, false},
+    {"defaultTextOption", &w_QTextDocument_92, &describe<QTextOption>, 0, false},
+    {"setDefaultTextOption", &w_QTextDocument_93, &describe<void, const QTextOption &>, 1, false},
+    {"baseUrl", &w_QTextDocument_94, &describe<QUrl>, 0, false},
+    {"setBaseUrl", &w_QTextDocument_95, &describe<void, const QUrl &>, 1, false},
+    {"defaultCursorMoveStyle", &w_QTextDocument_96, &describe<Qt::CursorMoveStyle>, 0, false},
+    {"setDefaultCursorMoveStyle", &w_QTextDocument_97, &describe<void, Qt::CursorMoveStyle>, 1, false},
+    {"contentsChange", &w_QTextDocument_98, &describe<void, int, int, int>, 3, false},
+    {"contentsChanged", &w_QTextDocument_99, &describe<void>, 0, false},
+    {"undoAvailable", &w_QTextDocument_100, &describe<void, bool>, 1, false},
+    {"redoAvailable", &w_QTextDocument_101, &describe<void, bool>, 1, false},
+    {"undoCommandAdded", &w_QTextDocument_102, &describe<void>, 0, false},
+    {"modificationChanged", &w_QTextDocument_103, &describe<void, bool>, 1, false},
+    {"cursorPositionChanged", &w_QTextDocument_104, &describe<void, const QTextCursor &>, 1, false},
+    {"blockCountChanged", &w_QTextDocument_105, &describe<void, int>, 1, false},
+    {"baseUrlChanged", &w_QTextDocument_106, &describe<void, const QUrl &>, 1, false},
+    {"documentLayoutChanged", &w_QTextDocument_107, &describe<void>, 0, false},
+    {"undo", &w_QTextDocument_108, &describe<void>, 0, false},
+    {"redo", &w_QTextDocument_109, &describe<void>, 0, false},
+    {"appendUndoItem", &w_QTextDocument_110, &describe<void, QAbstractUndoItem *>, 1, false},
+    {"setModified", &w_QTextDocument_111, &describe<void>, 0, false},
+    {"setModified", &w_QTextDocument_112, &describe<void, bool>, 1, false},
 };
 const Enum::Item QTextDocument_e0[] = {
     {"DocumentTitle", int(QTextDocument::DocumentTitle)},
@@ -4740,7 +4774,7 @@ Tables QTextDocument_tables()
     t.constructors = QTextDocument_c;
     t.numConstructors = 4;
     t.methods = QTextDocument_m;
-    t.numMethods = 112;
+    t.numMethods = 113;
     t.enums = QTextDocument_en;
     t.numEnums = 5;
     return t;
@@ -6978,52 +7012,54 @@ public:
     WexelPropertyDelegate_QPalette() : BindingPropertyDelegate("QPalette", WEXEL_ROWS(QPalette_p)) {}
 };
 void *w_QAbstractTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->metaObject()); }
-void *w_QAbstractTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockWithMarkerAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->pageCount()); }
-void *w_QAbstractTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->documentSize()); }
-void *w_QAbstractTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->paintDevice()); }
-void *w_QAbstractTextDocumentLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->document()); }
-void *w_QAbstractTextDocumentLayout_14(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->registerHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_15(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_16(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->handlerForObject(native<int>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_18(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(); return nullptr; }
-void *w_QAbstractTextDocumentLayout_19(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_20(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->updateBlock(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_21(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->documentSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_22(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->pageCountChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockWithMarkerAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->pageCount()); }
+void *w_QAbstractTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->documentSize()); }
+void *w_QAbstractTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_12(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->paintDevice()); }
+void *w_QAbstractTextDocumentLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->document()); }
+void *w_QAbstractTextDocumentLayout_15(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->registerHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_16(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_17(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->handlerForObject(native<int>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_19(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(); return nullptr; }
+void *w_QAbstractTextDocumentLayout_20(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_21(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->updateBlock(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_22(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->documentSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_23(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->pageCountChanged(native<int>(a[0])); return nullptr; }
 const MethodRow QAbstractTextDocumentLayout_m[] = {
     {"metaObject", &w_QAbstractTextDocumentLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractTextDocumentLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"draw", &w_QAbstractTextDocumentLayout_2, &describe<void, QPainter *, const QAbstractTextDocumentLayout::PaintContext &>, 2, false},
-    {"anchorAt", &w_QAbstractTextDocumentLayout_3, &describe<QString, const QPointF &>, 1, false},
-    {"imageAt", &w_QAbstractTextDocumentLayout_4, &describe<QString, const QPointF &>, 1, false},
-    {"formatAt", &w_QAbstractTextDocumentLayout_5, &describe<QTextFormat, const QPointF &>, 1, false},
-    {"blockWithMarkerAt", &w_QAbstractTextDocumentLayout_6, &describe<QTextBlock, const QPointF &>, 1, false},
-    {"pageCount", &w_QAbstractTextDocumentLayout_7, &describe<int>, 0, false},
-    {"documentSize", &w_QAbstractTextDocumentLayout_8, &describe<QSizeF>, 0, false},
-    {"frameBoundingRect", &w_QAbstractTextDocumentLayout_9, &describe<QRectF, QTextFrame *>, 1, false},
-    {"blockBoundingRect", &w_QAbstractTextDocumentLayout_10, &describe<QRectF, const QTextBlock &>, 1, false},
-    {"setPaintDevice", &w_QAbstractTextDocumentLayout_11, &describe<void, QPaintDevice *>, 1, false},
-    {"paintDevice", &w_QAbstractTextDocumentLayout_12, &describe<QPaintDevice *>, 0, false},
-    {"document", &w_QAbstractTextDocumentLayout_13, &describe<QTextDocument *>, 0, false},
-    {"registerHandler", &w_QAbstractTextDocumentLayout_14, &describe<void, int, QObject *>, 2, false},
-    {"unregisterHandler", &w_QAbstractTextDocumentLayout_15, &describe<void, int>, 1, false},
-    {"unregisterHandler", &w_QAbstractTextDocumentLayout_16, &describe<void, int, QObject *>, 2, false},
-    {"handlerForObject", &w_QAbstractTextDocumentLayout_17, &describe<QTextObjectInterface *, int>, 1, false},
-    {"update", &w_QAbstractTextDocumentLayout_18, &describe<void>, 0, false},
-    {"update", &w_QAbstractTextDocumentLayout_19, &describe<void, const QRectF &>, 1, false},
-    {"updateBlock", &w_QAbstractTextDocumentLayout_20, &describe<void, const QTextBlock &>, 1, false},
-    {"documentSizeChanged", &w_QAbstractTextDocumentLayout_21, &describe<void, const QSizeF &>, 1, false},
-    {"pageCountChanged", &w_QAbstractTextDocumentLayout_22, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QAbstractTextDocumentLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractTextDocumentLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"draw", &w_QAbstractTextDocumentLayout_3, &describe<void, QPainter *, const QAbstractTextDocumentLayout::PaintContext &>, 2, false},
+    {"anchorAt", &w_QAbstractTextDocumentLayout_4, &describe<QString, const QPointF &>, 1, false},
+    {"imageAt", &w_QAbstractTextDocumentLayout_5, &describe<QString, const QPointF &>, 1, false},
+    {"formatAt", &w_QAbstractTextDocumentLayout_6, &describe<QTextFormat, const QPointF &>, 1, false},
+    {"blockWithMarkerAt", &w_QAbstractTextDocumentLayout_7, &describe<QTextBlock, const QPointF &>, 1, false},
+    {"pageCount", &w_QAbstractTextDocumentLayout_8, &describe<int>, 0, false},
+    {"documentSize", &w_QAbstractTextDocumentLayout_9, &describe<QSizeF>, 0, false},
+    {"frameBoundingRect", &w_QAbstractTextDocumentLayout_10, &describe<QRectF, QTextFrame *>, 1, false},
+    {"blockBoundingRect", &w_QAbstractTextDocumentLayout_11, &describe<QRectF, const QTextBlock &>, 1, false},
+    {"setPaintDevice", &w_QAbstractTextDocumentLayout_12, &describe<void, QPaintDevice *>, 1, false},
+    {"paintDevice", &w_QAbstractTextDocumentLayout_13, &describe<QPaintDevice *>, 0, false},
+    {"document", &w_QAbstractTextDocumentLayout_14, &describe<QTextDocument *>, 0, false},
+    {"registerHandler", &w_QAbstractTextDocumentLayout_15, &describe<void, int, QObject *>, 2, false},
+    {"unregisterHandler", &w_QAbstractTextDocumentLayout_16, &describe<void, int>, 1, false},
+    {"unregisterHandler", &w_QAbstractTextDocumentLayout_17, &describe<void, int, QObject *>, 2, false},
+    {"handlerForObject", &w_QAbstractTextDocumentLayout_18, &describe<QTextObjectInterface *, int>, 1, false},
+    {"update", &w_QAbstractTextDocumentLayout_19, &describe<void>, 0, false},
+    {"update", &w_QAbstractTextDocumentLayout_20, &describe<void, const QRectF &>, 1, false},
+    {"updateBlock", &w_QAbstractTextDocumentLayout_21, &describe<void, const QTextBlock &>, 1, false},
+    {"documentSizeChanged", &w_QAbstractTextDocumentLayout_22, &describe<void, const QSizeF &>, 1, false},
+    {"pageCountChanged", &w_QAbstractTextDocumentLayout_23, &describe<void, int>, 1, false},
 };
 Tables QAbstractTextDocumentLayout_tables()
 {
@@ -7033,7 +7069,7 @@ Tables QAbstractTextDocumentLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractTextDocumentLayout_m;
-    t.numMethods = 23;
+    t.numMethods = 24;
     return t;
 }
 const PropertyRow QAbstractTextDocumentLayout_p[] = {
@@ -7239,6 +7275,8 @@ void *w_QAccessibleInterface_20(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QAccessibleInterface_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableInterface()); }
 void *w_QAccessibleInterface_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableCellInterface()); }
 void *w_QAccessibleInterface_23(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->hyperlinkInterface()); }
+void *w_QAccessibleInterface_24(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QAccessibleInterface_25(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->interface_cast(native<QAccessible::InterfaceType>(a[0]))); }
 const MethodRow QAccessibleInterface_m[] = {
     {"isValid", &w_QAccessibleInterface_0, &describe<bool>, 0, false},
     {"object", &w_QAccessibleInterface_1, &describe<QObject *>, 0, false},
@@ -7264,12 +7302,14 @@ const MethodRow QAccessibleInterface_m[] = {
     {"tableInterface", &w_QAccessibleInterface_21, &describe<QAccessibleTableInterface *>, 0, false},
     {"tableCellInterface", &w_QAccessibleInterface_22, &describe<QAccessibleTableCellInterface *>, 0, false},
     {"hyperlinkInterface", &w_QAccessibleInterface_23, &describe<QAccessibleHyperlinkInterface *>, 0, false},
+    {"virtual_hook", &w_QAccessibleInterface_24, &describe<void, int, void *>, 2, false},
+    {"interface_cast", &w_QAccessibleInterface_25, &describe<void *, QAccessible::InterfaceType>, 1, false},
 };
 Tables QAccessibleInterface_tables()
 {
     Tables t;
     t.methods = QAccessibleInterface_m;
-    t.numMethods = 24;
+    t.numMethods = 26;
     return t;
 }
 class WexelClass_QAccessibleInterface : public BindingClass
@@ -7915,12 +7955,14 @@ public:
     WexelClass_QAccessibleBridge() : BindingClass("QAccessibleBridge", QAccessibleBridge_tables()) {}
 };
 void *w_QAccessibleBridgePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->metaObject()); }
-void *w_QAccessibleBridgePlugin_1(void *o, void **a) { (void)o; (void)a; return give(QAccessibleBridgePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAccessibleBridgePlugin_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->create(native<const QString &>(a[0]))); }
+void *w_QAccessibleBridgePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAccessibleBridgePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QAccessibleBridgePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAccessibleBridgePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->create(native<const QString &>(a[0]))); }
 const MethodRow QAccessibleBridgePlugin_m[] = {
     {"metaObject", &w_QAccessibleBridgePlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAccessibleBridgePlugin_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QAccessibleBridgePlugin_2, &describe<QAccessibleBridge *, const QString &>, 1, false},
+    {"qt_metacast", &w_QAccessibleBridgePlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAccessibleBridgePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"create", &w_QAccessibleBridgePlugin_3, &describe<QAccessibleBridge *, const QString &>, 1, false},
 };
 Tables QAccessibleBridgePlugin_tables()
 {
@@ -7930,7 +7972,7 @@ Tables QAccessibleBridgePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAccessibleBridgePlugin_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QAccessibleBridgePlugin : public BindingClass
@@ -8004,12 +8046,14 @@ public:
     WexelClass_QAccessibleApplication() : BindingClass("QAccessibleApplication", QAccessibleApplication_tables()) {}
 };
 void *w_QAccessiblePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->metaObject()); }
-void *w_QAccessiblePlugin_1(void *o, void **a) { (void)o; (void)a; return give(QAccessiblePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAccessiblePlugin_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->create(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QAccessiblePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAccessiblePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QAccessiblePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAccessiblePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->create(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
 const MethodRow QAccessiblePlugin_m[] = {
     {"metaObject", &w_QAccessiblePlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAccessiblePlugin_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QAccessiblePlugin_2, &describe<QAccessibleInterface *, const QString &, QObject *>, 2, false},
+    {"qt_metacast", &w_QAccessiblePlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAccessiblePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"create", &w_QAccessiblePlugin_3, &describe<QAccessibleInterface *, const QString &, QObject *>, 2, false},
 };
 Tables QAccessiblePlugin_tables()
 {
@@ -8019,7 +8063,7 @@ Tables QAccessiblePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAccessiblePlugin_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QAccessiblePlugin : public BindingClass
@@ -8028,148 +8072,150 @@ public:
     WexelClass_QAccessiblePlugin() : BindingClass("QAccessiblePlugin", QAccessiblePlugin_tables()) {}
 };
 void *w_QAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->metaObject()); }
-void *w_QAction_1(void *o, void **a) { (void)o; (void)a; return give(QAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAction_2(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->associatedObjects()); }
-void *w_QAction_3(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setActionGroup(native<QActionGroup *>(a[0])); return nullptr; }
-void *w_QAction_4(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->actionGroup()); }
-void *w_QAction_5(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QAction_6(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->icon()); }
-void *w_QAction_7(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_8(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->text()); }
-void *w_QAction_9(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconText(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_10(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->iconText()); }
-void *w_QAction_11(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_12(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->toolTip()); }
-void *w_QAction_13(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_14(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->statusTip()); }
-void *w_QAction_15(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_16(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->whatsThis()); }
-void *w_QAction_17(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setPriority(native<QAction::Priority>(a[0])); return nullptr; }
-void *w_QAction_18(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->priority()); }
-void *w_QAction_19(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setSeparator(native<bool>(a[0])); return nullptr; }
-void *w_QAction_20(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isSeparator()); }
-void *w_QAction_21(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcut(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QAction_22(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcut()); }
-void *w_QAction_23(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
-void *w_QAction_24(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
-void *w_QAction_25(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcuts()); }
-void *w_QAction_26(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
-void *w_QAction_27(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcutContext()); }
-void *w_QAction_28(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QAction_29(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->autoRepeat()); }
-void *w_QAction_30(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QAction_31(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->font()); }
-void *w_QAction_32(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
-void *w_QAction_33(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isCheckable()); }
-void *w_QAction_34(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->data()); }
-void *w_QAction_35(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QAction_36(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isChecked()); }
-void *w_QAction_37(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isEnabled()); }
-void *w_QAction_38(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isVisible()); }
-void *w_QAction_39(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->activate(native<QAction::ActionEvent>(a[0])); return nullptr; }
-void *w_QAction_40(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setMenuRole(native<QAction::MenuRole>(a[0])); return nullptr; }
-void *w_QAction_41(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->menuRole()); }
-void *w_QAction_42(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconVisibleInMenu(native<bool>(a[0])); return nullptr; }
-void *w_QAction_43(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isIconVisibleInMenu()); }
-void *w_QAction_44(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutVisibleInContextMenu(native<bool>(a[0])); return nullptr; }
-void *w_QAction_45(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isShortcutVisibleInContextMenu()); }
-void *w_QAction_46(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText()); }
-void *w_QAction_47(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText(native<QObject *>(a[0]))); }
-void *w_QAction_48(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->trigger(); return nullptr; }
-void *w_QAction_49(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hover(); return nullptr; }
-void *w_QAction_50(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setChecked(native<bool>(a[0])); return nullptr; }
-void *w_QAction_51(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggle(); return nullptr; }
-void *w_QAction_52(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QAction_53(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->resetEnabled(); return nullptr; }
-void *w_QAction_54(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
-void *w_QAction_55(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QAction_56(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->changed(); return nullptr; }
-void *w_QAction_57(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QAction_58(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->checkableChanged(native<bool>(a[0])); return nullptr; }
-void *w_QAction_59(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->visibleChanged(); return nullptr; }
-void *w_QAction_60(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(); return nullptr; }
-void *w_QAction_61(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(native<bool>(a[0])); return nullptr; }
-void *w_QAction_62(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hovered(); return nullptr; }
-void *w_QAction_63(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggled(native<bool>(a[0])); return nullptr; }
-void *w_QAction_64(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction()); }
-void *w_QAction_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<QObject *>(a[0]))); }
-void *w_QAction_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]))); }
-void *w_QAction_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QAction_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QAction_69(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QAction_1(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAction_2(void *o, void **a) { (void)o; (void)a; return give(QAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAction_3(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->associatedObjects()); }
+void *w_QAction_4(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setActionGroup(native<QActionGroup *>(a[0])); return nullptr; }
+void *w_QAction_5(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->actionGroup()); }
+void *w_QAction_6(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QAction_7(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->icon()); }
+void *w_QAction_8(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_9(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->text()); }
+void *w_QAction_10(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconText(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_11(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->iconText()); }
+void *w_QAction_12(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_13(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->toolTip()); }
+void *w_QAction_14(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_15(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->statusTip()); }
+void *w_QAction_16(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_17(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->whatsThis()); }
+void *w_QAction_18(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setPriority(native<QAction::Priority>(a[0])); return nullptr; }
+void *w_QAction_19(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->priority()); }
+void *w_QAction_20(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setSeparator(native<bool>(a[0])); return nullptr; }
+void *w_QAction_21(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isSeparator()); }
+void *w_QAction_22(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcut(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QAction_23(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcut()); }
+void *w_QAction_24(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
+void *w_QAction_25(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
+void *w_QAction_26(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcuts()); }
+void *w_QAction_27(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
+void *w_QAction_28(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcutContext()); }
+void *w_QAction_29(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
+void *w_QAction_30(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->autoRepeat()); }
+void *w_QAction_31(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QAction_32(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->font()); }
+void *w_QAction_33(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
+void *w_QAction_34(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isCheckable()); }
+void *w_QAction_35(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->data()); }
+void *w_QAction_36(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setData(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QAction_37(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isChecked()); }
+void *w_QAction_38(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isEnabled()); }
+void *w_QAction_39(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isVisible()); }
+void *w_QAction_40(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->activate(native<QAction::ActionEvent>(a[0])); return nullptr; }
+void *w_QAction_41(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setMenuRole(native<QAction::MenuRole>(a[0])); return nullptr; }
+void *w_QAction_42(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->menuRole()); }
+void *w_QAction_43(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconVisibleInMenu(native<bool>(a[0])); return nullptr; }
+void *w_QAction_44(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isIconVisibleInMenu()); }
+void *w_QAction_45(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutVisibleInContextMenu(native<bool>(a[0])); return nullptr; }
+void *w_QAction_46(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isShortcutVisibleInContextMenu()); }
+void *w_QAction_47(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText()); }
+void *w_QAction_48(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText(native<QObject *>(a[0]))); }
+void *w_QAction_49(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->trigger(); return nullptr; }
+void *w_QAction_50(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hover(); return nullptr; }
+void *w_QAction_51(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setChecked(native<bool>(a[0])); return nullptr; }
+void *w_QAction_52(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggle(); return nullptr; }
+void *w_QAction_53(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QAction_54(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->resetEnabled(); return nullptr; }
+void *w_QAction_55(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
+void *w_QAction_56(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QAction_57(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->changed(); return nullptr; }
+void *w_QAction_58(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QAction_59(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->checkableChanged(native<bool>(a[0])); return nullptr; }
+void *w_QAction_60(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->visibleChanged(); return nullptr; }
+void *w_QAction_61(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(); return nullptr; }
+void *w_QAction_62(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(native<bool>(a[0])); return nullptr; }
+void *w_QAction_63(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hovered(); return nullptr; }
+void *w_QAction_64(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggled(native<bool>(a[0])); return nullptr; }
+void *w_QAction_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction()); }
+void *w_QAction_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<QObject *>(a[0]))); }
+void *w_QAction_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]))); }
+void *w_QAction_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QAction_69(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QAction_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QAction_c[] = {
-    {&w_QAction_64, &describe<void>, 0},
-    {&w_QAction_65, &describe<void, QObject *>, 1},
-    {&w_QAction_66, &describe<void, const QString &>, 1},
-    {&w_QAction_67, &describe<void, const QString &, QObject *>, 2},
-    {&w_QAction_68, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QAction_69, &describe<void, const QIcon &, const QString &, QObject *>, 3},
+    {&w_QAction_65, &describe<void>, 0},
+    {&w_QAction_66, &describe<void, QObject *>, 1},
+    {&w_QAction_67, &describe<void, const QString &>, 1},
+    {&w_QAction_68, &describe<void, const QString &, QObject *>, 2},
+    {&w_QAction_69, &describe<void, const QIcon &, const QString &>, 2},
+    {&w_QAction_70, &describe<void, const QIcon &, const QString &, QObject *>, 3},
 };
 const MethodRow QAction_m[] = {
     {"metaObject", &w_QAction_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAction_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"associatedObjects", &w_QAction_2, &describe<QList<QObject *>>, 0, false},
-    {"setActionGroup", &w_QAction_3, &describe<void, QActionGroup *>, 1, false},
-    {"actionGroup", &w_QAction_4, &describe<QActionGroup *>, 0, false},
-    {"setIcon", &w_QAction_5, &describe<void, const QIcon &>, 1, false},
-    {"icon", &w_QAction_6, &describe<QIcon>, 0, false},
-    {"setText", &w_QAction_7, &describe<void, const QString &>, 1, false},
-    {"text", &w_QAction_8, &describe<QString>, 0, false},
-    {"setIconText", &w_QAction_9, &describe<void, const QString &>, 1, false},
-    {"iconText", &w_QAction_10, &describe<QString>, 0, false},
-    {"setToolTip", &w_QAction_11, &describe<void, const QString &>, 1, false},
-    {"toolTip", &w_QAction_12, &describe<QString>, 0, false},
-    {"setStatusTip", &w_QAction_13, &describe<void, const QString &>, 1, false},
-    {"statusTip", &w_QAction_14, &describe<QString>, 0, false},
-    {"setWhatsThis", &w_QAction_15, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QAction_16, &describe<QString>, 0, false},
-    {"setPriority", &w_QAction_17, &describe<void, QAction::Priority>, 1, false},
-    {"priority", &w_QAction_18, &describe<QAction::Priority>, 0, false},
-    {"setSeparator", &w_QAction_19, &describe<void, bool>, 1, false},
-    {"isSeparator", &w_QAction_20, &describe<bool>, 0, false},
-    {"setShortcut", &w_QAction_21, &describe<void, const QKeySequence &>, 1, false},
-    {"shortcut", &w_QAction_22, &describe<QKeySequence>, 0, false},
-    {"setShortcuts", &w_QAction_23, &describe<void, const QList<QKeySequence> &>, 1, false},
-    {"setShortcuts", &w_QAction_24, &describe<void, QKeySequence::StandardKey>, 1, false},
-    {"shortcuts", &w_QAction_25, &describe<QList<QKeySequence>>, 0, false},
-    {"setShortcutContext", &w_QAction_26, &describe<void, Qt::ShortcutContext>, 1, false},
-    {"shortcutContext", &w_QAction_27, &describe<Qt::ShortcutContext>, 0, false},
-    {"setAutoRepeat", &w_QAction_28, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QAction_29, &describe<bool>, 0, false},
-    {"setFont", &w_QAction_30, &describe<void, const QFont &>, 1, false},
-    {"font", &w_QAction_31, &describe<QFont>, 0, false},
-    {"setCheckable", &w_QAction_32, &describe<void, bool>, 1, false},
-    {"isCheckable", &w_QAction_33, &describe<bool>, 0, false},
-    {"data", &w_QAction_34, &describe<QVariant>, 0, false},
-    {"setData", &w_QAction_35, &describe<void, const QVariant &>, 1, false},
-    {"isChecked", &w_QAction_36, &describe<bool>, 0, false},
-    {"isEnabled", &w_QAction_37, &describe<bool>, 0, false},
-    {"isVisible", &w_QAction_38, &describe<bool>, 0, false},
-    {"activate", &w_QAction_39, &describe<void, QAction::ActionEvent>, 1, false},
-    {"setMenuRole", &w_QAction_40, &describe<void, QAction::MenuRole>, 1, false},
-    {"menuRole", &w_QAction_41, &describe<QAction::MenuRole>, 0, false},
-    {"setIconVisibleInMenu", &w_QAction_42, &describe<void, bool>, 1, false},
-    {"isIconVisibleInMenu", &w_QAction_43, &describe<bool>, 0, false},
-    {"setShortcutVisibleInContextMenu", &w_QAction_44, &describe<void, bool>, 1, false},
-    {"isShortcutVisibleInContextMenu", &w_QAction_45, &describe<bool>, 0, false},
-    {"showStatusText", &w_QAction_46, &describe<bool>, 0, false},
-    {"showStatusText", &w_QAction_47, &describe<bool, QObject *>, 1, false},
-    {"trigger", &w_QAction_48, &describe<void>, 0, false},
-    {"hover", &w_QAction_49, &describe<void>, 0, false},
-    {"setChecked", &w_QAction_50, &describe<void, bool>, 1, false},
-    {"toggle", &w_QAction_51, &describe<void>, 0, false},
-    {"setEnabled", &w_QAction_52, &describe<void, bool>, 1, false},
-    {"resetEnabled", &w_QAction_53, &describe<void>, 0, false},
-    {"setDisabled", &w_QAction_54, &describe<void, bool>, 1, false},
-    {"setVisible", &w_QAction_55, &describe<void, bool>, 1, false},
-    {"changed", &w_QAction_56, &describe<void>, 0, false},
-    {"enabledChanged", &w_QAction_57, &describe<void, bool>, 1, false},
-    {"checkableChanged", &w_QAction_58, &describe<void, bool>, 1, false},
-    {"visibleChanged", &w_QAction_59, &describe<void>, 0, false},
-    {"triggered", &w_QAction_60, &describe<void>, 0, false},
-    {"triggered", &w_QAction_61, &describe<void, bool>, 1, false},
-    {"hovered", &w_QAction_62, &describe<void>, 0, false},
-    {"toggled", &w_QAction_63, &describe<void, bool>, 1, false},
+    {"qt_metacast", &w_QAction_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAction_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"associatedObjects", &w_QAction_3, &describe<QList<QObject *>>, 0, false},
+    {"setActionGroup", &w_QAction_4, &describe<void, QActionGroup *>, 1, false},
+    {"actionGroup", &w_QAction_5, &describe<QActionGroup *>, 0, false},
+    {"setIcon", &w_QAction_6, &describe<void, const QIcon &>, 1, false},
+    {"icon", &w_QAction_7, &describe<QIcon>, 0, false},
+    {"setText", &w_QAction_8, &describe<void, const QString &>, 1, false},
+    {"text", &w_QAction_9, &describe<QString>, 0, false},
+    {"setIconText", &w_QAction_10, &describe<void, const QString &>, 1, false},
+    {"iconText", &w_QAction_11, &describe<QString>, 0, false},
+    {"setToolTip", &w_QAction_12, &describe<void, const QString &>, 1, false},
+    {"toolTip", &w_QAction_13, &describe<QString>, 0, false},
+    {"setStatusTip", &w_QAction_14, &describe<void, const QString &>, 1, false},
+    {"statusTip", &w_QAction_15, &describe<QString>, 0, false},
+    {"setWhatsThis", &w_QAction_16, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QAction_17, &describe<QString>, 0, false},
+    {"setPriority", &w_QAction_18, &describe<void, QAction::Priority>, 1, false},
+    {"priority", &w_QAction_19, &describe<QAction::Priority>, 0, false},
+    {"setSeparator", &w_QAction_20, &describe<void, bool>, 1, false},
+    {"isSeparator", &w_QAction_21, &describe<bool>, 0, false},
+    {"setShortcut", &w_QAction_22, &describe<void, const QKeySequence &>, 1, false},
+    {"shortcut", &w_QAction_23, &describe<QKeySequence>, 0, false},
+    {"setShortcuts", &w_QAction_24, &describe<void, const QList<QKeySequence> &>, 1, false},
+    {"setShortcuts", &w_QAction_25, &describe<void, QKeySequence::StandardKey>, 1, false},
+    {"shortcuts", &w_QAction_26, &describe<QList<QKeySequence>>, 0, false},
+    {"setShortcutContext", &w_QAction_27, &describe<void, Qt::ShortcutContext>, 1, false},
+    {"shortcutContext", &w_QAction_28, &describe<Qt::ShortcutContext>, 0, false},
+    {"setAutoRepeat", &w_QAction_29, &describe<void, bool>, 1, false},
+    {"autoRepeat", &w_QAction_30, &describe<bool>, 0, false},
+    {"setFont", &w_QAction_31, &describe<void, const QFont &>, 1, false},
+    {"font", &w_QAction_32, &describe<QFont>, 0, false},
+    {"setCheckable", &w_QAction_33, &describe<void, bool>, 1, false},
+    {"isCheckable", &w_QAction_34, &describe<bool>, 0, false},
+    {"data", &w_QAction_35, &describe<QVariant>, 0, false},
+    {"setData", &w_QAction_36, &describe<void, const QVariant &>, 1, false},
+    {"isChecked", &w_QAction_37, &describe<bool>, 0, false},
+    {"isEnabled", &w_QAction_38, &describe<bool>, 0, false},
+    {"isVisible", &w_QAction_39, &describe<bool>, 0, false},
+    {"activate", &w_QAction_40, &describe<void, QAction::ActionEvent>, 1, false},
+    {"setMenuRole", &w_QAction_41, &describe<void, QAction::MenuRole>, 1, false},
+    {"menuRole", &w_QAction_42, &describe<QAction::MenuRole>, 0, false},
+    {"setIconVisibleInMenu", &w_QAction_43, &describe<void, bool>, 1, false},
+    {"isIconVisibleInMenu", &w_QAction_44, &describe<bool>, 0, false},
+    {"setShortcutVisibleInContextMenu", &w_QAction_45, &describe<void, bool>, 1, false},
+    {"isShortcutVisibleInContextMenu", &w_QAction_46, &describe<bool>, 0, false},
+    {"showStatusText", &w_QAction_47, &describe<bool>, 0, false},
+    {"showStatusText", &w_QAction_48, &describe<bool, QObject *>, 1, false},
+    {"trigger", &w_QAction_49, &describe<void>, 0, false},
+    {"hover", &w_QAction_50, &describe<void>, 0, false},
+    {"setChecked", &w_QAction_51, &describe<void, bool>, 1, false},
+    {"toggle", &w_QAction_52, &describe<void>, 0, false},
+    {"setEnabled", &w_QAction_53, &describe<void, bool>, 1, false},
+    {"resetEnabled", &w_QAction_54, &describe<void>, 0, false},
+    {"setDisabled", &w_QAction_55, &describe<void, bool>, 1, false},
+    {"setVisible", &w_QAction_56, &describe<void, bool>, 1, false},
+    {"changed", &w_QAction_57, &describe<void>, 0, false},
+    {"enabledChanged", &w_QAction_58, &describe<void, bool>, 1, false},
+    {"checkableChanged", &w_QAction_59, &describe<void, bool>, 1, false},
+    {"visibleChanged", &w_QAction_60, &describe<void>, 0, false},
+    {"triggered", &w_QAction_61, &describe<void>, 0, false},
+    {"triggered", &w_QAction_62, &describe<void, bool>, 1, false},
+    {"hovered", &w_QAction_63, &describe<void>, 0, false},
+    {"toggled", &w_QAction_64, &describe<void, bool>, 1, false},
 };
 const Enum::Item QAction_e2[] = {
     {"Trigger", int(QAction::Trigger)},
@@ -8190,7 +8236,7 @@ Tables QAction_tables()
     t.constructors = QAction_c;
     t.numConstructors = 6;
     t.methods = QAction_m;
-    t.numMethods = 64;
+    t.numMethods = 65;
     t.enums = QAction_en;
     t.numEnums = 3;
     return t;
@@ -8230,48 +8276,50 @@ public:
     WexelPropertyDelegate_QAction() : BindingPropertyDelegate("QAction", WEXEL_ROWS(QAction_p)) {}
 };
 void *w_QActionGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->metaObject()); }
-void *w_QActionGroup_1(void *o, void **a) { (void)o; (void)a; return give(QActionGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QActionGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<QAction *>(a[0]))); }
-void *w_QActionGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QString &>(a[0]))); }
-void *w_QActionGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QActionGroup_5(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
-void *w_QActionGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->actions()); }
-void *w_QActionGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->checkedAction()); }
-void *w_QActionGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isExclusive()); }
-void *w_QActionGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isEnabled()); }
-void *w_QActionGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isVisible()); }
-void *w_QActionGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->exclusionPolicy()); }
-void *w_QActionGroup_12(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_13(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_14(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_15(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_16(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusionPolicy(native<QActionGroup::ExclusionPolicy>(a[0])); return nullptr; }
-void *w_QActionGroup_17(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->triggered(native<QAction *>(a[0])); return nullptr; }
-void *w_QActionGroup_18(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->hovered(native<QAction *>(a[0])); return nullptr; }
-void *w_QActionGroup_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QActionGroup(native<QObject *>(a[0]))); }
+void *w_QActionGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QActionGroup_2(void *o, void **a) { (void)o; (void)a; return give(QActionGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QActionGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<QAction *>(a[0]))); }
+void *w_QActionGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QString &>(a[0]))); }
+void *w_QActionGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QActionGroup_6(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
+void *w_QActionGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->actions()); }
+void *w_QActionGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->checkedAction()); }
+void *w_QActionGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isExclusive()); }
+void *w_QActionGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isEnabled()); }
+void *w_QActionGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isVisible()); }
+void *w_QActionGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->exclusionPolicy()); }
+void *w_QActionGroup_13(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_14(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_15(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_16(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_17(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusionPolicy(native<QActionGroup::ExclusionPolicy>(a[0])); return nullptr; }
+void *w_QActionGroup_18(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->triggered(native<QAction *>(a[0])); return nullptr; }
+void *w_QActionGroup_19(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->hovered(native<QAction *>(a[0])); return nullptr; }
+void *w_QActionGroup_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QActionGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QActionGroup_c[] = {
-    {&w_QActionGroup_19, &describe<void, QObject *>, 1},
+    {&w_QActionGroup_20, &describe<void, QObject *>, 1},
 };
 const MethodRow QActionGroup_m[] = {
     {"metaObject", &w_QActionGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QActionGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addAction", &w_QActionGroup_2, &describe<QAction *, QAction *>, 1, false},
-    {"addAction", &w_QActionGroup_3, &describe<QAction *, const QString &>, 1, false},
-    {"addAction", &w_QActionGroup_4, &describe<QAction *, const QIcon &, const QString &>, 2, false},
-    {"removeAction", &w_QActionGroup_5, &describe<void, QAction *>, 1, false},
-    {"actions", &w_QActionGroup_6, &describe<QList<QAction *>>, 0, false},
-    {"checkedAction", &w_QActionGroup_7, &describe<QAction *>, 0, false},
-    {"isExclusive", &w_QActionGroup_8, &describe<bool>, 0, false},
-    {"isEnabled", &w_QActionGroup_9, &describe<bool>, 0, false},
-    {"isVisible", &w_QActionGroup_10, &describe<bool>, 0, false},
-    {"exclusionPolicy", &w_QActionGroup_11, &describe<QActionGroup::ExclusionPolicy>, 0, false},
-    {"setEnabled", &w_QActionGroup_12, &describe<void, bool>, 1, false},
-    {"setDisabled", &w_QActionGroup_13, &describe<void, bool>, 1, false},
-    {"setVisible", &w_QActionGroup_14, &describe<void, bool>, 1, false},
-    {"setExclusive", &w_QActionGroup_15, &describe<void, bool>, 1, false},
-    {"setExclusionPolicy", &w_QActionGroup_16, &describe<void, QActionGroup::ExclusionPolicy>, 1, false},
-    {"triggered", &w_QActionGroup_17, &describe<void, QAction *>, 1, false},
-    {"hovered", &w_QActionGroup_18, &describe<void, QAction *>, 1, false},
+    {"qt_metacast", &w_QActionGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QActionGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addAction", &w_QActionGroup_3, &describe<QAction *, QAction *>, 1, false},
+    {"addAction", &w_QActionGroup_4, &describe<QAction *, const QString &>, 1, false},
+    {"addAction", &w_QActionGroup_5, &describe<QAction *, const QIcon &, const QString &>, 2, false},
+    {"removeAction", &w_QActionGroup_6, &describe<void, QAction *>, 1, false},
+    {"actions", &w_QActionGroup_7, &describe<QList<QAction *>>, 0, false},
+    {"checkedAction", &w_QActionGroup_8, &describe<QAction *>, 0, false},
+    {"isExclusive", &w_QActionGroup_9, &describe<bool>, 0, false},
+    {"isEnabled", &w_QActionGroup_10, &describe<bool>, 0, false},
+    {"isVisible", &w_QActionGroup_11, &describe<bool>, 0, false},
+    {"exclusionPolicy", &w_QActionGroup_12, &describe<QActionGroup::ExclusionPolicy>, 0, false},
+    {"setEnabled", &w_QActionGroup_13, &describe<void, bool>, 1, false},
+    {"setDisabled", &w_QActionGroup_14, &describe<void, bool>, 1, false},
+    {"setVisible", &w_QActionGroup_15, &describe<void, bool>, 1, false},
+    {"setExclusive", &w_QActionGroup_16, &describe<void, bool>, 1, false},
+    {"setExclusionPolicy", &w_QActionGroup_17, &describe<void, QActionGroup::ExclusionPolicy>, 1, false},
+    {"triggered", &w_QActionGroup_18, &describe<void, QAction *>, 1, false},
+    {"hovered", &w_QActionGroup_19, &describe<void, QAction *>, 1, false},
 };
 const EnumRow QActionGroup_en[] = {
     {"ExclusionPolicy", nullptr, nullptr, false},
@@ -8286,7 +8334,7 @@ Tables QActionGroup_tables()
     t.constructors = QActionGroup_c;
     t.numConstructors = 1;
     t.methods = QActionGroup_m;
-    t.numMethods = 19;
+    t.numMethods = 20;
     t.enums = QActionGroup_en;
     t.numEnums = 1;
     return t;
@@ -8482,19 +8530,21 @@ void *w_QBitmap_2(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fr
 void *w_QBitmap_3(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
 void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])))); }
 void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
-void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
-void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
-void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
-void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]))); }
+void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]), native<QImage::Format>(a[2]))); }
+void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
+void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
+void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
+void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
+void *w_QBitmap_13(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
+void *w_QBitmap_14(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
 const ConstructorRow QBitmap_c[] = {
-    {&w_QBitmap_8, &describe<void>, 0},
-    {&w_QBitmap_9, &describe<void, int, int>, 2},
-    {&w_QBitmap_10, &describe<void, const QSize &>, 1},
-    {&w_QBitmap_11, &describe<void, const QString &>, 1},
-    {&w_QBitmap_12, &describe<void, const QString &, const char *>, 2},
+    {&w_QBitmap_10, &describe<void>, 0},
+    {&w_QBitmap_11, &describe<void, int, int>, 2},
+    {&w_QBitmap_12, &describe<void, const QSize &>, 1},
+    {&w_QBitmap_13, &describe<void, const QString &>, 1},
+    {&w_QBitmap_14, &describe<void, const QString &, const char *>, 2},
 };
 const MethodRow QBitmap_m[] = {
     {"swap", &w_QBitmap_0, &describe<void, QBitmap &>, 1, false},
@@ -8503,8 +8553,10 @@ const MethodRow QBitmap_m[] = {
     {"fromImage", &w_QBitmap_3, &describe<QBitmap, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, true},
     {"fromImage", &w_QBitmap_4, &describe<QBitmap, QImage>, 1, true},
     {"fromImage", &w_QBitmap_5, &describe<QBitmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, true},
-    {"fromPixmap", &w_QBitmap_6, &describe<QBitmap, const QPixmap &>, 1, true},
-    {"transformed", &w_QBitmap_7, &describe<QBitmap, const QTransform &>, 1, false},
+    {"fromData", &w_QBitmap_6, &describe<QBitmap, const QSize &, const unsigned char *>, 2, true},
+    {"fromData", &w_QBitmap_7, &describe<QBitmap, const QSize &, const unsigned char *, QImage::Format>, 3, true},
+    {"fromPixmap", &w_QBitmap_8, &describe<QBitmap, const QPixmap &>, 1, true},
+    {"transformed", &w_QBitmap_9, &describe<QBitmap, const QTransform &>, 1, false},
 };
 Tables QBitmap_tables()
 {
@@ -8514,7 +8566,7 @@ Tables QBitmap_tables()
     t.constructors = QBitmap_c;
     t.numConstructors = 5;
     t.methods = QBitmap_m;
-    t.numMethods = 8;
+    t.numMethods = 10;
     return t;
 }
 class WexelClass_QBitmap : public BindingClass
@@ -8597,280 +8649,282 @@ public:
     WexelPropertyDelegate_QCursor() : BindingPropertyDelegate("QCursor", WEXEL_ROWS(QCursor_p)) {}
 };
 void *w_QWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->metaObject()); }
-void *w_QWindow_1(void *o, void **a) { (void)o; (void)a; return give(QWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWindow_2(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSurfaceType(native<QSurface::SurfaceType>(a[0])); return nullptr; }
-void *w_QWindow_3(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->surfaceType()); }
-void *w_QWindow_4(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isVisible()); }
-void *w_QWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->visibility()); }
-void *w_QWindow_6(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisibility(native<QWindow::Visibility>(a[0])); return nullptr; }
-void *w_QWindow_7(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->create(); return nullptr; }
-void *w_QWindow_8(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->winId()); }
-void *w_QWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent()); }
-void *w_QWindow_10(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent(native<QWindow::AncestorMode>(a[0]))); }
-void *w_QWindow_11(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setParent(native<QWindow *>(a[0])); return nullptr; }
-void *w_QWindow_12(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isTopLevel()); }
-void *w_QWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isModal()); }
-void *w_QWindow_14(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->modality()); }
-void *w_QWindow_15(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setModality(native<Qt::WindowModality>(a[0])); return nullptr; }
-void *w_QWindow_16(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QWindow_17(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->format()); }
-void *w_QWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->requestedFormat()); }
-void *w_QWindow_19(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
-void *w_QWindow_20(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->flags()); }
-void *w_QWindow_21(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0])); return nullptr; }
-void *w_QWindow_22(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWindow_23(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->type()); }
-void *w_QWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->title()); }
-void *w_QWindow_25(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QWindow_26(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->opacity()); }
-void *w_QWindow_27(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMask(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QWindow_28(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mask()); }
-void *w_QWindow_29(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isActive()); }
-void *w_QWindow_30(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->reportContentOrientationChange(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
-void *w_QWindow_31(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->contentOrientation()); }
-void *w_QWindow_32(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->devicePixelRatio()); }
-void *w_QWindow_33(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowState()); }
-void *w_QWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowStates()); }
-void *w_QWindow_35(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowState(native<Qt::WindowState>(a[0])); return nullptr; }
-void *w_QWindow_36(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowStates(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
-void *w_QWindow_37(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTransientParent(native<QWindow *>(a[0])); return nullptr; }
-void *w_QWindow_38(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->transientParent()); }
-void *w_QWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]))); }
-void *w_QWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]), native<QWindow::AncestorMode>(a[1]))); }
-void *w_QWindow_41(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isExposed()); }
-void *w_QWindow_42(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumWidth()); }
-void *w_QWindow_43(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumHeight()); }
-void *w_QWindow_44(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumWidth()); }
-void *w_QWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumHeight()); }
-void *w_QWindow_46(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumSize()); }
-void *w_QWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumSize()); }
-void *w_QWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->baseSize()); }
-void *w_QWindow_49(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->sizeIncrement()); }
-void *w_QWindow_50(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_51(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_52(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setBaseSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_53(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSizeIncrement(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_54(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->geometry()); }
-void *w_QWindow_55(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameMargins()); }
-void *w_QWindow_56(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameGeometry()); }
-void *w_QWindow_57(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->framePosition()); }
-void *w_QWindow_58(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFramePosition(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QWindow_59(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->width()); }
-void *w_QWindow_60(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->height()); }
-void *w_QWindow_61(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->x()); }
-void *w_QWindow_62(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->y()); }
-void *w_QWindow_63(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->size()); }
-void *w_QWindow_64(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->position()); }
-void *w_QWindow_65(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QWindow_66(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWindow_67(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_68(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWindow_69(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFilePath(native<const QString &>(a[0])); return nullptr; }
-void *w_QWindow_70(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->filePath()); }
-void *w_QWindow_71(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QWindow_72(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->icon()); }
-void *w_QWindow_73(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->destroy(); return nullptr; }
-void *w_QWindow_74(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setKeyboardGrabEnabled(native<bool>(a[0]))); }
-void *w_QWindow_75(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setMouseGrabEnabled(native<bool>(a[0]))); }
-void *w_QWindow_76(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->screen()); }
-void *w_QWindow_77(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QWindow_78(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->accessibleRoot()); }
-void *w_QWindow_79(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->focusObject()); }
-void *w_QWindow_80(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPointF &>(a[0]))); }
-void *w_QWindow_81(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPointF &>(a[0]))); }
-void *w_QWindow_82(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPoint &>(a[0]))); }
-void *w_QWindow_83(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPoint &>(a[0]))); }
-void *w_QWindow_84(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->cursor()); }
-void *w_QWindow_85(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QWindow_86(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->unsetCursor(); return nullptr; }
-void *w_QWindow_87(void *o, void **a) { (void)o; (void)a; return give(QWindow::fromWinId(native<unsigned long long>(a[0]))); }
-void *w_QWindow_88(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestActivate(); return nullptr; }
-void *w_QWindow_89(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QWindow_90(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->show(); return nullptr; }
-void *w_QWindow_91(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->hide(); return nullptr; }
-void *w_QWindow_92(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMinimized(); return nullptr; }
-void *w_QWindow_93(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMaximized(); return nullptr; }
-void *w_QWindow_94(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showFullScreen(); return nullptr; }
-void *w_QWindow_95(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showNormal(); return nullptr; }
-void *w_QWindow_96(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->close()); }
-void *w_QWindow_97(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->raise(); return nullptr; }
-void *w_QWindow_98(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->lower(); return nullptr; }
-void *w_QWindow_99(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemResize(native<QFlags<Qt::Edge>>(a[0]))); }
-void *w_QWindow_100(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemMove()); }
-void *w_QWindow_101(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWindow_102(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setX(native<int>(a[0])); return nullptr; }
-void *w_QWindow_103(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setY(native<int>(a[0])); return nullptr; }
-void *w_QWindow_104(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWidth(native<int>(a[0])); return nullptr; }
-void *w_QWindow_105(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setHeight(native<int>(a[0])); return nullptr; }
-void *w_QWindow_106(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QWindow_107(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QWindow_108(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumWidth(native<int>(a[0])); return nullptr; }
-void *w_QWindow_109(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumHeight(native<int>(a[0])); return nullptr; }
-void *w_QWindow_110(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumWidth(native<int>(a[0])); return nullptr; }
-void *w_QWindow_111(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumHeight(native<int>(a[0])); return nullptr; }
-void *w_QWindow_112(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->alert(native<int>(a[0])); return nullptr; }
-void *w_QWindow_113(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestUpdate(); return nullptr; }
-void *w_QWindow_114(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
-void *w_QWindow_115(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->modalityChanged(native<Qt::WindowModality>(a[0])); return nullptr; }
-void *w_QWindow_116(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowStateChanged(native<Qt::WindowState>(a[0])); return nullptr; }
-void *w_QWindow_117(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowTitleChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QWindow_118(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->xChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_119(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->yChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_120(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->widthChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_121(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->heightChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_122(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumWidthChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_123(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumHeightChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_124(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumWidthChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_125(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumHeightChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_126(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibleChanged(native<bool>(a[0])); return nullptr; }
-void *w_QWindow_127(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibilityChanged(native<QWindow::Visibility>(a[0])); return nullptr; }
-void *w_QWindow_128(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->activeChanged(); return nullptr; }
-void *w_QWindow_129(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->contentOrientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
-void *w_QWindow_130(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
-void *w_QWindow_131(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
-void *w_QWindow_132(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->transientParentChanged(native<QWindow *>(a[0])); return nullptr; }
-void *w_QWindow_133(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow()); }
-void *w_QWindow_134(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QScreen *>(a[0]))); }
-void *w_QWindow_135(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QWindow *>(a[0]))); }
+void *w_QWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QWindow_2(void *o, void **a) { (void)o; (void)a; return give(QWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWindow_3(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSurfaceType(native<QSurface::SurfaceType>(a[0])); return nullptr; }
+void *w_QWindow_4(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->surfaceType()); }
+void *w_QWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isVisible()); }
+void *w_QWindow_6(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->visibility()); }
+void *w_QWindow_7(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisibility(native<QWindow::Visibility>(a[0])); return nullptr; }
+void *w_QWindow_8(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->create(); return nullptr; }
+void *w_QWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->winId()); }
+void *w_QWindow_10(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent()); }
+void *w_QWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent(native<QWindow::AncestorMode>(a[0]))); }
+void *w_QWindow_12(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setParent(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isTopLevel()); }
+void *w_QWindow_14(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isModal()); }
+void *w_QWindow_15(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->modality()); }
+void *w_QWindow_16(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setModality(native<Qt::WindowModality>(a[0])); return nullptr; }
+void *w_QWindow_17(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
+void *w_QWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->format()); }
+void *w_QWindow_19(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->requestedFormat()); }
+void *w_QWindow_20(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
+void *w_QWindow_21(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->flags()); }
+void *w_QWindow_22(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0])); return nullptr; }
+void *w_QWindow_23(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->type()); }
+void *w_QWindow_25(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->title()); }
+void *w_QWindow_26(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QWindow_27(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->opacity()); }
+void *w_QWindow_28(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMask(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QWindow_29(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mask()); }
+void *w_QWindow_30(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isActive()); }
+void *w_QWindow_31(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->reportContentOrientationChange(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
+void *w_QWindow_32(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->contentOrientation()); }
+void *w_QWindow_33(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->devicePixelRatio()); }
+void *w_QWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowState()); }
+void *w_QWindow_35(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowStates()); }
+void *w_QWindow_36(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowState(native<Qt::WindowState>(a[0])); return nullptr; }
+void *w_QWindow_37(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowStates(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
+void *w_QWindow_38(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTransientParent(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->transientParent()); }
+void *w_QWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]))); }
+void *w_QWindow_41(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]), native<QWindow::AncestorMode>(a[1]))); }
+void *w_QWindow_42(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isExposed()); }
+void *w_QWindow_43(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumWidth()); }
+void *w_QWindow_44(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumHeight()); }
+void *w_QWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumWidth()); }
+void *w_QWindow_46(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumHeight()); }
+void *w_QWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumSize()); }
+void *w_QWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumSize()); }
+void *w_QWindow_49(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->baseSize()); }
+void *w_QWindow_50(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->sizeIncrement()); }
+void *w_QWindow_51(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_52(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_53(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setBaseSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_54(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSizeIncrement(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_55(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->geometry()); }
+void *w_QWindow_56(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameMargins()); }
+void *w_QWindow_57(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameGeometry()); }
+void *w_QWindow_58(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->framePosition()); }
+void *w_QWindow_59(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFramePosition(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QWindow_60(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->width()); }
+void *w_QWindow_61(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->height()); }
+void *w_QWindow_62(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->x()); }
+void *w_QWindow_63(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->y()); }
+void *w_QWindow_64(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->size()); }
+void *w_QWindow_65(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->position()); }
+void *w_QWindow_66(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QWindow_67(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWindow_68(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_69(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWindow_70(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFilePath(native<const QString &>(a[0])); return nullptr; }
+void *w_QWindow_71(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->filePath()); }
+void *w_QWindow_72(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QWindow_73(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->icon()); }
+void *w_QWindow_74(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->destroy(); return nullptr; }
+void *w_QWindow_75(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setKeyboardGrabEnabled(native<bool>(a[0]))); }
+void *w_QWindow_76(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setMouseGrabEnabled(native<bool>(a[0]))); }
+void *w_QWindow_77(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->screen()); }
+void *w_QWindow_78(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
+void *w_QWindow_79(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->accessibleRoot()); }
+void *w_QWindow_80(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->focusObject()); }
+void *w_QWindow_81(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPointF &>(a[0]))); }
+void *w_QWindow_82(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPointF &>(a[0]))); }
+void *w_QWindow_83(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPoint &>(a[0]))); }
+void *w_QWindow_84(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPoint &>(a[0]))); }
+void *w_QWindow_85(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->cursor()); }
+void *w_QWindow_86(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QWindow_87(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->unsetCursor(); return nullptr; }
+void *w_QWindow_88(void *o, void **a) { (void)o; (void)a; return give(QWindow::fromWinId(native<unsigned long long>(a[0]))); }
+void *w_QWindow_89(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestActivate(); return nullptr; }
+void *w_QWindow_90(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QWindow_91(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->show(); return nullptr; }
+void *w_QWindow_92(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->hide(); return nullptr; }
+void *w_QWindow_93(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMinimized(); return nullptr; }
+void *w_QWindow_94(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMaximized(); return nullptr; }
+void *w_QWindow_95(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showFullScreen(); return nullptr; }
+void *w_QWindow_96(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showNormal(); return nullptr; }
+void *w_QWindow_97(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->close()); }
+void *w_QWindow_98(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->raise(); return nullptr; }
+void *w_QWindow_99(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->lower(); return nullptr; }
+void *w_QWindow_100(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemResize(native<QFlags<Qt::Edge>>(a[0]))); }
+void *w_QWindow_101(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemMove()); }
+void *w_QWindow_102(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QWindow_103(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setX(native<int>(a[0])); return nullptr; }
+void *w_QWindow_104(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setY(native<int>(a[0])); return nullptr; }
+void *w_QWindow_105(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWidth(native<int>(a[0])); return nullptr; }
+void *w_QWindow_106(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setHeight(native<int>(a[0])); return nullptr; }
+void *w_QWindow_107(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QWindow_108(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QWindow_109(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumWidth(native<int>(a[0])); return nullptr; }
+void *w_QWindow_110(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumHeight(native<int>(a[0])); return nullptr; }
+void *w_QWindow_111(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumWidth(native<int>(a[0])); return nullptr; }
+void *w_QWindow_112(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumHeight(native<int>(a[0])); return nullptr; }
+void *w_QWindow_113(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->alert(native<int>(a[0])); return nullptr; }
+void *w_QWindow_114(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestUpdate(); return nullptr; }
+void *w_QWindow_115(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
+void *w_QWindow_116(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->modalityChanged(native<Qt::WindowModality>(a[0])); return nullptr; }
+void *w_QWindow_117(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowStateChanged(native<Qt::WindowState>(a[0])); return nullptr; }
+void *w_QWindow_118(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowTitleChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QWindow_119(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->xChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_120(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->yChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_121(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->widthChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_122(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->heightChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_123(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumWidthChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_124(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumHeightChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_125(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumWidthChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_126(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumHeightChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_127(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibleChanged(native<bool>(a[0])); return nullptr; }
+void *w_QWindow_128(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibilityChanged(native<QWindow::Visibility>(a[0])); return nullptr; }
+void *w_QWindow_129(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->activeChanged(); return nullptr; }
+void *w_QWindow_130(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->contentOrientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
+void *w_QWindow_131(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
+void *w_QWindow_132(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
+void *w_QWindow_133(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->transientParentChanged(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_134(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow()); }
+void *w_QWindow_135(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QScreen *>(a[0]))); }
+void *w_QWindow_136(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QWindow *>(a[0]))); }
 const ConstructorRow QWindow_c[] = {
-    {&w_QWindow_133, &describe<void>, 0},
-    {&w_QWindow_134, &describe<void, QScreen *>, 1},
-    {&w_QWindow_135, &describe<void, QWindow *>, 1},
+    {&w_QWindow_134, &describe<void>, 0},
+    {&w_QWindow_135, &describe<void, QScreen *>, 1},
+    {&w_QWindow_136, &describe<void, QWindow *>, 1},
 };
 const MethodRow QWindow_m[] = {
     {"metaObject", &w_QWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QWindow_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSurfaceType", &w_QWindow_2, &describe<void, QSurface::SurfaceType>, 1, false},
-    {"surfaceType", &w_QWindow_3, &describe<QSurface::SurfaceType>, 0, false},
-    {"isVisible", &w_QWindow_4, &describe<bool>, 0, false},
-    {"visibility", &w_QWindow_5, &describe<QWindow::Visibility>, 0, false},
-    {"setVisibility", &w_QWindow_6, &describe<void, QWindow::Visibility>, 1, false},
-    {"create", &w_QWindow_7, &describe<void>, 0, false},
-    {"winId", &w_QWindow_8, &describe<unsigned long long>, 0, false},
-    {"parent", &w_QWindow_9, &describe<QWindow *>, 0, false},
-    {"parent", &w_QWindow_10, &describe<QWindow *, QWindow::AncestorMode>, 1, false},
-    {"setParent", &w_QWindow_11, &describe<void, QWindow *>, 1, false},
-    {"isTopLevel", &w_QWindow_12, &describe<bool>, 0, false},
-    {"isModal", &w_QWindow_13, &describe<bool>, 0, false},
-    {"modality", &w_QWindow_14, &describe<Qt::WindowModality>, 0, false},
-    {"setModality", &w_QWindow_15, &describe<void, Qt::WindowModality>, 1, false},
-    {"setFormat", &w_QWindow_16, &describe<void, const QSurfaceFormat &>, 1, false},
-    {"format", &w_QWindow_17, &describe<QSurfaceFormat>, 0, false},
-    {"requestedFormat", &w_QWindow_18, &describe<QSurfaceFormat>, 0, false},
-    {"setFlags", &w_QWindow_19, &describe<void, QFlags<Qt::WindowType>>, 1, false},
-    {"flags", &w_QWindow_20, &describe<QFlags<Qt::WindowType>>, 0, false},
-    {"setFlag", &w_QWindow_21, &describe<void, Qt::WindowType>, 1, false},
-    {"setFlag", &w_QWindow_22, &describe<void, Qt::WindowType, bool>, 2, false},
-    {"type", &w_QWindow_23, &describe<Qt::WindowType>, 0, false},
-    {"title", &w_QWindow_24, &describe<QString>, 0, false},
-    {"setOpacity", &w_QWindow_25, &describe<void, double>, 1, false},
-    {"opacity", &w_QWindow_26, &describe<double>, 0, false},
-    {"setMask", &w_QWindow_27, &describe<void, const QRegion &>, 1, false},
-    {"mask", &w_QWindow_28, &describe<QRegion>, 0, false},
-    {"isActive", &w_QWindow_29, &describe<bool>, 0, false},
-    {"reportContentOrientationChange", &w_QWindow_30, &describe<void, Qt::ScreenOrientation>, 1, false},
-    {"contentOrientation", &w_QWindow_31, &describe<Qt::ScreenOrientation>, 0, false},
-    {"devicePixelRatio", &w_QWindow_32, &describe<double>, 0, false},
-    {"windowState", &w_QWindow_33, &describe<Qt::WindowState>, 0, false},
-    {"windowStates", &w_QWindow_34, &describe<QFlags<Qt::WindowState>>, 0, false},
-    {"setWindowState", &w_QWindow_35, &describe<void, Qt::WindowState>, 1, false},
-    {"setWindowStates", &w_QWindow_36, &describe<void, QFlags<Qt::WindowState>>, 1, false},
-    {"setTransientParent", &w_QWindow_37, &describe<void, QWindow *>, 1, false},
-    {"transientParent", &w_QWindow_38, &describe<QWindow *>, 0, false},
-    {"isAncestorOf", &w_QWindow_39, &describe<bool, const QWindow *>, 1, false},
-    {"isAncestorOf", &w_QWindow_40, &describe<bool, const QWindow *, QWindow::AncestorMode>, 2, false},
-    {"isExposed", &w_QWindow_41, &describe<bool>, 0, false},
-    {"minimumWidth", &w_QWindow_42, &describe<int>, 0, false},
-    {"minimumHeight", &w_QWindow_43, &describe<int>, 0, false},
-    {"maximumWidth", &w_QWindow_44, &describe<int>, 0, false},
-    {"maximumHeight", &w_QWindow_45, &describe<int>, 0, false},
-    {"minimumSize", &w_QWindow_46, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QWindow_47, &describe<QSize>, 0, false},
-    {"baseSize", &w_QWindow_48, &describe<QSize>, 0, false},
-    {"sizeIncrement", &w_QWindow_49, &describe<QSize>, 0, false},
-    {"setMinimumSize", &w_QWindow_50, &describe<void, const QSize &>, 1, false},
-    {"setMaximumSize", &w_QWindow_51, &describe<void, const QSize &>, 1, false},
-    {"setBaseSize", &w_QWindow_52, &describe<void, const QSize &>, 1, false},
-    {"setSizeIncrement", &w_QWindow_53, &describe<void, const QSize &>, 1, false},
-    {"geometry", &w_QWindow_54, &describe<QRect>, 0, false},
-    {"frameMargins", &w_QWindow_55, &describe<QMargins>, 0, false},
-    {"frameGeometry", &w_QWindow_56, &describe<QRect>, 0, false},
-    {"framePosition", &w_QWindow_57, &describe<QPoint>, 0, false},
-    {"setFramePosition", &w_QWindow_58, &describe<void, const QPoint &>, 1, false},
-    {"width", &w_QWindow_59, &describe<int>, 0, false},
-    {"height", &w_QWindow_60, &describe<int>, 0, false},
-    {"x", &w_QWindow_61, &describe<int>, 0, false},
-    {"y", &w_QWindow_62, &describe<int>, 0, false},
-    {"size", &w_QWindow_63, &describe<QSize>, 0, false},
-    {"position", &w_QWindow_64, &describe<QPoint>, 0, false},
-    {"setPosition", &w_QWindow_65, &describe<void, const QPoint &>, 1, false},
-    {"setPosition", &w_QWindow_66, &describe<void, int, int>, 2, false},
-    {"resize", &w_QWindow_67, &describe<void, const QSize &>, 1, false},
-    {"resize", &w_QWindow_68, &describe<void, int, int>, 2, false},
-    {"setFilePath", &w_QWindow_69, &describe<void, const QString &>, 1, false},
-    {"filePath", &w_QWindow_70, &describe<QString>, 0, false},
-    {"setIcon", &w_QWindow_71, &describe<void, const QIcon &>, 1, false},
-    {"icon", &w_QWindow_72, &describe<QIcon>, 0, false},
-    {"destroy", &w_QWindow_73, &describe<void>, 0, false},
-    {"setKeyboardGrabEnabled", &w_QWindow_74, &describe<bool, bool>, 1, false},
-    {"setMouseGrabEnabled", &w_QWindow_75, &describe<bool, bool>, 1, false},
-    {"screen", &w_QWindow_76, &describe<QScreen *>, 0, false},
-    {"setScreen", &w_QWindow_77, &describe<void, QScreen *>, 1, false},
-    {"accessibleRoot", &w_QWindow_78, &describe<QAccessibleInterface *>, 0, false},
-    {"focusObject", &w_QWindow_79, &describe<QObject *>, 0, false},
-    {"mapToGlobal", &w_QWindow_80, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromGlobal", &w_QWindow_81, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToGlobal", &w_QWindow_82, &describe<QPoint, const QPoint &>, 1, false},
-    {"mapFromGlobal", &w_QWindow_83, &describe<QPoint, const QPoint &>, 1, false},
-    {"cursor", &w_QWindow_84, &describe<QCursor>, 0, false},
-    {"setCursor", &w_QWindow_85, &describe<void, const QCursor &>, 1, false},
-    {"unsetCursor", &w_QWindow_86, &describe<void>, 0, false},
-    {"fromWinId", &w_QWindow_87, &describe<QWindow *, unsigned long long>, 1, true},
-    {"requestActivate", &w_QWindow_88, &describe<void>, 0, false},
-    {"setVisible", &w_QWindow_89, &describe<void, bool>, 1, false},
-    {"show", &w_QWindow_90, &describe<void>, 0, false},
-    {"hide", &w_QWindow_91, &describe<void>, 0, false},
-    {"showMinimized", &w_QWindow_92, &describe<void>, 0, false},
-    {"showMaximized", &w_QWindow_93, &describe<void>, 0, false},
-    {"showFullScreen", &w_QWindow_94, &describe<void>, 0, false},
-    {"showNormal", &w_QWindow_95, &describe<void>, 0, false},
-    {"close", &w_QWindow_96, &describe<bool>, 0, false},
-    {"raise", &w_QWindow_97, &describe<void>, 0, false},
-    {"lower", &w_QWindow_98, &describe<void>, 0, false},
-    {"startSystemResize", &w_QWindow_99, &describe<bool, QFlags<Qt::Edge>>, 1, false},
-    {"startSystemMove", &w_QWindow_100, &describe<bool>, 0, false},
-    {"setTitle", &w_QWindow_101, &describe<void, const QString &>, 1, false},
-    {"setX", &w_QWindow_102, &describe<void, int>, 1, false},
-    {"setY", &w_QWindow_103, &describe<void, int>, 1, false},
-    {"setWidth", &w_QWindow_104, &describe<void, int>, 1, false},
-    {"setHeight", &w_QWindow_105, &describe<void, int>, 1, false},
-    {"setGeometry", &w_QWindow_106, &describe<void, int, int, int, int>, 4, false},
-    {"setGeometry", &w_QWindow_107, &describe<void, const QRect &>, 1, false},
-    {"setMinimumWidth", &w_QWindow_108, &describe<void, int>, 1, false},
-    {"setMinimumHeight", &w_QWindow_109, &describe<void, int>, 1, false},
-    {"setMaximumWidth", &w_QWindow_110, &describe<void, int>, 1, false},
-    {"setMaximumHeight", &w_QWindow_111, &describe<void, int>, 1, false},
-    {"alert", &w_QWindow_112, &describe<void, int>, 1, false},
-    {"requestUpdate", &w_QWindow_113, &describe<void>, 0, false},
-    {"screenChanged", &w_QWindow_114, &describe<void, QScreen *>, 1, false},
-    {"modalityChanged", &w_QWindow_115, &describe<void, Qt::WindowModality>, 1, false},
-    {"windowStateChanged", &w_QWindow_116, &describe<void, Qt::WindowState>, 1, false},
-    {"windowTitleChanged", &w_QWindow_117, &describe<void, const QString &>, 1, false},
-    {"xChanged", &w_QWindow_118, &describe<void, int>, 1, false},
-    {"yChanged", &w_QWindow_119, &describe<void, int>, 1, false},
-    {"widthChanged", &w_QWindow_120, &describe<void, int>, 1, false},
-    {"heightChanged", &w_QWindow_121, &describe<void, int>, 1, false},
-    {"minimumWidthChanged", &w_QWindow_122, &describe<void, int>, 1, false},
-    {"minimumHeightChanged", &w_QWindow_123, &describe<void, int>, 1, false},
-    {"maximumWidthChanged", &w_QWindow_124, &describe<void, int>, 1, false},
-    {"maximumHeightChanged", &w_QWindow_125, &describe<void, int>, 1, false},
-    {"visibleChanged", &w_QWindow_126, &describe<void, bool>, 1, false},
-    {"visibilityChanged", &w_QWindow_127, &describe<void, QWindow::Visibility>, 1, false},
-    {"activeChanged", &w_QWindow_128, &describe<void>, 0, false},
-    {"contentOrientationChanged", &w_QWindow_129, &describe<void, Qt::ScreenOrientation>, 1, false},
-    {"focusObjectChanged", &w_QWindow_130, &describe<void, QObject *>, 1, false},
-    {"opacityChanged", &w_QWindow_131, &describe<void, double>, 1, false},
-    {"transientParentChanged", &w_QWindow_132, &describe<void, QWindow *>, 1, false},
+    {"qt_metacast", &w_QWindow_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSurfaceType", &w_QWindow_3, &describe<void, QSurface::SurfaceType>, 1, false},
+    {"surfaceType", &w_QWindow_4, &describe<QSurface::SurfaceType>, 0, false},
+    {"isVisible", &w_QWindow_5, &describe<bool>, 0, false},
+    {"visibility", &w_QWindow_6, &describe<QWindow::Visibility>, 0, false},
+    {"setVisibility", &w_QWindow_7, &describe<void, QWindow::Visibility>, 1, false},
+    {"create", &w_QWindow_8, &describe<void>, 0, false},
+    {"winId", &w_QWindow_9, &describe<unsigned long long>, 0, false},
+    {"parent", &w_QWindow_10, &describe<QWindow *>, 0, false},
+    {"parent", &w_QWindow_11, &describe<QWindow *, QWindow::AncestorMode>, 1, false},
+    {"setParent", &w_QWindow_12, &describe<void, QWindow *>, 1, false},
+    {"isTopLevel", &w_QWindow_13, &describe<bool>, 0, false},
+    {"isModal", &w_QWindow_14, &describe<bool>, 0, false},
+    {"modality", &w_QWindow_15, &describe<Qt::WindowModality>, 0, false},
+    {"setModality", &w_QWindow_16, &describe<void, Qt::WindowModality>, 1, false},
+    {"setFormat", &w_QWindow_17, &describe<void, const QSurfaceFormat &>, 1, false},
+    {"format", &w_QWindow_18, &describe<QSurfaceFormat>, 0, false},
+    {"requestedFormat", &w_QWindow_19, &describe<QSurfaceFormat>, 0, false},
+    {"setFlags", &w_QWindow_20, &describe<void, QFlags<Qt::WindowType>>, 1, false},
+    {"flags", &w_QWindow_21, &describe<QFlags<Qt::WindowType>>, 0, false},
+    {"setFlag", &w_QWindow_22, &describe<void, Qt::WindowType>, 1, false},
+    {"setFlag", &w_QWindow_23, &describe<void, Qt::WindowType, bool>, 2, false},
+    {"type", &w_QWindow_24, &describe<Qt::WindowType>, 0, false},
+    {"title", &w_QWindow_25, &describe<QString>, 0, false},
+    {"setOpacity", &w_QWindow_26, &describe<void, double>, 1, false},
+    {"opacity", &w_QWindow_27, &describe<double>, 0, false},
+    {"setMask", &w_QWindow_28, &describe<void, const QRegion &>, 1, false},
+    {"mask", &w_QWindow_29, &describe<QRegion>, 0, false},
+    {"isActive", &w_QWindow_30, &describe<bool>, 0, false},
+    {"reportContentOrientationChange", &w_QWindow_31, &describe<void, Qt::ScreenOrientation>, 1, false},
+    {"contentOrientation", &w_QWindow_32, &describe<Qt::ScreenOrientation>, 0, false},
+    {"devicePixelRatio", &w_QWindow_33, &describe<double>, 0, false},
+    {"windowState", &w_QWindow_34, &describe<Qt::WindowState>, 0, false},
+    {"windowStates", &w_QWindow_35, &describe<QFlags<Qt::WindowState>>, 0, false},
+    {"setWindowState", &w_QWindow_36, &describe<void, Qt::WindowState>, 1, false},
+    {"setWindowStates", &w_QWindow_37, &describe<void, QFlags<Qt::WindowState>>, 1, false},
+    {"setTransientParent", &w_QWindow_38, &describe<void, QWindow *>, 1, false},
+    {"transientParent", &w_QWindow_39, &describe<QWindow *>, 0, false},
+    {"isAncestorOf", &w_QWindow_40, &describe<bool, const QWindow *>, 1, false},
+    {"isAncestorOf", &w_QWindow_41, &describe<bool, const QWindow *, QWindow::AncestorMode>, 2, false},
+    {"isExposed", &w_QWindow_42, &describe<bool>, 0, false},
+    {"minimumWidth", &w_QWindow_43, &describe<int>, 0, false},
+    {"minimumHeight", &w_QWindow_44, &describe<int>, 0, false},
+    {"maximumWidth", &w_QWindow_45, &describe<int>, 0, false},
+    {"maximumHeight", &w_QWindow_46, &describe<int>, 0, false},
+    {"minimumSize", &w_QWindow_47, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QWindow_48, &describe<QSize>, 0, false},
+    {"baseSize", &w_QWindow_49, &describe<QSize>, 0, false},
+    {"sizeIncrement", &w_QWindow_50, &describe<QSize>, 0, false},
+    {"setMinimumSize", &w_QWindow_51, &describe<void, const QSize &>, 1, false},
+    {"setMaximumSize", &w_QWindow_52, &describe<void, const QSize &>, 1, false},
+    {"setBaseSize", &w_QWindow_53, &describe<void, const QSize &>, 1, false},
+    {"setSizeIncrement", &w_QWindow_54, &describe<void, const QSize &>, 1, false},
+    {"geometry", &w_QWindow_55, &describe<QRect>, 0, false},
+    {"frameMargins", &w_QWindow_56, &describe<QMargins>, 0, false},
+    {"frameGeometry", &w_QWindow_57, &describe<QRect>, 0, false},
+    {"framePosition", &w_QWindow_58, &describe<QPoint>, 0, false},
+    {"setFramePosition", &w_QWindow_59, &describe<void, const QPoint &>, 1, false},
+    {"width", &w_QWindow_60, &describe<int>, 0, false},
+    {"height", &w_QWindow_61, &describe<int>, 0, false},
+    {"x", &w_QWindow_62, &describe<int>, 0, false},
+    {"y", &w_QWindow_63, &describe<int>, 0, false},
+    {"size", &w_QWindow_64, &describe<QSize>, 0, false},
+    {"position", &w_QWindow_65, &describe<QPoint>, 0, false},
+    {"setPosition", &w_QWindow_66, &describe<void, const QPoint &>, 1, false},
+    {"setPosition", &w_QWindow_67, &describe<void, int, int>, 2, false},
+    {"resize", &w_QWindow_68, &describe<void, const QSize &>, 1, false},
+    {"resize", &w_QWindow_69, &describe<void, int, int>, 2, false},
+    {"setFilePath", &w_QWindow_70, &describe<void, const QString &>, 1, false},
+    {"filePath", &w_QWindow_71, &describe<QString>, 0, false},
+    {"setIcon", &w_QWindow_72, &describe<void, const QIcon &>, 1, false},
+    {"icon", &w_QWindow_73, &describe<QIcon>, 0, false},
+    {"destroy", &w_QWindow_74, &describe<void>, 0, false},
+    {"setKeyboardGrabEnabled", &w_QWindow_75, &describe<bool, bool>, 1, false},
+    {"setMouseGrabEnabled", &w_QWindow_76, &describe<bool, bool>, 1, false},
+    {"screen", &w_QWindow_77, &describe<QScreen *>, 0, false},
+    {"setScreen", &w_QWindow_78, &describe<void, QScreen *>, 1, false},
+    {"accessibleRoot", &w_QWindow_79, &describe<QAccessibleInterface *>, 0, false},
+    {"focusObject", &w_QWindow_80, &describe<QObject *>, 0, false},
+    {"mapToGlobal", &w_QWindow_81, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromGlobal", &w_QWindow_82, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToGlobal", &w_QWindow_83, &describe<QPoint, const QPoint &>, 1, false},
+    {"mapFromGlobal", &w_QWindow_84, &describe<QPoint, const QPoint &>, 1, false},
+    {"cursor", &w_QWindow_85, &describe<QCursor>, 0, false},
+    {"setCursor", &w_QWindow_86, &describe<void, const QCursor &>, 1, false},
+    {"unsetCursor", &w_QWindow_87, &describe<void>, 0, false},
+    {"fromWinId", &w_QWindow_88, &describe<QWindow *, unsigned long long>, 1, true},
+    {"requestActivate", &w_QWindow_89, &describe<void>, 0, false},
+    {"setVisible", &w_QWindow_90, &describe<void, bool>, 1, false},
+    {"show", &w_QWindow_91, &describe<void>, 0, false},
+    {"hide", &w_QWindow_92, &describe<void>, 0, false},
+    {"showMinimized", &w_QWindow_93, &describe<void>, 0, false},
+    {"showMaximized", &w_QWindow_94, &describe<void>, 0, false},
+    {"showFullScreen", &w_QWindow_95, &describe<void>, 0, false},
+    {"showNormal", &w_QWindow_96, &describe<void>, 0, false},
+    {"close", &w_QWindow_97, &describe<bool>, 0, false},
+    {"raise", &w_QWindow_98, &describe<void>, 0, false},
+    {"lower", &w_QWindow_99, &describe<void>, 0, false},
+    {"startSystemResize", &w_QWindow_100, &describe<bool, QFlags<Qt::Edge>>, 1, false},
+    {"startSystemMove", &w_QWindow_101, &describe<bool>, 0, false},
+    {"setTitle", &w_QWindow_102, &describe<void, const QString &>, 1, false},
+    {"setX", &w_QWindow_103, &describe<void, int>, 1, false},
+    {"setY", &w_QWindow_104, &describe<void, int>, 1, false},
+    {"setWidth", &w_QWindow_105, &describe<void, int>, 1, false},
+    {"setHeight", &w_QWindow_106, &describe<void, int>, 1, false},
+    {"setGeometry", &w_QWindow_107, &describe<void, int, int, int, int>, 4, false},
+    {"setGeometry", &w_QWindow_108, &describe<void, const QRect &>, 1, false},
+    {"setMinimumWidth", &w_QWindow_109, &describe<void, int>, 1, false},
+    {"setMinimumHeight", &w_QWindow_110, &describe<void, int>, 1, false},
+    {"setMaximumWidth", &w_QWindow_111, &describe<void, int>, 1, false},
+    {"setMaximumHeight", &w_QWindow_112, &describe<void, int>, 1, false},
+    {"alert", &w_QWindow_113, &describe<void, int>, 1, false},
+    {"requestUpdate", &w_QWindow_114, &describe<void>, 0, false},
+    {"screenChanged", &w_QWindow_115, &describe<void, QScreen *>, 1, false},
+    {"modalityChanged", &w_QWindow_116, &describe<void, Qt::WindowModality>, 1, false},
+    {"windowStateChanged", &w_QWindow_117, &describe<void, Qt::WindowState>, 1, false},
+    {"windowTitleChanged", &w_QWindow_118, &describe<void, const QString &>, 1, false},
+    {"xChanged", &w_QWindow_119, &describe<void, int>, 1, false},
+    {"yChanged", &w_QWindow_120, &describe<void, int>, 1, false},
+    {"widthChanged", &w_QWindow_121, &describe<void, int>, 1, false},
+    {"heightChanged", &w_QWindow_122, &describe<void, int>, 1, false},
+    {"minimumWidthChanged", &w_QWindow_123, &describe<void, int>, 1, false},
+    {"minimumHeightChanged", &w_QWindow_124, &describe<void, int>, 1, false},
+    {"maximumWidthChanged", &w_QWindow_125, &describe<void, int>, 1, false},
+    {"maximumHeightChanged", &w_QWindow_126, &describe<void, int>, 1, false},
+    {"visibleChanged", &w_QWindow_127, &describe<void, bool>, 1, false},
+    {"visibilityChanged", &w_QWindow_128, &describe<void, QWindow::Visibility>, 1, false},
+    {"activeChanged", &w_QWindow_129, &describe<void>, 0, false},
+    {"contentOrientationChanged", &w_QWindow_130, &describe<void, Qt::ScreenOrientation>, 1, false},
+    {"focusObjectChanged", &w_QWindow_131, &describe<void, QObject *>, 1, false},
+    {"opacityChanged", &w_QWindow_132, &describe<void, double>, 1, false},
+    {"transientParentChanged", &w_QWindow_133, &describe<void, QWindow *>, 1, false},
 };
 const EnumRow QWindow_en[] = {
     {"Visibility", nullptr, nullptr, false},
@@ -8886,7 +8940,7 @@ Tables QWindow_tables()
     t.constructors = QWindow_c;
     t.numConstructors = 3;
     t.methods = QWindow_m;
-    t.numMethods = 133;
+    t.numMethods = 134;
     t.enums = QWindow_en;
     t.numEnums = 2;
     return t;

@@ -67,68 +67,70 @@ public:
     WexelPropertyDelegate_QBackingStore() : BindingPropertyDelegate("QBackingStore", WEXEL_ROWS(QBackingStore_p)) {}
 };
 void *w_QClipboard_0(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->metaObject()); }
-void *w_QClipboard_1(void *o, void **a) { (void)o; (void)a; return give(QClipboard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QClipboard_2(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(); return nullptr; }
-void *w_QClipboard_3(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(native<QClipboard::Mode>(a[0])); return nullptr; }
-void *w_QClipboard_4(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsSelection()); }
-void *w_QClipboard_5(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsFindBuffer()); }
-void *w_QClipboard_6(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsSelection()); }
-void *w_QClipboard_7(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsClipboard()); }
-void *w_QClipboard_8(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsFindBuffer()); }
-void *w_QClipboard_9(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text()); }
-void *w_QClipboard_10(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_11(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]))); }
-void *w_QClipboard_12(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]), native<QClipboard::Mode>(a[1]))); }
-void *w_QClipboard_13(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QClipboard_14(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_15(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData()); }
-void *w_QClipboard_16(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_17(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0])); return nullptr; }
-void *w_QClipboard_18(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_19(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image()); }
-void *w_QClipboard_20(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_21(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap()); }
-void *w_QClipboard_22(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap(native<QClipboard::Mode>(a[0]))); }
-void *w_QClipboard_23(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0])); return nullptr; }
-void *w_QClipboard_24(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_25(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
-void *w_QClipboard_26(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
-void *w_QClipboard_27(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->changed(native<QClipboard::Mode>(a[0])); return nullptr; }
-void *w_QClipboard_28(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->selectionChanged(); return nullptr; }
-void *w_QClipboard_29(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->findBufferChanged(); return nullptr; }
-void *w_QClipboard_30(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->dataChanged(); return nullptr; }
+void *w_QClipboard_1(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QClipboard_2(void *o, void **a) { (void)o; (void)a; return give(QClipboard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QClipboard_3(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(); return nullptr; }
+void *w_QClipboard_4(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->clear(native<QClipboard::Mode>(a[0])); return nullptr; }
+void *w_QClipboard_5(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsSelection()); }
+void *w_QClipboard_6(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->supportsFindBuffer()); }
+void *w_QClipboard_7(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsSelection()); }
+void *w_QClipboard_8(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsClipboard()); }
+void *w_QClipboard_9(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->ownsFindBuffer()); }
+void *w_QClipboard_10(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text()); }
+void *w_QClipboard_11(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_12(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]))); }
+void *w_QClipboard_13(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->text(native<QString &>(a[0]), native<QClipboard::Mode>(a[1]))); }
+void *w_QClipboard_14(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QClipboard_15(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setText(native<const QString &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_16(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData()); }
+void *w_QClipboard_17(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->mimeData(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_18(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0])); return nullptr; }
+void *w_QClipboard_19(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setMimeData(native<QMimeData *>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_20(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image()); }
+void *w_QClipboard_21(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->image(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_22(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap()); }
+void *w_QClipboard_23(void *o, void **a) { (void)o; (void)a; return give(self<QClipboard>(o)->pixmap(native<QClipboard::Mode>(a[0]))); }
+void *w_QClipboard_24(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0])); return nullptr; }
+void *w_QClipboard_25(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setImage(native<const QImage &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_26(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
+void *w_QClipboard_27(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->setPixmap(native<const QPixmap &>(a[0]), native<QClipboard::Mode>(a[1])); return nullptr; }
+void *w_QClipboard_28(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->changed(native<QClipboard::Mode>(a[0])); return nullptr; }
+void *w_QClipboard_29(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->selectionChanged(); return nullptr; }
+void *w_QClipboard_30(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->findBufferChanged(); return nullptr; }
+void *w_QClipboard_31(void *o, void **a) { (void)o; (void)a; self<QClipboard>(o)->dataChanged(); return nullptr; }
 const MethodRow QClipboard_m[] = {
     {"metaObject", &w_QClipboard_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QClipboard_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clear", &w_QClipboard_2, &describe<void>, 0, false},
-    {"clear", &w_QClipboard_3, &describe<void, QClipboard::Mode>, 1, false},
-    {"supportsSelection", &w_QClipboard_4, &describe<bool>, 0, false},
-    {"supportsFindBuffer", &w_QClipboard_5, &describe<bool>, 0, false},
-    {"ownsSelection", &w_QClipboard_6, &describe<bool>, 0, false},
-    {"ownsClipboard", &w_QClipboard_7, &describe<bool>, 0, false},
-    {"ownsFindBuffer", &w_QClipboard_8, &describe<bool>, 0, false},
-    {"text", &w_QClipboard_9, &describe<QString>, 0, false},
-    {"text", &w_QClipboard_10, &describe<QString, QClipboard::Mode>, 1, false},
-    {"text", &w_QClipboard_11, &describe<QString, QString &>, 1, false},
-    {"text", &w_QClipboard_12, &describe<QString, QString &, QClipboard::Mode>, 2, false},
-    {"setText", &w_QClipboard_13, &describe<void, const QString &>, 1, false},
-    {"setText", &w_QClipboard_14, &describe<void, const QString &, QClipboard::Mode>, 2, false},
-    {"mimeData", &w_QClipboard_15, &describe<const QMimeData *>, 0, false},
-    {"mimeData", &w_QClipboard_16, &describe<const QMimeData *, QClipboard::Mode>, 1, false},
-    {"setMimeData", &w_QClipboard_17, &describe<void, QMimeData *>, 1, false},
-    {"setMimeData", &w_QClipboard_18, &describe<void, QMimeData *, QClipboard::Mode>, 2, false},
-    {"image", &w_QClipboard_19, &describe<QImage>, 0, false},
-    {"image", &w_QClipboard_20, &describe<QImage, QClipboard::Mode>, 1, false},
-    {"pixmap", &w_QClipboard_21, &describe<QPixmap>, 0, false},
-    {"pixmap", &w_QClipboard_22, &describe<QPixmap, QClipboard::Mode>, 1, false},
-    {"setImage", &w_QClipboard_23, &describe<void, const QImage &>, 1, false},
-    {"setImage", &w_QClipboard_24, &describe<void, const QImage &, QClipboard::Mode>, 2, false},
-    {"setPixmap", &w_QClipboard_25, &describe<void, const QPixmap &>, 1, false},
-    {"setPixmap", &w_QClipboard_26, &describe<void, const QPixmap &, QClipboard::Mode>, 2, false},
-    {"changed", &w_QClipboard_27, &describe<void, QClipboard::Mode>, 1, false},
-    {"selectionChanged", &w_QClipboard_28, &describe<void>, 0, false},
-    {"findBufferChanged", &w_QClipboard_29, &describe<void>, 0, false},
-    {"dataChanged", &w_QClipboard_30, &describe<void>, 0, false},
+    {"qt_metacast", &w_QClipboard_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QClipboard_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"clear", &w_QClipboard_3, &describe<void>, 0, false},
+    {"clear", &w_QClipboard_4, &describe<void, QClipboard::Mode>, 1, false},
+    {"supportsSelection", &w_QClipboard_5, &describe<bool>, 0, false},
+    {"supportsFindBuffer", &w_QClipboard_6, &describe<bool>, 0, false},
+    {"ownsSelection", &w_QClipboard_7, &describe<bool>, 0, false},
+    {"ownsClipboard", &w_QClipboard_8, &describe<bool>, 0, false},
+    {"ownsFindBuffer", &w_QClipboard_9, &describe<bool>, 0, false},
+    {"text", &w_QClipboard_10, &describe<QString>, 0, false},
+    {"text", &w_QClipboard_11, &describe<QString, QClipboard::Mode>, 1, false},
+    {"text", &w_QClipboard_12, &describe<QString, QString &>, 1, false},
+    {"text", &w_QClipboard_13, &describe<QString, QString &, QClipboard::Mode>, 2, false},
+    {"setText", &w_QClipboard_14, &describe<void, const QString &>, 1, false},
+    {"setText", &w_QClipboard_15, &describe<void, const QString &, QClipboard::Mode>, 2, false},
+    {"mimeData", &w_QClipboard_16, &describe<const QMimeData *>, 0, false},
+    {"mimeData", &w_QClipboard_17, &describe<const QMimeData *, QClipboard::Mode>, 1, false},
+    {"setMimeData", &w_QClipboard_18, &describe<void, QMimeData *>, 1, false},
+    {"setMimeData", &w_QClipboard_19, &describe<void, QMimeData *, QClipboard::Mode>, 2, false},
+    {"image", &w_QClipboard_20, &describe<QImage>, 0, false},
+    {"image", &w_QClipboard_21, &describe<QImage, QClipboard::Mode>, 1, false},
+    {"pixmap", &w_QClipboard_22, &describe<QPixmap>, 0, false},
+    {"pixmap", &w_QClipboard_23, &describe<QPixmap, QClipboard::Mode>, 1, false},
+    {"setImage", &w_QClipboard_24, &describe<void, const QImage &>, 1, false},
+    {"setImage", &w_QClipboard_25, &describe<void, const QImage &, QClipboard::Mode>, 2, false},
+    {"setPixmap", &w_QClipboard_26, &describe<void, const QPixmap &>, 1, false},
+    {"setPixmap", &w_QClipboard_27, &describe<void, const QPixmap &, QClipboard::Mode>, 2, false},
+    {"changed", &w_QClipboard_28, &describe<void, QClipboard::Mode>, 1, false},
+    {"selectionChanged", &w_QClipboard_29, &describe<void>, 0, false},
+    {"findBufferChanged", &w_QClipboard_30, &describe<void>, 0, false},
+    {"dataChanged", &w_QClipboard_31, &describe<void>, 0, false},
 };
 const Enum::Item QClipboard_e0[] = {
     {"Clipboard", int(QClipboard::Clipboard)},
@@ -147,7 +149,7 @@ Tables QClipboard_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QClipboard_m;
-    t.numMethods = 31;
+    t.numMethods = 32;
     t.enums = QClipboard_en;
     t.numEnums = 1;
     return t;
@@ -212,34 +214,44 @@ void *w_QColorSpace_4(void *o, void **a) { (void)o; (void)a; return give(self<QC
 void *w_QColorSpace_5(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
 void *w_QColorSpace_6(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<QColorSpace::TransferFunction>(a[0])); return nullptr; }
 void *w_QColorSpace_7(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QColorSpace_8(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]))); }
-void *w_QColorSpace_9(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1]))); }
-void *w_QColorSpace_10(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<QColorSpace::Primaries>(a[0])); return nullptr; }
-void *w_QColorSpace_11(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); return nullptr; }
-void *w_QColorSpace_12(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->detach(); return nullptr; }
-void *w_QColorSpace_13(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->isValid()); }
-void *w_QColorSpace_14(void *o, void **a) { (void)o; (void)a; return give(QColorSpace::fromIccProfile(native<const QByteArray &>(a[0]))); }
-void *w_QColorSpace_15(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->iccProfile()); }
-void *w_QColorSpace_16(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transformationToColorSpace(native<const QColorSpace &>(a[0]))); }
-void *w_QColorSpace_17(void *o, void **a) { (void)o; (void)a; return new QColorSpace(); }
-void *w_QColorSpace_18(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::NamedColorSpace>(a[0])); }
-void *w_QColorSpace_19(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1])); }
-void *w_QColorSpace_20(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1]), native<float>(a[2])); }
-void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<float>(a[1])); }
-void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
-void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
-void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QColorSpace &>(a[0])); }
-void *w_QColorSpace_25(void *o, void **a) { (void)o; (void)a; return new QColorSpace(QColorSpace(native<QColorSpace>(a[0]))); }
+void *w_QColorSpace_8(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunction(native<const QList<unsigned short> &>(a[0])); return nullptr; }
+void *w_QColorSpace_9(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setTransferFunctions(native<const QList<unsigned short> &>(a[0]), native<const QList<unsigned short> &>(a[1]), native<const QList<unsigned short> &>(a[2])); return nullptr; }
+void *w_QColorSpace_10(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]))); }
+void *w_QColorSpace_11(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<QColorSpace::TransferFunction>(a[0]), native<float>(a[1]))); }
+void *w_QColorSpace_12(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunction(native<const QList<unsigned short> &>(a[0]))); }
+void *w_QColorSpace_13(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->withTransferFunctions(native<const QList<unsigned short> &>(a[0]), native<const QList<unsigned short> &>(a[1]), native<const QList<unsigned short> &>(a[2]))); }
+void *w_QColorSpace_14(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<QColorSpace::Primaries>(a[0])); return nullptr; }
+void *w_QColorSpace_15(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->setPrimaries(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); return nullptr; }
+void *w_QColorSpace_16(void *o, void **a) { (void)o; (void)a; self<QColorSpace>(o)->detach(); return nullptr; }
+void *w_QColorSpace_17(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->isValid()); }
+void *w_QColorSpace_18(void *o, void **a) { (void)o; (void)a; return give(QColorSpace::fromIccProfile(native<const QByteArray &>(a[0]))); }
+void *w_QColorSpace_19(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->iccProfile()); }
+void *w_QColorSpace_20(void *o, void **a) { (void)o; (void)a; return give(self<QColorSpace>(o)->transformationToColorSpace(native<const QColorSpace &>(a[0]))); }
+void *w_QColorSpace_21(void *o, void **a) { (void)o; (void)a; return new QColorSpace(); }
+void *w_QColorSpace_22(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::NamedColorSpace>(a[0])); }
+void *w_QColorSpace_23(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1])); }
+void *w_QColorSpace_24(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<QColorSpace::TransferFunction>(a[1]), native<float>(a[2])); }
+void *w_QColorSpace_25(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<float>(a[1])); }
+void *w_QColorSpace_26(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<QColorSpace::Primaries>(a[0]), native<const QList<unsigned short> &>(a[1])); }
+void *w_QColorSpace_27(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4])); }
+void *w_QColorSpace_28(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<QColorSpace::TransferFunction>(a[4]), native<float>(a[5])); }
+void *w_QColorSpace_29(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<const QList<unsigned short> &>(a[4])); }
+void *w_QColorSpace_30(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3]), native<const QList<unsigned short> &>(a[4]), native<const QList<unsigned short> &>(a[5]), native<const QList<unsigned short> &>(a[6])); }
+void *w_QColorSpace_31(void *o, void **a) { (void)o; (void)a; return new QColorSpace(native<const QColorSpace &>(a[0])); }
+void *w_QColorSpace_32(void *o, void **a) { (void)o; (void)a; return new QColorSpace(QColorSpace(native<QColorSpace>(a[0]))); }
 const ConstructorRow QColorSpace_c[] = {
-    {&w_QColorSpace_17, &describe<void>, 0},
-    {&w_QColorSpace_18, &describe<void, QColorSpace::NamedColorSpace>, 1},
-    {&w_QColorSpace_19, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction>, 2},
-    {&w_QColorSpace_20, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction, float>, 3},
-    {&w_QColorSpace_21, &describe<void, QColorSpace::Primaries, float>, 2},
-    {&w_QColorSpace_22, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction>, 5},
-    {&w_QColorSpace_23, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction, float>, 6},
-    {&w_QColorSpace_24, &describe<void, const QColorSpace &>, 1},
-    {&w_QColorSpace_25, &describe<void, QColorSpace>, 1},
+    {&w_QColorSpace_21, &describe<void>, 0},
+    {&w_QColorSpace_22, &describe<void, QColorSpace::NamedColorSpace>, 1},
+    {&w_QColorSpace_23, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction>, 2},
+    {&w_QColorSpace_24, &describe<void, QColorSpace::Primaries, QColorSpace::TransferFunction, float>, 3},
+    {&w_QColorSpace_25, &describe<void, QColorSpace::Primaries, float>, 2},
+    {&w_QColorSpace_26, &describe<void, QColorSpace::Primaries, const QList<unsigned short> &>, 2},
+    {&w_QColorSpace_27, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction>, 5},
+    {&w_QColorSpace_28, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, QColorSpace::TransferFunction, float>, 6},
+    {&w_QColorSpace_29, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, const QList<unsigned short> &>, 5},
+    {&w_QColorSpace_30, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &, const QList<unsigned short> &, const QList<unsigned short> &, const QList<unsigned short> &>, 7},
+    {&w_QColorSpace_31, &describe<void, const QColorSpace &>, 1},
+    {&w_QColorSpace_32, &describe<void, QColorSpace>, 1},
 };
 const MethodRow QColorSpace_m[] = {
     {"swap", &w_QColorSpace_0, &describe<void, QColorSpace &>, 1, false},
@@ -250,15 +262,19 @@ const MethodRow QColorSpace_m[] = {
     {"setDescription", &w_QColorSpace_5, &describe<void, const QString &>, 1, false},
     {"setTransferFunction", &w_QColorSpace_6, &describe<void, QColorSpace::TransferFunction>, 1, false},
     {"setTransferFunction", &w_QColorSpace_7, &describe<void, QColorSpace::TransferFunction, float>, 2, false},
-    {"withTransferFunction", &w_QColorSpace_8, &describe<QColorSpace, QColorSpace::TransferFunction>, 1, false},
-    {"withTransferFunction", &w_QColorSpace_9, &describe<QColorSpace, QColorSpace::TransferFunction, float>, 2, false},
-    {"setPrimaries", &w_QColorSpace_10, &describe<void, QColorSpace::Primaries>, 1, false},
-    {"setPrimaries", &w_QColorSpace_11, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &>, 4, false},
-    {"detach", &w_QColorSpace_12, &describe<void>, 0, false},
-    {"isValid", &w_QColorSpace_13, &describe<bool>, 0, false},
-    {"fromIccProfile", &w_QColorSpace_14, &describe<QColorSpace, const QByteArray &>, 1, true},
-    {"iccProfile", &w_QColorSpace_15, &describe<QByteArray>, 0, false},
-    {"transformationToColorSpace", &w_QColorSpace_16, &describe<QColorTransform, const QColorSpace &>, 1, false},
+    {"setTransferFunction", &w_QColorSpace_8, &describe<void, const QList<unsigned short> &>, 1, false},
+    {"setTransferFunctions", &w_QColorSpace_9, &describe<void, const QList<unsigned short> &, const QList<unsigned short> &, const QList<unsigned short> &>, 3, false},
+    {"withTransferFunction", &w_QColorSpace_10, &describe<QColorSpace, QColorSpace::TransferFunction>, 1, false},
+    {"withTransferFunction", &w_QColorSpace_11, &describe<QColorSpace, QColorSpace::TransferFunction, float>, 2, false},
+    {"withTransferFunction", &w_QColorSpace_12, &describe<QColorSpace, const QList<unsigned short> &>, 1, false},
+    {"withTransferFunctions", &w_QColorSpace_13, &describe<QColorSpace, const QList<unsigned short> &, const QList<unsigned short> &, const QList<unsigned short> &>, 3, false},
+    {"setPrimaries", &w_QColorSpace_14, &describe<void, QColorSpace::Primaries>, 1, false},
+    {"setPrimaries", &w_QColorSpace_15, &describe<void, const QPointF &, const QPointF &, const QPointF &, const QPointF &>, 4, false},
+    {"detach", &w_QColorSpace_16, &describe<void>, 0, false},
+    {"isValid", &w_QColorSpace_17, &describe<bool>, 0, false},
+    {"fromIccProfile", &w_QColorSpace_18, &describe<QColorSpace, const QByteArray &>, 1, true},
+    {"iccProfile", &w_QColorSpace_19, &describe<QByteArray>, 0, false},
+    {"transformationToColorSpace", &w_QColorSpace_20, &describe<QColorTransform, const QColorSpace &>, 1, false},
 };
 const EnumRow QColorSpace_en[] = {
     {"NamedColorSpace", nullptr, nullptr, false},
@@ -272,9 +288,9 @@ Tables QColorSpace_tables()
     t.destroy = &destroy<QColorSpace>;
     t.equal = &equal<QColorSpace>;
     t.constructors = QColorSpace_c;
-    t.numConstructors = 9;
+    t.numConstructors = 12;
     t.methods = QColorSpace_m;
-    t.numMethods = 17;
+    t.numMethods = 21;
     t.enums = QColorSpace_en;
     t.numEnums = 3;
     return t;
@@ -316,50 +332,52 @@ public:
     WexelClass_QDesktopServices() : BindingClass("QDesktopServices", QDesktopServices_tables()) {}
 };
 void *w_QDrag_0(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->metaObject()); }
-void *w_QDrag_1(void *o, void **a) { (void)o; (void)a; return give(QDrag::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDrag_2(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setMimeData(native<QMimeData *>(a[0])); return nullptr; }
-void *w_QDrag_3(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->mimeData()); }
-void *w_QDrag_4(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
-void *w_QDrag_5(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->pixmap()); }
-void *w_QDrag_6(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setHotSpot(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QDrag_7(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->hotSpot()); }
-void *w_QDrag_8(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->source()); }
-void *w_QDrag_9(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->target()); }
-void *w_QDrag_10(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->exec()); }
-void *w_QDrag_11(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->exec(native<QFlags<Qt::DropAction>>(a[0]))); }
-void *w_QDrag_12(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->exec(native<QFlags<Qt::DropAction>>(a[0]), native<Qt::DropAction>(a[1]))); }
-void *w_QDrag_13(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setDragCursor(native<const QPixmap &>(a[0]), native<Qt::DropAction>(a[1])); return nullptr; }
-void *w_QDrag_14(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->dragCursor(native<Qt::DropAction>(a[0]))); }
-void *w_QDrag_15(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->supportedActions()); }
-void *w_QDrag_16(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->defaultAction()); }
-void *w_QDrag_17(void *o, void **a) { (void)o; (void)a; QDrag::cancel(); return nullptr; }
-void *w_QDrag_18(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->actionChanged(native<Qt::DropAction>(a[0])); return nullptr; }
-void *w_QDrag_19(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->targetChanged(native<QObject *>(a[0])); return nullptr; }
-void *w_QDrag_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDrag(native<QObject *>(a[0]))); }
+void *w_QDrag_1(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDrag_2(void *o, void **a) { (void)o; (void)a; return give(QDrag::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDrag_3(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setMimeData(native<QMimeData *>(a[0])); return nullptr; }
+void *w_QDrag_4(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->mimeData()); }
+void *w_QDrag_5(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
+void *w_QDrag_6(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->pixmap()); }
+void *w_QDrag_7(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setHotSpot(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QDrag_8(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->hotSpot()); }
+void *w_QDrag_9(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->source()); }
+void *w_QDrag_10(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->target()); }
+void *w_QDrag_11(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->exec()); }
+void *w_QDrag_12(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->exec(native<QFlags<Qt::DropAction>>(a[0]))); }
+void *w_QDrag_13(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->exec(native<QFlags<Qt::DropAction>>(a[0]), native<Qt::DropAction>(a[1]))); }
+void *w_QDrag_14(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->setDragCursor(native<const QPixmap &>(a[0]), native<Qt::DropAction>(a[1])); return nullptr; }
+void *w_QDrag_15(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->dragCursor(native<Qt::DropAction>(a[0]))); }
+void *w_QDrag_16(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->supportedActions()); }
+void *w_QDrag_17(void *o, void **a) { (void)o; (void)a; return give(self<QDrag>(o)->defaultAction()); }
+void *w_QDrag_18(void *o, void **a) { (void)o; (void)a; QDrag::cancel(); return nullptr; }
+void *w_QDrag_19(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->actionChanged(native<Qt::DropAction>(a[0])); return nullptr; }
+void *w_QDrag_20(void *o, void **a) { (void)o; (void)a; self<QDrag>(o)->targetChanged(native<QObject *>(a[0])); return nullptr; }
+void *w_QDrag_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDrag(native<QObject *>(a[0]))); }
 const ConstructorRow QDrag_c[] = {
-    {&w_QDrag_20, &describe<void, QObject *>, 1},
+    {&w_QDrag_21, &describe<void, QObject *>, 1},
 };
 const MethodRow QDrag_m[] = {
     {"metaObject", &w_QDrag_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDrag_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setMimeData", &w_QDrag_2, &describe<void, QMimeData *>, 1, false},
-    {"mimeData", &w_QDrag_3, &describe<QMimeData *>, 0, false},
-    {"setPixmap", &w_QDrag_4, &describe<void, const QPixmap &>, 1, false},
-    {"pixmap", &w_QDrag_5, &describe<QPixmap>, 0, false},
-    {"setHotSpot", &w_QDrag_6, &describe<void, const QPoint &>, 1, false},
-    {"hotSpot", &w_QDrag_7, &describe<QPoint>, 0, false},
-    {"source", &w_QDrag_8, &describe<QObject *>, 0, false},
-    {"target", &w_QDrag_9, &describe<QObject *>, 0, false},
-    {"exec", &w_QDrag_10, &describe<Qt::DropAction>, 0, false},
-    {"exec", &w_QDrag_11, &describe<Qt::DropAction, QFlags<Qt::DropAction>>, 1, false},
-    {"exec", &w_QDrag_12, &describe<Qt::DropAction, QFlags<Qt::DropAction>, Qt::DropAction>, 2, false},
-    {"setDragCursor", &w_QDrag_13, &describe<void, const QPixmap &, Qt::DropAction>, 2, false},
-    {"dragCursor", &w_QDrag_14, &describe<QPixmap, Qt::DropAction>, 1, false},
-    {"supportedActions", &w_QDrag_15, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"defaultAction", &w_QDrag_16, &describe<Qt::DropAction>, 0, false},
-    {"cancel", &w_QDrag_17, &describe<void>, 0, true},
-    {"actionChanged", &w_QDrag_18, &describe<void, Qt::DropAction>, 1, false},
-    {"targetChanged", &w_QDrag_19, &describe<void, QObject *>, 1, false},
+    {"qt_metacast", &w_QDrag_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDrag_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setMimeData", &w_QDrag_3, &describe<void, QMimeData *>, 1, false},
+    {"mimeData", &w_QDrag_4, &describe<QMimeData *>, 0, false},
+    {"setPixmap", &w_QDrag_5, &describe<void, const QPixmap &>, 1, false},
+    {"pixmap", &w_QDrag_6, &describe<QPixmap>, 0, false},
+    {"setHotSpot", &w_QDrag_7, &describe<void, const QPoint &>, 1, false},
+    {"hotSpot", &w_QDrag_8, &describe<QPoint>, 0, false},
+    {"source", &w_QDrag_9, &describe<QObject *>, 0, false},
+    {"target", &w_QDrag_10, &describe<QObject *>, 0, false},
+    {"exec", &w_QDrag_11, &describe<Qt::DropAction>, 0, false},
+    {"exec", &w_QDrag_12, &describe<Qt::DropAction, QFlags<Qt::DropAction>>, 1, false},
+    {"exec", &w_QDrag_13, &describe<Qt::DropAction, QFlags<Qt::DropAction>, Qt::DropAction>, 2, false},
+    {"setDragCursor", &w_QDrag_14, &describe<void, const QPixmap &, Qt::DropAction>, 2, false},
+    {"dragCursor", &w_QDrag_15, &describe<QPixmap, Qt::DropAction>, 1, false},
+    {"supportedActions", &w_QDrag_16, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"defaultAction", &w_QDrag_17, &describe<Qt::DropAction>, 0, false},
+    {"cancel", &w_QDrag_18, &describe<void>, 0, true},
+    {"actionChanged", &w_QDrag_19, &describe<void, Qt::DropAction>, 1, false},
+    {"targetChanged", &w_QDrag_20, &describe<void, QObject *>, 1, false},
 };
 Tables QDrag_tables()
 {
@@ -371,7 +389,7 @@ Tables QDrag_tables()
     t.constructors = QDrag_c;
     t.numConstructors = 1;
     t.methods = QDrag_m;
-    t.numMethods = 20;
+    t.numMethods = 21;
     return t;
 }
 const PropertyRow QDrag_p[] = {
@@ -390,144 +408,146 @@ public:
     WexelPropertyDelegate_QDrag() : BindingPropertyDelegate("QDrag", WEXEL_ROWS(QDrag_p)) {}
 };
 void *w_QFileSystemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->metaObject()); }
-void *w_QFileSystemModel_1(void *o, void **a) { (void)o; (void)a; return give(QFileSystemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileSystemModel_2(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->rootPathChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileSystemModel_3(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->fileRenamed(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QFileSystemModel_4(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->directoryLoaded(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileSystemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QFileSystemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QFileSystemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<const QString &>(a[0]))); }
-void *w_QFileSystemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QFileSystemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QFileSystemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->hasChildren()); }
-void *w_QFileSystemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_14(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QFileSystemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rowCount()); }
-void *w_QFileSystemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->columnCount()); }
-void *w_QFileSystemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->myComputer()); }
-void *w_QFileSystemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->myComputer(native<int>(a[0]))); }
-void *w_QFileSystemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QFileSystemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QFileSystemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QFileSystemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QFileSystemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QFileSystemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_28(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QFileSystemModel_29(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QFileSystemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mimeTypes()); }
-void *w_QFileSystemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QFileSystemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QFileSystemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->supportedDropActions()); }
-void *w_QFileSystemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setRootPath(native<const QString &>(a[0]))); }
-void *w_QFileSystemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootPath()); }
-void *w_QFileSystemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootDirectory()); }
-void *w_QFileSystemModel_37(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
-void *w_QFileSystemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->iconProvider()); }
-void *w_QFileSystemModel_39(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
-void *w_QFileSystemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filter()); }
-void *w_QFileSystemModel_41(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setResolveSymlinks(native<bool>(a[0])); return nullptr; }
-void *w_QFileSystemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->resolveSymlinks()); }
-void *w_QFileSystemModel_43(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
-void *w_QFileSystemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isReadOnly()); }
-void *w_QFileSystemModel_45(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilterDisables(native<bool>(a[0])); return nullptr; }
-void *w_QFileSystemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilterDisables()); }
-void *w_QFileSystemModel_47(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileSystemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilters()); }
-void *w_QFileSystemModel_49(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0])); return nullptr; }
-void *w_QFileSystemModel_50(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFileSystemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->testOption(native<QFileSystemModel::Option>(a[0]))); }
-void *w_QFileSystemModel_52(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOptions(native<QFlags<QFileSystemModel::Option>>(a[0])); return nullptr; }
-void *w_QFileSystemModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->options()); }
-void *w_QFileSystemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filePath(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isDir(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->size(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->type(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->lastModified(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mkdir(native<const QModelIndex &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileSystemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rmdir(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileName(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileIcon(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->permissions(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileInfo(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->remove(native<const QModelIndex &>(a[0]))); }
-void *w_QFileSystemModel_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel()); }
-void *w_QFileSystemModel_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel(native<QObject *>(a[0]))); }
+void *w_QFileSystemModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileSystemModel_2(void *o, void **a) { (void)o; (void)a; return give(QFileSystemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileSystemModel_3(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->rootPathChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileSystemModel_4(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->fileRenamed(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QFileSystemModel_5(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->directoryLoaded(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileSystemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QFileSystemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QFileSystemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<const QString &>(a[0]))); }
+void *w_QFileSystemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->index(native<const QString &>(a[0]), native<int>(a[1]))); }
+void *w_QFileSystemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QFileSystemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->hasChildren()); }
+void *w_QFileSystemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_15(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QFileSystemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rowCount()); }
+void *w_QFileSystemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->columnCount()); }
+void *w_QFileSystemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->myComputer()); }
+void *w_QFileSystemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->myComputer(native<int>(a[0]))); }
+void *w_QFileSystemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QFileSystemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QFileSystemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QFileSystemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QFileSystemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QFileSystemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_29(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QFileSystemModel_30(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QFileSystemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mimeTypes()); }
+void *w_QFileSystemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QFileSystemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QFileSystemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->supportedDropActions()); }
+void *w_QFileSystemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->setRootPath(native<const QString &>(a[0]))); }
+void *w_QFileSystemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootPath()); }
+void *w_QFileSystemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rootDirectory()); }
+void *w_QFileSystemModel_38(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
+void *w_QFileSystemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->iconProvider()); }
+void *w_QFileSystemModel_40(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
+void *w_QFileSystemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filter()); }
+void *w_QFileSystemModel_42(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setResolveSymlinks(native<bool>(a[0])); return nullptr; }
+void *w_QFileSystemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->resolveSymlinks()); }
+void *w_QFileSystemModel_44(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
+void *w_QFileSystemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isReadOnly()); }
+void *w_QFileSystemModel_46(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilterDisables(native<bool>(a[0])); return nullptr; }
+void *w_QFileSystemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilterDisables()); }
+void *w_QFileSystemModel_48(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileSystemModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->nameFilters()); }
+void *w_QFileSystemModel_50(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0])); return nullptr; }
+void *w_QFileSystemModel_51(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOption(native<QFileSystemModel::Option>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFileSystemModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->testOption(native<QFileSystemModel::Option>(a[0]))); }
+void *w_QFileSystemModel_53(void *o, void **a) { (void)o; (void)a; self<QFileSystemModel>(o)->setOptions(native<QFlags<QFileSystemModel::Option>>(a[0])); return nullptr; }
+void *w_QFileSystemModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->options()); }
+void *w_QFileSystemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->filePath(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->isDir(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->size(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->type(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->lastModified(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->mkdir(native<const QModelIndex &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileSystemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->rmdir(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileName(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileIcon(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->permissions(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->fileInfo(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemModel>(o)->remove(native<const QModelIndex &>(a[0]))); }
+void *w_QFileSystemModel_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel()); }
+void *w_QFileSystemModel_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemModel(native<QObject *>(a[0]))); }
 const ConstructorRow QFileSystemModel_c[] = {
-    {&w_QFileSystemModel_66, &describe<void>, 0},
-    {&w_QFileSystemModel_67, &describe<void, QObject *>, 1},
+    {&w_QFileSystemModel_67, &describe<void>, 0},
+    {&w_QFileSystemModel_68, &describe<void, QObject *>, 1},
 };
 const MethodRow QFileSystemModel_m[] = {
     {"metaObject", &w_QFileSystemModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFileSystemModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"rootPathChanged", &w_QFileSystemModel_2, &describe<void, const QString &>, 1, false},
-    {"fileRenamed", &w_QFileSystemModel_3, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"directoryLoaded", &w_QFileSystemModel_4, &describe<void, const QString &>, 1, false},
-    {"index", &w_QFileSystemModel_5, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QFileSystemModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"index", &w_QFileSystemModel_7, &describe<QModelIndex, const QString &>, 1, false},
-    {"index", &w_QFileSystemModel_8, &describe<QModelIndex, const QString &, int>, 2, false},
-    {"parent", &w_QFileSystemModel_9, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QFileSystemModel_10, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"hasChildren", &w_QFileSystemModel_11, &describe<bool>, 0, false},
-    {"hasChildren", &w_QFileSystemModel_12, &describe<bool, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QFileSystemModel_13, &describe<bool, const QModelIndex &>, 1, false},
-    {"fetchMore", &w_QFileSystemModel_14, &describe<void, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QFileSystemModel_15, &describe<int>, 0, false},
-    {"rowCount", &w_QFileSystemModel_16, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QFileSystemModel_17, &describe<int>, 0, false},
-    {"columnCount", &w_QFileSystemModel_18, &describe<int, const QModelIndex &>, 1, false},
-    {"myComputer", &w_QFileSystemModel_19, &describe<QVariant>, 0, false},
-    {"myComputer", &w_QFileSystemModel_20, &describe<QVariant, int>, 1, false},
-    {"data", &w_QFileSystemModel_21, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QFileSystemModel_22, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QFileSystemModel_23, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QFileSystemModel_24, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QFileSystemModel_25, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QFileSystemModel_26, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"flags", &w_QFileSystemModel_27, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"sort", &w_QFileSystemModel_28, &describe<void, int>, 1, false},
-    {"sort", &w_QFileSystemModel_29, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"mimeTypes", &w_QFileSystemModel_30, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QFileSystemModel_31, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QFileSystemModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"supportedDropActions", &w_QFileSystemModel_33, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"setRootPath", &w_QFileSystemModel_34, &describe<QModelIndex, const QString &>, 1, false},
-    {"rootPath", &w_QFileSystemModel_35, &describe<QString>, 0, false},
-    {"rootDirectory", &w_QFileSystemModel_36, &describe<QDir>, 0, false},
-    {"setIconProvider", &w_QFileSystemModel_37, &describe<void, QAbstractFileIconProvider *>, 1, false},
-    {"iconProvider", &w_QFileSystemModel_38, &describe<QAbstractFileIconProvider *>, 0, false},
-    {"setFilter", &w_QFileSystemModel_39, &describe<void, QFlags<QDir::Filter>>, 1, false},
-    {"filter", &w_QFileSystemModel_40, &describe<QFlags<QDir::Filter>>, 0, false},
-    {"setResolveSymlinks", &w_QFileSystemModel_41, &describe<void, bool>, 1, false},
-    {"resolveSymlinks", &w_QFileSystemModel_42, &describe<bool>, 0, false},
-    {"setReadOnly", &w_QFileSystemModel_43, &describe<void, bool>, 1, false},
-    {"isReadOnly", &w_QFileSystemModel_44, &describe<bool>, 0, false},
-    {"setNameFilterDisables", &w_QFileSystemModel_45, &describe<void, bool>, 1, false},
-    {"nameFilterDisables", &w_QFileSystemModel_46, &describe<bool>, 0, false},
-    {"setNameFilters", &w_QFileSystemModel_47, &describe<void, const QList<QString> &>, 1, false},
-    {"nameFilters", &w_QFileSystemModel_48, &describe<QList<QString>>, 0, false},
-    {"setOption", &w_QFileSystemModel_49, &describe<void, QFileSystemModel::Option>, 1, false},
-    {"setOption", &w_QFileSystemModel_50, &describe<void, QFileSystemModel::Option, bool>, 2, false},
-    {"testOption", &w_QFileSystemModel_51, &describe<bool, QFileSystemModel::Option>, 1, false},
-    {"setOptions", &w_QFileSystemModel_52, &describe<void, QFlags<QFileSystemModel::Option>>, 1, false},
-    {"options", &w_QFileSystemModel_53, &describe<QFlags<QFileSystemModel::Option>>, 0, false},
-    {"filePath", &w_QFileSystemModel_54, &describe<QString, const QModelIndex &>, 1, false},
-    {"isDir", &w_QFileSystemModel_55, &describe<bool, const QModelIndex &>, 1, false},
-    {"size", &w_QFileSystemModel_56, &describe<long long, const QModelIndex &>, 1, false},
-    {"type", &w_QFileSystemModel_57, &describe<QString, const QModelIndex &>, 1, false},
-    {"lastModified", &w_QFileSystemModel_58, &describe<QDateTime, const QModelIndex &>, 1, false},
-    {"mkdir", &w_QFileSystemModel_59, &describe<QModelIndex, const QModelIndex &, const QString &>, 2, false},
-    {"rmdir", &w_QFileSystemModel_60, &describe<bool, const QModelIndex &>, 1, false},
-    {"fileName", &w_QFileSystemModel_61, &describe<QString, const QModelIndex &>, 1, false},
-    {"fileIcon", &w_QFileSystemModel_62, &describe<QIcon, const QModelIndex &>, 1, false},
-    {"permissions", &w_QFileSystemModel_63, &describe<QFlags<QFileDevice::Permission>, const QModelIndex &>, 1, false},
-    {"fileInfo", &w_QFileSystemModel_64, &describe<QFileInfo, const QModelIndex &>, 1, false},
-    {"remove", &w_QFileSystemModel_65, &describe<bool, const QModelIndex &>, 1, false},
+    {"qt_metacast", &w_QFileSystemModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileSystemModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"rootPathChanged", &w_QFileSystemModel_3, &describe<void, const QString &>, 1, false},
+    {"fileRenamed", &w_QFileSystemModel_4, &describe<void, const QString &, const QString &, const QString &>, 3, false},
+    {"directoryLoaded", &w_QFileSystemModel_5, &describe<void, const QString &>, 1, false},
+    {"index", &w_QFileSystemModel_6, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QFileSystemModel_7, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"index", &w_QFileSystemModel_8, &describe<QModelIndex, const QString &>, 1, false},
+    {"index", &w_QFileSystemModel_9, &describe<QModelIndex, const QString &, int>, 2, false},
+    {"parent", &w_QFileSystemModel_10, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"sibling", &w_QFileSystemModel_11, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"hasChildren", &w_QFileSystemModel_12, &describe<bool>, 0, false},
+    {"hasChildren", &w_QFileSystemModel_13, &describe<bool, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QFileSystemModel_14, &describe<bool, const QModelIndex &>, 1, false},
+    {"fetchMore", &w_QFileSystemModel_15, &describe<void, const QModelIndex &>, 1, false},
+    {"rowCount", &w_QFileSystemModel_16, &describe<int>, 0, false},
+    {"rowCount", &w_QFileSystemModel_17, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QFileSystemModel_18, &describe<int>, 0, false},
+    {"columnCount", &w_QFileSystemModel_19, &describe<int, const QModelIndex &>, 1, false},
+    {"myComputer", &w_QFileSystemModel_20, &describe<QVariant>, 0, false},
+    {"myComputer", &w_QFileSystemModel_21, &describe<QVariant, int>, 1, false},
+    {"data", &w_QFileSystemModel_22, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QFileSystemModel_23, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QFileSystemModel_24, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QFileSystemModel_25, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"headerData", &w_QFileSystemModel_26, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QFileSystemModel_27, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"flags", &w_QFileSystemModel_28, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"sort", &w_QFileSystemModel_29, &describe<void, int>, 1, false},
+    {"sort", &w_QFileSystemModel_30, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"mimeTypes", &w_QFileSystemModel_31, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QFileSystemModel_32, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QFileSystemModel_33, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"supportedDropActions", &w_QFileSystemModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"setRootPath", &w_QFileSystemModel_35, &describe<QModelIndex, const QString &>, 1, false},
+    {"rootPath", &w_QFileSystemModel_36, &describe<QString>, 0, false},
+    {"rootDirectory", &w_QFileSystemModel_37, &describe<QDir>, 0, false},
+    {"setIconProvider", &w_QFileSystemModel_38, &describe<void, QAbstractFileIconProvider *>, 1, false},
+    {"iconProvider", &w_QFileSystemModel_39, &describe<QAbstractFileIconProvider *>, 0, false},
+    {"setFilter", &w_QFileSystemModel_40, &describe<void, QFlags<QDir::Filter>>, 1, false},
+    {"filter", &w_QFileSystemModel_41, &describe<QFlags<QDir::Filter>>, 0, false},
+    {"setResolveSymlinks", &w_QFileSystemModel_42, &describe<void, bool>, 1, false},
+    {"resolveSymlinks", &w_QFileSystemModel_43, &describe<bool>, 0, false},
+    {"setReadOnly", &w_QFileSystemModel_44, &describe<void, bool>, 1, false},
+    {"isReadOnly", &w_QFileSystemModel_45, &describe<bool>, 0, false},
+    {"setNameFilterDisables", &w_QFileSystemModel_46, &describe<void, bool>, 1, false},
+    {"nameFilterDisables", &w_QFileSystemModel_47, &describe<bool>, 0, false},
+    {"setNameFilters", &w_QFileSystemModel_48, &describe<void, const QList<QString> &>, 1, false},
+    {"nameFilters", &w_QFileSystemModel_49, &describe<QList<QString>>, 0, false},
+    {"setOption", &w_QFileSystemModel_50, &describe<void, QFileSystemModel::Option>, 1, false},
+    {"setOption", &w_QFileSystemModel_51, &describe<void, QFileSystemModel::Option, bool>, 2, false},
+    {"testOption", &w_QFileSystemModel_52, &describe<bool, QFileSystemModel::Option>, 1, false},
+    {"setOptions", &w_QFileSystemModel_53, &describe<void, QFlags<QFileSystemModel::Option>>, 1, false},
+    {"options", &w_QFileSystemModel_54, &describe<QFlags<QFileSystemModel::Option>>, 0, false},
+    {"filePath", &w_QFileSystemModel_55, &describe<QString, const QModelIndex &>, 1, false},
+    {"isDir", &w_QFileSystemModel_56, &describe<bool, const QModelIndex &>, 1, false},
+    {"size", &w_QFileSystemModel_57, &describe<long long, const QModelIndex &>, 1, false},
+    {"type", &w_QFileSystemModel_58, &describe<QString, const QModelIndex &>, 1, false},
+    {"lastModified", &w_QFileSystemModel_59, &describe<QDateTime, const QModelIndex &>, 1, false},
+    {"mkdir", &w_QFileSystemModel_60, &describe<QModelIndex, const QModelIndex &, const QString &>, 2, false},
+    {"rmdir", &w_QFileSystemModel_61, &describe<bool, const QModelIndex &>, 1, false},
+    {"fileName", &w_QFileSystemModel_62, &describe<QString, const QModelIndex &>, 1, false},
+    {"fileIcon", &w_QFileSystemModel_63, &describe<QIcon, const QModelIndex &>, 1, false},
+    {"permissions", &w_QFileSystemModel_64, &describe<QFlags<QFileDevice::Permission>, const QModelIndex &>, 1, false},
+    {"fileInfo", &w_QFileSystemModel_65, &describe<QFileInfo, const QModelIndex &>, 1, false},
+    {"remove", &w_QFileSystemModel_66, &describe<bool, const QModelIndex &>, 1, false},
 };
 const Enum::Item QFileSystemModel_e0[] = {
     {"FileIconRole", int(QFileSystemModel::FileIconRole)},
@@ -549,7 +569,7 @@ Tables QFileSystemModel_tables()
     t.constructors = QFileSystemModel_c;
     t.numConstructors = 2;
     t.methods = QFileSystemModel_m;
-    t.numMethods = 66;
+    t.numMethods = 67;
     t.enums = QFileSystemModel_en;
     t.numEnums = 2;
     return t;
@@ -842,12 +862,14 @@ public:
     WexelClass_QFontMetricsF() : BindingClass("QFontMetricsF", QFontMetricsF_tables()) {}
 };
 void *w_QGenericPlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->metaObject()); }
-void *w_QGenericPlugin_1(void *o, void **a) { (void)o; (void)a; return give(QGenericPlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGenericPlugin_2(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->create(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QGenericPlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGenericPlugin_2(void *o, void **a) { (void)o; (void)a; return give(QGenericPlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGenericPlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->create(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
 const MethodRow QGenericPlugin_m[] = {
     {"metaObject", &w_QGenericPlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGenericPlugin_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QGenericPlugin_2, &describe<QObject *, const QString &, const QString &>, 2, false},
+    {"qt_metacast", &w_QGenericPlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGenericPlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"create", &w_QGenericPlugin_3, &describe<QObject *, const QString &, const QString &>, 2, false},
 };
 Tables QGenericPlugin_tables()
 {
@@ -857,7 +879,7 @@ Tables QGenericPlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGenericPlugin_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QGenericPlugin : public BindingClass
@@ -885,66 +907,68 @@ public:
     WexelClass_QGenericPluginFactory() : BindingClass("QGenericPluginFactory", QGenericPluginFactory_tables()) {}
 };
 void *w_QInputMethod_0(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->metaObject()); }
-void *w_QInputMethod_1(void *o, void **a) { (void)o; (void)a; return give(QInputMethod::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QInputMethod_2(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemTransform()); }
-void *w_QInputMethod_3(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setInputItemTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QInputMethod_4(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemRectangle()); }
-void *w_QInputMethod_5(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setInputItemRectangle(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QInputMethod_6(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->cursorRectangle()); }
-void *w_QInputMethod_7(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->anchorRectangle()); }
-void *w_QInputMethod_8(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->keyboardRectangle()); }
-void *w_QInputMethod_9(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemClipRectangle()); }
-void *w_QInputMethod_10(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->isVisible()); }
-void *w_QInputMethod_11(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QInputMethod_12(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->isAnimating()); }
-void *w_QInputMethod_13(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->locale()); }
-void *w_QInputMethod_14(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputDirection()); }
-void *w_QInputMethod_15(void *o, void **a) { (void)o; (void)a; return give(QInputMethod::queryFocusObject(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QInputMethod_16(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->show(); return nullptr; }
-void *w_QInputMethod_17(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->hide(); return nullptr; }
-void *w_QInputMethod_18(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->update(native<QFlags<Qt::InputMethodQuery>>(a[0])); return nullptr; }
-void *w_QInputMethod_19(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->reset(); return nullptr; }
-void *w_QInputMethod_20(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->commit(); return nullptr; }
-void *w_QInputMethod_21(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->invokeAction(native<QInputMethod::Action>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QInputMethod_22(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->cursorRectangleChanged(); return nullptr; }
-void *w_QInputMethod_23(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->anchorRectangleChanged(); return nullptr; }
-void *w_QInputMethod_24(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->keyboardRectangleChanged(); return nullptr; }
-void *w_QInputMethod_25(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->inputItemClipRectangleChanged(); return nullptr; }
-void *w_QInputMethod_26(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->visibleChanged(); return nullptr; }
-void *w_QInputMethod_27(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->animatingChanged(); return nullptr; }
-void *w_QInputMethod_28(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->localeChanged(); return nullptr; }
-void *w_QInputMethod_29(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->inputDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QInputMethod_1(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QInputMethod_2(void *o, void **a) { (void)o; (void)a; return give(QInputMethod::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QInputMethod_3(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemTransform()); }
+void *w_QInputMethod_4(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setInputItemTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QInputMethod_5(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemRectangle()); }
+void *w_QInputMethod_6(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setInputItemRectangle(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QInputMethod_7(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->cursorRectangle()); }
+void *w_QInputMethod_8(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->anchorRectangle()); }
+void *w_QInputMethod_9(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->keyboardRectangle()); }
+void *w_QInputMethod_10(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemClipRectangle()); }
+void *w_QInputMethod_11(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->isVisible()); }
+void *w_QInputMethod_12(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QInputMethod_13(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->isAnimating()); }
+void *w_QInputMethod_14(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->locale()); }
+void *w_QInputMethod_15(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputDirection()); }
+void *w_QInputMethod_16(void *o, void **a) { (void)o; (void)a; return give(QInputMethod::queryFocusObject(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QInputMethod_17(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->show(); return nullptr; }
+void *w_QInputMethod_18(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->hide(); return nullptr; }
+void *w_QInputMethod_19(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->update(native<QFlags<Qt::InputMethodQuery>>(a[0])); return nullptr; }
+void *w_QInputMethod_20(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->reset(); return nullptr; }
+void *w_QInputMethod_21(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->commit(); return nullptr; }
+void *w_QInputMethod_22(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->invokeAction(native<QInputMethod::Action>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QInputMethod_23(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->cursorRectangleChanged(); return nullptr; }
+void *w_QInputMethod_24(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->anchorRectangleChanged(); return nullptr; }
+void *w_QInputMethod_25(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->keyboardRectangleChanged(); return nullptr; }
+void *w_QInputMethod_26(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->inputItemClipRectangleChanged(); return nullptr; }
+void *w_QInputMethod_27(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->visibleChanged(); return nullptr; }
+void *w_QInputMethod_28(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->animatingChanged(); return nullptr; }
+void *w_QInputMethod_29(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->localeChanged(); return nullptr; }
+void *w_QInputMethod_30(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->inputDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
 const MethodRow QInputMethod_m[] = {
     {"metaObject", &w_QInputMethod_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QInputMethod_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"inputItemTransform", &w_QInputMethod_2, &describe<QTransform>, 0, false},
-    {"setInputItemTransform", &w_QInputMethod_3, &describe<void, const QTransform &>, 1, false},
-    {"inputItemRectangle", &w_QInputMethod_4, &describe<QRectF>, 0, false},
-    {"setInputItemRectangle", &w_QInputMethod_5, &describe<void, const QRectF &>, 1, false},
-    {"cursorRectangle", &w_QInputMethod_6, &describe<QRectF>, 0, false},
-    {"anchorRectangle", &w_QInputMethod_7, &describe<QRectF>, 0, false},
-    {"keyboardRectangle", &w_QInputMethod_8, &describe<QRectF>, 0, false},
-    {"inputItemClipRectangle", &w_QInputMethod_9, &describe<QRectF>, 0, false},
-    {"isVisible", &w_QInputMethod_10, &describe<bool>, 0, false},
-    {"setVisible", &w_QInputMethod_11, &describe<void, bool>, 1, false},
-    {"isAnimating", &w_QInputMethod_12, &describe<bool>, 0, false},
-    {"locale", &w_QInputMethod_13, &describe<QLocale>, 0, false},
-    {"inputDirection", &w_QInputMethod_14, &describe<Qt::LayoutDirection>, 0, false},
-    {"queryFocusObject", &w_QInputMethod_15, &describe<QVariant, Qt::InputMethodQuery, const QVariant &>, 2, true},
-    {"show", &w_QInputMethod_16, &describe<void>, 0, false},
-    {"hide", &w_QInputMethod_17, &describe<void>, 0, false},
-    {"update", &w_QInputMethod_18, &describe<void, QFlags<Qt::InputMethodQuery>>, 1, false},
-    {"reset", &w_QInputMethod_19, &describe<void>, 0, false},
-    {"commit", &w_QInputMethod_20, &describe<void>, 0, false},
-    {"invokeAction", &w_QInputMethod_21, &describe<void, QInputMethod::Action, int>, 2, false},
-    {"cursorRectangleChanged", &w_QInputMethod_22, &describe<void>, 0, false},
-    {"anchorRectangleChanged", &w_QInputMethod_23, &describe<void>, 0, false},
-    {"keyboardRectangleChanged", &w_QInputMethod_24, &describe<void>, 0, false},
-    {"inputItemClipRectangleChanged", &w_QInputMethod_25, &describe<void>, 0, false},
-    {"visibleChanged", &w_QInputMethod_26, &describe<void>, 0, false},
-    {"animatingChanged", &w_QInputMethod_27, &describe<void>, 0, false},
-    {"localeChanged", &w_QInputMethod_28, &describe<void>, 0, false},
-    {"inputDirectionChanged", &w_QInputMethod_29, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"qt_metacast", &w_QInputMethod_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QInputMethod_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"inputItemTransform", &w_QInputMethod_3, &describe<QTransform>, 0, false},
+    {"setInputItemTransform", &w_QInputMethod_4, &describe<void, const QTransform &>, 1, false},
+    {"inputItemRectangle", &w_QInputMethod_5, &describe<QRectF>, 0, false},
+    {"setInputItemRectangle", &w_QInputMethod_6, &describe<void, const QRectF &>, 1, false},
+    {"cursorRectangle", &w_QInputMethod_7, &describe<QRectF>, 0, false},
+    {"anchorRectangle", &w_QInputMethod_8, &describe<QRectF>, 0, false},
+    {"keyboardRectangle", &w_QInputMethod_9, &describe<QRectF>, 0, false},
+    {"inputItemClipRectangle", &w_QInputMethod_10, &describe<QRectF>, 0, false},
+    {"isVisible", &w_QInputMethod_11, &describe<bool>, 0, false},
+    {"setVisible", &w_QInputMethod_12, &describe<void, bool>, 1, false},
+    {"isAnimating", &w_QInputMethod_13, &describe<bool>, 0, false},
+    {"locale", &w_QInputMethod_14, &describe<QLocale>, 0, false},
+    {"inputDirection", &w_QInputMethod_15, &describe<Qt::LayoutDirection>, 0, false},
+    {"queryFocusObject", &w_QInputMethod_16, &describe<QVariant, Qt::InputMethodQuery, const QVariant &>, 2, true},
+    {"show", &w_QInputMethod_17, &describe<void>, 0, false},
+    {"hide", &w_QInputMethod_18, &describe<void>, 0, false},
+    {"update", &w_QInputMethod_19, &describe<void, QFlags<Qt::InputMethodQuery>>, 1, false},
+    {"reset", &w_QInputMethod_20, &describe<void>, 0, false},
+    {"commit", &w_QInputMethod_21, &describe<void>, 0, false},
+    {"invokeAction", &w_QInputMethod_22, &describe<void, QInputMethod::Action, int>, 2, false},
+    {"cursorRectangleChanged", &w_QInputMethod_23, &describe<void>, 0, false},
+    {"anchorRectangleChanged", &w_QInputMethod_24, &describe<void>, 0, false},
+    {"keyboardRectangleChanged", &w_QInputMethod_25, &describe<void>, 0, false},
+    {"inputItemClipRectangleChanged", &w_QInputMethod_26, &describe<void>, 0, false},
+    {"visibleChanged", &w_QInputMethod_27, &describe<void>, 0, false},
+    {"animatingChanged", &w_QInputMethod_28, &describe<void>, 0, false},
+    {"localeChanged", &w_QInputMethod_29, &describe<void>, 0, false},
+    {"inputDirectionChanged", &w_QInputMethod_30, &describe<void, Qt::LayoutDirection>, 1, false},
 };
 const EnumRow QInputMethod_en[] = {
     {"Action", nullptr, nullptr, false},
@@ -957,7 +981,7 @@ Tables QInputMethod_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QInputMethod_m;
-    t.numMethods = 30;
+    t.numMethods = 31;
     t.enums = QInputMethod_en;
     t.numEnums = 1;
     return t;
@@ -985,132 +1009,134 @@ public:
     WexelPropertyDelegate_QInputMethod() : BindingPropertyDelegate("QInputMethod", WEXEL_ROWS(QInputMethod_p)) {}
 };
 void *w_QGuiApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->metaObject()); }
-void *w_QGuiApplication_1(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGuiApplication_2(void *o, void **a) { (void)o; (void)a; QGuiApplication::setApplicationDisplayName(native<const QString &>(a[0])); return nullptr; }
-void *w_QGuiApplication_3(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::applicationDisplayName()); }
-void *w_QGuiApplication_4(void *o, void **a) { (void)o; (void)a; QGuiApplication::setDesktopFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QGuiApplication_5(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::desktopFileName()); }
-void *w_QGuiApplication_6(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::allWindows()); }
-void *w_QGuiApplication_7(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::topLevelWindows()); }
-void *w_QGuiApplication_8(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::topLevelAt(native<const QPoint &>(a[0]))); }
-void *w_QGuiApplication_9(void *o, void **a) { (void)o; (void)a; QGuiApplication::setWindowIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QGuiApplication_10(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::windowIcon()); }
-void *w_QGuiApplication_11(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::platformName()); }
-void *w_QGuiApplication_12(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::modalWindow()); }
-void *w_QGuiApplication_13(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::focusWindow()); }
-void *w_QGuiApplication_14(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::focusObject()); }
-void *w_QGuiApplication_15(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::primaryScreen()); }
-void *w_QGuiApplication_16(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::screens()); }
-void *w_QGuiApplication_17(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::screenAt(native<const QPoint &>(a[0]))); }
-void *w_QGuiApplication_18(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->devicePixelRatio()); }
-void *w_QGuiApplication_19(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::overrideCursor()); }
-void *w_QGuiApplication_20(void *o, void **a) { (void)o; (void)a; QGuiApplication::setOverrideCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QGuiApplication_21(void *o, void **a) { (void)o; (void)a; QGuiApplication::changeOverrideCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QGuiApplication_22(void *o, void **a) { (void)o; (void)a; QGuiApplication::restoreOverrideCursor(); return nullptr; }
-void *w_QGuiApplication_23(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::font()); }
-void *w_QGuiApplication_24(void *o, void **a) { (void)o; (void)a; QGuiApplication::setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QGuiApplication_25(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::clipboard()); }
-void *w_QGuiApplication_26(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::palette()); }
-void *w_QGuiApplication_27(void *o, void **a) { (void)o; (void)a; QGuiApplication::setPalette(native<const QPalette &>(a[0])); return nullptr; }
-void *w_QGuiApplication_28(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::keyboardModifiers()); }
-void *w_QGuiApplication_29(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::queryKeyboardModifiers()); }
-void *w_QGuiApplication_30(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::mouseButtons()); }
-void *w_QGuiApplication_31(void *o, void **a) { (void)o; (void)a; QGuiApplication::setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QGuiApplication_32(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::layoutDirection()); }
-void *w_QGuiApplication_33(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::isRightToLeft()); }
-void *w_QGuiApplication_34(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::isLeftToRight()); }
-void *w_QGuiApplication_35(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::styleHints()); }
-void *w_QGuiApplication_36(void *o, void **a) { (void)o; (void)a; QGuiApplication::setDesktopSettingsAware(native<bool>(a[0])); return nullptr; }
-void *w_QGuiApplication_37(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::desktopSettingsAware()); }
-void *w_QGuiApplication_38(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::inputMethod()); }
-void *w_QGuiApplication_39(void *o, void **a) { (void)o; (void)a; QGuiApplication::setQuitOnLastWindowClosed(native<bool>(a[0])); return nullptr; }
-void *w_QGuiApplication_40(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::quitOnLastWindowClosed()); }
-void *w_QGuiApplication_41(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::applicationState()); }
-void *w_QGuiApplication_42(void *o, void **a) { (void)o; (void)a; QGuiApplication::setHighDpiScaleFactorRoundingPolicy(native<Qt::HighDpiScaleFactorRoundingPolicy>(a[0])); return nullptr; }
-void *w_QGuiApplication_43(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::highDpiScaleFactorRoundingPolicy()); }
-void *w_QGuiApplication_44(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::exec()); }
-void *w_QGuiApplication_45(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QGuiApplication_46(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSessionRestored()); }
-void *w_QGuiApplication_47(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionId()); }
-void *w_QGuiApplication_48(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionKey()); }
-void *w_QGuiApplication_49(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSavingSession()); }
-void *w_QGuiApplication_50(void *o, void **a) { (void)o; (void)a; QGuiApplication::sync(); return nullptr; }
-void *w_QGuiApplication_51(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->fontDatabaseChanged(); return nullptr; }
-void *w_QGuiApplication_52(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenAdded(native<QScreen *>(a[0])); return nullptr; }
-void *w_QGuiApplication_53(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenRemoved(native<QScreen *>(a[0])); return nullptr; }
-void *w_QGuiApplication_54(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->primaryScreenChanged(native<QScreen *>(a[0])); return nullptr; }
-void *w_QGuiApplication_55(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->lastWindowClosed(); return nullptr; }
-void *w_QGuiApplication_56(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
-void *w_QGuiApplication_57(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusWindowChanged(native<QWindow *>(a[0])); return nullptr; }
-void *w_QGuiApplication_58(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationStateChanged(native<Qt::ApplicationState>(a[0])); return nullptr; }
-void *w_QGuiApplication_59(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->layoutDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QGuiApplication_60(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->commitDataRequest(native<QSessionManager &>(a[0])); return nullptr; }
-void *w_QGuiApplication_61(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->saveStateRequest(native<QSessionManager &>(a[0])); return nullptr; }
-void *w_QGuiApplication_62(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationDisplayNameChanged(); return nullptr; }
+void *w_QGuiApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGuiApplication_2(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGuiApplication_3(void *o, void **a) { (void)o; (void)a; QGuiApplication::setApplicationDisplayName(native<const QString &>(a[0])); return nullptr; }
+void *w_QGuiApplication_4(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::applicationDisplayName()); }
+void *w_QGuiApplication_5(void *o, void **a) { (void)o; (void)a; QGuiApplication::setDesktopFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QGuiApplication_6(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::desktopFileName()); }
+void *w_QGuiApplication_7(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::allWindows()); }
+void *w_QGuiApplication_8(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::topLevelWindows()); }
+void *w_QGuiApplication_9(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::topLevelAt(native<const QPoint &>(a[0]))); }
+void *w_QGuiApplication_10(void *o, void **a) { (void)o; (void)a; QGuiApplication::setWindowIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QGuiApplication_11(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::windowIcon()); }
+void *w_QGuiApplication_12(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::platformName()); }
+void *w_QGuiApplication_13(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::modalWindow()); }
+void *w_QGuiApplication_14(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::focusWindow()); }
+void *w_QGuiApplication_15(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::focusObject()); }
+void *w_QGuiApplication_16(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::primaryScreen()); }
+void *w_QGuiApplication_17(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::screens()); }
+void *w_QGuiApplication_18(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::screenAt(native<const QPoint &>(a[0]))); }
+void *w_QGuiApplication_19(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->devicePixelRatio()); }
+void *w_QGuiApplication_20(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::overrideCursor()); }
+void *w_QGuiApplication_21(void *o, void **a) { (void)o; (void)a; QGuiApplication::setOverrideCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QGuiApplication_22(void *o, void **a) { (void)o; (void)a; QGuiApplication::changeOverrideCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QGuiApplication_23(void *o, void **a) { (void)o; (void)a; QGuiApplication::restoreOverrideCursor(); return nullptr; }
+void *w_QGuiApplication_24(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::font()); }
+void *w_QGuiApplication_25(void *o, void **a) { (void)o; (void)a; QGuiApplication::setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QGuiApplication_26(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::clipboard()); }
+void *w_QGuiApplication_27(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::palette()); }
+void *w_QGuiApplication_28(void *o, void **a) { (void)o; (void)a; QGuiApplication::setPalette(native<const QPalette &>(a[0])); return nullptr; }
+void *w_QGuiApplication_29(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::keyboardModifiers()); }
+void *w_QGuiApplication_30(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::queryKeyboardModifiers()); }
+void *w_QGuiApplication_31(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::mouseButtons()); }
+void *w_QGuiApplication_32(void *o, void **a) { (void)o; (void)a; QGuiApplication::setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QGuiApplication_33(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::layoutDirection()); }
+void *w_QGuiApplication_34(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::isRightToLeft()); }
+void *w_QGuiApplication_35(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::isLeftToRight()); }
+void *w_QGuiApplication_36(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::styleHints()); }
+void *w_QGuiApplication_37(void *o, void **a) { (void)o; (void)a; QGuiApplication::setDesktopSettingsAware(native<bool>(a[0])); return nullptr; }
+void *w_QGuiApplication_38(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::desktopSettingsAware()); }
+void *w_QGuiApplication_39(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::inputMethod()); }
+void *w_QGuiApplication_40(void *o, void **a) { (void)o; (void)a; QGuiApplication::setQuitOnLastWindowClosed(native<bool>(a[0])); return nullptr; }
+void *w_QGuiApplication_41(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::quitOnLastWindowClosed()); }
+void *w_QGuiApplication_42(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::applicationState()); }
+void *w_QGuiApplication_43(void *o, void **a) { (void)o; (void)a; QGuiApplication::setHighDpiScaleFactorRoundingPolicy(native<Qt::HighDpiScaleFactorRoundingPolicy>(a[0])); return nullptr; }
+void *w_QGuiApplication_44(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::highDpiScaleFactorRoundingPolicy()); }
+void *w_QGuiApplication_45(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::exec()); }
+void *w_QGuiApplication_46(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QGuiApplication_47(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSessionRestored()); }
+void *w_QGuiApplication_48(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionId()); }
+void *w_QGuiApplication_49(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionKey()); }
+void *w_QGuiApplication_50(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSavingSession()); }
+void *w_QGuiApplication_51(void *o, void **a) { (void)o; (void)a; QGuiApplication::sync(); return nullptr; }
+void *w_QGuiApplication_52(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->fontDatabaseChanged(); return nullptr; }
+void *w_QGuiApplication_53(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenAdded(native<QScreen *>(a[0])); return nullptr; }
+void *w_QGuiApplication_54(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenRemoved(native<QScreen *>(a[0])); return nullptr; }
+void *w_QGuiApplication_55(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->primaryScreenChanged(native<QScreen *>(a[0])); return nullptr; }
+void *w_QGuiApplication_56(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->lastWindowClosed(); return nullptr; }
+void *w_QGuiApplication_57(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
+void *w_QGuiApplication_58(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusWindowChanged(native<QWindow *>(a[0])); return nullptr; }
+void *w_QGuiApplication_59(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationStateChanged(native<Qt::ApplicationState>(a[0])); return nullptr; }
+void *w_QGuiApplication_60(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->layoutDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QGuiApplication_61(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->commitDataRequest(native<QSessionManager &>(a[0])); return nullptr; }
+void *w_QGuiApplication_62(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->saveStateRequest(native<QSessionManager &>(a[0])); return nullptr; }
+void *w_QGuiApplication_63(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationDisplayNameChanged(); return nullptr; }
 const MethodRow QGuiApplication_m[] = {
     {"metaObject", &w_QGuiApplication_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGuiApplication_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setApplicationDisplayName", &w_QGuiApplication_2, &describe<void, const QString &>, 1, true},
-    {"applicationDisplayName", &w_QGuiApplication_3, &describe<QString>, 0, true},
-    {"setDesktopFileName", &w_QGuiApplication_4, &describe<void, const QString &>, 1, true},
-    {"desktopFileName", &w_QGuiApplication_5, &describe<QString>, 0, true},
-    {"allWindows", &w_QGuiApplication_6, &describe<QList<QWindow *>>, 0, true},
-    {"topLevelWindows", &w_QGuiApplication_7, &describe<QList<QWindow *>>, 0, true},
-    {"topLevelAt", &w_QGuiApplication_8, &describe<QWindow *, const QPoint &>, 1, true},
-    {"setWindowIcon", &w_QGuiApplication_9, &describe<void, const QIcon &>, 1, true},
-    {"windowIcon", &w_QGuiApplication_10, &describe<QIcon>, 0, true},
-    {"platformName", &w_QGuiApplication_11, &describe<QString>, 0, true},
-    {"modalWindow", &w_QGuiApplication_12, &describe<QWindow *>, 0, true},
-    {"focusWindow", &w_QGuiApplication_13, &describe<QWindow *>, 0, true},
-    {"focusObject", &w_QGuiApplication_14, &describe<QObject *>, 0, true},
-    {"primaryScreen", &w_QGuiApplication_15, &describe<QScreen *>, 0, true},
-    {"screens", &w_QGuiApplication_16, &describe<QList<QScreen *>>, 0, true},
-    {"screenAt", &w_QGuiApplication_17, &describe<QScreen *, const QPoint &>, 1, true},
-    {"devicePixelRatio", &w_QGuiApplication_18, &describe<double>, 0, false},
-    {"overrideCursor", &w_QGuiApplication_19, &describe<QCursor *>, 0, true},
-    {"setOverrideCursor", &w_QGuiApplication_20, &describe<void, const QCursor &>, 1, true},
-    {"changeOverrideCursor", &w_QGuiApplication_21, &describe<void, const QCursor &>, 1, true},
-    {"restoreOverrideCursor", &w_QGuiApplication_22, &describe<void>, 0, true},
-    {"font", &w_QGuiApplication_23, &describe<QFont>, 0, true},
-    {"setFont", &w_QGuiApplication_24, &describe<void, const QFont &>, 1, true},
-    {"clipboard", &w_QGuiApplication_25, &describe<QClipboard *>, 0, true},
-    {"palette", &w_QGuiApplication_26, &describe<QPalette>, 0, true},
-    {"setPalette", &w_QGuiApplication_27, &describe<void, const QPalette &>, 1, true},
-    {"keyboardModifiers", &w_QGuiApplication_28, &describe<QFlags<Qt::KeyboardModifier>>, 0, true},
-    {"queryKeyboardModifiers", &w_QGuiApplication_29, &describe<QFlags<Qt::KeyboardModifier>>, 0, true},
-    {"mouseButtons", &w_QGuiApplication_30, &describe<QFlags<Qt::MouseButton>>, 0, true},
-    {"setLayoutDirection", &w_QGuiApplication_31, &describe<void, Qt::LayoutDirection>, 1, true},
-    {"layoutDirection", &w_QGuiApplication_32, &describe<Qt::LayoutDirection>, 0, true},
-    {"isRightToLeft", &w_QGuiApplication_33, &describe<bool>, 0, true},
-    {"isLeftToRight", &w_QGuiApplication_34, &describe<bool>, 0, true},
-    {"styleHints", &w_QGuiApplication_35, &describe<QStyleHints *>, 0, true},
-    {"setDesktopSettingsAware", &w_QGuiApplication_36, &describe<void, bool>, 1, true},
-    {"desktopSettingsAware", &w_QGuiApplication_37, &describe<bool>, 0, true},
-    {"inputMethod", &w_QGuiApplication_38, &describe<QInputMethod *>, 0, true},
-    {"setQuitOnLastWindowClosed", &w_QGuiApplication_39, &describe<void, bool>, 1, true},
-    {"quitOnLastWindowClosed", &w_QGuiApplication_40, &describe<bool>, 0, true},
-    {"applicationState", &w_QGuiApplication_41, &describe<Qt::ApplicationState>, 0, true},
-    {"setHighDpiScaleFactorRoundingPolicy", &w_QGuiApplication_42, &describe<void, Qt::HighDpiScaleFactorRoundingPolicy>, 1, true},
-    {"highDpiScaleFactorRoundingPolicy", &w_QGuiApplication_43, &describe<Qt::HighDpiScaleFactorRoundingPolicy>, 0, true},
-    {"exec", &w_QGuiApplication_44, &describe<int>, 0, true},
-    {"notify", &w_QGuiApplication_45, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"isSessionRestored", &w_QGuiApplication_46, &describe<bool>, 0, false},
-    {"sessionId", &w_QGuiApplication_47, &describe<QString>, 0, false},
-    {"sessionKey", &w_QGuiApplication_48, &describe<QString>, 0, false},
-    {"isSavingSession", &w_QGuiApplication_49, &describe<bool>, 0, false},
-    {"sync", &w_QGuiApplication_50, &describe<void>, 0, true},
-    {"fontDatabaseChanged", &w_QGuiApplication_51, &describe<void>, 0, false},
-    {"screenAdded", &w_QGuiApplication_52, &describe<void, QScreen *>, 1, false},
-    {"screenRemoved", &w_QGuiApplication_53, &describe<void, QScreen *>, 1, false},
-    {"primaryScreenChanged", &w_QGuiApplication_54, &describe<void, QScreen *>, 1, false},
-    {"lastWindowClosed", &w_QGuiApplication_55, &describe<void>, 0, false},
-    {"focusObjectChanged", &w_QGuiApplication_56, &describe<void, QObject *>, 1, false},
-    {"focusWindowChanged", &w_QGuiApplication_57, &describe<void, QWindow *>, 1, false},
-    {"applicationStateChanged", &w_QGuiApplication_58, &describe<void, Qt::ApplicationState>, 1, false},
-    {"layoutDirectionChanged", &w_QGuiApplication_59, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"commitDataRequest", &w_QGuiApplication_60, &describe<void, QSessionManager &>, 1, false},
-    {"saveStateRequest", &w_QGuiApplication_61, &describe<void, QSessionManager &>, 1, false},
-    {"applicationDisplayNameChanged", &w_QGuiApplication_62, &describe<void>, 0, false},
+    {"qt_metacast", &w_QGuiApplication_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGuiApplication_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setApplicationDisplayName", &w_QGuiApplication_3, &describe<void, const QString &>, 1, true},
+    {"applicationDisplayName", &w_QGuiApplication_4, &describe<QString>, 0, true},
+    {"setDesktopFileName", &w_QGuiApplication_5, &describe<void, const QString &>, 1, true},
+    {"desktopFileName", &w_QGuiApplication_6, &describe<QString>, 0, true},
+    {"allWindows", &w_QGuiApplication_7, &describe<QList<QWindow *>>, 0, true},
+    {"topLevelWindows", &w_QGuiApplication_8, &describe<QList<QWindow *>>, 0, true},
+    {"topLevelAt", &w_QGuiApplication_9, &describe<QWindow *, const QPoint &>, 1, true},
+    {"setWindowIcon", &w_QGuiApplication_10, &describe<void, const QIcon &>, 1, true},
+    {"windowIcon", &w_QGuiApplication_11, &describe<QIcon>, 0, true},
+    {"platformName", &w_QGuiApplication_12, &describe<QString>, 0, true},
+    {"modalWindow", &w_QGuiApplication_13, &describe<QWindow *>, 0, true},
+    {"focusWindow", &w_QGuiApplication_14, &describe<QWindow *>, 0, true},
+    {"focusObject", &w_QGuiApplication_15, &describe<QObject *>, 0, true},
+    {"primaryScreen", &w_QGuiApplication_16, &describe<QScreen *>, 0, true},
+    {"screens", &w_QGuiApplication_17, &describe<QList<QScreen *>>, 0, true},
+    {"screenAt", &w_QGuiApplication_18, &describe<QScreen *, const QPoint &>, 1, true},
+    {"devicePixelRatio", &w_QGuiApplication_19, &describe<double>, 0, false},
+    {"overrideCursor", &w_QGuiApplication_20, &describe<QCursor *>, 0, true},
+    {"setOverrideCursor", &w_QGuiApplication_21, &describe<void, const QCursor &>, 1, true},
+    {"changeOverrideCursor", &w_QGuiApplication_22, &describe<void, const QCursor &>, 1, true},
+    {"restoreOverrideCursor", &w_QGuiApplication_23, &describe<void>, 0, true},
+    {"font", &w_QGuiApplication_24, &describe<QFont>, 0, true},
+    {"setFont", &w_QGuiApplication_25, &describe<void, const QFont &>, 1, true},
+    {"clipboard", &w_QGuiApplication_26, &describe<QClipboard *>, 0, true},
+    {"palette", &w_QGuiApplication_27, &describe<QPalette>, 0, true},
+    {"setPalette", &w_QGuiApplication_28, &describe<void, const QPalette &>, 1, true},
+    {"keyboardModifiers", &w_QGuiApplication_29, &describe<QFlags<Qt::KeyboardModifier>>, 0, true},
+    {"queryKeyboardModifiers", &w_QGuiApplication_30, &describe<QFlags<Qt::KeyboardModifier>>, 0, true},
+    {"mouseButtons", &w_QGuiApplication_31, &describe<QFlags<Qt::MouseButton>>, 0, true},
+    {"setLayoutDirection", &w_QGuiApplication_32, &describe<void, Qt::LayoutDirection>, 1, true},
+    {"layoutDirection", &w_QGuiApplication_33, &describe<Qt::LayoutDirection>, 0, true},
+    {"isRightToLeft", &w_QGuiApplication_34, &describe<bool>, 0, true},
+    {"isLeftToRight", &w_QGuiApplication_35, &describe<bool>, 0, true},
+    {"styleHints", &w_QGuiApplication_36, &describe<QStyleHints *>, 0, true},
+    {"setDesktopSettingsAware", &w_QGuiApplication_37, &describe<void, bool>, 1, true},
+    {"desktopSettingsAware", &w_QGuiApplication_38, &describe<bool>, 0, true},
+    {"inputMethod", &w_QGuiApplication_39, &describe<QInputMethod *>, 0, true},
+    {"setQuitOnLastWindowClosed", &w_QGuiApplication_40, &describe<void, bool>, 1, true},
+    {"quitOnLastWindowClosed", &w_QGuiApplication_41, &describe<bool>, 0, true},
+    {"applicationState", &w_QGuiApplication_42, &describe<Qt::ApplicationState>, 0, true},
+    {"setHighDpiScaleFactorRoundingPolicy", &w_QGuiApplication_43, &describe<void, Qt::HighDpiScaleFactorRoundingPolicy>, 1, true},
+    {"highDpiScaleFactorRoundingPolicy", &w_QGuiApplication_44, &describe<Qt::HighDpiScaleFactorRoundingPolicy>, 0, true},
+    {"exec", &w_QGuiApplication_45, &describe<int>, 0, true},
+    {"notify", &w_QGuiApplication_46, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"isSessionRestored", &w_QGuiApplication_47, &describe<bool>, 0, false},
+    {"sessionId", &w_QGuiApplication_48, &describe<QString>, 0, false},
+    {"sessionKey", &w_QGuiApplication_49, &describe<QString>, 0, false},
+    {"isSavingSession", &w_QGuiApplication_50, &describe<bool>, 0, false},
+    {"sync", &w_QGuiApplication_51, &describe<void>, 0, true},
+    {"fontDatabaseChanged", &w_QGuiApplication_52, &describe<void>, 0, false},
+    {"screenAdded", &w_QGuiApplication_53, &describe<void, QScreen *>, 1, false},
+    {"screenRemoved", &w_QGuiApplication_54, &describe<void, QScreen *>, 1, false},
+    {"primaryScreenChanged", &w_QGuiApplication_55, &describe<void, QScreen *>, 1, false},
+    {"lastWindowClosed", &w_QGuiApplication_56, &describe<void>, 0, false},
+    {"focusObjectChanged", &w_QGuiApplication_57, &describe<void, QObject *>, 1, false},
+    {"focusWindowChanged", &w_QGuiApplication_58, &describe<void, QWindow *>, 1, false},
+    {"applicationStateChanged", &w_QGuiApplication_59, &describe<void, Qt::ApplicationState>, 1, false},
+    {"layoutDirectionChanged", &w_QGuiApplication_60, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"commitDataRequest", &w_QGuiApplication_61, &describe<void, QSessionManager &>, 1, false},
+    {"saveStateRequest", &w_QGuiApplication_62, &describe<void, QSessionManager &>, 1, false},
+    {"applicationDisplayNameChanged", &w_QGuiApplication_63, &describe<void>, 0, false},
 };
 Tables QGuiApplication_tables()
 {
@@ -1120,7 +1146,7 @@ Tables QGuiApplication_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGuiApplication_m;
-    t.numMethods = 63;
+    t.numMethods = 64;
     return t;
 }
 class WexelClass_QGuiApplication : public BindingClass
@@ -1143,6 +1169,7 @@ void *w_QIconEngine_11(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QIconEngine_12(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->iconName()); }
 void *w_QIconEngine_13(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->isNull()); }
 void *w_QIconEngine_14(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->scaledPixmap(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]), native<double>(a[3]))); }
+void *w_QIconEngine_15(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
 const MethodRow QIconEngine_m[] = {
     {"paint", &w_QIconEngine_0, &describe<void, QPainter *, const QRect &, QIcon::Mode, QIcon::State>, 4, false},
     {"actualSize", &w_QIconEngine_1, &describe<QSize, const QSize &, QIcon::Mode, QIcon::State>, 3, false},
@@ -1159,6 +1186,7 @@ const MethodRow QIconEngine_m[] = {
     {"iconName", &w_QIconEngine_12, &describe<QString>, 0, false},
     {"isNull", &w_QIconEngine_13, &describe<bool>, 0, false},
     {"scaledPixmap", &w_QIconEngine_14, &describe<QPixmap, const QSize &, QIcon::Mode, QIcon::State, double>, 4, false},
+    {"virtual_hook", &w_QIconEngine_15, &describe<void, int, void *>, 2, false},
 };
 const Enum::Item QIconEngine_e0[] = {
     {"IsNullHook", int(QIconEngine::IsNullHook)},
@@ -1172,7 +1200,7 @@ Tables QIconEngine_tables()
     Tables t;
     t.destroy = &destroy<QIconEngine>;
     t.methods = QIconEngine_m;
-    t.numMethods = 15;
+    t.numMethods = 16;
     t.enums = QIconEngine_en;
     t.numEnums = 1;
     return t;
@@ -1194,14 +1222,16 @@ public:
     WexelClass_QIconEngine__ScaledPixmapArgument() : BindingClass("QIconEngine::ScaledPixmapArgument", QIconEngine__ScaledPixmapArgument_tables()) {}
 };
 void *w_QIconEnginePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->metaObject()); }
-void *w_QIconEnginePlugin_1(void *o, void **a) { (void)o; (void)a; return give(QIconEnginePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIconEnginePlugin_2(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create()); }
-void *w_QIconEnginePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create(native<const QString &>(a[0]))); }
+void *w_QIconEnginePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QIconEnginePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QIconEnginePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QIconEnginePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create()); }
+void *w_QIconEnginePlugin_4(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create(native<const QString &>(a[0]))); }
 const MethodRow QIconEnginePlugin_m[] = {
     {"metaObject", &w_QIconEnginePlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QIconEnginePlugin_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QIconEnginePlugin_2, &describe<QIconEngine *>, 0, false},
-    {"create", &w_QIconEnginePlugin_3, &describe<QIconEngine *, const QString &>, 1, false},
+    {"qt_metacast", &w_QIconEnginePlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QIconEnginePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"create", &w_QIconEnginePlugin_3, &describe<QIconEngine *>, 0, false},
+    {"create", &w_QIconEnginePlugin_4, &describe<QIconEngine *, const QString &>, 1, false},
 };
 Tables QIconEnginePlugin_tables()
 {
@@ -1211,7 +1241,7 @@ Tables QIconEnginePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QIconEnginePlugin_m;
-    t.numMethods = 4;
+    t.numMethods = 5;
     return t;
 }
 class WexelClass_QIconEnginePlugin : public BindingClass
@@ -1319,16 +1349,18 @@ public:
     WexelPropertyDelegate_QImageIOHandler() : BindingPropertyDelegate("QImageIOHandler", WEXEL_ROWS(QImageIOHandler_p)) {}
 };
 void *w_QImageIOPlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->metaObject()); }
-void *w_QImageIOPlugin_1(void *o, void **a) { (void)o; (void)a; return give(QImageIOPlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImageIOPlugin_2(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->capabilities(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QImageIOPlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->create(native<QIODevice *>(a[0]))); }
-void *w_QImageIOPlugin_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->create(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QImageIOPlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QImageIOPlugin_2(void *o, void **a) { (void)o; (void)a; return give(QImageIOPlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QImageIOPlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->capabilities(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QImageIOPlugin_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->create(native<QIODevice *>(a[0]))); }
+void *w_QImageIOPlugin_5(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->create(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
 const MethodRow QImageIOPlugin_m[] = {
     {"metaObject", &w_QImageIOPlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QImageIOPlugin_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"capabilities", &w_QImageIOPlugin_2, &describe<QFlags<QImageIOPlugin::Capability>, QIODevice *, const QByteArray &>, 2, false},
-    {"create", &w_QImageIOPlugin_3, &describe<QImageIOHandler *, QIODevice *>, 1, false},
-    {"create", &w_QImageIOPlugin_4, &describe<QImageIOHandler *, QIODevice *, const QByteArray &>, 2, false},
+    {"qt_metacast", &w_QImageIOPlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QImageIOPlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"capabilities", &w_QImageIOPlugin_3, &describe<QFlags<QImageIOPlugin::Capability>, QIODevice *, const QByteArray &>, 2, false},
+    {"create", &w_QImageIOPlugin_4, &describe<QImageIOHandler *, QIODevice *>, 1, false},
+    {"create", &w_QImageIOPlugin_5, &describe<QImageIOHandler *, QIODevice *, const QByteArray &>, 2, false},
 };
 const Enum::Item QImageIOPlugin_e0[] = {
     {"CanRead", int(QImageIOPlugin::CanRead)},
@@ -1346,7 +1378,7 @@ Tables QImageIOPlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QImageIOPlugin_m;
-    t.numMethods = 5;
+    t.numMethods = 6;
     t.enums = QImageIOPlugin_en;
     t.numEnums = 1;
     return t;
@@ -1876,104 +1908,106 @@ public:
     WexelClass_QMatrix4x4() : BindingClass("QMatrix4x4", QMatrix4x4_tables()) {}
 };
 void *w_QMovie_0(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->metaObject()); }
-void *w_QMovie_1(void *o, void **a) { (void)o; (void)a; return give(QMovie::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMovie_2(void *o, void **a) { (void)o; (void)a; return give(QMovie::supportedFormats()); }
-void *w_QMovie_3(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QMovie_4(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->device()); }
-void *w_QMovie_5(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QMovie_6(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->fileName()); }
-void *w_QMovie_7(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QMovie_8(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->format()); }
-void *w_QMovie_9(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setBackgroundColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QMovie_10(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->backgroundColor()); }
-void *w_QMovie_11(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->state()); }
-void *w_QMovie_12(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->frameRect()); }
-void *w_QMovie_13(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentImage()); }
-void *w_QMovie_14(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentPixmap()); }
-void *w_QMovie_15(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->isValid()); }
-void *w_QMovie_16(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->lastError()); }
-void *w_QMovie_17(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->lastErrorString()); }
-void *w_QMovie_18(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToFrame(native<int>(a[0]))); }
-void *w_QMovie_19(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->loopCount()); }
-void *w_QMovie_20(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->frameCount()); }
-void *w_QMovie_21(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->nextFrameDelay()); }
-void *w_QMovie_22(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentFrameNumber()); }
-void *w_QMovie_23(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->speed()); }
-void *w_QMovie_24(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
-void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
-void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
-void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
-void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
-void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
-void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
-void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
-void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
-void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
-void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
-void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
-void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
-void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
-void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
-void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
-void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
-void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QMovie_1(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QMovie_2(void *o, void **a) { (void)o; (void)a; return give(QMovie::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QMovie_3(void *o, void **a) { (void)o; (void)a; return give(QMovie::supportedFormats()); }
+void *w_QMovie_4(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QMovie_5(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->device()); }
+void *w_QMovie_6(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QMovie_7(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->fileName()); }
+void *w_QMovie_8(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QMovie_9(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->format()); }
+void *w_QMovie_10(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setBackgroundColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QMovie_11(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->backgroundColor()); }
+void *w_QMovie_12(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->state()); }
+void *w_QMovie_13(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->frameRect()); }
+void *w_QMovie_14(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentImage()); }
+void *w_QMovie_15(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentPixmap()); }
+void *w_QMovie_16(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->isValid()); }
+void *w_QMovie_17(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->lastError()); }
+void *w_QMovie_18(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->lastErrorString()); }
+void *w_QMovie_19(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToFrame(native<int>(a[0]))); }
+void *w_QMovie_20(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->loopCount()); }
+void *w_QMovie_21(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->frameCount()); }
+void *w_QMovie_22(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->nextFrameDelay()); }
+void *w_QMovie_23(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentFrameNumber()); }
+void *w_QMovie_24(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->speed()); }
+void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
+void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
+void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
+void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
+void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
+void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
+void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
+void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
+void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
+void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
+void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
+void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
+void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
+void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
+void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
+void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
+void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
+void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QMovie_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QMovie_c[] = {
-    {&w_QMovie_40, &describe<void>, 0},
-    {&w_QMovie_41, &describe<void, QObject *>, 1},
-    {&w_QMovie_42, &describe<void, QIODevice *>, 1},
-    {&w_QMovie_43, &describe<void, QIODevice *, const QByteArray &>, 2},
-    {&w_QMovie_44, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3},
-    {&w_QMovie_45, &describe<void, const QString &>, 1},
-    {&w_QMovie_46, &describe<void, const QString &, const QByteArray &>, 2},
-    {&w_QMovie_47, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
+    {&w_QMovie_41, &describe<void>, 0},
+    {&w_QMovie_42, &describe<void, QObject *>, 1},
+    {&w_QMovie_43, &describe<void, QIODevice *>, 1},
+    {&w_QMovie_44, &describe<void, QIODevice *, const QByteArray &>, 2},
+    {&w_QMovie_45, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3},
+    {&w_QMovie_46, &describe<void, const QString &>, 1},
+    {&w_QMovie_47, &describe<void, const QString &, const QByteArray &>, 2},
+    {&w_QMovie_48, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
 };
 const MethodRow QMovie_m[] = {
     {"metaObject", &w_QMovie_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QMovie_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"supportedFormats", &w_QMovie_2, &describe<QList<QByteArray>>, 0, true},
-    {"setDevice", &w_QMovie_3, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QMovie_4, &describe<QIODevice *>, 0, false},
-    {"setFileName", &w_QMovie_5, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QMovie_6, &describe<QString>, 0, false},
-    {"setFormat", &w_QMovie_7, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QMovie_8, &describe<QByteArray>, 0, false},
-    {"setBackgroundColor", &w_QMovie_9, &describe<void, const QColor &>, 1, false},
-    {"backgroundColor", &w_QMovie_10, &describe<QColor>, 0, false},
-    {"state", &w_QMovie_11, &describe<QMovie::MovieState>, 0, false},
-    {"frameRect", &w_QMovie_12, &describe<QRect>, 0, false},
-    {"currentImage", &w_QMovie_13, &describe<QImage>, 0, false},
-    {"currentPixmap", &w_QMovie_14, &describe<QPixmap>, 0, false},
-    {"isValid", &w_QMovie_15, &describe<bool>, 0, false},
-    {"lastError", &w_QMovie_16, &describe<QImageReader::ImageReaderError>, 0, false},
-    {"lastErrorString", &w_QMovie_17, &describe<QString>, 0, false},
-    {"jumpToFrame", &w_QMovie_18, &describe<bool, int>, 1, false},
-    {"loopCount", &w_QMovie_19, &describe<int>, 0, false},
-    {"frameCount", &w_QMovie_20, &describe<int>, 0, false},
-    {"nextFrameDelay", &w_QMovie_21, &describe<int>, 0, false},
-    {"currentFrameNumber", &w_QMovie_22, &describe<int>, 0, false},
-    {"speed", &w_QMovie_23, &describe<int>, 0, false},
-    {"scaledSize", &w_QMovie_24, &describe<QSize>, 0, false},
-    {"setScaledSize", &w_QMovie_25, &describe<void, const QSize &>, 1, false},
-    {"cacheMode", &w_QMovie_26, &describe<QMovie::CacheMode>, 0, false},
-    {"setCacheMode", &w_QMovie_27, &describe<void, QMovie::CacheMode>, 1, false},
-    {"started", &w_QMovie_28, &describe<void>, 0, false},
-    {"resized", &w_QMovie_29, &describe<void, const QSize &>, 1, false},
-    {"updated", &w_QMovie_30, &describe<void, const QRect &>, 1, false},
-    {"stateChanged", &w_QMovie_31, &describe<void, QMovie::MovieState>, 1, false},
-    {"error", &w_QMovie_32, &describe<void, QImageReader::ImageReaderError>, 1, false},
-    {"finished", &w_QMovie_33, &describe<void>, 0, false},
-    {"frameChanged", &w_QMovie_34, &describe<void, int>, 1, false},
-    {"start", &w_QMovie_35, &describe<void>, 0, false},
-    {"jumpToNextFrame", &w_QMovie_36, &describe<bool>, 0, false},
-    {"setPaused", &w_QMovie_37, &describe<void, bool>, 1, false},
-    {"stop", &w_QMovie_38, &describe<void>, 0, false},
-    {"setSpeed", &w_QMovie_39, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QMovie_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QMovie_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"supportedFormats", &w_QMovie_3, &describe<QList<QByteArray>>, 0, true},
+    {"setDevice", &w_QMovie_4, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QMovie_5, &describe<QIODevice *>, 0, false},
+    {"setFileName", &w_QMovie_6, &describe<void, const QString &>, 1, false},
+    {"fileName", &w_QMovie_7, &describe<QString>, 0, false},
+    {"setFormat", &w_QMovie_8, &describe<void, const QByteArray &>, 1, false},
+    {"format", &w_QMovie_9, &describe<QByteArray>, 0, false},
+    {"setBackgroundColor", &w_QMovie_10, &describe<void, const QColor &>, 1, false},
+    {"backgroundColor", &w_QMovie_11, &describe<QColor>, 0, false},
+    {"state", &w_QMovie_12, &describe<QMovie::MovieState>, 0, false},
+    {"frameRect", &w_QMovie_13, &describe<QRect>, 0, false},
+    {"currentImage", &w_QMovie_14, &describe<QImage>, 0, false},
+    {"currentPixmap", &w_QMovie_15, &describe<QPixmap>, 0, false},
+    {"isValid", &w_QMovie_16, &describe<bool>, 0, false},
+    {"lastError", &w_QMovie_17, &describe<QImageReader::ImageReaderError>, 0, false},
+    {"lastErrorString", &w_QMovie_18, &describe<QString>, 0, false},
+    {"jumpToFrame", &w_QMovie_19, &describe<bool, int>, 1, false},
+    {"loopCount", &w_QMovie_20, &describe<int>, 0, false},
+    {"frameCount", &w_QMovie_21, &describe<int>, 0, false},
+    {"nextFrameDelay", &w_QMovie_22, &describe<int>, 0, false},
+    {"currentFrameNumber", &w_QMovie_23, &describe<int>, 0, false},
+    {"speed", &w_QMovie_24, &describe<int>, 0, false},
+    {"scaledSize", &w_QMovie_25, &describe<QSize>, 0, false},
+    {"setScaledSize", &w_QMovie_26, &describe<void, const QSize &>, 1, false},
+    {"cacheMode", &w_QMovie_27, &describe<QMovie::CacheMode>, 0, false},
+    {"setCacheMode", &w_QMovie_28, &describe<void, QMovie::CacheMode>, 1, false},
+    {"started", &w_QMovie_29, &describe<void>, 0, false},
+    {"resized", &w_QMovie_30, &describe<void, const QSize &>, 1, false},
+    {"updated", &w_QMovie_31, &describe<void, const QRect &>, 1, false},
+    {"stateChanged", &w_QMovie_32, &describe<void, QMovie::MovieState>, 1, false},
+    {"error", &w_QMovie_33, &describe<void, QImageReader::ImageReaderError>, 1, false},
+    {"finished", &w_QMovie_34, &describe<void>, 0, false},
+    {"frameChanged", &w_QMovie_35, &describe<void, int>, 1, false},
+    {"start", &w_QMovie_36, &describe<void>, 0, false},
+    {"jumpToNextFrame", &w_QMovie_37, &describe<bool>, 0, false},
+    {"setPaused", &w_QMovie_38, &describe<void, bool>, 1, false},
+    {"stop", &w_QMovie_39, &describe<void>, 0, false},
+    {"setSpeed", &w_QMovie_40, &describe<void, int>, 1, false},
 };
 const EnumRow QMovie_en[] = {
     {"MovieState", nullptr, nullptr, false},
@@ -1989,7 +2023,7 @@ Tables QMovie_tables()
     t.constructors = QMovie_c;
     t.numConstructors = 8;
     t.methods = QMovie_m;
-    t.numMethods = 40;
+    t.numMethods = 41;
     t.enums = QMovie_en;
     t.numEnums = 2;
     return t;
@@ -2014,40 +2048,42 @@ public:
     WexelPropertyDelegate_QMovie() : BindingPropertyDelegate("QMovie", WEXEL_ROWS(QMovie_p)) {}
 };
 void *w_QOffscreenSurface_0(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->metaObject()); }
-void *w_QOffscreenSurface_1(void *o, void **a) { (void)o; (void)a; return give(QOffscreenSurface::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QOffscreenSurface_2(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->surfaceType()); }
-void *w_QOffscreenSurface_3(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->create(); return nullptr; }
-void *w_QOffscreenSurface_4(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->destroy(); return nullptr; }
-void *w_QOffscreenSurface_5(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->isValid()); }
-void *w_QOffscreenSurface_6(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QOffscreenSurface_7(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->format()); }
-void *w_QOffscreenSurface_8(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->requestedFormat()); }
-void *w_QOffscreenSurface_9(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->size()); }
-void *w_QOffscreenSurface_10(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->screen()); }
-void *w_QOffscreenSurface_11(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QOffscreenSurface_12(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
-void *w_QOffscreenSurface_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface()); }
-void *w_QOffscreenSurface_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]))); }
-void *w_QOffscreenSurface_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QOffscreenSurface_1(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QOffscreenSurface_2(void *o, void **a) { (void)o; (void)a; return give(QOffscreenSurface::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QOffscreenSurface_3(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->surfaceType()); }
+void *w_QOffscreenSurface_4(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->create(); return nullptr; }
+void *w_QOffscreenSurface_5(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->destroy(); return nullptr; }
+void *w_QOffscreenSurface_6(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->isValid()); }
+void *w_QOffscreenSurface_7(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
+void *w_QOffscreenSurface_8(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->format()); }
+void *w_QOffscreenSurface_9(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->requestedFormat()); }
+void *w_QOffscreenSurface_10(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->size()); }
+void *w_QOffscreenSurface_11(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->screen()); }
+void *w_QOffscreenSurface_12(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
+void *w_QOffscreenSurface_13(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
+void *w_QOffscreenSurface_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface()); }
+void *w_QOffscreenSurface_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]))); }
+void *w_QOffscreenSurface_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QOffscreenSurface_c[] = {
-    {&w_QOffscreenSurface_13, &describe<void>, 0},
-    {&w_QOffscreenSurface_14, &describe<void, QScreen *>, 1},
-    {&w_QOffscreenSurface_15, &describe<void, QScreen *, QObject *>, 2},
+    {&w_QOffscreenSurface_14, &describe<void>, 0},
+    {&w_QOffscreenSurface_15, &describe<void, QScreen *>, 1},
+    {&w_QOffscreenSurface_16, &describe<void, QScreen *, QObject *>, 2},
 };
 const MethodRow QOffscreenSurface_m[] = {
     {"metaObject", &w_QOffscreenSurface_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QOffscreenSurface_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"surfaceType", &w_QOffscreenSurface_2, &describe<QSurface::SurfaceType>, 0, false},
-    {"create", &w_QOffscreenSurface_3, &describe<void>, 0, false},
-    {"destroy", &w_QOffscreenSurface_4, &describe<void>, 0, false},
-    {"isValid", &w_QOffscreenSurface_5, &describe<bool>, 0, false},
-    {"setFormat", &w_QOffscreenSurface_6, &describe<void, const QSurfaceFormat &>, 1, false},
-    {"format", &w_QOffscreenSurface_7, &describe<QSurfaceFormat>, 0, false},
-    {"requestedFormat", &w_QOffscreenSurface_8, &describe<QSurfaceFormat>, 0, false},
-    {"size", &w_QOffscreenSurface_9, &describe<QSize>, 0, false},
-    {"screen", &w_QOffscreenSurface_10, &describe<QScreen *>, 0, false},
-    {"setScreen", &w_QOffscreenSurface_11, &describe<void, QScreen *>, 1, false},
-    {"screenChanged", &w_QOffscreenSurface_12, &describe<void, QScreen *>, 1, false},
+    {"qt_metacast", &w_QOffscreenSurface_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QOffscreenSurface_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"surfaceType", &w_QOffscreenSurface_3, &describe<QSurface::SurfaceType>, 0, false},
+    {"create", &w_QOffscreenSurface_4, &describe<void>, 0, false},
+    {"destroy", &w_QOffscreenSurface_5, &describe<void>, 0, false},
+    {"isValid", &w_QOffscreenSurface_6, &describe<bool>, 0, false},
+    {"setFormat", &w_QOffscreenSurface_7, &describe<void, const QSurfaceFormat &>, 1, false},
+    {"format", &w_QOffscreenSurface_8, &describe<QSurfaceFormat>, 0, false},
+    {"requestedFormat", &w_QOffscreenSurface_9, &describe<QSurfaceFormat>, 0, false},
+    {"size", &w_QOffscreenSurface_10, &describe<QSize>, 0, false},
+    {"screen", &w_QOffscreenSurface_11, &describe<QScreen *>, 0, false},
+    {"setScreen", &w_QOffscreenSurface_12, &describe<void, QScreen *>, 1, false},
+    {"screenChanged", &w_QOffscreenSurface_13, &describe<void, QScreen *>, 1, false},
 };
 Tables QOffscreenSurface_tables()
 {
@@ -2059,7 +2095,7 @@ Tables QOffscreenSurface_tables()
     t.constructors = QOffscreenSurface_c;
     t.numConstructors = 3;
     t.methods = QOffscreenSurface_m;
-    t.numMethods = 13;
+    t.numMethods = 14;
     return t;
 }
 const PropertyRow QOffscreenSurface_p[] = {
@@ -2077,14 +2113,16 @@ public:
     WexelPropertyDelegate_QOffscreenSurface() : BindingPropertyDelegate("QOffscreenSurface", WEXEL_ROWS(QOffscreenSurface_p)) {}
 };
 void *w_QOpenGLContextGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->metaObject()); }
-void *w_QOpenGLContextGroup_1(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QOpenGLContextGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->shares()); }
-void *w_QOpenGLContextGroup_3(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::currentContextGroup()); }
+void *w_QOpenGLContextGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QOpenGLContextGroup_2(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QOpenGLContextGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->shares()); }
+void *w_QOpenGLContextGroup_4(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::currentContextGroup()); }
 const MethodRow QOpenGLContextGroup_m[] = {
     {"metaObject", &w_QOpenGLContextGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QOpenGLContextGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"shares", &w_QOpenGLContextGroup_2, &describe<QList<QOpenGLContext *>>, 0, false},
-    {"currentContextGroup", &w_QOpenGLContextGroup_3, &describe<QOpenGLContextGroup *>, 0, true},
+    {"qt_metacast", &w_QOpenGLContextGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QOpenGLContextGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"shares", &w_QOpenGLContextGroup_3, &describe<QList<QOpenGLContext *>>, 0, false},
+    {"currentContextGroup", &w_QOpenGLContextGroup_4, &describe<QOpenGLContextGroup *>, 0, true},
 };
 Tables QOpenGLContextGroup_tables()
 {
@@ -2094,7 +2132,7 @@ Tables QOpenGLContextGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QOpenGLContextGroup_m;
-    t.numMethods = 4;
+    t.numMethods = 5;
     return t;
 }
 class WexelClass_QOpenGLContextGroup : public BindingClass
@@ -2103,64 +2141,66 @@ public:
     WexelClass_QOpenGLContextGroup() : BindingClass("QOpenGLContextGroup", QOpenGLContextGroup_tables()) {}
 };
 void *w_QOpenGLContext_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->metaObject()); }
-void *w_QOpenGLContext_1(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QOpenGLContext_2(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QOpenGLContext_3(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setShareContext(native<QOpenGLContext *>(a[0])); return nullptr; }
-void *w_QOpenGLContext_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QOpenGLContext_5(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->create()); }
-void *w_QOpenGLContext_6(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->isValid()); }
-void *w_QOpenGLContext_7(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->format()); }
-void *w_QOpenGLContext_8(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->shareContext()); }
-void *w_QOpenGLContext_9(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->shareGroup()); }
-void *w_QOpenGLContext_10(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->screen()); }
-void *w_QOpenGLContext_11(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->defaultFramebufferObject()); }
-void *w_QOpenGLContext_12(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->makeCurrent(native<QSurface *>(a[0]))); }
-void *w_QOpenGLContext_13(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->doneCurrent(); return nullptr; }
-void *w_QOpenGLContext_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->swapBuffers(native<QSurface *>(a[0])); return nullptr; }
-void *w_QOpenGLContext_15(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->surface()); }
-void *w_QOpenGLContext_16(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::currentContext()); }
-void *w_QOpenGLContext_17(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::areSharing(native<QOpenGLContext *>(a[0]), native<QOpenGLContext *>(a[1]))); }
-void *w_QOpenGLContext_18(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->functions()); }
-void *w_QOpenGLContext_19(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->extraFunctions()); }
-void *w_QOpenGLContext_20(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->hasExtension(native<const QByteArray &>(a[0]))); }
-void *w_QOpenGLContext_21(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::openGLModuleType()); }
-void *w_QOpenGLContext_22(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->isOpenGLES()); }
-void *w_QOpenGLContext_23(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::supportsThreadedOpenGL()); }
-void *w_QOpenGLContext_24(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::globalShareContext()); }
-void *w_QOpenGLContext_25(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->aboutToBeDestroyed(); return nullptr; }
-void *w_QOpenGLContext_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOpenGLContext()); }
-void *w_QOpenGLContext_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOpenGLContext(native<QObject *>(a[0]))); }
+void *w_QOpenGLContext_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QOpenGLContext_2(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QOpenGLContext_3(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
+void *w_QOpenGLContext_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setShareContext(native<QOpenGLContext *>(a[0])); return nullptr; }
+void *w_QOpenGLContext_5(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
+void *w_QOpenGLContext_6(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->create()); }
+void *w_QOpenGLContext_7(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->isValid()); }
+void *w_QOpenGLContext_8(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->format()); }
+void *w_QOpenGLContext_9(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->shareContext()); }
+void *w_QOpenGLContext_10(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->shareGroup()); }
+void *w_QOpenGLContext_11(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->screen()); }
+void *w_QOpenGLContext_12(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->defaultFramebufferObject()); }
+void *w_QOpenGLContext_13(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->makeCurrent(native<QSurface *>(a[0]))); }
+void *w_QOpenGLContext_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->doneCurrent(); return nullptr; }
+void *w_QOpenGLContext_15(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->swapBuffers(native<QSurface *>(a[0])); return nullptr; }
+void *w_QOpenGLContext_16(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->surface()); }
+void *w_QOpenGLContext_17(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::currentContext()); }
+void *w_QOpenGLContext_18(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::areSharing(native<QOpenGLContext *>(a[0]), native<QOpenGLContext *>(a[1]))); }
+void *w_QOpenGLContext_19(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->functions()); }
+void *w_QOpenGLContext_20(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->extraFunctions()); }
+void *w_QOpenGLContext_21(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->hasExtension(native<const QByteArray &>(a[0]))); }
+void *w_QOpenGLContext_22(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::openGLModuleType()); }
+void *w_QOpenGLContext_23(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->isOpenGLES()); }
+void *w_QOpenGLContext_24(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::supportsThreadedOpenGL()); }
+void *w_QOpenGLContext_25(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::globalShareContext()); }
+void *w_QOpenGLContext_26(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->aboutToBeDestroyed(); return nullptr; }
+void *w_QOpenGLContext_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOpenGLContext()); }
+void *w_QOpenGLContext_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOpenGLContext(native<QObject *>(a[0]))); }
 const ConstructorRow QOpenGLContext_c[] = {
-    {&w_QOpenGLContext_26, &describe<void>, 0},
-    {&w_QOpenGLContext_27, &describe<void, QObject *>, 1},
+    {&w_QOpenGLContext_27, &describe<void>, 0},
+    {&w_QOpenGLContext_28, &describe<void, QObject *>, 1},
 };
 const MethodRow QOpenGLContext_m[] = {
     {"metaObject", &w_QOpenGLContext_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QOpenGLContext_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFormat", &w_QOpenGLContext_2, &describe<void, const QSurfaceFormat &>, 1, false},
-    {"setShareContext", &w_QOpenGLContext_3, &describe<void, QOpenGLContext *>, 1, false},
-    {"setScreen", &w_QOpenGLContext_4, &describe<void, QScreen *>, 1, false},
-    {"create", &w_QOpenGLContext_5, &describe<bool>, 0, false},
-    {"isValid", &w_QOpenGLContext_6, &describe<bool>, 0, false},
-    {"format", &w_QOpenGLContext_7, &describe<QSurfaceFormat>, 0, false},
-    {"shareContext", &w_QOpenGLContext_8, &describe<QOpenGLContext *>, 0, false},
-    {"shareGroup", &w_QOpenGLContext_9, &describe<QOpenGLContextGroup *>, 0, false},
-    {"screen", &w_QOpenGLContext_10, &describe<QScreen *>, 0, false},
-    {"defaultFramebufferObject", &w_QOpenGLContext_11, &describe<unsigned int>, 0, false},
-    {"makeCurrent", &w_QOpenGLContext_12, &describe<bool, QSurface *>, 1, false},
-    {"doneCurrent", &w_QOpenGLContext_13, &describe<void>, 0, false},
-    {"swapBuffers", &w_QOpenGLContext_14, &describe<void, QSurface *>, 1, false},
-    {"surface", &w_QOpenGLContext_15, &describe<QSurface *>, 0, false},
-    {"currentContext", &w_QOpenGLContext_16, &describe<QOpenGLContext *>, 0, true},
-    {"areSharing", &w_QOpenGLContext_17, &describe<bool, QOpenGLContext *, QOpenGLContext *>, 2, true},
-    {"functions", &w_QOpenGLContext_18, &describe<QOpenGLFunctions *>, 0, false},
-    {"extraFunctions", &w_QOpenGLContext_19, &describe<QOpenGLExtraFunctions *>, 0, false},
-    {"hasExtension", &w_QOpenGLContext_20, &describe<bool, const QByteArray &>, 1, false},
-    {"openGLModuleType", &w_QOpenGLContext_21, &describe<QOpenGLContext::OpenGLModuleType>, 0, true},
-    {"isOpenGLES", &w_QOpenGLContext_22, &describe<bool>, 0, false},
-    {"supportsThreadedOpenGL", &w_QOpenGLContext_23, &describe<bool>, 0, true},
-    {"globalShareContext", &w_QOpenGLContext_24, &describe<QOpenGLContext *>, 0, true},
-    {"aboutToBeDestroyed", &w_QOpenGLContext_25, &describe<void>, 0, false},
+    {"qt_metacast", &w_QOpenGLContext_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QOpenGLContext_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setFormat", &w_QOpenGLContext_3, &describe<void, const QSurfaceFormat &>, 1, false},
+    {"setShareContext", &w_QOpenGLContext_4, &describe<void, QOpenGLContext *>, 1, false},
+    {"setScreen", &w_QOpenGLContext_5, &describe<void, QScreen *>, 1, false},
+    {"create", &w_QOpenGLContext_6, &describe<bool>, 0, false},
+    {"isValid", &w_QOpenGLContext_7, &describe<bool>, 0, false},
+    {"format", &w_QOpenGLContext_8, &describe<QSurfaceFormat>, 0, false},
+    {"shareContext", &w_QOpenGLContext_9, &describe<QOpenGLContext *>, 0, false},
+    {"shareGroup", &w_QOpenGLContext_10, &describe<QOpenGLContextGroup *>, 0, false},
+    {"screen", &w_QOpenGLContext_11, &describe<QScreen *>, 0, false},
+    {"defaultFramebufferObject", &w_QOpenGLContext_12, &describe<unsigned int>, 0, false},
+    {"makeCurrent", &w_QOpenGLContext_13, &describe<bool, QSurface *>, 1, false},
+    {"doneCurrent", &w_QOpenGLContext_14, &describe<void>, 0, false},
+    {"swapBuffers", &w_QOpenGLContext_15, &describe<void, QSurface *>, 1, false},
+    {"surface", &w_QOpenGLContext_16, &describe<QSurface *>, 0, false},
+    {"currentContext", &w_QOpenGLContext_17, &describe<QOpenGLContext *>, 0, true},
+    {"areSharing", &w_QOpenGLContext_18, &describe<bool, QOpenGLContext *, QOpenGLContext *>, 2, true},
+    {"functions", &w_QOpenGLContext_19, &describe<QOpenGLFunctions *>, 0, false},
+    {"extraFunctions", &w_QOpenGLContext_20, &describe<QOpenGLExtraFunctions *>, 0, false},
+    {"hasExtension", &w_QOpenGLContext_21, &describe<bool, const QByteArray &>, 1, false},
+    {"openGLModuleType", &w_QOpenGLContext_22, &describe<QOpenGLContext::OpenGLModuleType>, 0, true},
+    {"isOpenGLES", &w_QOpenGLContext_23, &describe<bool>, 0, false},
+    {"supportsThreadedOpenGL", &w_QOpenGLContext_24, &describe<bool>, 0, true},
+    {"globalShareContext", &w_QOpenGLContext_25, &describe<QOpenGLContext *>, 0, true},
+    {"aboutToBeDestroyed", &w_QOpenGLContext_26, &describe<void>, 0, false},
 };
 const Enum::Item QOpenGLContext_e0[] = {
     {"LibGL", int(QOpenGLContext::LibGL)},
@@ -2179,7 +2219,7 @@ Tables QOpenGLContext_tables()
     t.constructors = QOpenGLContext_c;
     t.numConstructors = 2;
     t.methods = QOpenGLContext_m;
-    t.numMethods = 26;
+    t.numMethods = 27;
     t.enums = QOpenGLContext_en;
     t.numEnums = 1;
     return t;
@@ -2215,106 +2255,116 @@ void *w_QOpenGLFunctions_12(void *o, void **a) { (void)o; (void)a; self<QOpenGLF
 void *w_QOpenGLFunctions_13(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDepthMask(native<unsigned char>(a[0])); return nullptr; }
 void *w_QOpenGLFunctions_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDisable(native<unsigned int>(a[0])); return nullptr; }
 void *w_QOpenGLFunctions_15(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDrawArrays(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_16(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glEnable(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_17(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFinish(); return nullptr; }
-void *w_QOpenGLFunctions_18(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFlush(); return nullptr; }
-void *w_QOpenGLFunctions_19(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFrontFace(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_20(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenTextures(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_21(void *o, void **a) { (void)o; (void)a; unsigned char out1{}; self<QOpenGLFunctions>(o)->glGetBooleanv(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_22(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetError()); }
-void *w_QOpenGLFunctions_23(void *o, void **a) { (void)o; (void)a; float out1{}; self<QOpenGLFunctions>(o)->glGetFloatv(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_24(void *o, void **a) { (void)o; (void)a; int out1{}; self<QOpenGLFunctions>(o)->glGetIntegerv(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_25(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetTexParameterfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_26(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetTexParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_27(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glHint(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_28(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsEnabled(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_29(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsTexture(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_30(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glLineWidth(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_31(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glPixelStorei(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_32(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glPolygonOffset(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_33(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glScissor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_34(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilFunc(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_35(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilMask(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_36(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilOp(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_37(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_38(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_39(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_40(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glActiveTexture(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_41(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glAttachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_42(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindAttribLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_43(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_44(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindFramebuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_45(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_46(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendColor(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_47(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendEquation(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_48(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendEquationSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_49(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_50(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCheckFramebufferStatus(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_51(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glClearDepthf(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_52(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompileShader(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_53(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCreateProgram()); }
-void *w_QOpenGLFunctions_54(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCreateShader(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_55(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDeleteProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_56(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDeleteShader(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_57(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDepthRangef(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_58(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDetachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_59(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDisableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_60(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glEnableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_61(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFramebufferRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_62(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFramebufferTexture2D(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_63(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenBuffers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_64(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glGenerateMipmap(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_65(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenFramebuffers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_66(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenRenderbuffers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_67(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLFunctions>(o)->glGetActiveAttrib(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
-void *w_QOpenGLFunctions_68(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLFunctions>(o)->glGetActiveUniform(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
-void *w_QOpenGLFunctions_69(void *o, void **a) { (void)o; (void)a; int out2{}; unsigned int out3{}; self<QOpenGLFunctions>(o)->glGetAttachedShaders(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_70(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetAttribLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLFunctions_71(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetBufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_72(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLFunctions>(o)->glGetFramebufferAttachmentParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLFunctions_73(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetProgramiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_74(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetProgramInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_75(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetRenderbufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_76(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetShaderiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_77(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetShaderInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_78(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; self<QOpenGLFunctions>(o)->glGetShaderPrecisionFormat(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_79(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetShaderSource(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_80(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_81(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_82(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetUniformLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLFunctions_83(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetVertexAttribfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_84(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetVertexAttribiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_85(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsBuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_86(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsFramebuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsProgram(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsRenderbuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_89(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsShader(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_90(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glLinkProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_91(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glReleaseShaderCompiler(); return nullptr; }
-void *w_QOpenGLFunctions_92(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glRenderbufferStorage(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_93(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glSampleCoverage(native<float>(a[0]), native<unsigned char>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_94(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_95(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilMaskSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_96(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilOpSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_97(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform1f(native<int>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_98(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform1i(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform2f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform2i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform3f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform3i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform4f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_104(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform4i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_105(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUseProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glValidateProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_107(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib1f(native<unsigned int>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_108(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib2f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib3f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib4f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_111(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(); }
-void *w_QOpenGLFunctions_112(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLFunctions_16(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDrawElements(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_17(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glEnable(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_18(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFinish(); return nullptr; }
+void *w_QOpenGLFunctions_19(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFlush(); return nullptr; }
+void *w_QOpenGLFunctions_20(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFrontFace(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_21(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenTextures(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_22(void *o, void **a) { (void)o; (void)a; unsigned char out1{}; self<QOpenGLFunctions>(o)->glGetBooleanv(native<unsigned int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_23(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetError()); }
+void *w_QOpenGLFunctions_24(void *o, void **a) { (void)o; (void)a; float out1{}; self<QOpenGLFunctions>(o)->glGetFloatv(native<unsigned int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_25(void *o, void **a) { (void)o; (void)a; int out1{}; self<QOpenGLFunctions>(o)->glGetIntegerv(native<unsigned int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_26(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetString(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_27(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetTexParameterfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_28(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetTexParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_29(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glHint(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_30(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsEnabled(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_31(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsTexture(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_32(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glLineWidth(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_33(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glPixelStorei(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_34(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glPolygonOffset(native<float>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_35(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glReadPixels(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<void *>(a[6])); return nullptr; }
+void *w_QOpenGLFunctions_36(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glScissor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_37(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilFunc(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_38(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilMask(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_39(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilOp(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_40(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<const void *>(a[8])); return nullptr; }
+void *w_QOpenGLFunctions_41(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_42(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_43(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<const void *>(a[8])); return nullptr; }
+void *w_QOpenGLFunctions_44(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_45(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glActiveTexture(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_46(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glAttachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_47(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindAttribLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_48(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_49(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindFramebuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_50(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_51(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendColor(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_52(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendEquation(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_53(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendEquationSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_54(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_55(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBufferData(native<unsigned int>(a[0]), native<long>(a[1]), native<const void *>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_56(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBufferSubData(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<const void *>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_57(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCheckFramebufferStatus(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_58(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glClearDepthf(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_59(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompileShader(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_60(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompressedTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const void *>(a[7])); return nullptr; }
+void *w_QOpenGLFunctions_61(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompressedTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<int>(a[7]), native<const void *>(a[8])); return nullptr; }
+void *w_QOpenGLFunctions_62(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCreateProgram()); }
+void *w_QOpenGLFunctions_63(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCreateShader(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_64(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDeleteProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_65(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDeleteShader(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_66(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDepthRangef(native<float>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_67(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDetachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_68(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDisableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_69(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glEnableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_70(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFramebufferRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_71(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFramebufferTexture2D(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_72(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenBuffers(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_73(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glGenerateMipmap(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_74(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenFramebuffers(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_75(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenRenderbuffers(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLFunctions_76(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLFunctions>(o)->glGetActiveAttrib(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
+void *w_QOpenGLFunctions_77(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLFunctions>(o)->glGetActiveUniform(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
+void *w_QOpenGLFunctions_78(void *o, void **a) { (void)o; (void)a; int out2{}; unsigned int out3{}; self<QOpenGLFunctions>(o)->glGetAttachedShaders(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLFunctions_79(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetAttribLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLFunctions_80(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetBufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_81(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLFunctions>(o)->glGetFramebufferAttachmentParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLFunctions_82(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetProgramiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_83(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetProgramInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLFunctions_84(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetRenderbufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_85(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetShaderiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_86(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetShaderInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; self<QOpenGLFunctions>(o)->glGetShaderPrecisionFormat(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetShaderSource(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLFunctions_89(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_90(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_91(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetUniformLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLFunctions_92(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetVertexAttribfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_93(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetVertexAttribiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLFunctions_94(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsBuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_95(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsFramebuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_96(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsProgram(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_97(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsRenderbuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_98(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsShader(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glLinkProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glReleaseShaderCompiler(); return nullptr; }
+void *w_QOpenGLFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glRenderbufferStorage(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glSampleCoverage(native<float>(a[0]), native<unsigned char>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_104(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilMaskSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_105(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilOpSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform1f(native<int>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_107(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform1i(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_108(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform2f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform2i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform3f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_111(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform3i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform4f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_113(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform4i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_114(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUseProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_115(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glValidateProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_116(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib1f(native<unsigned int>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib2f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_118(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib3f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_119(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib4f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_120(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttribPointer(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<const void *>(a[5])); return nullptr; }
+void *w_QOpenGLFunctions_121(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(); }
+void *w_QOpenGLFunctions_122(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLFunctions_c[] = {
-    {&w_QOpenGLFunctions_111, &describe<void>, 0},
-    {&w_QOpenGLFunctions_112, &describe<void, QOpenGLContext *>, 1},
+    {&w_QOpenGLFunctions_121, &describe<void>, 0},
+    {&w_QOpenGLFunctions_122, &describe<void, QOpenGLContext *>, 1},
 };
 const MethodRow QOpenGLFunctions_m[] = {
     {"openGLFeatures", &w_QOpenGLFunctions_0, &describe<QFlags<QOpenGLFunctions::OpenGLFeature>>, 0, false},
@@ -2333,101 +2383,111 @@ const MethodRow QOpenGLFunctions_m[] = {
     {"glDepthMask", &w_QOpenGLFunctions_13, &describe<void, unsigned char>, 1, false},
     {"glDisable", &w_QOpenGLFunctions_14, &describe<void, unsigned int>, 1, false},
     {"glDrawArrays", &w_QOpenGLFunctions_15, &describe<void, unsigned int, int, int>, 3, false},
-    {"glEnable", &w_QOpenGLFunctions_16, &describe<void, unsigned int>, 1, false},
-    {"glFinish", &w_QOpenGLFunctions_17, &describe<void>, 0, false},
-    {"glFlush", &w_QOpenGLFunctions_18, &describe<void>, 0, false},
-    {"glFrontFace", &w_QOpenGLFunctions_19, &describe<void, unsigned int>, 1, false},
-    {"glGenTextures", &w_QOpenGLFunctions_20, &describe<void, int>, 1, false},
-    {"glGetBooleanv", &w_QOpenGLFunctions_21, &describe<void, unsigned int>, 1, false},
-    {"glGetError", &w_QOpenGLFunctions_22, &describe<unsigned int>, 0, false},
-    {"glGetFloatv", &w_QOpenGLFunctions_23, &describe<void, unsigned int>, 1, false},
-    {"glGetIntegerv", &w_QOpenGLFunctions_24, &describe<void, unsigned int>, 1, false},
-    {"glGetTexParameterfv", &w_QOpenGLFunctions_25, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexParameteriv", &w_QOpenGLFunctions_26, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glHint", &w_QOpenGLFunctions_27, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glIsEnabled", &w_QOpenGLFunctions_28, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsTexture", &w_QOpenGLFunctions_29, &describe<unsigned char, unsigned int>, 1, false},
-    {"glLineWidth", &w_QOpenGLFunctions_30, &describe<void, float>, 1, false},
-    {"glPixelStorei", &w_QOpenGLFunctions_31, &describe<void, unsigned int, int>, 2, false},
-    {"glPolygonOffset", &w_QOpenGLFunctions_32, &describe<void, float, float>, 2, false},
-    {"glScissor", &w_QOpenGLFunctions_33, &describe<void, int, int, int, int>, 4, false},
-    {"glStencilFunc", &w_QOpenGLFunctions_34, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glStencilMask", &w_QOpenGLFunctions_35, &describe<void, unsigned int>, 1, false},
-    {"glStencilOp", &w_QOpenGLFunctions_36, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexParameterf", &w_QOpenGLFunctions_37, &describe<void, unsigned int, unsigned int, float>, 3, false},
-    {"glTexParameteri", &w_QOpenGLFunctions_38, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glViewport", &w_QOpenGLFunctions_39, &describe<void, int, int, int, int>, 4, false},
-    {"glActiveTexture", &w_QOpenGLFunctions_40, &describe<void, unsigned int>, 1, false},
-    {"glAttachShader", &w_QOpenGLFunctions_41, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindAttribLocation", &w_QOpenGLFunctions_42, &describe<void, unsigned int, unsigned int, const char *>, 3, false},
-    {"glBindBuffer", &w_QOpenGLFunctions_43, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindFramebuffer", &w_QOpenGLFunctions_44, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindRenderbuffer", &w_QOpenGLFunctions_45, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendColor", &w_QOpenGLFunctions_46, &describe<void, float, float, float, float>, 4, false},
-    {"glBlendEquation", &w_QOpenGLFunctions_47, &describe<void, unsigned int>, 1, false},
-    {"glBlendEquationSeparate", &w_QOpenGLFunctions_48, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendFuncSeparate", &w_QOpenGLFunctions_49, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glCheckFramebufferStatus", &w_QOpenGLFunctions_50, &describe<unsigned int, unsigned int>, 1, false},
-    {"glClearDepthf", &w_QOpenGLFunctions_51, &describe<void, float>, 1, false},
-    {"glCompileShader", &w_QOpenGLFunctions_52, &describe<void, unsigned int>, 1, false},
-    {"glCreateProgram", &w_QOpenGLFunctions_53, &describe<unsigned int>, 0, false},
-    {"glCreateShader", &w_QOpenGLFunctions_54, &describe<unsigned int, unsigned int>, 1, false},
-    {"glDeleteProgram", &w_QOpenGLFunctions_55, &describe<void, unsigned int>, 1, false},
-    {"glDeleteShader", &w_QOpenGLFunctions_56, &describe<void, unsigned int>, 1, false},
-    {"glDepthRangef", &w_QOpenGLFunctions_57, &describe<void, float, float>, 2, false},
-    {"glDetachShader", &w_QOpenGLFunctions_58, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisableVertexAttribArray", &w_QOpenGLFunctions_59, &describe<void, unsigned int>, 1, false},
-    {"glEnableVertexAttribArray", &w_QOpenGLFunctions_60, &describe<void, unsigned int>, 1, false},
-    {"glFramebufferRenderbuffer", &w_QOpenGLFunctions_61, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glFramebufferTexture2D", &w_QOpenGLFunctions_62, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int>, 5, false},
-    {"glGenBuffers", &w_QOpenGLFunctions_63, &describe<void, int>, 1, false},
-    {"glGenerateMipmap", &w_QOpenGLFunctions_64, &describe<void, unsigned int>, 1, false},
-    {"glGenFramebuffers", &w_QOpenGLFunctions_65, &describe<void, int>, 1, false},
-    {"glGenRenderbuffers", &w_QOpenGLFunctions_66, &describe<void, int>, 1, false},
-    {"glGetActiveAttrib", &w_QOpenGLFunctions_67, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetActiveUniform", &w_QOpenGLFunctions_68, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetAttachedShaders", &w_QOpenGLFunctions_69, &describe<void, unsigned int, int>, 2, false},
-    {"glGetAttribLocation", &w_QOpenGLFunctions_70, &describe<int, unsigned int, const char *>, 2, false},
-    {"glGetBufferParameteriv", &w_QOpenGLFunctions_71, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetFramebufferAttachmentParameteriv", &w_QOpenGLFunctions_72, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetProgramiv", &w_QOpenGLFunctions_73, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetProgramInfoLog", &w_QOpenGLFunctions_74, &describe<void, unsigned int, int>, 2, false},
-    {"glGetRenderbufferParameteriv", &w_QOpenGLFunctions_75, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetShaderiv", &w_QOpenGLFunctions_76, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetShaderInfoLog", &w_QOpenGLFunctions_77, &describe<void, unsigned int, int>, 2, false},
-    {"glGetShaderPrecisionFormat", &w_QOpenGLFunctions_78, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetShaderSource", &w_QOpenGLFunctions_79, &describe<void, unsigned int, int>, 2, false},
-    {"glGetUniformfv", &w_QOpenGLFunctions_80, &describe<void, unsigned int, int>, 2, false},
-    {"glGetUniformiv", &w_QOpenGLFunctions_81, &describe<void, unsigned int, int>, 2, false},
-    {"glGetUniformLocation", &w_QOpenGLFunctions_82, &describe<int, unsigned int, const char *>, 2, false},
-    {"glGetVertexAttribfv", &w_QOpenGLFunctions_83, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetVertexAttribiv", &w_QOpenGLFunctions_84, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glIsBuffer", &w_QOpenGLFunctions_85, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsFramebuffer", &w_QOpenGLFunctions_86, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsProgram", &w_QOpenGLFunctions_87, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsRenderbuffer", &w_QOpenGLFunctions_88, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsShader", &w_QOpenGLFunctions_89, &describe<unsigned char, unsigned int>, 1, false},
-    {"glLinkProgram", &w_QOpenGLFunctions_90, &describe<void, unsigned int>, 1, false},
-    {"glReleaseShaderCompiler", &w_QOpenGLFunctions_91, &describe<void>, 0, false},
-    {"glRenderbufferStorage", &w_QOpenGLFunctions_92, &describe<void, unsigned int, unsigned int, int, int>, 4, false},
-    {"glSampleCoverage", &w_QOpenGLFunctions_93, &describe<void, float, unsigned char>, 2, false},
-    {"glStencilFuncSeparate", &w_QOpenGLFunctions_94, &describe<void, unsigned int, unsigned int, int, unsigned int>, 4, false},
-    {"glStencilMaskSeparate", &w_QOpenGLFunctions_95, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glStencilOpSeparate", &w_QOpenGLFunctions_96, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glUniform1f", &w_QOpenGLFunctions_97, &describe<void, int, float>, 2, false},
-    {"glUniform1i", &w_QOpenGLFunctions_98, &describe<void, int, int>, 2, false},
-    {"glUniform2f", &w_QOpenGLFunctions_99, &describe<void, int, float, float>, 3, false},
-    {"glUniform2i", &w_QOpenGLFunctions_100, &describe<void, int, int, int>, 3, false},
-    {"glUniform3f", &w_QOpenGLFunctions_101, &describe<void, int, float, float, float>, 4, false},
-    {"glUniform3i", &w_QOpenGLFunctions_102, &describe<void, int, int, int, int>, 4, false},
-    {"glUniform4f", &w_QOpenGLFunctions_103, &describe<void, int, float, float, float, float>, 5, false},
-    {"glUniform4i", &w_QOpenGLFunctions_104, &describe<void, int, int, int, int, int>, 5, false},
-    {"glUseProgram", &w_QOpenGLFunctions_105, &describe<void, unsigned int>, 1, false},
-    {"glValidateProgram", &w_QOpenGLFunctions_106, &describe<void, unsigned int>, 1, false},
-    {"glVertexAttrib1f", &w_QOpenGLFunctions_107, &describe<void, unsigned int, float>, 2, false},
-    {"glVertexAttrib2f", &w_QOpenGLFunctions_108, &describe<void, unsigned int, float, float>, 3, false},
-    {"glVertexAttrib3f", &w_QOpenGLFunctions_109, &describe<void, unsigned int, float, float, float>, 4, false},
-    {"glVertexAttrib4f", &w_QOpenGLFunctions_110, &describe<void, unsigned int, float, float, float, float>, 5, false},
+    {"glDrawElements", &w_QOpenGLFunctions_16, &describe<void, unsigned int, int, unsigned int, const void *>, 4, false},
+    {"glEnable", &w_QOpenGLFunctions_17, &describe<void, unsigned int>, 1, false},
+    {"glFinish", &w_QOpenGLFunctions_18, &describe<void>, 0, false},
+    {"glFlush", &w_QOpenGLFunctions_19, &describe<void>, 0, false},
+    {"glFrontFace", &w_QOpenGLFunctions_20, &describe<void, unsigned int>, 1, false},
+    {"glGenTextures", &w_QOpenGLFunctions_21, &describe<void, int>, 1, false},
+    {"glGetBooleanv", &w_QOpenGLFunctions_22, &describe<void, unsigned int>, 1, false},
+    {"glGetError", &w_QOpenGLFunctions_23, &describe<unsigned int>, 0, false},
+    {"glGetFloatv", &w_QOpenGLFunctions_24, &describe<void, unsigned int>, 1, false},
+    {"glGetIntegerv", &w_QOpenGLFunctions_25, &describe<void, unsigned int>, 1, false},
+    {"glGetString", &w_QOpenGLFunctions_26, &describe<const unsigned char *, unsigned int>, 1, false},
+    {"glGetTexParameterfv", &w_QOpenGLFunctions_27, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetTexParameteriv", &w_QOpenGLFunctions_28, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glHint", &w_QOpenGLFunctions_29, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glIsEnabled", &w_QOpenGLFunctions_30, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsTexture", &w_QOpenGLFunctions_31, &describe<unsigned char, unsigned int>, 1, false},
+    {"glLineWidth", &w_QOpenGLFunctions_32, &describe<void, float>, 1, false},
+    {"glPixelStorei", &w_QOpenGLFunctions_33, &describe<void, unsigned int, int>, 2, false},
+    {"glPolygonOffset", &w_QOpenGLFunctions_34, &describe<void, float, float>, 2, false},
+    {"glReadPixels", &w_QOpenGLFunctions_35, &describe<void, int, int, int, int, unsigned int, unsigned int, void *>, 7, false},
+    {"glScissor", &w_QOpenGLFunctions_36, &describe<void, int, int, int, int>, 4, false},
+    {"glStencilFunc", &w_QOpenGLFunctions_37, &describe<void, unsigned int, int, unsigned int>, 3, false},
+    {"glStencilMask", &w_QOpenGLFunctions_38, &describe<void, unsigned int>, 1, false},
+    {"glStencilOp", &w_QOpenGLFunctions_39, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glTexImage2D", &w_QOpenGLFunctions_40, &describe<void, unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 9, false},
+    {"glTexParameterf", &w_QOpenGLFunctions_41, &describe<void, unsigned int, unsigned int, float>, 3, false},
+    {"glTexParameteri", &w_QOpenGLFunctions_42, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glTexSubImage2D", &w_QOpenGLFunctions_43, &describe<void, unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 9, false},
+    {"glViewport", &w_QOpenGLFunctions_44, &describe<void, int, int, int, int>, 4, false},
+    {"glActiveTexture", &w_QOpenGLFunctions_45, &describe<void, unsigned int>, 1, false},
+    {"glAttachShader", &w_QOpenGLFunctions_46, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindAttribLocation", &w_QOpenGLFunctions_47, &describe<void, unsigned int, unsigned int, const char *>, 3, false},
+    {"glBindBuffer", &w_QOpenGLFunctions_48, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindFramebuffer", &w_QOpenGLFunctions_49, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindRenderbuffer", &w_QOpenGLFunctions_50, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendColor", &w_QOpenGLFunctions_51, &describe<void, float, float, float, float>, 4, false},
+    {"glBlendEquation", &w_QOpenGLFunctions_52, &describe<void, unsigned int>, 1, false},
+    {"glBlendEquationSeparate", &w_QOpenGLFunctions_53, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendFuncSeparate", &w_QOpenGLFunctions_54, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glBufferData", &w_QOpenGLFunctions_55, &describe<void, unsigned int, long, const void *, unsigned int>, 4, false},
+    {"glBufferSubData", &w_QOpenGLFunctions_56, &describe<void, unsigned int, long, long, const void *>, 4, false},
+    {"glCheckFramebufferStatus", &w_QOpenGLFunctions_57, &describe<unsigned int, unsigned int>, 1, false},
+    {"glClearDepthf", &w_QOpenGLFunctions_58, &describe<void, float>, 1, false},
+    {"glCompileShader", &w_QOpenGLFunctions_59, &describe<void, unsigned int>, 1, false},
+    {"glCompressedTexImage2D", &w_QOpenGLFunctions_60, &describe<void, unsigned int, int, unsigned int, int, int, int, int, const void *>, 8, false},
+    {"glCompressedTexSubImage2D", &w_QOpenGLFunctions_61, &describe<void, unsigned int, int, int, int, int, int, unsigned int, int, const void *>, 9, false},
+    {"glCreateProgram", &w_QOpenGLFunctions_62, &describe<unsigned int>, 0, false},
+    {"glCreateShader", &w_QOpenGLFunctions_63, &describe<unsigned int, unsigned int>, 1, false},
+    {"glDeleteProgram", &w_QOpenGLFunctions_64, &describe<void, unsigned int>, 1, false},
+    {"glDeleteShader", &w_QOpenGLFunctions_65, &describe<void, unsigned int>, 1, false},
+    {"glDepthRangef", &w_QOpenGLFunctions_66, &describe<void, float, float>, 2, false},
+    {"glDetachShader", &w_QOpenGLFunctions_67, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glDisableVertexAttribArray", &w_QOpenGLFunctions_68, &describe<void, unsigned int>, 1, false},
+    {"glEnableVertexAttribArray", &w_QOpenGLFunctions_69, &describe<void, unsigned int>, 1, false},
+    {"glFramebufferRenderbuffer", &w_QOpenGLFunctions_70, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glFramebufferTexture2D", &w_QOpenGLFunctions_71, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int>, 5, false},
+    {"glGenBuffers", &w_QOpenGLFunctions_72, &describe<void, int>, 1, false},
+    {"glGenerateMipmap", &w_QOpenGLFunctions_73, &describe<void, unsigned int>, 1, false},
+    {"glGenFramebuffers", &w_QOpenGLFunctions_74, &describe<void, int>, 1, false},
+    {"glGenRenderbuffers", &w_QOpenGLFunctions_75, &describe<void, int>, 1, false},
+    {"glGetActiveAttrib", &w_QOpenGLFunctions_76, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glGetActiveUniform", &w_QOpenGLFunctions_77, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glGetAttachedShaders", &w_QOpenGLFunctions_78, &describe<void, unsigned int, int>, 2, false},
+    {"glGetAttribLocation", &w_QOpenGLFunctions_79, &describe<int, unsigned int, const char *>, 2, false},
+    {"glGetBufferParameteriv", &w_QOpenGLFunctions_80, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetFramebufferAttachmentParameteriv", &w_QOpenGLFunctions_81, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glGetProgramiv", &w_QOpenGLFunctions_82, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetProgramInfoLog", &w_QOpenGLFunctions_83, &describe<void, unsigned int, int>, 2, false},
+    {"glGetRenderbufferParameteriv", &w_QOpenGLFunctions_84, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetShaderiv", &w_QOpenGLFunctions_85, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetShaderInfoLog", &w_QOpenGLFunctions_86, &describe<void, unsigned int, int>, 2, false},
+    {"glGetShaderPrecisionFormat", &w_QOpenGLFunctions_87, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetShaderSource", &w_QOpenGLFunctions_88, &describe<void, unsigned int, int>, 2, false},
+    {"glGetUniformfv", &w_QOpenGLFunctions_89, &describe<void, unsigned int, int>, 2, false},
+    {"glGetUniformiv", &w_QOpenGLFunctions_90, &describe<void, unsigned int, int>, 2, false},
+    {"glGetUniformLocation", &w_QOpenGLFunctions_91, &describe<int, unsigned int, const char *>, 2, false},
+    {"glGetVertexAttribfv", &w_QOpenGLFunctions_92, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetVertexAttribiv", &w_QOpenGLFunctions_93, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glIsBuffer", &w_QOpenGLFunctions_94, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsFramebuffer", &w_QOpenGLFunctions_95, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsProgram", &w_QOpenGLFunctions_96, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsRenderbuffer", &w_QOpenGLFunctions_97, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsShader", &w_QOpenGLFunctions_98, &describe<unsigned char, unsigned int>, 1, false},
+    {"glLinkProgram", &w_QOpenGLFunctions_99, &describe<void, unsigned int>, 1, false},
+    {"glReleaseShaderCompiler", &w_QOpenGLFunctions_100, &describe<void>, 0, false},
+    {"glRenderbufferStorage", &w_QOpenGLFunctions_101, &describe<void, unsigned int, unsigned int, int, int>, 4, false},
+    {"glSampleCoverage", &w_QOpenGLFunctions_102, &describe<void, float, unsigned char>, 2, false},
+    {"glStencilFuncSeparate", &w_QOpenGLFunctions_103, &describe<void, unsigned int, unsigned int, int, unsigned int>, 4, false},
+    {"glStencilMaskSeparate", &w_QOpenGLFunctions_104, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glStencilOpSeparate", &w_QOpenGLFunctions_105, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glUniform1f", &w_QOpenGLFunctions_106, &describe<void, int, float>, 2, false},
+    {"glUniform1i", &w_QOpenGLFunctions_107, &describe<void, int, int>, 2, false},
+    {"glUniform2f", &w_QOpenGLFunctions_108, &describe<void, int, float, float>, 3, false},
+    {"glUniform2i", &w_QOpenGLFunctions_109, &describe<void, int, int, int>, 3, false},
+    {"glUniform3f", &w_QOpenGLFunctions_110, &describe<void, int, float, float, float>, 4, false},
+    {"glUniform3i", &w_QOpenGLFunctions_111, &describe<void, int, int, int, int>, 4, false},
+    {"glUniform4f", &w_QOpenGLFunctions_112, &describe<void, int, float, float, float, float>, 5, false},
+    {"glUniform4i", &w_QOpenGLFunctions_113, &describe<void, int, int, int, int, int>, 5, false},
+    {"glUseProgram", &w_QOpenGLFunctions_114, &describe<void, unsigned int>, 1, false},
+    {"glValidateProgram", &w_QOpenGLFunctions_115, &describe<void, unsigned int>, 1, false},
+    {"glVertexAttrib1f", &w_QOpenGLFunctions_116, &describe<void, unsigned int, float>, 2, false},
+    {"glVertexAttrib2f", &w_QOpenGLFunctions_117, &describe<void, unsigned int, float, float>, 3, false},
+    {"glVertexAttrib3f", &w_QOpenGLFunctions_118, &describe<void, unsigned int, float, float, float>, 4, false},
+    {"glVertexAttrib4f", &w_QOpenGLFunctions_119, &describe<void, unsigned int, float, float, float, float>, 5, false},
+    {"glVertexAttribPointer", &w_QOpenGLFunctions_120, &describe<void, unsigned int, int, unsigned int, unsigned char, int, const void *>, 6, false},
 };
 const Enum::Item QOpenGLFunctions_e0[] = {
     {"Multitexture", int(QOpenGLFunctions::Multitexture)},
@@ -2459,7 +2519,7 @@ Tables QOpenGLFunctions_tables()
     t.constructors = QOpenGLFunctions_c;
     t.numConstructors = 2;
     t.methods = QOpenGLFunctions_m;
-    t.numMethods = 111;
+    t.numMethods = 121;
     t.enums = QOpenGLFunctions_en;
     t.numEnums = 1;
     return t;
@@ -2470,276 +2530,314 @@ public:
     WexelClass_QOpenGLFunctions() : BindingClass("QOpenGLFunctions", QOpenGLFunctions_tables()) {}
 };
 void *w_QOpenGLExtraFunctions_0(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glReadBuffer(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_1(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QOpenGLExtraFunctions_2(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenQueries(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_3(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsQuery(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBeginQuery(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_5(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEndQuery(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_6(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetQueryiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_7(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetQueryObjectuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_8(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glUnmapBuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_9(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlitFramebuffer(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9])); return nullptr; }
-void *w_QOpenGLExtraFunctions_10(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glRenderbufferStorageMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_11(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTextureLayer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_12(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFlushMappedBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_13(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindVertexArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_14(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenVertexArrays(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_15(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsVertexArray(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_16(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetIntegeri_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_17(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBeginTransformFeedback(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_18(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEndTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_19(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_20(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindBufferBase(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_21(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLExtraFunctions>(o)->glGetTransformFeedbackVarying(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
-void *w_QOpenGLExtraFunctions_22(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetVertexAttribIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_23(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetVertexAttribIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_24(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribI4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_25(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribI4ui(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_26(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_27(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetFragDataLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLExtraFunctions_28(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform1ui(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_29(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform2ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_30(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform3ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_31(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform4ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_32(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glClearBufferfi(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_33(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyBufferSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_34(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetUniformBlockIndex(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLExtraFunctions_35(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetActiveUniformBlockiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_36(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetActiveUniformBlockName(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_37(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniformBlockBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_38(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawArraysInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_39(void *o, void **a) { (void)o; (void)a; long out1{}; self<QOpenGLExtraFunctions>(o)->glGetInteger64v(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_40(void *o, void **a) { (void)o; (void)a; long out2{}; self<QOpenGLExtraFunctions>(o)->glGetInteger64i_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_41(void *o, void **a) { (void)o; (void)a; long out2{}; self<QOpenGLExtraFunctions>(o)->glGetBufferParameteri64v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_42(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenSamplers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_43(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsSampler(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_44(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindSampler(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_45(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSamplerParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_46(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSamplerParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_47(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_48(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_49(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_50(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindTransformFeedback(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_51(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenTransformFeedbacks(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_52(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsTransformFeedback(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_53(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPauseTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_54(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glResumeTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_55(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_56(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_57(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_58(void *o, void **a) { (void)o; (void)a; int out4{}; self<QOpenGLExtraFunctions>(o)->glGetInternalformativ(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_59(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDispatchCompute(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_60(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDispatchComputeIndirect(native<long>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_61(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_62(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetFramebufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_63(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramInterfaceiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_64(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceIndex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QOpenGLExtraFunctions_65(void *o, void **a) { (void)o; (void)a; int out4{}; char out5{}; self<QOpenGLExtraFunctions>(o)->glGetProgramResourceName(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), &out4, &out5); return nullptr; }
-void *w_QOpenGLExtraFunctions_66(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QOpenGLExtraFunctions_67(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUseProgramStages(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_68(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glActiveShaderProgram(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_69(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_70(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenProgramPipelines(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_71(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsProgramPipeline(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_72(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetProgramPipelineiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_73(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_74(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_75(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_76(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_77(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_78(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_79(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_80(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_81(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_82(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_83(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_84(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_85(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glValidateProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_86(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramPipelineInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_87(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindImageTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<unsigned int>(a[5]), native<unsigned int>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_88(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; self<QOpenGLExtraFunctions>(o)->glGetBooleani_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_89(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMemoryBarrier(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_90(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMemoryBarrierByRegion(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_91(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage2DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<unsigned char>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_92(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLExtraFunctions>(o)->glGetMultisamplefv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_93(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSampleMaski(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_94(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetTexLevelParameteriv(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_95(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetTexLevelParameterfv(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_96(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindVertexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_97(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribIFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexBindingDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendBarrier(); return nullptr; }
-void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyImageSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<int>(a[8]), native<int>(a[9]), native<int>(a[10]), native<int>(a[11]), native<int>(a[12]), native<int>(a[13]), native<int>(a[14])); return nullptr; }
-void *w_QOpenGLExtraFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_104(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; unsigned int out3{}; unsigned int out4{}; unsigned int out5{}; int out6{}; char out7{}; return give(self<QOpenGLExtraFunctions>(o)->glGetDebugMessageLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, &out4, &out5, &out6, &out7)); }
-void *w_QOpenGLExtraFunctions_105(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
-void *w_QOpenGLExtraFunctions_107(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_108(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_111(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_113(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_114(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_115(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_116(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QOpenGLExtraFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_118(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
-void *w_QOpenGLExtraFunctions_119(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
-void *w_QOpenGLExtraFunctions_120(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_121(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_122(void *o, void **a) { (void)o; (void)a; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_123(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_124(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_125(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_126(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_127(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_128(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_129(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_130(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_131(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_132(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
-void *w_QOpenGLExtraFunctions_133(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLExtraFunctions_1(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawRangeElements(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_2(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<unsigned int>(a[7]), native<unsigned int>(a[8]), native<const void *>(a[9])); return nullptr; }
+void *w_QOpenGLExtraFunctions_3(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9]), native<const void *>(a[10])); return nullptr; }
+void *w_QOpenGLExtraFunctions_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *w_QOpenGLExtraFunctions_5(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCompressedTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<const void *>(a[8])); return nullptr; }
+void *w_QOpenGLExtraFunctions_6(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCompressedTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<int>(a[9]), native<const void *>(a[10])); return nullptr; }
+void *w_QOpenGLExtraFunctions_7(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenQueries(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLExtraFunctions_8(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsQuery(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_9(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBeginQuery(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_10(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEndQuery(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_11(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetQueryiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_12(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetQueryObjectuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_13(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glUnmapBuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlitFramebuffer(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9])); return nullptr; }
+void *w_QOpenGLExtraFunctions_15(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glRenderbufferStorageMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_16(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTextureLayer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_17(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glMapBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<unsigned int>(a[3]))); }
+void *w_QOpenGLExtraFunctions_18(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFlushMappedBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_19(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindVertexArray(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_20(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenVertexArrays(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLExtraFunctions_21(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsVertexArray(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_22(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetIntegeri_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_23(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBeginTransformFeedback(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_24(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEndTransformFeedback(); return nullptr; }
+void *w_QOpenGLExtraFunctions_25(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_26(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindBufferBase(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_27(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLExtraFunctions>(o)->glGetTransformFeedbackVarying(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
+void *w_QOpenGLExtraFunctions_28(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribIPointer(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<const void *>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_29(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetVertexAttribIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_30(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetVertexAttribIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_31(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribI4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_32(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribI4ui(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_33(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_34(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetFragDataLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLExtraFunctions_35(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform1ui(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_36(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform2ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_37(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform3ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_38(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform4ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_39(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glClearBufferfi(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_40(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetStringi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QOpenGLExtraFunctions_41(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyBufferSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_42(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetUniformBlockIndex(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLExtraFunctions_43(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetActiveUniformBlockiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_44(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetActiveUniformBlockName(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
+void *w_QOpenGLExtraFunctions_45(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniformBlockBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_46(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawArraysInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_47(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_53(void *o, void **a) { (void)o; (void)a; long out1{}; self<QOpenGLExtraFunctions>(o)->glGetInteger64v(native<unsigned int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLExtraFunctions_55(void *o, void **a) { (void)o; (void)a; long out2{}; self<QOpenGLExtraFunctions>(o)->glGetInteger64i_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_56(void *o, void **a) { (void)o; (void)a; long out2{}; self<QOpenGLExtraFunctions>(o)->glGetBufferParameteri64v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_57(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenSamplers(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLExtraFunctions_58(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsSampler(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_59(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindSampler(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_60(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSamplerParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_61(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSamplerParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_62(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_63(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_64(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_65(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindTransformFeedback(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_66(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenTransformFeedbacks(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLExtraFunctions_67(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsTransformFeedback(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_68(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPauseTransformFeedback(); return nullptr; }
+void *w_QOpenGLExtraFunctions_69(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glResumeTransformFeedback(); return nullptr; }
+void *w_QOpenGLExtraFunctions_70(void *o, void **a) { (void)o; (void)a; int out2{}; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramBinary(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, native<void *>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_71(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramBinary(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const void *>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_72(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_73(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_74(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_75(void *o, void **a) { (void)o; (void)a; int out4{}; self<QOpenGLExtraFunctions>(o)->glGetInternalformativ(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), &out4); return nullptr; }
+void *w_QOpenGLExtraFunctions_76(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDispatchCompute(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_77(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDispatchComputeIndirect(native<long>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_78(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawArraysIndirect(native<unsigned int>(a[0]), native<const void *>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_79(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsIndirect(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const void *>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_80(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_81(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetFramebufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_82(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramInterfaceiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_83(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceIndex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
+void *w_QOpenGLExtraFunctions_84(void *o, void **a) { (void)o; (void)a; int out4{}; char out5{}; self<QOpenGLExtraFunctions>(o)->glGetProgramResourceName(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), &out4, &out5); return nullptr; }
+void *w_QOpenGLExtraFunctions_85(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
+void *w_QOpenGLExtraFunctions_86(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUseProgramStages(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_87(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glActiveShaderProgram(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_88(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_89(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenProgramPipelines(native<int>(a[0]), &out1); return nullptr; }
+void *w_QOpenGLExtraFunctions_90(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsProgramPipeline(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_91(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetProgramPipelineiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_92(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_93(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_94(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_95(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_96(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_97(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_104(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glValidateProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_105(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramPipelineInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindImageTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<unsigned int>(a[5]), native<unsigned int>(a[6])); return nullptr; }
+void *w_QOpenGLExtraFunctions_107(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; self<QOpenGLExtraFunctions>(o)->glGetBooleani_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_108(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMemoryBarrier(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMemoryBarrierByRegion(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage2DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<unsigned char>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_111(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLExtraFunctions>(o)->glGetMultisamplefv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSampleMaski(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_113(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetTexLevelParameteriv(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_114(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetTexLevelParameterfv(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_115(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindVertexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_116(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribIFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_118(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_119(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexBindingDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_120(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendBarrier(); return nullptr; }
+void *w_QOpenGLExtraFunctions_121(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyImageSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<int>(a[8]), native<int>(a[9]), native<int>(a[10]), native<int>(a[11]), native<int>(a[12]), native<int>(a[13]), native<int>(a[14])); return nullptr; }
+void *w_QOpenGLExtraFunctions_122(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_123(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; unsigned int out3{}; unsigned int out4{}; unsigned int out5{}; int out6{}; char out7{}; return give(self<QOpenGLExtraFunctions>(o)->glGetDebugMessageLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, &out4, &out5, &out6, &out7)); }
+void *w_QOpenGLExtraFunctions_124(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_125(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
+void *w_QOpenGLExtraFunctions_126(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_127(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
+void *w_QOpenGLExtraFunctions_128(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectPtrLabel(native<const void *>(a[0]), native<int>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_129(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLExtraFunctions>(o)->glGetObjectPtrLabel(native<const void *>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_130(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_131(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_132(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_133(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_134(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_135(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_136(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_137(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QOpenGLExtraFunctions_138(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsBaseVertex(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_139(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawRangeElementsBaseVertex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QOpenGLExtraFunctions_140(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsInstancedBaseVertex(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_141(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_142(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
+void *w_QOpenGLExtraFunctions_143(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
+void *w_QOpenGLExtraFunctions_144(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glReadnPixels(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<int>(a[6]), native<void *>(a[7])); return nullptr; }
+void *w_QOpenGLExtraFunctions_145(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_146(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_147(void *o, void **a) { (void)o; (void)a; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
+void *w_QOpenGLExtraFunctions_148(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_149(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_150(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_151(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_152(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_153(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
+void *w_QOpenGLExtraFunctions_154(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_155(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_156(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
+void *w_QOpenGLExtraFunctions_157(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
+void *w_QOpenGLExtraFunctions_158(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLExtraFunctions_c[] = {
-    {&w_QOpenGLExtraFunctions_132, &describe<void>, 0},
-    {&w_QOpenGLExtraFunctions_133, &describe<void, QOpenGLContext *>, 1},
+    {&w_QOpenGLExtraFunctions_157, &describe<void>, 0},
+    {&w_QOpenGLExtraFunctions_158, &describe<void, QOpenGLContext *>, 1},
 };
 const MethodRow QOpenGLExtraFunctions_m[] = {
     {"glReadBuffer", &w_QOpenGLExtraFunctions_0, &describe<void, unsigned int>, 1, false},
-    {"glCopyTexSubImage3D", &w_QOpenGLExtraFunctions_1, &describe<void, unsigned int, int, int, int, int, int, int, int, int>, 9, false},
-    {"glGenQueries", &w_QOpenGLExtraFunctions_2, &describe<void, int>, 1, false},
-    {"glIsQuery", &w_QOpenGLExtraFunctions_3, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBeginQuery", &w_QOpenGLExtraFunctions_4, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glEndQuery", &w_QOpenGLExtraFunctions_5, &describe<void, unsigned int>, 1, false},
-    {"glGetQueryiv", &w_QOpenGLExtraFunctions_6, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetQueryObjectuiv", &w_QOpenGLExtraFunctions_7, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glUnmapBuffer", &w_QOpenGLExtraFunctions_8, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBlitFramebuffer", &w_QOpenGLExtraFunctions_9, &describe<void, int, int, int, int, int, int, int, int, unsigned int, unsigned int>, 10, false},
-    {"glRenderbufferStorageMultisample", &w_QOpenGLExtraFunctions_10, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
-    {"glFramebufferTextureLayer", &w_QOpenGLExtraFunctions_11, &describe<void, unsigned int, unsigned int, unsigned int, int, int>, 5, false},
-    {"glFlushMappedBufferRange", &w_QOpenGLExtraFunctions_12, &describe<void, unsigned int, long, long>, 3, false},
-    {"glBindVertexArray", &w_QOpenGLExtraFunctions_13, &describe<void, unsigned int>, 1, false},
-    {"glGenVertexArrays", &w_QOpenGLExtraFunctions_14, &describe<void, int>, 1, false},
-    {"glIsVertexArray", &w_QOpenGLExtraFunctions_15, &describe<unsigned char, unsigned int>, 1, false},
-    {"glGetIntegeri_v", &w_QOpenGLExtraFunctions_16, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBeginTransformFeedback", &w_QOpenGLExtraFunctions_17, &describe<void, unsigned int>, 1, false},
-    {"glEndTransformFeedback", &w_QOpenGLExtraFunctions_18, &describe<void>, 0, false},
-    {"glBindBufferRange", &w_QOpenGLExtraFunctions_19, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glBindBufferBase", &w_QOpenGLExtraFunctions_20, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetTransformFeedbackVarying", &w_QOpenGLExtraFunctions_21, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetVertexAttribIiv", &w_QOpenGLExtraFunctions_22, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetVertexAttribIuiv", &w_QOpenGLExtraFunctions_23, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexAttribI4i", &w_QOpenGLExtraFunctions_24, &describe<void, unsigned int, int, int, int, int>, 5, false},
-    {"glVertexAttribI4ui", &w_QOpenGLExtraFunctions_25, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glGetUniformuiv", &w_QOpenGLExtraFunctions_26, &describe<void, unsigned int, int>, 2, false},
-    {"glGetFragDataLocation", &w_QOpenGLExtraFunctions_27, &describe<int, unsigned int, const char *>, 2, false},
-    {"glUniform1ui", &w_QOpenGLExtraFunctions_28, &describe<void, int, unsigned int>, 2, false},
-    {"glUniform2ui", &w_QOpenGLExtraFunctions_29, &describe<void, int, unsigned int, unsigned int>, 3, false},
-    {"glUniform3ui", &w_QOpenGLExtraFunctions_30, &describe<void, int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glUniform4ui", &w_QOpenGLExtraFunctions_31, &describe<void, int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glClearBufferfi", &w_QOpenGLExtraFunctions_32, &describe<void, unsigned int, int, float, int>, 4, false},
-    {"glCopyBufferSubData", &w_QOpenGLExtraFunctions_33, &describe<void, unsigned int, unsigned int, long, long, long>, 5, false},
-    {"glGetUniformBlockIndex", &w_QOpenGLExtraFunctions_34, &describe<unsigned int, unsigned int, const char *>, 2, false},
-    {"glGetActiveUniformBlockiv", &w_QOpenGLExtraFunctions_35, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetActiveUniformBlockName", &w_QOpenGLExtraFunctions_36, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glUniformBlockBinding", &w_QOpenGLExtraFunctions_37, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glDrawArraysInstanced", &w_QOpenGLExtraFunctions_38, &describe<void, unsigned int, int, int, int>, 4, false},
-    {"glGetInteger64v", &w_QOpenGLExtraFunctions_39, &describe<void, unsigned int>, 1, false},
-    {"glGetInteger64i_v", &w_QOpenGLExtraFunctions_40, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetBufferParameteri64v", &w_QOpenGLExtraFunctions_41, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGenSamplers", &w_QOpenGLExtraFunctions_42, &describe<void, int>, 1, false},
-    {"glIsSampler", &w_QOpenGLExtraFunctions_43, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBindSampler", &w_QOpenGLExtraFunctions_44, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glSamplerParameteri", &w_QOpenGLExtraFunctions_45, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glSamplerParameterf", &w_QOpenGLExtraFunctions_46, &describe<void, unsigned int, unsigned int, float>, 3, false},
-    {"glGetSamplerParameteriv", &w_QOpenGLExtraFunctions_47, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterfv", &w_QOpenGLExtraFunctions_48, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexAttribDivisor", &w_QOpenGLExtraFunctions_49, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindTransformFeedback", &w_QOpenGLExtraFunctions_50, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGenTransformFeedbacks", &w_QOpenGLExtraFunctions_51, &describe<void, int>, 1, false},
-    {"glIsTransformFeedback", &w_QOpenGLExtraFunctions_52, &describe<unsigned char, unsigned int>, 1, false},
-    {"glPauseTransformFeedback", &w_QOpenGLExtraFunctions_53, &describe<void>, 0, false},
-    {"glResumeTransformFeedback", &w_QOpenGLExtraFunctions_54, &describe<void>, 0, false},
-    {"glProgramParameteri", &w_QOpenGLExtraFunctions_55, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glTexStorage2D", &w_QOpenGLExtraFunctions_56, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
-    {"glTexStorage3D", &w_QOpenGLExtraFunctions_57, &describe<void, unsigned int, int, unsigned int, int, int, int>, 6, false},
-    {"glGetInternalformativ", &w_QOpenGLExtraFunctions_58, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glDispatchCompute", &w_QOpenGLExtraFunctions_59, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glDispatchComputeIndirect", &w_QOpenGLExtraFunctions_60, &describe<void, long>, 1, false},
-    {"glFramebufferParameteri", &w_QOpenGLExtraFunctions_61, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetFramebufferParameteriv", &w_QOpenGLExtraFunctions_62, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetProgramInterfaceiv", &w_QOpenGLExtraFunctions_63, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetProgramResourceIndex", &w_QOpenGLExtraFunctions_64, &describe<unsigned int, unsigned int, unsigned int, const char *>, 3, false},
-    {"glGetProgramResourceName", &w_QOpenGLExtraFunctions_65, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glGetProgramResourceLocation", &w_QOpenGLExtraFunctions_66, &describe<int, unsigned int, unsigned int, const char *>, 3, false},
-    {"glUseProgramStages", &w_QOpenGLExtraFunctions_67, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glActiveShaderProgram", &w_QOpenGLExtraFunctions_68, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindProgramPipeline", &w_QOpenGLExtraFunctions_69, &describe<void, unsigned int>, 1, false},
-    {"glGenProgramPipelines", &w_QOpenGLExtraFunctions_70, &describe<void, int>, 1, false},
-    {"glIsProgramPipeline", &w_QOpenGLExtraFunctions_71, &describe<unsigned char, unsigned int>, 1, false},
-    {"glGetProgramPipelineiv", &w_QOpenGLExtraFunctions_72, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glProgramUniform1i", &w_QOpenGLExtraFunctions_73, &describe<void, unsigned int, int, int>, 3, false},
-    {"glProgramUniform2i", &w_QOpenGLExtraFunctions_74, &describe<void, unsigned int, int, int, int>, 4, false},
-    {"glProgramUniform3i", &w_QOpenGLExtraFunctions_75, &describe<void, unsigned int, int, int, int, int>, 5, false},
-    {"glProgramUniform4i", &w_QOpenGLExtraFunctions_76, &describe<void, unsigned int, int, int, int, int, int>, 6, false},
-    {"glProgramUniform1ui", &w_QOpenGLExtraFunctions_77, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glProgramUniform2ui", &w_QOpenGLExtraFunctions_78, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
-    {"glProgramUniform3ui", &w_QOpenGLExtraFunctions_79, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glProgramUniform4ui", &w_QOpenGLExtraFunctions_80, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int, unsigned int>, 6, false},
-    {"glProgramUniform1f", &w_QOpenGLExtraFunctions_81, &describe<void, unsigned int, int, float>, 3, false},
-    {"glProgramUniform2f", &w_QOpenGLExtraFunctions_82, &describe<void, unsigned int, int, float, float>, 4, false},
-    {"glProgramUniform3f", &w_QOpenGLExtraFunctions_83, &describe<void, unsigned int, int, float, float, float>, 5, false},
-    {"glProgramUniform4f", &w_QOpenGLExtraFunctions_84, &describe<void, unsigned int, int, float, float, float, float>, 6, false},
-    {"glValidateProgramPipeline", &w_QOpenGLExtraFunctions_85, &describe<void, unsigned int>, 1, false},
-    {"glGetProgramPipelineInfoLog", &w_QOpenGLExtraFunctions_86, &describe<void, unsigned int, int>, 2, false},
-    {"glBindImageTexture", &w_QOpenGLExtraFunctions_87, &describe<void, unsigned int, unsigned int, int, unsigned char, int, unsigned int, unsigned int>, 7, false},
-    {"glGetBooleani_v", &w_QOpenGLExtraFunctions_88, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glMemoryBarrier", &w_QOpenGLExtraFunctions_89, &describe<void, unsigned int>, 1, false},
-    {"glMemoryBarrierByRegion", &w_QOpenGLExtraFunctions_90, &describe<void, unsigned int>, 1, false},
-    {"glTexStorage2DMultisample", &w_QOpenGLExtraFunctions_91, &describe<void, unsigned int, int, unsigned int, int, int, unsigned char>, 6, false},
-    {"glGetMultisamplefv", &w_QOpenGLExtraFunctions_92, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glSampleMaski", &w_QOpenGLExtraFunctions_93, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexLevelParameteriv", &w_QOpenGLExtraFunctions_94, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glGetTexLevelParameterfv", &w_QOpenGLExtraFunctions_95, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glBindVertexBuffer", &w_QOpenGLExtraFunctions_96, &describe<void, unsigned int, unsigned int, long, int>, 4, false},
-    {"glVertexAttribFormat", &w_QOpenGLExtraFunctions_97, &describe<void, unsigned int, int, unsigned int, unsigned char, unsigned int>, 5, false},
-    {"glVertexAttribIFormat", &w_QOpenGLExtraFunctions_98, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
-    {"glVertexAttribBinding", &w_QOpenGLExtraFunctions_99, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexBindingDivisor", &w_QOpenGLExtraFunctions_100, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendBarrier", &w_QOpenGLExtraFunctions_101, &describe<void>, 0, false},
-    {"glCopyImageSubData", &w_QOpenGLExtraFunctions_102, &describe<void, unsigned int, unsigned int, int, int, int, int, unsigned int, unsigned int, int, int, int, int, int, int, int>, 15, false},
-    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_103, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
-    {"glGetDebugMessageLog", &w_QOpenGLExtraFunctions_104, &describe<unsigned int, unsigned int, int>, 2, false},
-    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_105, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_106, &describe<void>, 0, false},
-    {"glObjectLabel", &w_QOpenGLExtraFunctions_107, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glGetObjectLabel", &w_QOpenGLExtraFunctions_108, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glEnablei", &w_QOpenGLExtraFunctions_109, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisablei", &w_QOpenGLExtraFunctions_110, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationi", &w_QOpenGLExtraFunctions_111, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_112, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFunci", &w_QOpenGLExtraFunctions_113, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_114, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glColorMaski", &w_QOpenGLExtraFunctions_115, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
-    {"glIsEnabledi", &w_QOpenGLExtraFunctions_116, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
-    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_117, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_118, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
-    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_119, &describe<unsigned int>, 0, false},
-    {"glGetnUniformfv", &w_QOpenGLExtraFunctions_120, &describe<void, unsigned int, int, int>, 3, false},
-    {"glGetnUniformiv", &w_QOpenGLExtraFunctions_121, &describe<void, unsigned int, int, int>, 3, false},
-    {"glGetnUniformuiv", &w_QOpenGLExtraFunctions_122, &describe<void, unsigned int, int, int>, 3, false},
-    {"glMinSampleShading", &w_QOpenGLExtraFunctions_123, &describe<void, float>, 1, false},
-    {"glPatchParameteri", &w_QOpenGLExtraFunctions_124, &describe<void, unsigned int, int>, 2, false},
-    {"glGetTexParameterIiv", &w_QOpenGLExtraFunctions_125, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexParameterIuiv", &w_QOpenGLExtraFunctions_126, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterIiv", &w_QOpenGLExtraFunctions_127, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterIuiv", &w_QOpenGLExtraFunctions_128, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glTexBuffer", &w_QOpenGLExtraFunctions_129, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexBufferRange", &w_QOpenGLExtraFunctions_130, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_131, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
+    {"glDrawRangeElements", &w_QOpenGLExtraFunctions_1, &describe<void, unsigned int, unsigned int, unsigned int, int, unsigned int, const void *>, 6, false},
+    {"glTexImage3D", &w_QOpenGLExtraFunctions_2, &describe<void, unsigned int, int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 10, false},
+    {"glTexSubImage3D", &w_QOpenGLExtraFunctions_3, &describe<void, unsigned int, int, int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 11, false},
+    {"glCopyTexSubImage3D", &w_QOpenGLExtraFunctions_4, &describe<void, unsigned int, int, int, int, int, int, int, int, int>, 9, false},
+    {"glCompressedTexImage3D", &w_QOpenGLExtraFunctions_5, &describe<void, unsigned int, int, unsigned int, int, int, int, int, int, const void *>, 9, false},
+    {"glCompressedTexSubImage3D", &w_QOpenGLExtraFunctions_6, &describe<void, unsigned int, int, int, int, int, int, int, int, unsigned int, int, const void *>, 11, false},
+    {"glGenQueries", &w_QOpenGLExtraFunctions_7, &describe<void, int>, 1, false},
+    {"glIsQuery", &w_QOpenGLExtraFunctions_8, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBeginQuery", &w_QOpenGLExtraFunctions_9, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glEndQuery", &w_QOpenGLExtraFunctions_10, &describe<void, unsigned int>, 1, false},
+    {"glGetQueryiv", &w_QOpenGLExtraFunctions_11, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetQueryObjectuiv", &w_QOpenGLExtraFunctions_12, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glUnmapBuffer", &w_QOpenGLExtraFunctions_13, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBlitFramebuffer", &w_QOpenGLExtraFunctions_14, &describe<void, int, int, int, int, int, int, int, int, unsigned int, unsigned int>, 10, false},
+    {"glRenderbufferStorageMultisample", &w_QOpenGLExtraFunctions_15, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
+    {"glFramebufferTextureLayer", &w_QOpenGLExtraFunctions_16, &describe<void, unsigned int, unsigned int, unsigned int, int, int>, 5, false},
+    {"glMapBufferRange", &w_QOpenGLExtraFunctions_17, &describe<void *, unsigned int, long, long, unsigned int>, 4, false},
+    {"glFlushMappedBufferRange", &w_QOpenGLExtraFunctions_18, &describe<void, unsigned int, long, long>, 3, false},
+    {"glBindVertexArray", &w_QOpenGLExtraFunctions_19, &describe<void, unsigned int>, 1, false},
+    {"glGenVertexArrays", &w_QOpenGLExtraFunctions_20, &describe<void, int>, 1, false},
+    {"glIsVertexArray", &w_QOpenGLExtraFunctions_21, &describe<unsigned char, unsigned int>, 1, false},
+    {"glGetIntegeri_v", &w_QOpenGLExtraFunctions_22, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBeginTransformFeedback", &w_QOpenGLExtraFunctions_23, &describe<void, unsigned int>, 1, false},
+    {"glEndTransformFeedback", &w_QOpenGLExtraFunctions_24, &describe<void>, 0, false},
+    {"glBindBufferRange", &w_QOpenGLExtraFunctions_25, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
+    {"glBindBufferBase", &w_QOpenGLExtraFunctions_26, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glGetTransformFeedbackVarying", &w_QOpenGLExtraFunctions_27, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glVertexAttribIPointer", &w_QOpenGLExtraFunctions_28, &describe<void, unsigned int, int, unsigned int, int, const void *>, 5, false},
+    {"glGetVertexAttribIiv", &w_QOpenGLExtraFunctions_29, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetVertexAttribIuiv", &w_QOpenGLExtraFunctions_30, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glVertexAttribI4i", &w_QOpenGLExtraFunctions_31, &describe<void, unsigned int, int, int, int, int>, 5, false},
+    {"glVertexAttribI4ui", &w_QOpenGLExtraFunctions_32, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glGetUniformuiv", &w_QOpenGLExtraFunctions_33, &describe<void, unsigned int, int>, 2, false},
+    {"glGetFragDataLocation", &w_QOpenGLExtraFunctions_34, &describe<int, unsigned int, const char *>, 2, false},
+    {"glUniform1ui", &w_QOpenGLExtraFunctions_35, &describe<void, int, unsigned int>, 2, false},
+    {"glUniform2ui", &w_QOpenGLExtraFunctions_36, &describe<void, int, unsigned int, unsigned int>, 3, false},
+    {"glUniform3ui", &w_QOpenGLExtraFunctions_37, &describe<void, int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glUniform4ui", &w_QOpenGLExtraFunctions_38, &describe<void, int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glClearBufferfi", &w_QOpenGLExtraFunctions_39, &describe<void, unsigned int, int, float, int>, 4, false},
+    {"glGetStringi", &w_QOpenGLExtraFunctions_40, &describe<const unsigned char *, unsigned int, unsigned int>, 2, false},
+    {"glCopyBufferSubData", &w_QOpenGLExtraFunctions_41, &describe<void, unsigned int, unsigned int, long, long, long>, 5, false},
+    {"glGetUniformBlockIndex", &w_QOpenGLExtraFunctions_42, &describe<unsigned int, unsigned int, const char *>, 2, false},
+    {"glGetActiveUniformBlockiv", &w_QOpenGLExtraFunctions_43, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glGetActiveUniformBlockName", &w_QOpenGLExtraFunctions_44, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glUniformBlockBinding", &w_QOpenGLExtraFunctions_45, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glDrawArraysInstanced", &w_QOpenGLExtraFunctions_46, &describe<void, unsigned int, int, int, int>, 4, false},
+    {"glDrawElementsInstanced", &w_QOpenGLExtraFunctions_47, &describe<void, unsigned int, int, unsigned int, const void *, int>, 5, false},
+    {"glGetInteger64v", &w_QOpenGLExtraFunctions_53, &describe<void, unsigned int>, 1, false},
+    {"glGetInteger64i_v", &w_QOpenGLExtraFunctions_55, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetBufferParameteri64v", &w_QOpenGLExtraFunctions_56, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGenSamplers", &w_QOpenGLExtraFunctions_57, &describe<void, int>, 1, false},
+    {"glIsSampler", &w_QOpenGLExtraFunctions_58, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBindSampler", &w_QOpenGLExtraFunctions_59, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glSamplerParameteri", &w_QOpenGLExtraFunctions_60, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glSamplerParameterf", &w_QOpenGLExtraFunctions_61, &describe<void, unsigned int, unsigned int, float>, 3, false},
+    {"glGetSamplerParameteriv", &w_QOpenGLExtraFunctions_62, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetSamplerParameterfv", &w_QOpenGLExtraFunctions_63, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glVertexAttribDivisor", &w_QOpenGLExtraFunctions_64, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindTransformFeedback", &w_QOpenGLExtraFunctions_65, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGenTransformFeedbacks", &w_QOpenGLExtraFunctions_66, &describe<void, int>, 1, false},
+    {"glIsTransformFeedback", &w_QOpenGLExtraFunctions_67, &describe<unsigned char, unsigned int>, 1, false},
+    {"glPauseTransformFeedback", &w_QOpenGLExtraFunctions_68, &describe<void>, 0, false},
+    {"glResumeTransformFeedback", &w_QOpenGLExtraFunctions_69, &describe<void>, 0, false},
+    {"glGetProgramBinary", &w_QOpenGLExtraFunctions_70, &describe<void, unsigned int, int, void *>, 3, false},
+    {"glProgramBinary", &w_QOpenGLExtraFunctions_71, &describe<void, unsigned int, unsigned int, const void *, int>, 4, false},
+    {"glProgramParameteri", &w_QOpenGLExtraFunctions_72, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glTexStorage2D", &w_QOpenGLExtraFunctions_73, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
+    {"glTexStorage3D", &w_QOpenGLExtraFunctions_74, &describe<void, unsigned int, int, unsigned int, int, int, int>, 6, false},
+    {"glGetInternalformativ", &w_QOpenGLExtraFunctions_75, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
+    {"glDispatchCompute", &w_QOpenGLExtraFunctions_76, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glDispatchComputeIndirect", &w_QOpenGLExtraFunctions_77, &describe<void, long>, 1, false},
+    {"glDrawArraysIndirect", &w_QOpenGLExtraFunctions_78, &describe<void, unsigned int, const void *>, 2, false},
+    {"glDrawElementsIndirect", &w_QOpenGLExtraFunctions_79, &describe<void, unsigned int, unsigned int, const void *>, 3, false},
+    {"glFramebufferParameteri", &w_QOpenGLExtraFunctions_80, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glGetFramebufferParameteriv", &w_QOpenGLExtraFunctions_81, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetProgramInterfaceiv", &w_QOpenGLExtraFunctions_82, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glGetProgramResourceIndex", &w_QOpenGLExtraFunctions_83, &describe<unsigned int, unsigned int, unsigned int, const char *>, 3, false},
+    {"glGetProgramResourceName", &w_QOpenGLExtraFunctions_84, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
+    {"glGetProgramResourceLocation", &w_QOpenGLExtraFunctions_85, &describe<int, unsigned int, unsigned int, const char *>, 3, false},
+    {"glUseProgramStages", &w_QOpenGLExtraFunctions_86, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glActiveShaderProgram", &w_QOpenGLExtraFunctions_87, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindProgramPipeline", &w_QOpenGLExtraFunctions_88, &describe<void, unsigned int>, 1, false},
+    {"glGenProgramPipelines", &w_QOpenGLExtraFunctions_89, &describe<void, int>, 1, false},
+    {"glIsProgramPipeline", &w_QOpenGLExtraFunctions_90, &describe<unsigned char, unsigned int>, 1, false},
+    {"glGetProgramPipelineiv", &w_QOpenGLExtraFunctions_91, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glProgramUniform1i", &w_QOpenGLExtraFunctions_92, &describe<void, unsigned int, int, int>, 3, false},
+    {"glProgramUniform2i", &w_QOpenGLExtraFunctions_93, &describe<void, unsigned int, int, int, int>, 4, false},
+    {"glProgramUniform3i", &w_QOpenGLExtraFunctions_94, &describe<void, unsigned int, int, int, int, int>, 5, false},
+    {"glProgramUniform4i", &w_QOpenGLExtraFunctions_95, &describe<void, unsigned int, int, int, int, int, int>, 6, false},
+    {"glProgramUniform1ui", &w_QOpenGLExtraFunctions_96, &describe<void, unsigned int, int, unsigned int>, 3, false},
+    {"glProgramUniform2ui", &w_QOpenGLExtraFunctions_97, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
+    {"glProgramUniform3ui", &w_QOpenGLExtraFunctions_98, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glProgramUniform4ui", &w_QOpenGLExtraFunctions_99, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int, unsigned int>, 6, false},
+    {"glProgramUniform1f", &w_QOpenGLExtraFunctions_100, &describe<void, unsigned int, int, float>, 3, false},
+    {"glProgramUniform2f", &w_QOpenGLExtraFunctions_101, &describe<void, unsigned int, int, float, float>, 4, false},
+    {"glProgramUniform3f", &w_QOpenGLExtraFunctions_102, &describe<void, unsigned int, int, float, float, float>, 5, false},
+    {"glProgramUniform4f", &w_QOpenGLExtraFunctions_103, &describe<void, unsigned int, int, float, float, float, float>, 6, false},
+    {"glValidateProgramPipeline", &w_QOpenGLExtraFunctions_104, &describe<void, unsigned int>, 1, false},
+    {"glGetProgramPipelineInfoLog", &w_QOpenGLExtraFunctions_105, &describe<void, unsigned int, int>, 2, false},
+    {"glBindImageTexture", &w_QOpenGLExtraFunctions_106, &describe<void, unsigned int, unsigned int, int, unsigned char, int, unsigned int, unsigned int>, 7, false},
+    {"glGetBooleani_v", &w_QOpenGLExtraFunctions_107, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glMemoryBarrier", &w_QOpenGLExtraFunctions_108, &describe<void, unsigned int>, 1, false},
+    {"glMemoryBarrierByRegion", &w_QOpenGLExtraFunctions_109, &describe<void, unsigned int>, 1, false},
+    {"glTexStorage2DMultisample", &w_QOpenGLExtraFunctions_110, &describe<void, unsigned int, int, unsigned int, int, int, unsigned char>, 6, false},
+    {"glGetMultisamplefv", &w_QOpenGLExtraFunctions_111, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glSampleMaski", &w_QOpenGLExtraFunctions_112, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetTexLevelParameteriv", &w_QOpenGLExtraFunctions_113, &describe<void, unsigned int, int, unsigned int>, 3, false},
+    {"glGetTexLevelParameterfv", &w_QOpenGLExtraFunctions_114, &describe<void, unsigned int, int, unsigned int>, 3, false},
+    {"glBindVertexBuffer", &w_QOpenGLExtraFunctions_115, &describe<void, unsigned int, unsigned int, long, int>, 4, false},
+    {"glVertexAttribFormat", &w_QOpenGLExtraFunctions_116, &describe<void, unsigned int, int, unsigned int, unsigned char, unsigned int>, 5, false},
+    {"glVertexAttribIFormat", &w_QOpenGLExtraFunctions_117, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
+    {"glVertexAttribBinding", &w_QOpenGLExtraFunctions_118, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glVertexBindingDivisor", &w_QOpenGLExtraFunctions_119, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendBarrier", &w_QOpenGLExtraFunctions_120, &describe<void>, 0, false},
+    {"glCopyImageSubData", &w_QOpenGLExtraFunctions_121, &describe<void, unsigned int, unsigned int, int, int, int, int, unsigned int, unsigned int, int, int, int, int, int, int, int>, 15, false},
+    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_122, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
+    {"glGetDebugMessageLog", &w_QOpenGLExtraFunctions_123, &describe<unsigned int, unsigned int, int>, 2, false},
+    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_124, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
+    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_125, &describe<void>, 0, false},
+    {"glObjectLabel", &w_QOpenGLExtraFunctions_126, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
+    {"glGetObjectLabel", &w_QOpenGLExtraFunctions_127, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glObjectPtrLabel", &w_QOpenGLExtraFunctions_128, &describe<void, const void *, int, const char *>, 3, false},
+    {"glGetObjectPtrLabel", &w_QOpenGLExtraFunctions_129, &describe<void, const void *, int>, 2, false},
+    {"glEnablei", &w_QOpenGLExtraFunctions_130, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glDisablei", &w_QOpenGLExtraFunctions_131, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendEquationi", &w_QOpenGLExtraFunctions_132, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_133, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glBlendFunci", &w_QOpenGLExtraFunctions_134, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_135, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glColorMaski", &w_QOpenGLExtraFunctions_136, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
+    {"glIsEnabledi", &w_QOpenGLExtraFunctions_137, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
+    {"glDrawElementsBaseVertex", &w_QOpenGLExtraFunctions_138, &describe<void, unsigned int, int, unsigned int, const void *, int>, 5, false},
+    {"glDrawRangeElementsBaseVertex", &w_QOpenGLExtraFunctions_139, &describe<void, unsigned int, unsigned int, unsigned int, int, unsigned int, const void *, int>, 7, false},
+    {"glDrawElementsInstancedBaseVertex", &w_QOpenGLExtraFunctions_140, &describe<void, unsigned int, int, unsigned int, const void *, int, int>, 6, false},
+    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_141, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
+    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_142, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
+    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_143, &describe<unsigned int>, 0, false},
+    {"glReadnPixels", &w_QOpenGLExtraFunctions_144, &describe<void, int, int, int, int, unsigned int, unsigned int, int, void *>, 8, false},
+    {"glGetnUniformfv", &w_QOpenGLExtraFunctions_145, &describe<void, unsigned int, int, int>, 3, false},
+    {"glGetnUniformiv", &w_QOpenGLExtraFunctions_146, &describe<void, unsigned int, int, int>, 3, false},
+    {"glGetnUniformuiv", &w_QOpenGLExtraFunctions_147, &describe<void, unsigned int, int, int>, 3, false},
+    {"glMinSampleShading", &w_QOpenGLExtraFunctions_148, &describe<void, float>, 1, false},
+    {"glPatchParameteri", &w_QOpenGLExtraFunctions_149, &describe<void, unsigned int, int>, 2, false},
+    {"glGetTexParameterIiv", &w_QOpenGLExtraFunctions_150, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetTexParameterIuiv", &w_QOpenGLExtraFunctions_151, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetSamplerParameterIiv", &w_QOpenGLExtraFunctions_152, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glGetSamplerParameterIuiv", &w_QOpenGLExtraFunctions_153, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glTexBuffer", &w_QOpenGLExtraFunctions_154, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glTexBufferRange", &w_QOpenGLExtraFunctions_155, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
+    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_156, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
 };
 Tables QOpenGLExtraFunctions_tables()
 {
@@ -2749,7 +2847,7 @@ Tables QOpenGLExtraFunctions_tables()
     t.constructors = QOpenGLExtraFunctions_c;
     t.numConstructors = 2;
     t.methods = QOpenGLExtraFunctions_m;
-    t.numMethods = 132;
+    t.numMethods = 151;
     return t;
 }
 class WexelClass_QOpenGLExtraFunctions : public BindingClass
@@ -3250,16 +3348,18 @@ public:
     WexelPropertyDelegate_QPagedPaintDevice() : BindingPropertyDelegate("QPagedPaintDevice", WEXEL_ROWS(QPagedPaintDevice_p)) {}
 };
 void *w_QPaintDeviceWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->metaObject()); }
-void *w_QPaintDeviceWindow_1(void *o, void **a) { (void)o; (void)a; return give(QPaintDeviceWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPaintDeviceWindow_2(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPaintDeviceWindow_3(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPaintDeviceWindow_4(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(); return nullptr; }
+void *w_QPaintDeviceWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPaintDeviceWindow_2(void *o, void **a) { (void)o; (void)a; return give(QPaintDeviceWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPaintDeviceWindow_3(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPaintDeviceWindow_4(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QPaintDeviceWindow_5(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(); return nullptr; }
 const MethodRow QPaintDeviceWindow_m[] = {
     {"metaObject", &w_QPaintDeviceWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPaintDeviceWindow_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"update", &w_QPaintDeviceWindow_2, &describe<void, const QRect &>, 1, false},
-    {"update", &w_QPaintDeviceWindow_3, &describe<void, const QRegion &>, 1, false},
-    {"update", &w_QPaintDeviceWindow_4, &describe<void>, 0, false},
+    {"qt_metacast", &w_QPaintDeviceWindow_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPaintDeviceWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"update", &w_QPaintDeviceWindow_3, &describe<void, const QRect &>, 1, false},
+    {"update", &w_QPaintDeviceWindow_4, &describe<void, const QRegion &>, 1, false},
+    {"update", &w_QPaintDeviceWindow_5, &describe<void>, 0, false},
 };
 Tables QPaintDeviceWindow_tables()
 {
@@ -3269,7 +3369,7 @@ Tables QPaintDeviceWindow_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QPaintDeviceWindow_m;
-    t.numMethods = 5;
+    t.numMethods = 6;
     return t;
 }
 class WexelClass_QPaintDeviceWindow : public BindingClass
@@ -4389,42 +4489,44 @@ public:
     WexelPropertyDelegate_QPainterPathStroker() : BindingPropertyDelegate("QPainterPathStroker", WEXEL_ROWS(QPainterPathStroker_p)) {}
 };
 void *w_QPdfWriter_0(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->metaObject()); }
-void *w_QPdfWriter_1(void *o, void **a) { (void)o; (void)a; return give(QPdfWriter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPdfWriter_2(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setPdfVersion(native<QPagedPaintDevice::PdfVersion>(a[0])); return nullptr; }
-void *w_QPdfWriter_3(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->pdfVersion()); }
-void *w_QPdfWriter_4(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->title()); }
-void *w_QPdfWriter_5(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QPdfWriter_6(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->creator()); }
-void *w_QPdfWriter_7(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setCreator(native<const QString &>(a[0])); return nullptr; }
-void *w_QPdfWriter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->newPage()); }
-void *w_QPdfWriter_9(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setResolution(native<int>(a[0])); return nullptr; }
-void *w_QPdfWriter_10(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->resolution()); }
-void *w_QPdfWriter_11(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setDocumentXmpMetadata(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QPdfWriter_12(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->documentXmpMetadata()); }
-void *w_QPdfWriter_13(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); return nullptr; }
-void *w_QPdfWriter_14(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPdfWriter_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<const QString &>(a[0]))); }
-void *w_QPdfWriter_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<QIODevice *>(a[0]))); }
+void *w_QPdfWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPdfWriter_2(void *o, void **a) { (void)o; (void)a; return give(QPdfWriter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPdfWriter_3(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setPdfVersion(native<QPagedPaintDevice::PdfVersion>(a[0])); return nullptr; }
+void *w_QPdfWriter_4(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->pdfVersion()); }
+void *w_QPdfWriter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->title()); }
+void *w_QPdfWriter_6(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QPdfWriter_7(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->creator()); }
+void *w_QPdfWriter_8(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setCreator(native<const QString &>(a[0])); return nullptr; }
+void *w_QPdfWriter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->newPage()); }
+void *w_QPdfWriter_10(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setResolution(native<int>(a[0])); return nullptr; }
+void *w_QPdfWriter_11(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->resolution()); }
+void *w_QPdfWriter_12(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setDocumentXmpMetadata(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QPdfWriter_13(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->documentXmpMetadata()); }
+void *w_QPdfWriter_14(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); return nullptr; }
+void *w_QPdfWriter_15(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPdfWriter_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<const QString &>(a[0]))); }
+void *w_QPdfWriter_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<QIODevice *>(a[0]))); }
 const ConstructorRow QPdfWriter_c[] = {
-    {&w_QPdfWriter_15, &describe<void, const QString &>, 1},
-    {&w_QPdfWriter_16, &describe<void, QIODevice *>, 1},
+    {&w_QPdfWriter_16, &describe<void, const QString &>, 1},
+    {&w_QPdfWriter_17, &describe<void, QIODevice *>, 1},
 };
 const MethodRow QPdfWriter_m[] = {
     {"metaObject", &w_QPdfWriter_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPdfWriter_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setPdfVersion", &w_QPdfWriter_2, &describe<void, QPagedPaintDevice::PdfVersion>, 1, false},
-    {"pdfVersion", &w_QPdfWriter_3, &describe<QPagedPaintDevice::PdfVersion>, 0, false},
-    {"title", &w_QPdfWriter_4, &describe<QString>, 0, false},
-    {"setTitle", &w_QPdfWriter_5, &describe<void, const QString &>, 1, false},
-    {"creator", &w_QPdfWriter_6, &describe<QString>, 0, false},
-    {"setCreator", &w_QPdfWriter_7, &describe<void, const QString &>, 1, false},
-    {"newPage", &w_QPdfWriter_8, &describe<bool>, 0, false},
-    {"setResolution", &w_QPdfWriter_9, &describe<void, int>, 1, false},
-    {"resolution", &w_QPdfWriter_10, &describe<int>, 0, false},
-    {"setDocumentXmpMetadata", &w_QPdfWriter_11, &describe<void, const QByteArray &>, 1, false},
-    {"documentXmpMetadata", &w_QPdfWriter_12, &describe<QByteArray>, 0, false},
-    {"addFileAttachment", &w_QPdfWriter_13, &describe<void, const QString &, const QByteArray &>, 2, false},
-    {"addFileAttachment", &w_QPdfWriter_14, &describe<void, const QString &, const QByteArray &, const QString &>, 3, false},
+    {"qt_metacast", &w_QPdfWriter_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPdfWriter_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setPdfVersion", &w_QPdfWriter_3, &describe<void, QPagedPaintDevice::PdfVersion>, 1, false},
+    {"pdfVersion", &w_QPdfWriter_4, &describe<QPagedPaintDevice::PdfVersion>, 0, false},
+    {"title", &w_QPdfWriter_5, &describe<QString>, 0, false},
+    {"setTitle", &w_QPdfWriter_6, &describe<void, const QString &>, 1, false},
+    {"creator", &w_QPdfWriter_7, &describe<QString>, 0, false},
+    {"setCreator", &w_QPdfWriter_8, &describe<void, const QString &>, 1, false},
+    {"newPage", &w_QPdfWriter_9, &describe<bool>, 0, false},
+    {"setResolution", &w_QPdfWriter_10, &describe<void, int>, 1, false},
+    {"resolution", &w_QPdfWriter_11, &describe<int>, 0, false},
+    {"setDocumentXmpMetadata", &w_QPdfWriter_12, &describe<void, const QByteArray &>, 1, false},
+    {"documentXmpMetadata", &w_QPdfWriter_13, &describe<QByteArray>, 0, false},
+    {"addFileAttachment", &w_QPdfWriter_14, &describe<void, const QString &, const QByteArray &>, 2, false},
+    {"addFileAttachment", &w_QPdfWriter_15, &describe<void, const QString &, const QByteArray &, const QString &>, 3, false},
 };
 Tables QPdfWriter_tables()
 {
@@ -4436,7 +4538,7 @@ Tables QPdfWriter_tables()
     t.constructors = QPdfWriter_c;
     t.numConstructors = 2;
     t.methods = QPdfWriter_m;
-    t.numMethods = 15;
+    t.numMethods = 16;
     return t;
 }
 const PropertyRow QPdfWriter_p[] = {
@@ -4588,16 +4690,18 @@ public:
     WexelClass_QPixmapCache__Key() : BindingClass("QPixmapCache::Key", QPixmapCache__Key_tables()) {}
 };
 void *w_QRasterWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QRasterWindow>(o)->metaObject()); }
-void *w_QRasterWindow_1(void *o, void **a) { (void)o; (void)a; return give(QRasterWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QRasterWindow_2(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRasterWindow()); }
-void *w_QRasterWindow_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRasterWindow(native<QWindow *>(a[0]))); }
+void *w_QRasterWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QRasterWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QRasterWindow_2(void *o, void **a) { (void)o; (void)a; return give(QRasterWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QRasterWindow_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRasterWindow()); }
+void *w_QRasterWindow_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRasterWindow(native<QWindow *>(a[0]))); }
 const ConstructorRow QRasterWindow_c[] = {
-    {&w_QRasterWindow_2, &describe<void>, 0},
-    {&w_QRasterWindow_3, &describe<void, QWindow *>, 1},
+    {&w_QRasterWindow_3, &describe<void>, 0},
+    {&w_QRasterWindow_4, &describe<void, QWindow *>, 1},
 };
 const MethodRow QRasterWindow_m[] = {
     {"metaObject", &w_QRasterWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QRasterWindow_1, &describe<QString, const char *, const char *, int>, 3, true},
+    {"qt_metacast", &w_QRasterWindow_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QRasterWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
 Tables QRasterWindow_tables()
 {
@@ -4609,7 +4713,7 @@ Tables QRasterWindow_tables()
     t.constructors = QRasterWindow_c;
     t.numConstructors = 2;
     t.methods = QRasterWindow_m;
-    t.numMethods = 2;
+    t.numMethods = 3;
     return t;
 }
 class WexelClass_QRasterWindow : public BindingClass
@@ -4618,42 +4722,44 @@ public:
     WexelClass_QRasterWindow() : BindingClass("QRasterWindow", QRasterWindow_tables()) {}
 };
 void *w_QSessionManager_0(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->metaObject()); }
-void *w_QSessionManager_1(void *o, void **a) { (void)o; (void)a; return give(QSessionManager::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSessionManager_2(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->sessionId()); }
-void *w_QSessionManager_3(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->sessionKey()); }
-void *w_QSessionManager_4(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->allowsInteraction()); }
-void *w_QSessionManager_5(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->allowsErrorInteraction()); }
-void *w_QSessionManager_6(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->release(); return nullptr; }
-void *w_QSessionManager_7(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->cancel(); return nullptr; }
-void *w_QSessionManager_8(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setRestartHint(native<QSessionManager::RestartHint>(a[0])); return nullptr; }
-void *w_QSessionManager_9(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->restartHint()); }
-void *w_QSessionManager_10(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setRestartCommand(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QSessionManager_11(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->restartCommand()); }
-void *w_QSessionManager_12(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setDiscardCommand(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QSessionManager_13(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->discardCommand()); }
-void *w_QSessionManager_14(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setManagerProperty(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QSessionManager_15(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setManagerProperty(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QSessionManager_16(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->isPhase2()); }
-void *w_QSessionManager_17(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->requestPhase2(); return nullptr; }
+void *w_QSessionManager_1(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSessionManager_2(void *o, void **a) { (void)o; (void)a; return give(QSessionManager::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSessionManager_3(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->sessionId()); }
+void *w_QSessionManager_4(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->sessionKey()); }
+void *w_QSessionManager_5(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->allowsInteraction()); }
+void *w_QSessionManager_6(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->allowsErrorInteraction()); }
+void *w_QSessionManager_7(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->release(); return nullptr; }
+void *w_QSessionManager_8(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->cancel(); return nullptr; }
+void *w_QSessionManager_9(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setRestartHint(native<QSessionManager::RestartHint>(a[0])); return nullptr; }
+void *w_QSessionManager_10(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->restartHint()); }
+void *w_QSessionManager_11(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setRestartCommand(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QSessionManager_12(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->restartCommand()); }
+void *w_QSessionManager_13(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setDiscardCommand(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QSessionManager_14(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->discardCommand()); }
+void *w_QSessionManager_15(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setManagerProperty(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QSessionManager_16(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setManagerProperty(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QSessionManager_17(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->isPhase2()); }
+void *w_QSessionManager_18(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->requestPhase2(); return nullptr; }
 const MethodRow QSessionManager_m[] = {
     {"metaObject", &w_QSessionManager_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSessionManager_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sessionId", &w_QSessionManager_2, &describe<QString>, 0, false},
-    {"sessionKey", &w_QSessionManager_3, &describe<QString>, 0, false},
-    {"allowsInteraction", &w_QSessionManager_4, &describe<bool>, 0, false},
-    {"allowsErrorInteraction", &w_QSessionManager_5, &describe<bool>, 0, false},
-    {"release", &w_QSessionManager_6, &describe<void>, 0, false},
-    {"cancel", &w_QSessionManager_7, &describe<void>, 0, false},
-    {"setRestartHint", &w_QSessionManager_8, &describe<void, QSessionManager::RestartHint>, 1, false},
-    {"restartHint", &w_QSessionManager_9, &describe<QSessionManager::RestartHint>, 0, false},
-    {"setRestartCommand", &w_QSessionManager_10, &describe<void, const QList<QString> &>, 1, false},
-    {"restartCommand", &w_QSessionManager_11, &describe<QList<QString>>, 0, false},
-    {"setDiscardCommand", &w_QSessionManager_12, &describe<void, const QList<QString> &>, 1, false},
-    {"discardCommand", &w_QSessionManager_13, &describe<QList<QString>>, 0, false},
-    {"setManagerProperty", &w_QSessionManager_14, &describe<void, const QString &, const QString &>, 2, false},
-    {"setManagerProperty", &w_QSessionManager_15, &describe<void, const QString &, const QList<QString> &>, 2, false},
-    {"isPhase2", &w_QSessionManager_16, &describe<bool>, 0, false},
-    {"requestPhase2", &w_QSessionManager_17, &describe<void>, 0, false},
+    {"qt_metacast", &w_QSessionManager_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSessionManager_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sessionId", &w_QSessionManager_3, &describe<QString>, 0, false},
+    {"sessionKey", &w_QSessionManager_4, &describe<QString>, 0, false},
+    {"allowsInteraction", &w_QSessionManager_5, &describe<bool>, 0, false},
+    {"allowsErrorInteraction", &w_QSessionManager_6, &describe<bool>, 0, false},
+    {"release", &w_QSessionManager_7, &describe<void>, 0, false},
+    {"cancel", &w_QSessionManager_8, &describe<void>, 0, false},
+    {"setRestartHint", &w_QSessionManager_9, &describe<void, QSessionManager::RestartHint>, 1, false},
+    {"restartHint", &w_QSessionManager_10, &describe<QSessionManager::RestartHint>, 0, false},
+    {"setRestartCommand", &w_QSessionManager_11, &describe<void, const QList<QString> &>, 1, false},
+    {"restartCommand", &w_QSessionManager_12, &describe<QList<QString>>, 0, false},
+    {"setDiscardCommand", &w_QSessionManager_13, &describe<void, const QList<QString> &>, 1, false},
+    {"discardCommand", &w_QSessionManager_14, &describe<QList<QString>>, 0, false},
+    {"setManagerProperty", &w_QSessionManager_15, &describe<void, const QString &, const QString &>, 2, false},
+    {"setManagerProperty", &w_QSessionManager_16, &describe<void, const QString &, const QList<QString> &>, 2, false},
+    {"isPhase2", &w_QSessionManager_17, &describe<bool>, 0, false},
+    {"requestPhase2", &w_QSessionManager_18, &describe<void>, 0, false},
 };
 const Enum::Item QSessionManager_e0[] = {
     {"RestartIfRunning", int(QSessionManager::RestartIfRunning)},
@@ -4672,7 +4778,7 @@ Tables QSessionManager_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QSessionManager_m;
-    t.numMethods = 18;
+    t.numMethods = 19;
     t.enums = QSessionManager_en;
     t.numEnums = 1;
     return t;
@@ -4693,60 +4799,62 @@ public:
     WexelPropertyDelegate_QSessionManager() : BindingPropertyDelegate("QSessionManager", WEXEL_ROWS(QSessionManager_p)) {}
 };
 void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
-void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
-void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
-void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
-void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
-void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
-void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
-void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
-void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
-void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
-void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
-void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
-void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
-void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
+void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
+void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
+void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
+void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
+void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
+void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
+void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
+void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
+void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
+void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
+void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
+void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
+void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
+void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
+void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
+void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
+void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
+void *w_QShortcut_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
 const ConstructorRow QShortcut_c[] = {
-    {&w_QShortcut_17, &describe<void, QObject *>, 1},
-    {&w_QShortcut_18, &describe<void, const QKeySequence &, QObject *>, 2},
-    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
-    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-    {&w_QShortcut_22, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
-    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
-    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
+    {&w_QShortcut_18, &describe<void, QObject *>, 1},
+    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *>, 2},
+    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
+    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
+    {&w_QShortcut_22, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
+    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
+    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
+    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
+    {&w_QShortcut_26, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
 };
 const MethodRow QShortcut_m[] = {
     {"metaObject", &w_QShortcut_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QShortcut_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QShortcut_2, &describe<void, const QKeySequence &>, 1, false},
-    {"key", &w_QShortcut_3, &describe<QKeySequence>, 0, false},
-    {"setKeys", &w_QShortcut_4, &describe<void, QKeySequence::StandardKey>, 1, false},
-    {"setKeys", &w_QShortcut_5, &describe<void, const QList<QKeySequence> &>, 1, false},
-    {"keys", &w_QShortcut_6, &describe<QList<QKeySequence>>, 0, false},
-    {"setEnabled", &w_QShortcut_7, &describe<void, bool>, 1, false},
-    {"isEnabled", &w_QShortcut_8, &describe<bool>, 0, false},
-    {"setContext", &w_QShortcut_9, &describe<void, Qt::ShortcutContext>, 1, false},
-    {"context", &w_QShortcut_10, &describe<Qt::ShortcutContext>, 0, false},
-    {"setAutoRepeat", &w_QShortcut_11, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QShortcut_12, &describe<bool>, 0, false},
-    {"setWhatsThis", &w_QShortcut_13, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QShortcut_14, &describe<QString>, 0, false},
-    {"activated", &w_QShortcut_15, &describe<void>, 0, false},
-    {"activatedAmbiguously", &w_QShortcut_16, &describe<void>, 0, false},
+    {"qt_metacast", &w_QShortcut_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QShortcut_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setKey", &w_QShortcut_3, &describe<void, const QKeySequence &>, 1, false},
+    {"key", &w_QShortcut_4, &describe<QKeySequence>, 0, false},
+    {"setKeys", &w_QShortcut_5, &describe<void, QKeySequence::StandardKey>, 1, false},
+    {"setKeys", &w_QShortcut_6, &describe<void, const QList<QKeySequence> &>, 1, false},
+    {"keys", &w_QShortcut_7, &describe<QList<QKeySequence>>, 0, false},
+    {"setEnabled", &w_QShortcut_8, &describe<void, bool>, 1, false},
+    {"isEnabled", &w_QShortcut_9, &describe<bool>, 0, false},
+    {"setContext", &w_QShortcut_10, &describe<void, Qt::ShortcutContext>, 1, false},
+    {"context", &w_QShortcut_11, &describe<Qt::ShortcutContext>, 0, false},
+    {"setAutoRepeat", &w_QShortcut_12, &describe<void, bool>, 1, false},
+    {"autoRepeat", &w_QShortcut_13, &describe<bool>, 0, false},
+    {"setWhatsThis", &w_QShortcut_14, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QShortcut_15, &describe<QString>, 0, false},
+    {"activated", &w_QShortcut_16, &describe<void>, 0, false},
+    {"activatedAmbiguously", &w_QShortcut_17, &describe<void>, 0, false},
 };
 Tables QShortcut_tables()
 {
@@ -4758,7 +4866,7 @@ Tables QShortcut_tables()
     t.constructors = QShortcut_c;
     t.numConstructors = 9;
     t.methods = QShortcut_m;
-    t.numMethods = 17;
+    t.numMethods = 18;
     return t;
 }
 const PropertyRow QShortcut_p[] = {
@@ -5026,168 +5134,170 @@ public:
     WexelPropertyDelegate_QStandardItem() : BindingPropertyDelegate("QStandardItem", WEXEL_ROWS(QStandardItem_p)) {}
 };
 void *w_QStandardItemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->metaObject()); }
-void *w_QStandardItemModel_1(void *o, void **a) { (void)o; (void)a; return give(QStandardItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_2(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->rowCount()); }
-void *w_QStandardItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->columnCount()); }
-void *w_QStandardItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->hasChildren()); }
-void *w_QStandardItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_13(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
-void *w_QStandardItemModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QStandardItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QStandardItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QStandardItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QStandardItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->supportedDropActions()); }
-void *w_QStandardItemModel_31(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->clear(); return nullptr; }
-void *w_QStandardItemModel_32(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_33(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QStandardItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->itemFromIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->indexFromItem(native<const QStandardItem *>(a[0]))); }
-void *w_QStandardItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->item(native<int>(a[0]))); }
-void *w_QStandardItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->item(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_38(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItem(native<int>(a[0]), native<int>(a[1]), native<QStandardItem *>(a[2])); return nullptr; }
-void *w_QStandardItemModel_39(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->invisibleRootItem()); }
-void *w_QStandardItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->horizontalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_42(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setHorizontalHeaderItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->verticalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_44(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setVerticalHeaderItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_45(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setHorizontalHeaderLabels(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_46(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setVerticalHeaderLabels(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_47(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setRowCount(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_48(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setColumnCount(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_49(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendRow(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_50(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendColumn(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_51(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendRow(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_52(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItemModel_53(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItemModel_54(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRow(native<int>(a[0]))); }
-void *w_QStandardItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QStandardItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]))); }
-void *w_QStandardItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QStandardItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeItem(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeRow(native<int>(a[0]))); }
-void *w_QStandardItemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeColumn(native<int>(a[0]))); }
-void *w_QStandardItemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeHorizontalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeVerticalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->itemPrototype()); }
-void *w_QStandardItemModel_66(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItemPrototype(native<const QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]))); }
-void *w_QStandardItemModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
-void *w_QStandardItemModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->sortRole()); }
-void *w_QStandardItemModel_71(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
-void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
-void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
-void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QStandardItemModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QStandardItemModel_2(void *o, void **a) { (void)o; (void)a; return give(QStandardItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QStandardItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStandardItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->rowCount()); }
+void *w_QStandardItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->columnCount()); }
+void *w_QStandardItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->hasChildren()); }
+void *w_QStandardItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_14(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
+void *w_QStandardItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QStandardItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QStandardItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QStandardItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QStandardItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QStandardItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QStandardItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStandardItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStandardItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStandardItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QStandardItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->supportedDropActions()); }
+void *w_QStandardItemModel_32(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->clear(); return nullptr; }
+void *w_QStandardItemModel_33(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QStandardItemModel_34(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QStandardItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->itemFromIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QStandardItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->indexFromItem(native<const QStandardItem *>(a[0]))); }
+void *w_QStandardItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->item(native<int>(a[0]))); }
+void *w_QStandardItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->item(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_39(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItem(native<int>(a[0]), native<int>(a[1]), native<QStandardItem *>(a[2])); return nullptr; }
+void *w_QStandardItemModel_40(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
+void *w_QStandardItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->invisibleRootItem()); }
+void *w_QStandardItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->horizontalHeaderItem(native<int>(a[0]))); }
+void *w_QStandardItemModel_43(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setHorizontalHeaderItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
+void *w_QStandardItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->verticalHeaderItem(native<int>(a[0]))); }
+void *w_QStandardItemModel_45(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setVerticalHeaderItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
+void *w_QStandardItemModel_46(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setHorizontalHeaderLabels(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QStandardItemModel_47(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setVerticalHeaderLabels(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QStandardItemModel_48(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setRowCount(native<int>(a[0])); return nullptr; }
+void *w_QStandardItemModel_49(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setColumnCount(native<int>(a[0])); return nullptr; }
+void *w_QStandardItemModel_50(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendRow(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
+void *w_QStandardItemModel_51(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendColumn(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
+void *w_QStandardItemModel_52(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendRow(native<QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItemModel_53(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
+void *w_QStandardItemModel_54(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
+void *w_QStandardItemModel_55(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
+void *w_QStandardItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRow(native<int>(a[0]))); }
+void *w_QStandardItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QStandardItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]))); }
+void *w_QStandardItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QStandardItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeItem(native<int>(a[0]))); }
+void *w_QStandardItemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeItem(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeRow(native<int>(a[0]))); }
+void *w_QStandardItemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeColumn(native<int>(a[0]))); }
+void *w_QStandardItemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeHorizontalHeaderItem(native<int>(a[0]))); }
+void *w_QStandardItemModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeVerticalHeaderItem(native<int>(a[0]))); }
+void *w_QStandardItemModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->itemPrototype()); }
+void *w_QStandardItemModel_67(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItemPrototype(native<const QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItemModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]))); }
+void *w_QStandardItemModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
+void *w_QStandardItemModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]), native<int>(a[2]))); }
+void *w_QStandardItemModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->sortRole()); }
+void *w_QStandardItemModel_72(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
+void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
+void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
+void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
+void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_80(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QStandardItemModel_c[] = {
-    {&w_QStandardItemModel_76, &describe<void>, 0},
-    {&w_QStandardItemModel_77, &describe<void, QObject *>, 1},
-    {&w_QStandardItemModel_78, &describe<void, int, int>, 2},
-    {&w_QStandardItemModel_79, &describe<void, int, int, QObject *>, 3},
+    {&w_QStandardItemModel_77, &describe<void>, 0},
+    {&w_QStandardItemModel_78, &describe<void, QObject *>, 1},
+    {&w_QStandardItemModel_79, &describe<void, int, int>, 2},
+    {&w_QStandardItemModel_80, &describe<void, int, int, QObject *>, 3},
 };
 const MethodRow QStandardItemModel_m[] = {
     {"metaObject", &w_QStandardItemModel_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QStandardItemModel_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"index", &w_QStandardItemModel_2, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QStandardItemModel_3, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QStandardItemModel_4, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QStandardItemModel_5, &describe<int>, 0, false},
-    {"rowCount", &w_QStandardItemModel_6, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QStandardItemModel_7, &describe<int>, 0, false},
-    {"columnCount", &w_QStandardItemModel_8, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QStandardItemModel_9, &describe<bool>, 0, false},
-    {"hasChildren", &w_QStandardItemModel_10, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QStandardItemModel_11, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QStandardItemModel_12, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"multiData", &w_QStandardItemModel_13, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
-    {"setData", &w_QStandardItemModel_14, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QStandardItemModel_15, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"clearItemData", &w_QStandardItemModel_16, &describe<bool, const QModelIndex &>, 1, false},
-    {"headerData", &w_QStandardItemModel_17, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QStandardItemModel_18, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QStandardItemModel_19, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QStandardItemModel_20, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"insertRows", &w_QStandardItemModel_21, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QStandardItemModel_22, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QStandardItemModel_23, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QStandardItemModel_24, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QStandardItemModel_25, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QStandardItemModel_26, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QStandardItemModel_27, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QStandardItemModel_28, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"flags", &w_QStandardItemModel_29, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"supportedDropActions", &w_QStandardItemModel_30, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"clear", &w_QStandardItemModel_31, &describe<void>, 0, false},
-    {"sort", &w_QStandardItemModel_32, &describe<void, int>, 1, false},
-    {"sort", &w_QStandardItemModel_33, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"itemFromIndex", &w_QStandardItemModel_34, &describe<QStandardItem *, const QModelIndex &>, 1, false},
-    {"indexFromItem", &w_QStandardItemModel_35, &describe<QModelIndex, const QStandardItem *>, 1, false},
-    {"item", &w_QStandardItemModel_36, &describe<QStandardItem *, int>, 1, false},
-    {"item", &w_QStandardItemModel_37, &describe<QStandardItem *, int, int>, 2, false},
-    {"setItem", &w_QStandardItemModel_38, &describe<void, int, int, QStandardItem *>, 3, false},
-    {"setItem", &w_QStandardItemModel_39, &describe<void, int, QStandardItem *>, 2, false},
-    {"invisibleRootItem", &w_QStandardItemModel_40, &describe<QStandardItem *>, 0, false},
-    {"horizontalHeaderItem", &w_QStandardItemModel_41, &describe<QStandardItem *, int>, 1, false},
-    {"setHorizontalHeaderItem", &w_QStandardItemModel_42, &describe<void, int, QStandardItem *>, 2, false},
-    {"verticalHeaderItem", &w_QStandardItemModel_43, &describe<QStandardItem *, int>, 1, false},
-    {"setVerticalHeaderItem", &w_QStandardItemModel_44, &describe<void, int, QStandardItem *>, 2, false},
-    {"setHorizontalHeaderLabels", &w_QStandardItemModel_45, &describe<void, const QList<QString> &>, 1, false},
-    {"setVerticalHeaderLabels", &w_QStandardItemModel_46, &describe<void, const QList<QString> &>, 1, false},
-    {"setRowCount", &w_QStandardItemModel_47, &describe<void, int>, 1, false},
-    {"setColumnCount", &w_QStandardItemModel_48, &describe<void, int>, 1, false},
-    {"appendRow", &w_QStandardItemModel_49, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendColumn", &w_QStandardItemModel_50, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendRow", &w_QStandardItemModel_51, &describe<void, QStandardItem *>, 1, false},
-    {"insertRow", &w_QStandardItemModel_52, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertColumn", &w_QStandardItemModel_53, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertRow", &w_QStandardItemModel_54, &describe<void, int, QStandardItem *>, 2, false},
-    {"insertRow", &w_QStandardItemModel_55, &describe<bool, int>, 1, false},
-    {"insertRow", &w_QStandardItemModel_56, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"insertColumn", &w_QStandardItemModel_57, &describe<bool, int>, 1, false},
-    {"insertColumn", &w_QStandardItemModel_58, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"takeItem", &w_QStandardItemModel_59, &describe<QStandardItem *, int>, 1, false},
-    {"takeItem", &w_QStandardItemModel_60, &describe<QStandardItem *, int, int>, 2, false},
-    {"takeRow", &w_QStandardItemModel_61, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"takeColumn", &w_QStandardItemModel_62, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"takeHorizontalHeaderItem", &w_QStandardItemModel_63, &describe<QStandardItem *, int>, 1, false},
-    {"takeVerticalHeaderItem", &w_QStandardItemModel_64, &describe<QStandardItem *, int>, 1, false},
-    {"itemPrototype", &w_QStandardItemModel_65, &describe<const QStandardItem *>, 0, false},
-    {"setItemPrototype", &w_QStandardItemModel_66, &describe<void, const QStandardItem *>, 1, false},
-    {"findItems", &w_QStandardItemModel_67, &describe<QList<QStandardItem *>, const QString &>, 1, false},
-    {"findItems", &w_QStandardItemModel_68, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
-    {"findItems", &w_QStandardItemModel_69, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>, int>, 3, false},
-    {"sortRole", &w_QStandardItemModel_70, &describe<int>, 0, false},
-    {"setSortRole", &w_QStandardItemModel_71, &describe<void, int>, 1, false},
-    {"mimeTypes", &w_QStandardItemModel_72, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QStandardItemModel_73, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QStandardItemModel_74, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"itemChanged", &w_QStandardItemModel_75, &describe<void, QStandardItem *>, 1, false},
+    {"qt_metacast", &w_QStandardItemModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QStandardItemModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"index", &w_QStandardItemModel_3, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QStandardItemModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QStandardItemModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"rowCount", &w_QStandardItemModel_6, &describe<int>, 0, false},
+    {"rowCount", &w_QStandardItemModel_7, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QStandardItemModel_8, &describe<int>, 0, false},
+    {"columnCount", &w_QStandardItemModel_9, &describe<int, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QStandardItemModel_10, &describe<bool>, 0, false},
+    {"hasChildren", &w_QStandardItemModel_11, &describe<bool, const QModelIndex &>, 1, false},
+    {"data", &w_QStandardItemModel_12, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QStandardItemModel_13, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"multiData", &w_QStandardItemModel_14, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
+    {"setData", &w_QStandardItemModel_15, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QStandardItemModel_16, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"clearItemData", &w_QStandardItemModel_17, &describe<bool, const QModelIndex &>, 1, false},
+    {"headerData", &w_QStandardItemModel_18, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QStandardItemModel_19, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QStandardItemModel_20, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QStandardItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"insertRows", &w_QStandardItemModel_22, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QStandardItemModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QStandardItemModel_24, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QStandardItemModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QStandardItemModel_26, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QStandardItemModel_27, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QStandardItemModel_28, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QStandardItemModel_29, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"flags", &w_QStandardItemModel_30, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"supportedDropActions", &w_QStandardItemModel_31, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"clear", &w_QStandardItemModel_32, &describe<void>, 0, false},
+    {"sort", &w_QStandardItemModel_33, &describe<void, int>, 1, false},
+    {"sort", &w_QStandardItemModel_34, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"itemFromIndex", &w_QStandardItemModel_35, &describe<QStandardItem *, const QModelIndex &>, 1, false},
+    {"indexFromItem", &w_QStandardItemModel_36, &describe<QModelIndex, const QStandardItem *>, 1, false},
+    {"item", &w_QStandardItemModel_37, &describe<QStandardItem *, int>, 1, false},
+    {"item", &w_QStandardItemModel_38, &describe<QStandardItem *, int, int>, 2, false},
+    {"setItem", &w_QStandardItemModel_39, &describe<void, int, int, QStandardItem *>, 3, false},
+    {"setItem", &w_QStandardItemModel_40, &describe<void, int, QStandardItem *>, 2, false},
+    {"invisibleRootItem", &w_QStandardItemModel_41, &describe<QStandardItem *>, 0, false},
+    {"horizontalHeaderItem", &w_QStandardItemModel_42, &describe<QStandardItem *, int>, 1, false},
+    {"setHorizontalHeaderItem", &w_QStandardItemModel_43, &describe<void, int, QStandardItem *>, 2, false},
+    {"verticalHeaderItem", &w_QStandardItemModel_44, &describe<QStandardItem *, int>, 1, false},
+    {"setVerticalHeaderItem", &w_QStandardItemModel_45, &describe<void, int, QStandardItem *>, 2, false},
+    {"setHorizontalHeaderLabels", &w_QStandardItemModel_46, &describe<void, const QList<QString> &>, 1, false},
+    {"setVerticalHeaderLabels", &w_QStandardItemModel_47, &describe<void, const QList<QString> &>, 1, false},
+    {"setRowCount", &w_QStandardItemModel_48, &describe<void, int>, 1, false},
+    {"setColumnCount", &w_QStandardItemModel_49, &describe<void, int>, 1, false},
+    {"appendRow", &w_QStandardItemModel_50, &describe<void, const QList<QStandardItem *> &>, 1, false},
+    {"appendColumn", &w_QStandardItemModel_51, &describe<void, const QList<QStandardItem *> &>, 1, false},
+    {"appendRow", &w_QStandardItemModel_52, &describe<void, QStandardItem *>, 1, false},
+    {"insertRow", &w_QStandardItemModel_53, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
+    {"insertColumn", &w_QStandardItemModel_54, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
+    {"insertRow", &w_QStandardItemModel_55, &describe<void, int, QStandardItem *>, 2, false},
+    {"insertRow", &w_QStandardItemModel_56, &describe<bool, int>, 1, false},
+    {"insertRow", &w_QStandardItemModel_57, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"insertColumn", &w_QStandardItemModel_58, &describe<bool, int>, 1, false},
+    {"insertColumn", &w_QStandardItemModel_59, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"takeItem", &w_QStandardItemModel_60, &describe<QStandardItem *, int>, 1, false},
+    {"takeItem", &w_QStandardItemModel_61, &describe<QStandardItem *, int, int>, 2, false},
+    {"takeRow", &w_QStandardItemModel_62, &describe<QList<QStandardItem *>, int>, 1, false},
+    {"takeColumn", &w_QStandardItemModel_63, &describe<QList<QStandardItem *>, int>, 1, false},
+    {"takeHorizontalHeaderItem", &w_QStandardItemModel_64, &describe<QStandardItem *, int>, 1, false},
+    {"takeVerticalHeaderItem", &w_QStandardItemModel_65, &describe<QStandardItem *, int>, 1, false},
+    {"itemPrototype", &w_QStandardItemModel_66, &describe<const QStandardItem *>, 0, false},
+    {"setItemPrototype", &w_QStandardItemModel_67, &describe<void, const QStandardItem *>, 1, false},
+    {"findItems", &w_QStandardItemModel_68, &describe<QList<QStandardItem *>, const QString &>, 1, false},
+    {"findItems", &w_QStandardItemModel_69, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
+    {"findItems", &w_QStandardItemModel_70, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>, int>, 3, false},
+    {"sortRole", &w_QStandardItemModel_71, &describe<int>, 0, false},
+    {"setSortRole", &w_QStandardItemModel_72, &describe<void, int>, 1, false},
+    {"mimeTypes", &w_QStandardItemModel_73, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QStandardItemModel_74, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QStandardItemModel_75, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"itemChanged", &w_QStandardItemModel_76, &describe<void, QStandardItem *>, 1, false},
 };
 Tables QStandardItemModel_tables()
 {
@@ -5199,7 +5309,7 @@ Tables QStandardItemModel_tables()
     t.constructors = QStandardItemModel_c;
     t.numConstructors = 4;
     t.methods = QStandardItemModel_m;
-    t.numMethods = 76;
+    t.numMethods = 77;
     return t;
 }
 const PropertyRow QStandardItemModel_p[] = {
@@ -5296,100 +5406,102 @@ public:
     WexelPropertyDelegate_QStaticText() : BindingPropertyDelegate("QStaticText", WEXEL_ROWS(QStaticText_p)) {}
 };
 void *w_QStyleHints_0(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->metaObject()); }
-void *w_QStyleHints_1(void *o, void **a) { (void)o; (void)a; return give(QStyleHints::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStyleHints_2(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMouseDoubleClickInterval(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_3(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseDoubleClickInterval()); }
-void *w_QStyleHints_4(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseDoubleClickDistance()); }
-void *w_QStyleHints_5(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->touchDoubleTapDistance()); }
-void *w_QStyleHints_6(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMousePressAndHoldInterval(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_7(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mousePressAndHoldInterval()); }
-void *w_QStyleHints_8(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setStartDragDistance(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_9(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragDistance()); }
-void *w_QStyleHints_10(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setStartDragTime(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_11(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragTime()); }
-void *w_QStyleHints_12(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragVelocity()); }
-void *w_QStyleHints_13(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setKeyboardInputInterval(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_14(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->keyboardInputInterval()); }
-void *w_QStyleHints_15(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->keyboardAutoRepeatRate()); }
-void *w_QStyleHints_16(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setCursorFlashTime(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_17(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->cursorFlashTime()); }
-void *w_QStyleHints_18(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showIsFullScreen()); }
-void *w_QStyleHints_19(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showIsMaximized()); }
-void *w_QStyleHints_20(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showShortcutsInContextMenus()); }
-void *w_QStyleHints_21(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setShowShortcutsInContextMenus(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_22(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->passwordMaskDelay()); }
-void *w_QStyleHints_23(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->passwordMaskCharacter()); }
-void *w_QStyleHints_24(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->fontSmoothingGamma()); }
-void *w_QStyleHints_25(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->useRtlExtensions()); }
-void *w_QStyleHints_26(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->setFocusOnTouchRelease()); }
-void *w_QStyleHints_27(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->tabFocusBehavior()); }
-void *w_QStyleHints_28(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setTabFocusBehavior(native<Qt::TabFocusBehavior>(a[0])); return nullptr; }
-void *w_QStyleHints_29(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->singleClickActivation()); }
-void *w_QStyleHints_30(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->useHoverEffects()); }
-void *w_QStyleHints_31(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setUseHoverEffects(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_32(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->wheelScrollLines()); }
-void *w_QStyleHints_33(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setWheelScrollLines(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_34(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMouseQuickSelectionThreshold(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_35(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseQuickSelectionThreshold()); }
-void *w_QStyleHints_36(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->cursorFlashTimeChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_37(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->keyboardInputIntervalChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_38(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mouseDoubleClickIntervalChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_39(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mousePressAndHoldIntervalChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_40(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->startDragDistanceChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_41(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->startDragTimeChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_42(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->tabFocusBehaviorChanged(native<Qt::TabFocusBehavior>(a[0])); return nullptr; }
-void *w_QStyleHints_43(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->useHoverEffectsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_44(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->showShortcutsInContextMenusChanged(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_45(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->wheelScrollLinesChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_46(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mouseQuickSelectionThresholdChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_1(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QStyleHints_2(void *o, void **a) { (void)o; (void)a; return give(QStyleHints::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QStyleHints_3(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMouseDoubleClickInterval(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_4(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseDoubleClickInterval()); }
+void *w_QStyleHints_5(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseDoubleClickDistance()); }
+void *w_QStyleHints_6(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->touchDoubleTapDistance()); }
+void *w_QStyleHints_7(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMousePressAndHoldInterval(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_8(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mousePressAndHoldInterval()); }
+void *w_QStyleHints_9(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setStartDragDistance(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_10(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragDistance()); }
+void *w_QStyleHints_11(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setStartDragTime(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_12(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragTime()); }
+void *w_QStyleHints_13(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragVelocity()); }
+void *w_QStyleHints_14(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setKeyboardInputInterval(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_15(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->keyboardInputInterval()); }
+void *w_QStyleHints_16(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->keyboardAutoRepeatRate()); }
+void *w_QStyleHints_17(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setCursorFlashTime(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_18(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->cursorFlashTime()); }
+void *w_QStyleHints_19(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showIsFullScreen()); }
+void *w_QStyleHints_20(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showIsMaximized()); }
+void *w_QStyleHints_21(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showShortcutsInContextMenus()); }
+void *w_QStyleHints_22(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setShowShortcutsInContextMenus(native<bool>(a[0])); return nullptr; }
+void *w_QStyleHints_23(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->passwordMaskDelay()); }
+void *w_QStyleHints_24(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->passwordMaskCharacter()); }
+void *w_QStyleHints_25(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->fontSmoothingGamma()); }
+void *w_QStyleHints_26(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->useRtlExtensions()); }
+void *w_QStyleHints_27(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->setFocusOnTouchRelease()); }
+void *w_QStyleHints_28(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->tabFocusBehavior()); }
+void *w_QStyleHints_29(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setTabFocusBehavior(native<Qt::TabFocusBehavior>(a[0])); return nullptr; }
+void *w_QStyleHints_30(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->singleClickActivation()); }
+void *w_QStyleHints_31(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->useHoverEffects()); }
+void *w_QStyleHints_32(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setUseHoverEffects(native<bool>(a[0])); return nullptr; }
+void *w_QStyleHints_33(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->wheelScrollLines()); }
+void *w_QStyleHints_34(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setWheelScrollLines(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_35(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMouseQuickSelectionThreshold(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_36(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseQuickSelectionThreshold()); }
+void *w_QStyleHints_37(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->cursorFlashTimeChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_38(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->keyboardInputIntervalChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_39(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mouseDoubleClickIntervalChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_40(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mousePressAndHoldIntervalChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_41(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->startDragDistanceChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_42(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->startDragTimeChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_43(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->tabFocusBehaviorChanged(native<Qt::TabFocusBehavior>(a[0])); return nullptr; }
+void *w_QStyleHints_44(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->useHoverEffectsChanged(native<bool>(a[0])); return nullptr; }
+void *w_QStyleHints_45(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->showShortcutsInContextMenusChanged(native<bool>(a[0])); return nullptr; }
+void *w_QStyleHints_46(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->wheelScrollLinesChanged(native<int>(a[0])); return nullptr; }
+void *w_QStyleHints_47(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mouseQuickSelectionThresholdChanged(native<int>(a[0])); return nullptr; }
 const MethodRow QStyleHints_m[] = {
     {"metaObject", &w_QStyleHints_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QStyleHints_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setMouseDoubleClickInterval", &w_QStyleHints_2, &describe<void, int>, 1, false},
-    {"mouseDoubleClickInterval", &w_QStyleHints_3, &describe<int>, 0, false},
-    {"mouseDoubleClickDistance", &w_QStyleHints_4, &describe<int>, 0, false},
-    {"touchDoubleTapDistance", &w_QStyleHints_5, &describe<int>, 0, false},
-    {"setMousePressAndHoldInterval", &w_QStyleHints_6, &describe<void, int>, 1, false},
-    {"mousePressAndHoldInterval", &w_QStyleHints_7, &describe<int>, 0, false},
-    {"setStartDragDistance", &w_QStyleHints_8, &describe<void, int>, 1, false},
-    {"startDragDistance", &w_QStyleHints_9, &describe<int>, 0, false},
-    {"setStartDragTime", &w_QStyleHints_10, &describe<void, int>, 1, false},
-    {"startDragTime", &w_QStyleHints_11, &describe<int>, 0, false},
-    {"startDragVelocity", &w_QStyleHints_12, &describe<int>, 0, false},
-    {"setKeyboardInputInterval", &w_QStyleHints_13, &describe<void, int>, 1, false},
-    {"keyboardInputInterval", &w_QStyleHints_14, &describe<int>, 0, false},
-    {"keyboardAutoRepeatRate", &w_QStyleHints_15, &describe<int>, 0, false},
-    {"setCursorFlashTime", &w_QStyleHints_16, &describe<void, int>, 1, false},
-    {"cursorFlashTime", &w_QStyleHints_17, &describe<int>, 0, false},
-    {"showIsFullScreen", &w_QStyleHints_18, &describe<bool>, 0, false},
-    {"showIsMaximized", &w_QStyleHints_19, &describe<bool>, 0, false},
-    {"showShortcutsInContextMenus", &w_QStyleHints_20, &describe<bool>, 0, false},
-    {"setShowShortcutsInContextMenus", &w_QStyleHints_21, &describe<void, bool>, 1, false},
-    {"passwordMaskDelay", &w_QStyleHints_22, &describe<int>, 0, false},
-    {"passwordMaskCharacter", &w_QStyleHints_23, &describe<QChar>, 0, false},
-    {"fontSmoothingGamma", &w_QStyleHints_24, &describe<double>, 0, false},
-    {"useRtlExtensions", &w_QStyleHints_25, &describe<bool>, 0, false},
-    {"setFocusOnTouchRelease", &w_QStyleHints_26, &describe<bool>, 0, false},
-    {"tabFocusBehavior", &w_QStyleHints_27, &describe<Qt::TabFocusBehavior>, 0, false},
-    {"setTabFocusBehavior", &w_QStyleHints_28, &describe<void, Qt::TabFocusBehavior>, 1, false},
-    {"singleClickActivation", &w_QStyleHints_29, &describe<bool>, 0, false},
-    {"useHoverEffects", &w_QStyleHints_30, &describe<bool>, 0, false},
-    {"setUseHoverEffects", &w_QStyleHints_31, &describe<void, bool>, 1, false},
-    {"wheelScrollLines", &w_QStyleHints_32, &describe<int>, 0, false},
-    {"setWheelScrollLines", &w_QStyleHints_33, &describe<void, int>, 1, false},
-    {"setMouseQuickSelectionThreshold", &w_QStyleHints_34, &describe<void, int>, 1, false},
-    {"mouseQuickSelectionThreshold", &w_QStyleHints_35, &describe<int>, 0, false},
-    {"cursorFlashTimeChanged", &w_QStyleHints_36, &describe<void, int>, 1, false},
-    {"keyboardInputIntervalChanged", &w_QStyleHints_37, &describe<void, int>, 1, false},
-    {"mouseDoubleClickIntervalChanged", &w_QStyleHints_38, &describe<void, int>, 1, false},
-    {"mousePressAndHoldIntervalChanged", &w_QStyleHints_39, &describe<void, int>, 1, false},
-    {"startDragDistanceChanged", &w_QStyleHints_40, &describe<void, int>, 1, false},
-    {"startDragTimeChanged", &w_QStyleHints_41, &describe<void, int>, 1, false},
-    {"tabFocusBehaviorChanged", &w_QStyleHints_42, &describe<void, Qt::TabFocusBehavior>, 1, false},
-    {"useHoverEffectsChanged", &w_QStyleHints_43, &describe<void, bool>, 1, false},
-    {"showShortcutsInContextMenusChanged", &w_QStyleHints_44, &describe<void, bool>, 1, false},
-    {"wheelScrollLinesChanged", &w_QStyleHints_45, &describe<void, int>, 1, false},
-    {"mouseQuickSelectionThresholdChanged", &w_QStyleHints_46, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QStyleHints_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QStyleHints_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setMouseDoubleClickInterval", &w_QStyleHints_3, &describe<void, int>, 1, false},
+    {"mouseDoubleClickInterval", &w_QStyleHints_4, &describe<int>, 0, false},
+    {"mouseDoubleClickDistance", &w_QStyleHints_5, &describe<int>, 0, false},
+    {"touchDoubleTapDistance", &w_QStyleHints_6, &describe<int>, 0, false},
+    {"setMousePressAndHoldInterval", &w_QStyleHints_7, &describe<void, int>, 1, false},
+    {"mousePressAndHoldInterval", &w_QStyleHints_8, &describe<int>, 0, false},
+    {"setStartDragDistance", &w_QStyleHints_9, &describe<void, int>, 1, false},
+    {"startDragDistance", &w_QStyleHints_10, &describe<int>, 0, false},
+    {"setStartDragTime", &w_QStyleHints_11, &describe<void, int>, 1, false},
+    {"startDragTime", &w_QStyleHints_12, &describe<int>, 0, false},
+    {"startDragVelocity", &w_QStyleHints_13, &describe<int>, 0, false},
+    {"setKeyboardInputInterval", &w_QStyleHints_14, &describe<void, int>, 1, false},
+    {"keyboardInputInterval", &w_QStyleHints_15, &describe<int>, 0, false},
+    {"keyboardAutoRepeatRate", &w_QStyleHints_16, &describe<int>, 0, false},
+    {"setCursorFlashTime", &w_QStyleHints_17, &describe<void, int>, 1, false},
+    {"cursorFlashTime", &w_QStyleHints_18, &describe<int>, 0, false},
+    {"showIsFullScreen", &w_QStyleHints_19, &describe<bool>, 0, false},
+    {"showIsMaximized", &w_QStyleHints_20, &describe<bool>, 0, false},
+    {"showShortcutsInContextMenus", &w_QStyleHints_21, &describe<bool>, 0, false},
+    {"setShowShortcutsInContextMenus", &w_QStyleHints_22, &describe<void, bool>, 1, false},
+    {"passwordMaskDelay", &w_QStyleHints_23, &describe<int>, 0, false},
+    {"passwordMaskCharacter", &w_QStyleHints_24, &describe<QChar>, 0, false},
+    {"fontSmoothingGamma", &w_QStyleHints_25, &describe<double>, 0, false},
+    {"useRtlExtensions", &w_QStyleHints_26, &describe<bool>, 0, false},
+    {"setFocusOnTouchRelease", &w_QStyleHints_27, &describe<bool>, 0, false},
+    {"tabFocusBehavior", &w_QStyleHints_28, &describe<Qt::TabFocusBehavior>, 0, false},
+    {"setTabFocusBehavior", &w_QStyleHints_29, &describe<void, Qt::TabFocusBehavior>, 1, false},
+    {"singleClickActivation", &w_QStyleHints_30, &describe<bool>, 0, false},
+    {"useHoverEffects", &w_QStyleHints_31, &describe<bool>, 0, false},
+    {"setUseHoverEffects", &w_QStyleHints_32, &describe<void, bool>, 1, false},
+    {"wheelScrollLines", &w_QStyleHints_33, &describe<int>, 0, false},
+    {"setWheelScrollLines", &w_QStyleHints_34, &describe<void, int>, 1, false},
+    {"setMouseQuickSelectionThreshold", &w_QStyleHints_35, &describe<void, int>, 1, false},
+    {"mouseQuickSelectionThreshold", &w_QStyleHints_36, &describe<int>, 0, false},
+    {"cursorFlashTimeChanged", &w_QStyleHints_37, &describe<void, int>, 1, false},
+    {"keyboardInputIntervalChanged", &w_QStyleHints_38, &describe<void, int>, 1, false},
+    {"mouseDoubleClickIntervalChanged", &w_QStyleHints_39, &describe<void, int>, 1, false},
+    {"mousePressAndHoldIntervalChanged", &w_QStyleHints_40, &describe<void, int>, 1, false},
+    {"startDragDistanceChanged", &w_QStyleHints_41, &describe<void, int>, 1, false},
+    {"startDragTimeChanged", &w_QStyleHints_42, &describe<void, int>, 1, false},
+    {"tabFocusBehaviorChanged", &w_QStyleHints_43, &describe<void, Qt::TabFocusBehavior>, 1, false},
+    {"useHoverEffectsChanged", &w_QStyleHints_44, &describe<void, bool>, 1, false},
+    {"showShortcutsInContextMenusChanged", &w_QStyleHints_45, &describe<void, bool>, 1, false},
+    {"wheelScrollLinesChanged", &w_QStyleHints_46, &describe<void, int>, 1, false},
+    {"mouseQuickSelectionThresholdChanged", &w_QStyleHints_47, &describe<void, int>, 1, false},
 };
 Tables QStyleHints_tables()
 {
@@ -5399,7 +5511,7 @@ Tables QStyleHints_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QStyleHints_m;
-    t.numMethods = 47;
+    t.numMethods = 48;
     return t;
 }
 const PropertyRow QStyleHints_p[] = {
@@ -5438,18 +5550,20 @@ public:
     WexelPropertyDelegate_QStyleHints() : BindingPropertyDelegate("QStyleHints", WEXEL_ROWS(QStyleHints_p)) {}
 };
 void *w_QTextObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->metaObject()); }
-void *w_QTextObject_1(void *o, void **a) { (void)o; (void)a; return give(QTextObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->format()); }
-void *w_QTextObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->formatIndex()); }
-void *w_QTextObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->document()); }
-void *w_QTextObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->objectIndex()); }
+void *w_QTextObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTextObject_2(void *o, void **a) { (void)o; (void)a; return give(QTextObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTextObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->format()); }
+void *w_QTextObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->formatIndex()); }
+void *w_QTextObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->document()); }
+void *w_QTextObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->objectIndex()); }
 const MethodRow QTextObject_m[] = {
     {"metaObject", &w_QTextObject_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTextObject_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"format", &w_QTextObject_2, &describe<QTextFormat>, 0, false},
-    {"formatIndex", &w_QTextObject_3, &describe<int>, 0, false},
-    {"document", &w_QTextObject_4, &describe<QTextDocument *>, 0, false},
-    {"objectIndex", &w_QTextObject_5, &describe<int>, 0, false},
+    {"qt_metacast", &w_QTextObject_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTextObject_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"format", &w_QTextObject_3, &describe<QTextFormat>, 0, false},
+    {"formatIndex", &w_QTextObject_4, &describe<int>, 0, false},
+    {"document", &w_QTextObject_5, &describe<QTextDocument *>, 0, false},
+    {"objectIndex", &w_QTextObject_6, &describe<int>, 0, false},
 };
 Tables QTextObject_tables()
 {
@@ -5459,7 +5573,7 @@ Tables QTextObject_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QTextObject_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 class WexelClass_QTextObject : public BindingClass
@@ -5468,10 +5582,12 @@ public:
     WexelClass_QTextObject() : BindingClass("QTextObject", QTextObject_tables()) {}
 };
 void *w_QTextBlockGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockGroup>(o)->metaObject()); }
-void *w_QTextBlockGroup_1(void *o, void **a) { (void)o; (void)a; return give(QTextBlockGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTextBlockGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTextBlockGroup_2(void *o, void **a) { (void)o; (void)a; return give(QTextBlockGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 const MethodRow QTextBlockGroup_m[] = {
     {"metaObject", &w_QTextBlockGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTextBlockGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
+    {"qt_metacast", &w_QTextBlockGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTextBlockGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
 Tables QTextBlockGroup_tables()
 {
@@ -5481,7 +5597,7 @@ Tables QTextBlockGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QTextBlockGroup_m;
-    t.numMethods = 2;
+    t.numMethods = 3;
     return t;
 }
 class WexelClass_QTextBlockGroup : public BindingClass
@@ -5501,38 +5617,40 @@ public:
     WexelClass_QTextFrameLayoutData() : BindingClass("QTextFrameLayoutData", QTextFrameLayoutData_tables()) {}
 };
 void *w_QTextFrame_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->metaObject()); }
-void *w_QTextFrame_1(void *o, void **a) { (void)o; (void)a; return give(QTextFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextFrame_2(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setFrameFormat(native<const QTextFrameFormat &>(a[0])); return nullptr; }
-void *w_QTextFrame_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->frameFormat()); }
-void *w_QTextFrame_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->firstCursorPosition()); }
-void *w_QTextFrame_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->lastCursorPosition()); }
-void *w_QTextFrame_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->firstPosition()); }
-void *w_QTextFrame_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->lastPosition()); }
-void *w_QTextFrame_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->layoutData()); }
-void *w_QTextFrame_9(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setLayoutData(native<QTextFrameLayoutData *>(a[0])); return nullptr; }
-void *w_QTextFrame_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->childFrames()); }
-void *w_QTextFrame_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->parentFrame()); }
-void *w_QTextFrame_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->begin()); }
-void *w_QTextFrame_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->end()); }
-void *w_QTextFrame_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextFrame(native<QTextDocument *>(a[0]))); }
+void *w_QTextFrame_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTextFrame_2(void *o, void **a) { (void)o; (void)a; return give(QTextFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTextFrame_3(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setFrameFormat(native<const QTextFrameFormat &>(a[0])); return nullptr; }
+void *w_QTextFrame_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->frameFormat()); }
+void *w_QTextFrame_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->firstCursorPosition()); }
+void *w_QTextFrame_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->lastCursorPosition()); }
+void *w_QTextFrame_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->firstPosition()); }
+void *w_QTextFrame_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->lastPosition()); }
+void *w_QTextFrame_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->layoutData()); }
+void *w_QTextFrame_10(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setLayoutData(native<QTextFrameLayoutData *>(a[0])); return nullptr; }
+void *w_QTextFrame_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->childFrames()); }
+void *w_QTextFrame_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->parentFrame()); }
+void *w_QTextFrame_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->begin()); }
+void *w_QTextFrame_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->end()); }
+void *w_QTextFrame_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextFrame(native<QTextDocument *>(a[0]))); }
 const ConstructorRow QTextFrame_c[] = {
-    {&w_QTextFrame_14, &describe<void, QTextDocument *>, 1},
+    {&w_QTextFrame_15, &describe<void, QTextDocument *>, 1},
 };
 const MethodRow QTextFrame_m[] = {
     {"metaObject", &w_QTextFrame_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTextFrame_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFrameFormat", &w_QTextFrame_2, &describe<void, const QTextFrameFormat &>, 1, false},
-    {"frameFormat", &w_QTextFrame_3, &describe<QTextFrameFormat>, 0, false},
-    {"firstCursorPosition", &w_QTextFrame_4, &describe<QTextCursor>, 0, false},
-    {"lastCursorPosition", &w_QTextFrame_5, &describe<QTextCursor>, 0, false},
-    {"firstPosition", &w_QTextFrame_6, &describe<int>, 0, false},
-    {"lastPosition", &w_QTextFrame_7, &describe<int>, 0, false},
-    {"layoutData", &w_QTextFrame_8, &describe<QTextFrameLayoutData *>, 0, false},
-    {"setLayoutData", &w_QTextFrame_9, &describe<void, QTextFrameLayoutData *>, 1, false},
-    {"childFrames", &w_QTextFrame_10, &describe<QList<QTextFrame *>>, 0, false},
-    {"parentFrame", &w_QTextFrame_11, &describe<QTextFrame *>, 0, false},
-    {"begin", &w_QTextFrame_12, &describe<QTextFrame::iterator>, 0, false},
-    {"end", &w_QTextFrame_13, &describe<QTextFrame::iterator>, 0, false},
+    {"qt_metacast", &w_QTextFrame_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTextFrame_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setFrameFormat", &w_QTextFrame_3, &describe<void, const QTextFrameFormat &>, 1, false},
+    {"frameFormat", &w_QTextFrame_4, &describe<QTextFrameFormat>, 0, false},
+    {"firstCursorPosition", &w_QTextFrame_5, &describe<QTextCursor>, 0, false},
+    {"lastCursorPosition", &w_QTextFrame_6, &describe<QTextCursor>, 0, false},
+    {"firstPosition", &w_QTextFrame_7, &describe<int>, 0, false},
+    {"lastPosition", &w_QTextFrame_8, &describe<int>, 0, false},
+    {"layoutData", &w_QTextFrame_9, &describe<QTextFrameLayoutData *>, 0, false},
+    {"setLayoutData", &w_QTextFrame_10, &describe<void, QTextFrameLayoutData *>, 1, false},
+    {"childFrames", &w_QTextFrame_11, &describe<QList<QTextFrame *>>, 0, false},
+    {"parentFrame", &w_QTextFrame_12, &describe<QTextFrame *>, 0, false},
+    {"begin", &w_QTextFrame_13, &describe<QTextFrame::iterator>, 0, false},
+    {"end", &w_QTextFrame_14, &describe<QTextFrame::iterator>, 0, false},
 };
 Tables QTextFrame_tables()
 {
@@ -5544,7 +5662,7 @@ Tables QTextFrame_tables()
     t.constructors = QTextFrame_c;
     t.numConstructors = 1;
     t.methods = QTextFrame_m;
-    t.numMethods = 14;
+    t.numMethods = 15;
     return t;
 }
 const PropertyRow QTextFrame_p[] = {
@@ -5773,18 +5891,20 @@ public:
     WexelClass_QTextFragment() : BindingClass("QTextFragment", QTextFragment_tables()) {}
 };
 void *w_QSyntaxHighlighter_0(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->metaObject()); }
-void *w_QSyntaxHighlighter_1(void *o, void **a) { (void)o; (void)a; return give(QSyntaxHighlighter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSyntaxHighlighter_2(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
-void *w_QSyntaxHighlighter_3(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->document()); }
-void *w_QSyntaxHighlighter_4(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->rehighlight(); return nullptr; }
-void *w_QSyntaxHighlighter_5(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->rehighlightBlock(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QSyntaxHighlighter_1(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSyntaxHighlighter_2(void *o, void **a) { (void)o; (void)a; return give(QSyntaxHighlighter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSyntaxHighlighter_3(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
+void *w_QSyntaxHighlighter_4(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->document()); }
+void *w_QSyntaxHighlighter_5(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->rehighlight(); return nullptr; }
+void *w_QSyntaxHighlighter_6(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->rehighlightBlock(native<const QTextBlock &>(a[0])); return nullptr; }
 const MethodRow QSyntaxHighlighter_m[] = {
     {"metaObject", &w_QSyntaxHighlighter_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSyntaxHighlighter_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDocument", &w_QSyntaxHighlighter_2, &describe<void, QTextDocument *>, 1, false},
-    {"document", &w_QSyntaxHighlighter_3, &describe<QTextDocument *>, 0, false},
-    {"rehighlight", &w_QSyntaxHighlighter_4, &describe<void>, 0, false},
-    {"rehighlightBlock", &w_QSyntaxHighlighter_5, &describe<void, const QTextBlock &>, 1, false},
+    {"qt_metacast", &w_QSyntaxHighlighter_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSyntaxHighlighter_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setDocument", &w_QSyntaxHighlighter_3, &describe<void, QTextDocument *>, 1, false},
+    {"document", &w_QSyntaxHighlighter_4, &describe<QTextDocument *>, 0, false},
+    {"rehighlight", &w_QSyntaxHighlighter_5, &describe<void>, 0, false},
+    {"rehighlightBlock", &w_QSyntaxHighlighter_6, &describe<void, const QTextBlock &>, 1, false},
 };
 Tables QSyntaxHighlighter_tables()
 {
@@ -5794,7 +5914,7 @@ Tables QSyntaxHighlighter_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QSyntaxHighlighter_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 const PropertyRow QSyntaxHighlighter_p[] = {
@@ -5915,32 +6035,34 @@ public:
     WexelPropertyDelegate_QTextDocumentWriter() : BindingPropertyDelegate("QTextDocumentWriter", WEXEL_ROWS(QTextDocumentWriter_p)) {}
 };
 void *w_QTextList_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->metaObject()); }
-void *w_QTextList_1(void *o, void **a) { (void)o; (void)a; return give(QTextList::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextList_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->count()); }
-void *w_QTextList_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->item(native<int>(a[0]))); }
-void *w_QTextList_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->itemNumber(native<const QTextBlock &>(a[0]))); }
-void *w_QTextList_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->itemText(native<const QTextBlock &>(a[0]))); }
-void *w_QTextList_6(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->removeItem(native<int>(a[0])); return nullptr; }
-void *w_QTextList_7(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->remove(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QTextList_8(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->add(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QTextList_9(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->setFormat(native<const QTextListFormat &>(a[0])); return nullptr; }
-void *w_QTextList_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->format()); }
-void *w_QTextList_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextList(native<QTextDocument *>(a[0]))); }
+void *w_QTextList_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTextList_2(void *o, void **a) { (void)o; (void)a; return give(QTextList::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTextList_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->count()); }
+void *w_QTextList_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->item(native<int>(a[0]))); }
+void *w_QTextList_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->itemNumber(native<const QTextBlock &>(a[0]))); }
+void *w_QTextList_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->itemText(native<const QTextBlock &>(a[0]))); }
+void *w_QTextList_7(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->removeItem(native<int>(a[0])); return nullptr; }
+void *w_QTextList_8(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->remove(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QTextList_9(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->add(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QTextList_10(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->setFormat(native<const QTextListFormat &>(a[0])); return nullptr; }
+void *w_QTextList_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->format()); }
+void *w_QTextList_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextList(native<QTextDocument *>(a[0]))); }
 const ConstructorRow QTextList_c[] = {
-    {&w_QTextList_11, &describe<void, QTextDocument *>, 1},
+    {&w_QTextList_12, &describe<void, QTextDocument *>, 1},
 };
 const MethodRow QTextList_m[] = {
     {"metaObject", &w_QTextList_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTextList_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"count", &w_QTextList_2, &describe<int>, 0, false},
-    {"item", &w_QTextList_3, &describe<QTextBlock, int>, 1, false},
-    {"itemNumber", &w_QTextList_4, &describe<int, const QTextBlock &>, 1, false},
-    {"itemText", &w_QTextList_5, &describe<QString, const QTextBlock &>, 1, false},
-    {"removeItem", &w_QTextList_6, &describe<void, int>, 1, false},
-    {"remove", &w_QTextList_7, &describe<void, const QTextBlock &>, 1, false},
-    {"add", &w_QTextList_8, &describe<void, const QTextBlock &>, 1, false},
-    {"setFormat", &w_QTextList_9, &describe<void, const QTextListFormat &>, 1, false},
-    {"format", &w_QTextList_10, &describe<QTextListFormat>, 0, false},
+    {"qt_metacast", &w_QTextList_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTextList_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"count", &w_QTextList_3, &describe<int>, 0, false},
+    {"item", &w_QTextList_4, &describe<QTextBlock, int>, 1, false},
+    {"itemNumber", &w_QTextList_5, &describe<int, const QTextBlock &>, 1, false},
+    {"itemText", &w_QTextList_6, &describe<QString, const QTextBlock &>, 1, false},
+    {"removeItem", &w_QTextList_7, &describe<void, int>, 1, false},
+    {"remove", &w_QTextList_8, &describe<void, const QTextBlock &>, 1, false},
+    {"add", &w_QTextList_9, &describe<void, const QTextBlock &>, 1, false},
+    {"setFormat", &w_QTextList_10, &describe<void, const QTextListFormat &>, 1, false},
+    {"format", &w_QTextList_11, &describe<QTextListFormat>, 0, false},
 };
 Tables QTextList_tables()
 {
@@ -5952,7 +6074,7 @@ Tables QTextList_tables()
     t.constructors = QTextList_c;
     t.numConstructors = 1;
     t.methods = QTextList_m;
-    t.numMethods = 11;
+    t.numMethods = 12;
     return t;
 }
 const PropertyRow QTextList_p[] = {
@@ -6029,52 +6151,54 @@ public:
     WexelPropertyDelegate_QTextTableCell() : BindingPropertyDelegate("QTextTableCell", WEXEL_ROWS(QTextTableCell_p)) {}
 };
 void *w_QTextTable_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->metaObject()); }
-void *w_QTextTable_1(void *o, void **a) { (void)o; (void)a; return give(QTextTable::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextTable_2(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_3(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->insertRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_4(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->insertColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_5(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->appendRows(native<int>(a[0])); return nullptr; }
-void *w_QTextTable_6(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->appendColumns(native<int>(a[0])); return nullptr; }
-void *w_QTextTable_7(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->removeRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_8(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->removeColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_9(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->mergeCells(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QTextTable_10(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->mergeCells(native<const QTextCursor &>(a[0])); return nullptr; }
-void *w_QTextTable_11(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->splitCell(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QTextTable_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rows()); }
-void *w_QTextTable_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->columns()); }
-void *w_QTextTable_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextTable_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<int>(a[0]))); }
-void *w_QTextTable_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<const QTextCursor &>(a[0]))); }
-void *w_QTextTable_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rowStart(native<const QTextCursor &>(a[0]))); }
-void *w_QTextTable_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rowEnd(native<const QTextCursor &>(a[0]))); }
-void *w_QTextTable_19(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->setFormat(native<const QTextTableFormat &>(a[0])); return nullptr; }
-void *w_QTextTable_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->format()); }
-void *w_QTextTable_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextTable(native<QTextDocument *>(a[0]))); }
+void *w_QTextTable_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTextTable_2(void *o, void **a) { (void)o; (void)a; return give(QTextTable::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTextTable_3(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextTable_4(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->insertRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextTable_5(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->insertColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextTable_6(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->appendRows(native<int>(a[0])); return nullptr; }
+void *w_QTextTable_7(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->appendColumns(native<int>(a[0])); return nullptr; }
+void *w_QTextTable_8(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->removeRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextTable_9(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->removeColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextTable_10(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->mergeCells(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QTextTable_11(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->mergeCells(native<const QTextCursor &>(a[0])); return nullptr; }
+void *w_QTextTable_12(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->splitCell(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QTextTable_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rows()); }
+void *w_QTextTable_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->columns()); }
+void *w_QTextTable_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTextTable_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<int>(a[0]))); }
+void *w_QTextTable_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<const QTextCursor &>(a[0]))); }
+void *w_QTextTable_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rowStart(native<const QTextCursor &>(a[0]))); }
+void *w_QTextTable_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rowEnd(native<const QTextCursor &>(a[0]))); }
+void *w_QTextTable_20(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->setFormat(native<const QTextTableFormat &>(a[0])); return nullptr; }
+void *w_QTextTable_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->format()); }
+void *w_QTextTable_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextTable(native<QTextDocument *>(a[0]))); }
 const ConstructorRow QTextTable_c[] = {
-    {&w_QTextTable_21, &describe<void, QTextDocument *>, 1},
+    {&w_QTextTable_22, &describe<void, QTextDocument *>, 1},
 };
 const MethodRow QTextTable_m[] = {
     {"metaObject", &w_QTextTable_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTextTable_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"resize", &w_QTextTable_2, &describe<void, int, int>, 2, false},
-    {"insertRows", &w_QTextTable_3, &describe<void, int, int>, 2, false},
-    {"insertColumns", &w_QTextTable_4, &describe<void, int, int>, 2, false},
-    {"appendRows", &w_QTextTable_5, &describe<void, int>, 1, false},
-    {"appendColumns", &w_QTextTable_6, &describe<void, int>, 1, false},
-    {"removeRows", &w_QTextTable_7, &describe<void, int, int>, 2, false},
-    {"removeColumns", &w_QTextTable_8, &describe<void, int, int>, 2, false},
-    {"mergeCells", &w_QTextTable_9, &describe<void, int, int, int, int>, 4, false},
-    {"mergeCells", &w_QTextTable_10, &describe<void, const QTextCursor &>, 1, false},
-    {"splitCell", &w_QTextTable_11, &describe<void, int, int, int, int>, 4, false},
-    {"rows", &w_QTextTable_12, &describe<int>, 0, false},
-    {"columns", &w_QTextTable_13, &describe<int>, 0, false},
-    {"cellAt", &w_QTextTable_14, &describe<QTextTableCell, int, int>, 2, false},
-    {"cellAt", &w_QTextTable_15, &describe<QTextTableCell, int>, 1, false},
-    {"cellAt", &w_QTextTable_16, &describe<QTextTableCell, const QTextCursor &>, 1, false},
-    {"rowStart", &w_QTextTable_17, &describe<QTextCursor, const QTextCursor &>, 1, false},
-    {"rowEnd", &w_QTextTable_18, &describe<QTextCursor, const QTextCursor &>, 1, false},
-    {"setFormat", &w_QTextTable_19, &describe<void, const QTextTableFormat &>, 1, false},
-    {"format", &w_QTextTable_20, &describe<QTextTableFormat>, 0, false},
+    {"qt_metacast", &w_QTextTable_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTextTable_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"resize", &w_QTextTable_3, &describe<void, int, int>, 2, false},
+    {"insertRows", &w_QTextTable_4, &describe<void, int, int>, 2, false},
+    {"insertColumns", &w_QTextTable_5, &describe<void, int, int>, 2, false},
+    {"appendRows", &w_QTextTable_6, &describe<void, int>, 1, false},
+    {"appendColumns", &w_QTextTable_7, &describe<void, int>, 1, false},
+    {"removeRows", &w_QTextTable_8, &describe<void, int, int>, 2, false},
+    {"removeColumns", &w_QTextTable_9, &describe<void, int, int>, 2, false},
+    {"mergeCells", &w_QTextTable_10, &describe<void, int, int, int, int>, 4, false},
+    {"mergeCells", &w_QTextTable_11, &describe<void, const QTextCursor &>, 1, false},
+    {"splitCell", &w_QTextTable_12, &describe<void, int, int, int, int>, 4, false},
+    {"rows", &w_QTextTable_13, &describe<int>, 0, false},
+    {"columns", &w_QTextTable_14, &describe<int>, 0, false},
+    {"cellAt", &w_QTextTable_15, &describe<QTextTableCell, int, int>, 2, false},
+    {"cellAt", &w_QTextTable_16, &describe<QTextTableCell, int>, 1, false},
+    {"cellAt", &w_QTextTable_17, &describe<QTextTableCell, const QTextCursor &>, 1, false},
+    {"rowStart", &w_QTextTable_18, &describe<QTextCursor, const QTextCursor &>, 1, false},
+    {"rowEnd", &w_QTextTable_19, &describe<QTextCursor, const QTextCursor &>, 1, false},
+    {"setFormat", &w_QTextTable_20, &describe<void, const QTextTableFormat &>, 1, false},
+    {"format", &w_QTextTable_21, &describe<QTextTableFormat>, 0, false},
 };
 Tables QTextTable_tables()
 {
@@ -6086,7 +6210,7 @@ Tables QTextTable_tables()
     t.constructors = QTextTable_c;
     t.numConstructors = 1;
     t.methods = QTextTable_m;
-    t.numMethods = 21;
+    t.numMethods = 22;
     return t;
 }
 const PropertyRow QTextTable_p[] = {
@@ -6103,62 +6227,64 @@ public:
     WexelPropertyDelegate_QTextTable() : BindingPropertyDelegate("QTextTable", WEXEL_ROWS(QTextTable_p)) {}
 };
 void *w_QUndoGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->metaObject()); }
-void *w_QUndoGroup_1(void *o, void **a) { (void)o; (void)a; return give(QUndoGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QUndoGroup_2(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->addStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_3(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->removeStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->stacks()); }
-void *w_QUndoGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->activeStack()); }
-void *w_QUndoGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createUndoAction(native<QObject *>(a[0]))); }
-void *w_QUndoGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createUndoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createRedoAction(native<QObject *>(a[0]))); }
-void *w_QUndoGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createRedoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->canUndo()); }
-void *w_QUndoGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->canRedo()); }
-void *w_QUndoGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->undoText()); }
-void *w_QUndoGroup_13(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->redoText()); }
-void *w_QUndoGroup_14(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->isClean()); }
-void *w_QUndoGroup_15(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->undo(); return nullptr; }
-void *w_QUndoGroup_16(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->redo(); return nullptr; }
-void *w_QUndoGroup_17(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->setActiveStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_18(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->activeStackChanged(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_19(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->indexChanged(native<int>(a[0])); return nullptr; }
-void *w_QUndoGroup_20(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->cleanChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoGroup_21(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->canUndoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoGroup_22(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->canRedoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoGroup_23(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->undoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoGroup_24(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->redoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoGroup_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoGroup()); }
-void *w_QUndoGroup_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoGroup(native<QObject *>(a[0]))); }
+void *w_QUndoGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QUndoGroup_2(void *o, void **a) { (void)o; (void)a; return give(QUndoGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QUndoGroup_3(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->addStack(native<QUndoStack *>(a[0])); return nullptr; }
+void *w_QUndoGroup_4(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->removeStack(native<QUndoStack *>(a[0])); return nullptr; }
+void *w_QUndoGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->stacks()); }
+void *w_QUndoGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->activeStack()); }
+void *w_QUndoGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createUndoAction(native<QObject *>(a[0]))); }
+void *w_QUndoGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createUndoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUndoGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createRedoAction(native<QObject *>(a[0]))); }
+void *w_QUndoGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createRedoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUndoGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->canUndo()); }
+void *w_QUndoGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->canRedo()); }
+void *w_QUndoGroup_13(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->undoText()); }
+void *w_QUndoGroup_14(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->redoText()); }
+void *w_QUndoGroup_15(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->isClean()); }
+void *w_QUndoGroup_16(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->undo(); return nullptr; }
+void *w_QUndoGroup_17(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->redo(); return nullptr; }
+void *w_QUndoGroup_18(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->setActiveStack(native<QUndoStack *>(a[0])); return nullptr; }
+void *w_QUndoGroup_19(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->activeStackChanged(native<QUndoStack *>(a[0])); return nullptr; }
+void *w_QUndoGroup_20(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->indexChanged(native<int>(a[0])); return nullptr; }
+void *w_QUndoGroup_21(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->cleanChanged(native<bool>(a[0])); return nullptr; }
+void *w_QUndoGroup_22(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->canUndoChanged(native<bool>(a[0])); return nullptr; }
+void *w_QUndoGroup_23(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->canRedoChanged(native<bool>(a[0])); return nullptr; }
+void *w_QUndoGroup_24(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->undoTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QUndoGroup_25(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->redoTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QUndoGroup_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoGroup()); }
+void *w_QUndoGroup_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QUndoGroup_c[] = {
-    {&w_QUndoGroup_25, &describe<void>, 0},
-    {&w_QUndoGroup_26, &describe<void, QObject *>, 1},
+    {&w_QUndoGroup_26, &describe<void>, 0},
+    {&w_QUndoGroup_27, &describe<void, QObject *>, 1},
 };
 const MethodRow QUndoGroup_m[] = {
     {"metaObject", &w_QUndoGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QUndoGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addStack", &w_QUndoGroup_2, &describe<void, QUndoStack *>, 1, false},
-    {"removeStack", &w_QUndoGroup_3, &describe<void, QUndoStack *>, 1, false},
-    {"stacks", &w_QUndoGroup_4, &describe<QList<QUndoStack *>>, 0, false},
-    {"activeStack", &w_QUndoGroup_5, &describe<QUndoStack *>, 0, false},
-    {"createUndoAction", &w_QUndoGroup_6, &describe<QAction *, QObject *>, 1, false},
-    {"createUndoAction", &w_QUndoGroup_7, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"createRedoAction", &w_QUndoGroup_8, &describe<QAction *, QObject *>, 1, false},
-    {"createRedoAction", &w_QUndoGroup_9, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"canUndo", &w_QUndoGroup_10, &describe<bool>, 0, false},
-    {"canRedo", &w_QUndoGroup_11, &describe<bool>, 0, false},
-    {"undoText", &w_QUndoGroup_12, &describe<QString>, 0, false},
-    {"redoText", &w_QUndoGroup_13, &describe<QString>, 0, false},
-    {"isClean", &w_QUndoGroup_14, &describe<bool>, 0, false},
-    {"undo", &w_QUndoGroup_15, &describe<void>, 0, false},
-    {"redo", &w_QUndoGroup_16, &describe<void>, 0, false},
-    {"setActiveStack", &w_QUndoGroup_17, &describe<void, QUndoStack *>, 1, false},
-    {"activeStackChanged", &w_QUndoGroup_18, &describe<void, QUndoStack *>, 1, false},
-    {"indexChanged", &w_QUndoGroup_19, &describe<void, int>, 1, false},
-    {"cleanChanged", &w_QUndoGroup_20, &describe<void, bool>, 1, false},
-    {"canUndoChanged", &w_QUndoGroup_21, &describe<void, bool>, 1, false},
-    {"canRedoChanged", &w_QUndoGroup_22, &describe<void, bool>, 1, false},
-    {"undoTextChanged", &w_QUndoGroup_23, &describe<void, const QString &>, 1, false},
-    {"redoTextChanged", &w_QUndoGroup_24, &describe<void, const QString &>, 1, false},
+    {"qt_metacast", &w_QUndoGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QUndoGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addStack", &w_QUndoGroup_3, &describe<void, QUndoStack *>, 1, false},
+    {"removeStack", &w_QUndoGroup_4, &describe<void, QUndoStack *>, 1, false},
+    {"stacks", &w_QUndoGroup_5, &describe<QList<QUndoStack *>>, 0, false},
+    {"activeStack", &w_QUndoGroup_6, &describe<QUndoStack *>, 0, false},
+    {"createUndoAction", &w_QUndoGroup_7, &describe<QAction *, QObject *>, 1, false},
+    {"createUndoAction", &w_QUndoGroup_8, &describe<QAction *, QObject *, const QString &>, 2, false},
+    {"createRedoAction", &w_QUndoGroup_9, &describe<QAction *, QObject *>, 1, false},
+    {"createRedoAction", &w_QUndoGroup_10, &describe<QAction *, QObject *, const QString &>, 2, false},
+    {"canUndo", &w_QUndoGroup_11, &describe<bool>, 0, false},
+    {"canRedo", &w_QUndoGroup_12, &describe<bool>, 0, false},
+    {"undoText", &w_QUndoGroup_13, &describe<QString>, 0, false},
+    {"redoText", &w_QUndoGroup_14, &describe<QString>, 0, false},
+    {"isClean", &w_QUndoGroup_15, &describe<bool>, 0, false},
+    {"undo", &w_QUndoGroup_16, &describe<void>, 0, false},
+    {"redo", &w_QUndoGroup_17, &describe<void>, 0, false},
+    {"setActiveStack", &w_QUndoGroup_18, &describe<void, QUndoStack *>, 1, false},
+    {"activeStackChanged", &w_QUndoGroup_19, &describe<void, QUndoStack *>, 1, false},
+    {"indexChanged", &w_QUndoGroup_20, &describe<void, int>, 1, false},
+    {"cleanChanged", &w_QUndoGroup_21, &describe<void, bool>, 1, false},
+    {"canUndoChanged", &w_QUndoGroup_22, &describe<void, bool>, 1, false},
+    {"canRedoChanged", &w_QUndoGroup_23, &describe<void, bool>, 1, false},
+    {"undoTextChanged", &w_QUndoGroup_24, &describe<void, const QString &>, 1, false},
+    {"redoTextChanged", &w_QUndoGroup_25, &describe<void, const QString &>, 1, false},
 };
 Tables QUndoGroup_tables()
 {
@@ -6170,7 +6296,7 @@ Tables QUndoGroup_tables()
     t.constructors = QUndoGroup_c;
     t.numConstructors = 2;
     t.methods = QUndoGroup_m;
-    t.numMethods = 25;
+    t.numMethods = 26;
     return t;
 }
 const PropertyRow QUndoGroup_p[] = {
@@ -6245,84 +6371,86 @@ public:
     WexelPropertyDelegate_QUndoCommand() : BindingPropertyDelegate("QUndoCommand", WEXEL_ROWS(QUndoCommand_p)) {}
 };
 void *w_QUndoStack_0(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->metaObject()); }
-void *w_QUndoStack_1(void *o, void **a) { (void)o; (void)a; return give(QUndoStack::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QUndoStack_2(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->clear(); return nullptr; }
-void *w_QUndoStack_3(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->push(native<QUndoCommand *>(a[0])); return nullptr; }
-void *w_QUndoStack_4(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->canUndo()); }
-void *w_QUndoStack_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->canRedo()); }
-void *w_QUndoStack_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->undoText()); }
-void *w_QUndoStack_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->redoText()); }
-void *w_QUndoStack_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->count()); }
-void *w_QUndoStack_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->index()); }
-void *w_QUndoStack_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->text(native<int>(a[0]))); }
-void *w_QUndoStack_11(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createUndoAction(native<QObject *>(a[0]))); }
-void *w_QUndoStack_12(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createUndoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoStack_13(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createRedoAction(native<QObject *>(a[0]))); }
-void *w_QUndoStack_14(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createRedoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoStack_15(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->isActive()); }
-void *w_QUndoStack_16(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->isClean()); }
-void *w_QUndoStack_17(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->cleanIndex()); }
-void *w_QUndoStack_18(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->beginMacro(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoStack_19(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->endMacro(); return nullptr; }
-void *w_QUndoStack_20(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setUndoLimit(native<int>(a[0])); return nullptr; }
-void *w_QUndoStack_21(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->undoLimit()); }
-void *w_QUndoStack_22(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->command(native<int>(a[0]))); }
-void *w_QUndoStack_23(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setClean(); return nullptr; }
-void *w_QUndoStack_24(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->resetClean(); return nullptr; }
-void *w_QUndoStack_25(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setIndex(native<int>(a[0])); return nullptr; }
-void *w_QUndoStack_26(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->undo(); return nullptr; }
-void *w_QUndoStack_27(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->redo(); return nullptr; }
-void *w_QUndoStack_28(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setActive(); return nullptr; }
-void *w_QUndoStack_29(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setActive(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_30(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->indexChanged(native<int>(a[0])); return nullptr; }
-void *w_QUndoStack_31(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->cleanChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_32(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->canUndoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_33(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->canRedoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_34(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->undoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoStack_35(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->redoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoStack_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoStack()); }
-void *w_QUndoStack_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoStack(native<QObject *>(a[0]))); }
+void *w_QUndoStack_1(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QUndoStack_2(void *o, void **a) { (void)o; (void)a; return give(QUndoStack::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QUndoStack_3(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->clear(); return nullptr; }
+void *w_QUndoStack_4(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->push(native<QUndoCommand *>(a[0])); return nullptr; }
+void *w_QUndoStack_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->canUndo()); }
+void *w_QUndoStack_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->canRedo()); }
+void *w_QUndoStack_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->undoText()); }
+void *w_QUndoStack_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->redoText()); }
+void *w_QUndoStack_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->count()); }
+void *w_QUndoStack_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->index()); }
+void *w_QUndoStack_11(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->text(native<int>(a[0]))); }
+void *w_QUndoStack_12(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createUndoAction(native<QObject *>(a[0]))); }
+void *w_QUndoStack_13(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createUndoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUndoStack_14(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createRedoAction(native<QObject *>(a[0]))); }
+void *w_QUndoStack_15(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createRedoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUndoStack_16(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->isActive()); }
+void *w_QUndoStack_17(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->isClean()); }
+void *w_QUndoStack_18(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->cleanIndex()); }
+void *w_QUndoStack_19(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->beginMacro(native<const QString &>(a[0])); return nullptr; }
+void *w_QUndoStack_20(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->endMacro(); return nullptr; }
+void *w_QUndoStack_21(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setUndoLimit(native<int>(a[0])); return nullptr; }
+void *w_QUndoStack_22(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->undoLimit()); }
+void *w_QUndoStack_23(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->command(native<int>(a[0]))); }
+void *w_QUndoStack_24(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setClean(); return nullptr; }
+void *w_QUndoStack_25(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->resetClean(); return nullptr; }
+void *w_QUndoStack_26(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setIndex(native<int>(a[0])); return nullptr; }
+void *w_QUndoStack_27(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->undo(); return nullptr; }
+void *w_QUndoStack_28(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->redo(); return nullptr; }
+void *w_QUndoStack_29(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setActive(); return nullptr; }
+void *w_QUndoStack_30(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setActive(native<bool>(a[0])); return nullptr; }
+void *w_QUndoStack_31(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->indexChanged(native<int>(a[0])); return nullptr; }
+void *w_QUndoStack_32(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->cleanChanged(native<bool>(a[0])); return nullptr; }
+void *w_QUndoStack_33(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->canUndoChanged(native<bool>(a[0])); return nullptr; }
+void *w_QUndoStack_34(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->canRedoChanged(native<bool>(a[0])); return nullptr; }
+void *w_QUndoStack_35(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->undoTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QUndoStack_36(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->redoTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QUndoStack_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoStack()); }
+void *w_QUndoStack_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoStack(native<QObject *>(a[0]))); }
 const ConstructorRow QUndoStack_c[] = {
-    {&w_QUndoStack_36, &describe<void>, 0},
-    {&w_QUndoStack_37, &describe<void, QObject *>, 1},
+    {&w_QUndoStack_37, &describe<void>, 0},
+    {&w_QUndoStack_38, &describe<void, QObject *>, 1},
 };
 const MethodRow QUndoStack_m[] = {
     {"metaObject", &w_QUndoStack_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QUndoStack_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clear", &w_QUndoStack_2, &describe<void>, 0, false},
-    {"push", &w_QUndoStack_3, &describe<void, QUndoCommand *>, 1, false},
-    {"canUndo", &w_QUndoStack_4, &describe<bool>, 0, false},
-    {"canRedo", &w_QUndoStack_5, &describe<bool>, 0, false},
-    {"undoText", &w_QUndoStack_6, &describe<QString>, 0, false},
-    {"redoText", &w_QUndoStack_7, &describe<QString>, 0, false},
-    {"count", &w_QUndoStack_8, &describe<int>, 0, false},
-    {"index", &w_QUndoStack_9, &describe<int>, 0, false},
-    {"text", &w_QUndoStack_10, &describe<QString, int>, 1, false},
-    {"createUndoAction", &w_QUndoStack_11, &describe<QAction *, QObject *>, 1, false},
-    {"createUndoAction", &w_QUndoStack_12, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"createRedoAction", &w_QUndoStack_13, &describe<QAction *, QObject *>, 1, false},
-    {"createRedoAction", &w_QUndoStack_14, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"isActive", &w_QUndoStack_15, &describe<bool>, 0, false},
-    {"isClean", &w_QUndoStack_16, &describe<bool>, 0, false},
-    {"cleanIndex", &w_QUndoStack_17, &describe<int>, 0, false},
-    {"beginMacro", &w_QUndoStack_18, &describe<void, const QString &>, 1, false},
-    {"endMacro", &w_QUndoStack_19, &describe<void>, 0, false},
-    {"setUndoLimit", &w_QUndoStack_20, &describe<void, int>, 1, false},
-    {"undoLimit", &w_QUndoStack_21, &describe<int>, 0, false},
-    {"command", &w_QUndoStack_22, &describe<const QUndoCommand *, int>, 1, false},
-    {"setClean", &w_QUndoStack_23, &describe<void>, 0, false},
-    {"resetClean", &w_QUndoStack_24, &describe<void>, 0, false},
-    {"setIndex", &w_QUndoStack_25, &describe<void, int>, 1, false},
-    {"undo", &w_QUndoStack_26, &describe<void>, 0, false},
-    {"redo", &w_QUndoStack_27, &describe<void>, 0, false},
-    {"setActive", &w_QUndoStack_28, &describe<void>, 0, false},
-    {"setActive", &w_QUndoStack_29, &describe<void, bool>, 1, false},
-    {"indexChanged", &w_QUndoStack_30, &describe<void, int>, 1, false},
-    {"cleanChanged", &w_QUndoStack_31, &describe<void, bool>, 1, false},
-    {"canUndoChanged", &w_QUndoStack_32, &describe<void, bool>, 1, false},
-    {"canRedoChanged", &w_QUndoStack_33, &describe<void, bool>, 1, false},
-    {"undoTextChanged", &w_QUndoStack_34, &describe<void, const QString &>, 1, false},
-    {"redoTextChanged", &w_QUndoStack_35, &describe<void, const QString &>, 1, false},
+    {"qt_metacast", &w_QUndoStack_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QUndoStack_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"clear", &w_QUndoStack_3, &describe<void>, 0, false},
+    {"push", &w_QUndoStack_4, &describe<void, QUndoCommand *>, 1, false},
+    {"canUndo", &w_QUndoStack_5, &describe<bool>, 0, false},
+    {"canRedo", &w_QUndoStack_6, &describe<bool>, 0, false},
+    {"undoText", &w_QUndoStack_7, &describe<QString>, 0, false},
+    {"redoText", &w_QUndoStack_8, &describe<QString>, 0, false},
+    {"count", &w_QUndoStack_9, &describe<int>, 0, false},
+    {"index", &w_QUndoStack_10, &describe<int>, 0, false},
+    {"text", &w_QUndoStack_11, &describe<QString, int>, 1, false},
+    {"createUndoAction", &w_QUndoStack_12, &describe<QAction *, QObject *>, 1, false},
+    {"createUndoAction", &w_QUndoStack_13, &describe<QAction *, QObject *, const QString &>, 2, false},
+    {"createRedoAction", &w_QUndoStack_14, &describe<QAction *, QObject *>, 1, false},
+    {"createRedoAction", &w_QUndoStack_15, &describe<QAction *, QObject *, const QString &>, 2, false},
+    {"isActive", &w_QUndoStack_16, &describe<bool>, 0, false},
+    {"isClean", &w_QUndoStack_17, &describe<bool>, 0, false},
+    {"cleanIndex", &w_QUndoStack_18, &describe<int>, 0, false},
+    {"beginMacro", &w_QUndoStack_19, &describe<void, const QString &>, 1, false},
+    {"endMacro", &w_QUndoStack_20, &describe<void>, 0, false},
+    {"setUndoLimit", &w_QUndoStack_21, &describe<void, int>, 1, false},
+    {"undoLimit", &w_QUndoStack_22, &describe<int>, 0, false},
+    {"command", &w_QUndoStack_23, &describe<const QUndoCommand *, int>, 1, false},
+    {"setClean", &w_QUndoStack_24, &describe<void>, 0, false},
+    {"resetClean", &w_QUndoStack_25, &describe<void>, 0, false},
+    {"setIndex", &w_QUndoStack_26, &describe<void, int>, 1, false},
+    {"undo", &w_QUndoStack_27, &describe<void>, 0, false},
+    {"redo", &w_QUndoStack_28, &describe<void>, 0, false},
+    {"setActive", &w_QUndoStack_29, &describe<void>, 0, false},
+    {"setActive", &w_QUndoStack_30, &describe<void, bool>, 1, false},
+    {"indexChanged", &w_QUndoStack_31, &describe<void, int>, 1, false},
+    {"cleanChanged", &w_QUndoStack_32, &describe<void, bool>, 1, false},
+    {"canUndoChanged", &w_QUndoStack_33, &describe<void, bool>, 1, false},
+    {"canRedoChanged", &w_QUndoStack_34, &describe<void, bool>, 1, false},
+    {"undoTextChanged", &w_QUndoStack_35, &describe<void, const QString &>, 1, false},
+    {"redoTextChanged", &w_QUndoStack_36, &describe<void, const QString &>, 1, false},
 };
 Tables QUndoStack_tables()
 {
@@ -6334,7 +6462,7 @@ Tables QUndoStack_tables()
     t.constructors = QUndoStack_c;
     t.numConstructors = 2;
     t.methods = QUndoStack_m;
-    t.numMethods = 36;
+    t.numMethods = 37;
     return t;
 }
 const PropertyRow QUndoStack_p[] = {
@@ -6358,20 +6486,22 @@ public:
     WexelPropertyDelegate_QUndoStack() : BindingPropertyDelegate("QUndoStack", WEXEL_ROWS(QUndoStack_p)) {}
 };
 void *w_QValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->metaObject()); }
-void *w_QValidator_1(void *o, void **a) { (void)o; (void)a; return give(QValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QValidator_2(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QValidator_3(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->locale()); }
-void *w_QValidator_4(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QValidator_5(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QValidator_6(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->changed(); return nullptr; }
+void *w_QValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QValidator_2(void *o, void **a) { (void)o; (void)a; return give(QValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QValidator_3(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QValidator_4(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->locale()); }
+void *w_QValidator_5(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QValidator>(o)->validate(native<QString &>(a[0]), out1)); }
+void *w_QValidator_6(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
+void *w_QValidator_7(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->changed(); return nullptr; }
 const MethodRow QValidator_m[] = {
     {"metaObject", &w_QValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QValidator_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setLocale", &w_QValidator_2, &describe<void, const QLocale &>, 1, false},
-    {"locale", &w_QValidator_3, &describe<QLocale>, 0, false},
-    {"validate", &w_QValidator_4, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QValidator_5, &describe<void, QString &>, 1, false},
-    {"changed", &w_QValidator_6, &describe<void>, 0, false},
+    {"qt_metacast", &w_QValidator_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setLocale", &w_QValidator_3, &describe<void, const QLocale &>, 1, false},
+    {"locale", &w_QValidator_4, &describe<QLocale>, 0, false},
+    {"validate", &w_QValidator_5, &describe<QValidator::State, QString &>, 1, false},
+    {"fixup", &w_QValidator_6, &describe<void, QString &>, 1, false},
+    {"changed", &w_QValidator_7, &describe<void>, 0, false},
 };
 const EnumRow QValidator_en[] = {
     {"State", nullptr, nullptr, false},
@@ -6384,7 +6514,7 @@ Tables QValidator_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QValidator_m;
-    t.numMethods = 7;
+    t.numMethods = 8;
     t.enums = QValidator_en;
     t.numEnums = 1;
     return t;
@@ -6403,38 +6533,40 @@ public:
     WexelPropertyDelegate_QValidator() : BindingPropertyDelegate("QValidator", WEXEL_ROWS(QValidator_p)) {}
 };
 void *w_QIntValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->metaObject()); }
-void *w_QIntValidator_1(void *o, void **a) { (void)o; (void)a; return give(QIntValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIntValidator_2(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QIntValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QIntValidator_3(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QIntValidator_4(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setBottom(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_5(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setTop(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_6(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QIntValidator_7(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->bottom()); }
-void *w_QIntValidator_8(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->top()); }
-void *w_QIntValidator_9(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->bottomChanged(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_10(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->topChanged(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator()); }
-void *w_QIntValidator_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<QObject *>(a[0]))); }
-void *w_QIntValidator_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIntValidator_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QIntValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QIntValidator_2(void *o, void **a) { (void)o; (void)a; return give(QIntValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QIntValidator_3(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QIntValidator>(o)->validate(native<QString &>(a[0]), out1)); }
+void *w_QIntValidator_4(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
+void *w_QIntValidator_5(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setBottom(native<int>(a[0])); return nullptr; }
+void *w_QIntValidator_6(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setTop(native<int>(a[0])); return nullptr; }
+void *w_QIntValidator_7(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QIntValidator_8(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->bottom()); }
+void *w_QIntValidator_9(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->top()); }
+void *w_QIntValidator_10(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->bottomChanged(native<int>(a[0])); return nullptr; }
+void *w_QIntValidator_11(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->topChanged(native<int>(a[0])); return nullptr; }
+void *w_QIntValidator_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator()); }
+void *w_QIntValidator_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<QObject *>(a[0]))); }
+void *w_QIntValidator_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIntValidator_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QIntValidator_c[] = {
-    {&w_QIntValidator_11, &describe<void>, 0},
-    {&w_QIntValidator_12, &describe<void, QObject *>, 1},
-    {&w_QIntValidator_13, &describe<void, int, int>, 2},
-    {&w_QIntValidator_14, &describe<void, int, int, QObject *>, 3},
+    {&w_QIntValidator_12, &describe<void>, 0},
+    {&w_QIntValidator_13, &describe<void, QObject *>, 1},
+    {&w_QIntValidator_14, &describe<void, int, int>, 2},
+    {&w_QIntValidator_15, &describe<void, int, int, QObject *>, 3},
 };
 const MethodRow QIntValidator_m[] = {
     {"metaObject", &w_QIntValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QIntValidator_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"validate", &w_QIntValidator_2, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QIntValidator_3, &describe<void, QString &>, 1, false},
-    {"setBottom", &w_QIntValidator_4, &describe<void, int>, 1, false},
-    {"setTop", &w_QIntValidator_5, &describe<void, int>, 1, false},
-    {"setRange", &w_QIntValidator_6, &describe<void, int, int>, 2, false},
-    {"bottom", &w_QIntValidator_7, &describe<int>, 0, false},
-    {"top", &w_QIntValidator_8, &describe<int>, 0, false},
-    {"bottomChanged", &w_QIntValidator_9, &describe<void, int>, 1, false},
-    {"topChanged", &w_QIntValidator_10, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QIntValidator_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QIntValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"validate", &w_QIntValidator_3, &describe<QValidator::State, QString &>, 1, false},
+    {"fixup", &w_QIntValidator_4, &describe<void, QString &>, 1, false},
+    {"setBottom", &w_QIntValidator_5, &describe<void, int>, 1, false},
+    {"setTop", &w_QIntValidator_6, &describe<void, int>, 1, false},
+    {"setRange", &w_QIntValidator_7, &describe<void, int, int>, 2, false},
+    {"bottom", &w_QIntValidator_8, &describe<int>, 0, false},
+    {"top", &w_QIntValidator_9, &describe<int>, 0, false},
+    {"bottomChanged", &w_QIntValidator_10, &describe<void, int>, 1, false},
+    {"topChanged", &w_QIntValidator_11, &describe<void, int>, 1, false},
 };
 Tables QIntValidator_tables()
 {
@@ -6446,7 +6578,7 @@ Tables QIntValidator_tables()
     t.constructors = QIntValidator_c;
     t.numConstructors = 4;
     t.methods = QIntValidator_m;
-    t.numMethods = 11;
+    t.numMethods = 12;
     return t;
 }
 const PropertyRow QIntValidator_p[] = {
@@ -6464,52 +6596,54 @@ public:
     WexelPropertyDelegate_QIntValidator() : BindingPropertyDelegate("QIntValidator", WEXEL_ROWS(QIntValidator_p)) {}
 };
 void *w_QDoubleValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->metaObject()); }
-void *w_QDoubleValidator_1(void *o, void **a) { (void)o; (void)a; return give(QDoubleValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDoubleValidator_2(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QDoubleValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QDoubleValidator_3(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QDoubleValidator_4(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setRange(native<double>(a[0]), native<double>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QDoubleValidator_5(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setRange(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QDoubleValidator_6(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setBottom(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_7(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setTop(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_8(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setDecimals(native<int>(a[0])); return nullptr; }
-void *w_QDoubleValidator_9(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setNotation(native<QDoubleValidator::Notation>(a[0])); return nullptr; }
-void *w_QDoubleValidator_10(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->bottom()); }
-void *w_QDoubleValidator_11(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->top()); }
-void *w_QDoubleValidator_12(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->decimals()); }
-void *w_QDoubleValidator_13(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->notation()); }
-void *w_QDoubleValidator_14(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->bottomChanged(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_15(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->topChanged(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_16(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->decimalsChanged(native<int>(a[0])); return nullptr; }
-void *w_QDoubleValidator_17(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->notationChanged(native<QDoubleValidator::Notation>(a[0])); return nullptr; }
-void *w_QDoubleValidator_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator()); }
-void *w_QDoubleValidator_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<QObject *>(a[0]))); }
-void *w_QDoubleValidator_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<double>(a[0]), native<double>(a[1]), native<int>(a[2]))); }
-void *w_QDoubleValidator_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<double>(a[0]), native<double>(a[1]), native<int>(a[2]), native<QObject *>(a[3]))); }
+void *w_QDoubleValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDoubleValidator_2(void *o, void **a) { (void)o; (void)a; return give(QDoubleValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDoubleValidator_3(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QDoubleValidator>(o)->validate(native<QString &>(a[0]), out1)); }
+void *w_QDoubleValidator_4(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
+void *w_QDoubleValidator_5(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setRange(native<double>(a[0]), native<double>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QDoubleValidator_6(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setRange(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QDoubleValidator_7(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setBottom(native<double>(a[0])); return nullptr; }
+void *w_QDoubleValidator_8(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setTop(native<double>(a[0])); return nullptr; }
+void *w_QDoubleValidator_9(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setDecimals(native<int>(a[0])); return nullptr; }
+void *w_QDoubleValidator_10(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setNotation(native<QDoubleValidator::Notation>(a[0])); return nullptr; }
+void *w_QDoubleValidator_11(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->bottom()); }
+void *w_QDoubleValidator_12(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->top()); }
+void *w_QDoubleValidator_13(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->decimals()); }
+void *w_QDoubleValidator_14(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->notation()); }
+void *w_QDoubleValidator_15(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->bottomChanged(native<double>(a[0])); return nullptr; }
+void *w_QDoubleValidator_16(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->topChanged(native<double>(a[0])); return nullptr; }
+void *w_QDoubleValidator_17(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->decimalsChanged(native<int>(a[0])); return nullptr; }
+void *w_QDoubleValidator_18(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->notationChanged(native<QDoubleValidator::Notation>(a[0])); return nullptr; }
+void *w_QDoubleValidator_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator()); }
+void *w_QDoubleValidator_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<QObject *>(a[0]))); }
+void *w_QDoubleValidator_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<double>(a[0]), native<double>(a[1]), native<int>(a[2]))); }
+void *w_QDoubleValidator_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<double>(a[0]), native<double>(a[1]), native<int>(a[2]), native<QObject *>(a[3]))); }
 const ConstructorRow QDoubleValidator_c[] = {
-    {&w_QDoubleValidator_18, &describe<void>, 0},
-    {&w_QDoubleValidator_19, &describe<void, QObject *>, 1},
-    {&w_QDoubleValidator_20, &describe<void, double, double, int>, 3},
-    {&w_QDoubleValidator_21, &describe<void, double, double, int, QObject *>, 4},
+    {&w_QDoubleValidator_19, &describe<void>, 0},
+    {&w_QDoubleValidator_20, &describe<void, QObject *>, 1},
+    {&w_QDoubleValidator_21, &describe<void, double, double, int>, 3},
+    {&w_QDoubleValidator_22, &describe<void, double, double, int, QObject *>, 4},
 };
 const MethodRow QDoubleValidator_m[] = {
     {"metaObject", &w_QDoubleValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDoubleValidator_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"validate", &w_QDoubleValidator_2, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QDoubleValidator_3, &describe<void, QString &>, 1, false},
-    {"setRange", &w_QDoubleValidator_4, &describe<void, double, double, int>, 3, false},
-    {"setRange", &w_QDoubleValidator_5, &describe<void, double, double>, 2, false},
-    {"setBottom", &w_QDoubleValidator_6, &describe<void, double>, 1, false},
-    {"setTop", &w_QDoubleValidator_7, &describe<void, double>, 1, false},
-    {"setDecimals", &w_QDoubleValidator_8, &describe<void, int>, 1, false},
-    {"setNotation", &w_QDoubleValidator_9, &describe<void, QDoubleValidator::Notation>, 1, false},
-    {"bottom", &w_QDoubleValidator_10, &describe<double>, 0, false},
-    {"top", &w_QDoubleValidator_11, &describe<double>, 0, false},
-    {"decimals", &w_QDoubleValidator_12, &describe<int>, 0, false},
-    {"notation", &w_QDoubleValidator_13, &describe<QDoubleValidator::Notation>, 0, false},
-    {"bottomChanged", &w_QDoubleValidator_14, &describe<void, double>, 1, false},
-    {"topChanged", &w_QDoubleValidator_15, &describe<void, double>, 1, false},
-    {"decimalsChanged", &w_QDoubleValidator_16, &describe<void, int>, 1, false},
-    {"notationChanged", &w_QDoubleValidator_17, &describe<void, QDoubleValidator::Notation>, 1, false},
+    {"qt_metacast", &w_QDoubleValidator_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDoubleValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"validate", &w_QDoubleValidator_3, &describe<QValidator::State, QString &>, 1, false},
+    {"fixup", &w_QDoubleValidator_4, &describe<void, QString &>, 1, false},
+    {"setRange", &w_QDoubleValidator_5, &describe<void, double, double, int>, 3, false},
+    {"setRange", &w_QDoubleValidator_6, &describe<void, double, double>, 2, false},
+    {"setBottom", &w_QDoubleValidator_7, &describe<void, double>, 1, false},
+    {"setTop", &w_QDoubleValidator_8, &describe<void, double>, 1, false},
+    {"setDecimals", &w_QDoubleValidator_9, &describe<void, int>, 1, false},
+    {"setNotation", &w_QDoubleValidator_10, &describe<void, QDoubleValidator::Notation>, 1, false},
+    {"bottom", &w_QDoubleValidator_11, &describe<double>, 0, false},
+    {"top", &w_QDoubleValidator_12, &describe<double>, 0, false},
+    {"decimals", &w_QDoubleValidator_13, &describe<int>, 0, false},
+    {"notation", &w_QDoubleValidator_14, &describe<QDoubleValidator::Notation>, 0, false},
+    {"bottomChanged", &w_QDoubleValidator_15, &describe<void, double>, 1, false},
+    {"topChanged", &w_QDoubleValidator_16, &describe<void, double>, 1, false},
+    {"decimalsChanged", &w_QDoubleValidator_17, &describe<void, int>, 1, false},
+    {"notationChanged", &w_QDoubleValidator_18, &describe<void, QDoubleValidator::Notation>, 1, false},
 };
 const EnumRow QDoubleValidator_en[] = {
     {"Notation", nullptr, nullptr, false},
@@ -6524,7 +6658,7 @@ Tables QDoubleValidator_tables()
     t.constructors = QDoubleValidator_c;
     t.numConstructors = 4;
     t.methods = QDoubleValidator_m;
-    t.numMethods = 18;
+    t.numMethods = 19;
     t.enums = QDoubleValidator_en;
     t.numEnums = 1;
     return t;
@@ -6546,28 +6680,30 @@ public:
     WexelPropertyDelegate_QDoubleValidator() : BindingPropertyDelegate("QDoubleValidator", WEXEL_ROWS(QDoubleValidator_p)) {}
 };
 void *w_QRegularExpressionValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->metaObject()); }
-void *w_QRegularExpressionValidator_1(void *o, void **a) { (void)o; (void)a; return give(QRegularExpressionValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QRegularExpressionValidator_2(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QRegularExpressionValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QRegularExpressionValidator_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->regularExpression()); }
-void *w_QRegularExpressionValidator_4(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionValidator>(o)->setRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QRegularExpressionValidator_5(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionValidator>(o)->regularExpressionChanged(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QRegularExpressionValidator_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator()); }
-void *w_QRegularExpressionValidator_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<QObject *>(a[0]))); }
-void *w_QRegularExpressionValidator_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<const QRegularExpression &>(a[0]))); }
-void *w_QRegularExpressionValidator_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<const QRegularExpression &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QRegularExpressionValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QRegularExpressionValidator_2(void *o, void **a) { (void)o; (void)a; return give(QRegularExpressionValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QRegularExpressionValidator_3(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QRegularExpressionValidator>(o)->validate(native<QString &>(a[0]), out1)); }
+void *w_QRegularExpressionValidator_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->regularExpression()); }
+void *w_QRegularExpressionValidator_5(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionValidator>(o)->setRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
+void *w_QRegularExpressionValidator_6(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionValidator>(o)->regularExpressionChanged(native<const QRegularExpression &>(a[0])); return nullptr; }
+void *w_QRegularExpressionValidator_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator()); }
+void *w_QRegularExpressionValidator_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<QObject *>(a[0]))); }
+void *w_QRegularExpressionValidator_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<const QRegularExpression &>(a[0]))); }
+void *w_QRegularExpressionValidator_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<const QRegularExpression &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QRegularExpressionValidator_c[] = {
-    {&w_QRegularExpressionValidator_6, &describe<void>, 0},
-    {&w_QRegularExpressionValidator_7, &describe<void, QObject *>, 1},
-    {&w_QRegularExpressionValidator_8, &describe<void, const QRegularExpression &>, 1},
-    {&w_QRegularExpressionValidator_9, &describe<void, const QRegularExpression &, QObject *>, 2},
+    {&w_QRegularExpressionValidator_7, &describe<void>, 0},
+    {&w_QRegularExpressionValidator_8, &describe<void, QObject *>, 1},
+    {&w_QRegularExpressionValidator_9, &describe<void, const QRegularExpression &>, 1},
+    {&w_QRegularExpressionValidator_10, &describe<void, const QRegularExpression &, QObject *>, 2},
 };
 const MethodRow QRegularExpressionValidator_m[] = {
     {"metaObject", &w_QRegularExpressionValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QRegularExpressionValidator_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"validate", &w_QRegularExpressionValidator_2, &describe<QValidator::State, QString &>, 1, false},
-    {"regularExpression", &w_QRegularExpressionValidator_3, &describe<QRegularExpression>, 0, false},
-    {"setRegularExpression", &w_QRegularExpressionValidator_4, &describe<void, const QRegularExpression &>, 1, false},
-    {"regularExpressionChanged", &w_QRegularExpressionValidator_5, &describe<void, const QRegularExpression &>, 1, false},
+    {"qt_metacast", &w_QRegularExpressionValidator_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QRegularExpressionValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"validate", &w_QRegularExpressionValidator_3, &describe<QValidator::State, QString &>, 1, false},
+    {"regularExpression", &w_QRegularExpressionValidator_4, &describe<QRegularExpression>, 0, false},
+    {"setRegularExpression", &w_QRegularExpressionValidator_5, &describe<void, const QRegularExpression &>, 1, false},
+    {"regularExpressionChanged", &w_QRegularExpressionValidator_6, &describe<void, const QRegularExpression &>, 1, false},
 };
 Tables QRegularExpressionValidator_tables()
 {
@@ -6579,7 +6715,7 @@ Tables QRegularExpressionValidator_tables()
     t.constructors = QRegularExpressionValidator_c;
     t.numConstructors = 4;
     t.methods = QRegularExpressionValidator_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 const PropertyRow QRegularExpressionValidator_p[] = {

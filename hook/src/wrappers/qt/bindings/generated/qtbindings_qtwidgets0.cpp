@@ -114,580 +114,582 @@ public:
     WexelClass_QWidgetData() : BindingClass("QWidgetData", QWidgetData_tables()) {}
 };
 void *w_QWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->metaObject()); }
-void *w_QWidget_1(void *o, void **a) { (void)o; (void)a; return give(QWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWidget_2(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->devType()); }
-void *w_QWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->winId()); }
-void *w_QWidget_4(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->createWinId(); return nullptr; }
-void *w_QWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->internalWinId()); }
-void *w_QWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->effectiveWinId()); }
-void *w_QWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->style()); }
-void *w_QWidget_8(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setStyle(native<QStyle *>(a[0])); return nullptr; }
-void *w_QWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isWindow()); }
-void *w_QWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isModal()); }
-void *w_QWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowModality()); }
-void *w_QWidget_12(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowModality(native<Qt::WindowModality>(a[0])); return nullptr; }
-void *w_QWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isEnabled()); }
-void *w_QWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isEnabledTo(native<const QWidget *>(a[0]))); }
-void *w_QWidget_15(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_16(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_17(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowModified(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_18(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->frameGeometry()); }
-void *w_QWidget_19(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->geometry()); }
-void *w_QWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->normalGeometry()); }
-void *w_QWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->x()); }
-void *w_QWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->y()); }
-void *w_QWidget_23(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->pos()); }
-void *w_QWidget_24(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->frameSize()); }
-void *w_QWidget_25(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->size()); }
-void *w_QWidget_26(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->width()); }
-void *w_QWidget_27(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->height()); }
-void *w_QWidget_28(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->rect()); }
-void *w_QWidget_29(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childrenRect()); }
-void *w_QWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childrenRegion()); }
-void *w_QWidget_31(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumSize()); }
-void *w_QWidget_32(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->maximumSize()); }
-void *w_QWidget_33(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumWidth()); }
-void *w_QWidget_34(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumHeight()); }
-void *w_QWidget_35(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->maximumWidth()); }
-void *w_QWidget_36(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->maximumHeight()); }
-void *w_QWidget_37(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWidget_38(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_39(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWidget_40(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_41(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumWidth(native<int>(a[0])); return nullptr; }
-void *w_QWidget_42(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumHeight(native<int>(a[0])); return nullptr; }
-void *w_QWidget_43(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumWidth(native<int>(a[0])); return nullptr; }
-void *w_QWidget_44(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumHeight(native<int>(a[0])); return nullptr; }
-void *w_QWidget_45(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->sizeIncrement()); }
-void *w_QWidget_46(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizeIncrement(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWidget_47(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizeIncrement(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_48(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->baseSize()); }
-void *w_QWidget_49(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setBaseSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWidget_50(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setBaseSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_51(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWidget_52(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_53(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedWidth(native<int>(a[0])); return nullptr; }
-void *w_QWidget_54(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedHeight(native<int>(a[0])); return nullptr; }
-void *w_QWidget_55(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToGlobal(native<const QPointF &>(a[0]))); }
-void *w_QWidget_56(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToGlobal(native<const QPoint &>(a[0]))); }
-void *w_QWidget_57(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromGlobal(native<const QPointF &>(a[0]))); }
-void *w_QWidget_58(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromGlobal(native<const QPoint &>(a[0]))); }
-void *w_QWidget_59(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToParent(native<const QPointF &>(a[0]))); }
-void *w_QWidget_60(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToParent(native<const QPoint &>(a[0]))); }
-void *w_QWidget_61(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromParent(native<const QPointF &>(a[0]))); }
-void *w_QWidget_62(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromParent(native<const QPoint &>(a[0]))); }
-void *w_QWidget_63(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapTo(native<const QWidget *>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QWidget_64(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapTo(native<const QWidget *>(a[0]), native<const QPoint &>(a[1]))); }
-void *w_QWidget_65(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFrom(native<const QWidget *>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QWidget_66(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFrom(native<const QWidget *>(a[0]), native<const QPoint &>(a[1]))); }
-void *w_QWidget_67(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->window()); }
-void *w_QWidget_68(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->nativeParentWidget()); }
-void *w_QWidget_69(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->topLevelWidget()); }
-void *w_QWidget_70(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->palette()); }
-void *w_QWidget_71(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setPalette(native<const QPalette &>(a[0])); return nullptr; }
-void *w_QWidget_72(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setBackgroundRole(native<QPalette::ColorRole>(a[0])); return nullptr; }
-void *w_QWidget_73(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->backgroundRole()); }
-void *w_QWidget_74(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setForegroundRole(native<QPalette::ColorRole>(a[0])); return nullptr; }
-void *w_QWidget_75(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->foregroundRole()); }
-void *w_QWidget_76(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->font()); }
-void *w_QWidget_77(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QWidget_78(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->fontMetrics()); }
-void *w_QWidget_79(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->fontInfo()); }
-void *w_QWidget_80(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->cursor()); }
-void *w_QWidget_81(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QWidget_82(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->unsetCursor(); return nullptr; }
-void *w_QWidget_83(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMouseTracking(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_84(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasMouseTracking()); }
-void *w_QWidget_85(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->underMouse()); }
-void *w_QWidget_86(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setTabletTracking(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_87(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasTabletTracking()); }
-void *w_QWidget_88(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMask(native<const QBitmap &>(a[0])); return nullptr; }
-void *w_QWidget_89(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMask(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QWidget_90(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mask()); }
-void *w_QWidget_91(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->clearMask(); return nullptr; }
-void *w_QWidget_92(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0])); return nullptr; }
-void *w_QWidget_93(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QWidget_94(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
-void *w_QWidget_95(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
-void *w_QWidget_96(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0])); return nullptr; }
-void *w_QWidget_97(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QWidget_98(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
-void *w_QWidget_99(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
-void *w_QWidget_100(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grab()); }
-void *w_QWidget_101(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grab(native<const QRect &>(a[0]))); }
-void *w_QWidget_102(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->graphicsEffect()); }
-void *w_QWidget_103(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setGraphicsEffect(native<QGraphicsEffect *>(a[0])); return nullptr; }
-void *w_QWidget_104(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QWidget_105(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->ungrabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QWidget_106(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_107(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setStyleSheet(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_108(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->styleSheet()); }
-void *w_QWidget_109(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowTitle()); }
-void *w_QWidget_110(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QWidget_111(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowIcon()); }
-void *w_QWidget_112(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowIconText(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_113(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowIconText()); }
-void *w_QWidget_114(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowRole(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_115(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowRole()); }
-void *w_QWidget_116(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFilePath(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_117(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowFilePath()); }
-void *w_QWidget_118(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowOpacity(native<double>(a[0])); return nullptr; }
-void *w_QWidget_119(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowOpacity()); }
-void *w_QWidget_120(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isWindowModified()); }
-void *w_QWidget_121(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_122(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->toolTip()); }
-void *w_QWidget_123(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setToolTipDuration(native<int>(a[0])); return nullptr; }
-void *w_QWidget_124(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->toolTipDuration()); }
-void *w_QWidget_125(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_126(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->statusTip()); }
-void *w_QWidget_127(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_128(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->whatsThis()); }
-void *w_QWidget_129(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->accessibleName()); }
-void *w_QWidget_130(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAccessibleName(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_131(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->accessibleDescription()); }
-void *w_QWidget_132(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAccessibleDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_133(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QWidget_134(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->layoutDirection()); }
-void *w_QWidget_135(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->unsetLayoutDirection(); return nullptr; }
-void *w_QWidget_136(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QWidget_137(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->locale()); }
-void *w_QWidget_138(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->unsetLocale(); return nullptr; }
-void *w_QWidget_139(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isRightToLeft()); }
-void *w_QWidget_140(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isLeftToRight()); }
-void *w_QWidget_141(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocus(); return nullptr; }
-void *w_QWidget_142(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isActiveWindow()); }
-void *w_QWidget_143(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->activateWindow(); return nullptr; }
-void *w_QWidget_144(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->clearFocus(); return nullptr; }
-void *w_QWidget_145(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
-void *w_QWidget_146(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusPolicy()); }
-void *w_QWidget_147(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocusPolicy(native<Qt::FocusPolicy>(a[0])); return nullptr; }
-void *w_QWidget_148(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasFocus()); }
-void *w_QWidget_149(void *o, void **a) { (void)o; (void)a; QWidget::setTabOrder(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QWidget_150(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocusProxy(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidget_151(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusProxy()); }
-void *w_QWidget_152(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->contextMenuPolicy()); }
-void *w_QWidget_153(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setContextMenuPolicy(native<Qt::ContextMenuPolicy>(a[0])); return nullptr; }
-void *w_QWidget_154(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabMouse(); return nullptr; }
-void *w_QWidget_155(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabMouse(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QWidget_156(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->releaseMouse(); return nullptr; }
-void *w_QWidget_157(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabKeyboard(); return nullptr; }
-void *w_QWidget_158(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->releaseKeyboard(); return nullptr; }
-void *w_QWidget_159(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grabShortcut(native<const QKeySequence &>(a[0]))); }
-void *w_QWidget_160(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grabShortcut(native<const QKeySequence &>(a[0]), native<Qt::ShortcutContext>(a[1]))); }
-void *w_QWidget_161(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->releaseShortcut(native<int>(a[0])); return nullptr; }
-void *w_QWidget_162(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutEnabled(native<int>(a[0])); return nullptr; }
-void *w_QWidget_163(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWidget_164(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutAutoRepeat(native<int>(a[0])); return nullptr; }
-void *w_QWidget_165(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutAutoRepeat(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWidget_166(void *o, void **a) { (void)o; (void)a; return give(QWidget::mouseGrabber()); }
-void *w_QWidget_167(void *o, void **a) { (void)o; (void)a; return give(QWidget::keyboardGrabber()); }
-void *w_QWidget_168(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->updatesEnabled()); }
-void *w_QWidget_169(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setUpdatesEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_170(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->graphicsProxyWidget()); }
-void *w_QWidget_171(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(); return nullptr; }
-void *w_QWidget_172(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(); return nullptr; }
-void *w_QWidget_173(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QWidget_174(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(native<const QRect &>(a[0])); return nullptr; }
-void *w_QWidget_175(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QWidget_176(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QWidget_177(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(native<const QRect &>(a[0])); return nullptr; }
-void *w_QWidget_178(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QWidget_179(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_180(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setHidden(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_181(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->show(); return nullptr; }
-void *w_QWidget_182(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->hide(); return nullptr; }
-void *w_QWidget_183(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showMinimized(); return nullptr; }
-void *w_QWidget_184(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showMaximized(); return nullptr; }
-void *w_QWidget_185(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showFullScreen(); return nullptr; }
-void *w_QWidget_186(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showNormal(); return nullptr; }
-void *w_QWidget_187(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->close()); }
-void *w_QWidget_188(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->raise(); return nullptr; }
-void *w_QWidget_189(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->lower(); return nullptr; }
-void *w_QWidget_190(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->stackUnder(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidget_191(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->move(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_192(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->move(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QWidget_193(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_194(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWidget_195(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QWidget_196(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QWidget_197(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->saveGeometry()); }
-void *w_QWidget_198(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->restoreGeometry(native<const QByteArray &>(a[0]))); }
-void *w_QWidget_199(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->adjustSize(); return nullptr; }
-void *w_QWidget_200(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isVisible()); }
-void *w_QWidget_201(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isVisibleTo(native<const QWidget *>(a[0]))); }
-void *w_QWidget_202(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isHidden()); }
-void *w_QWidget_203(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isMinimized()); }
-void *w_QWidget_204(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isMaximized()); }
-void *w_QWidget_205(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isFullScreen()); }
-void *w_QWidget_206(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowState()); }
-void *w_QWidget_207(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowState(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
-void *w_QWidget_208(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->overrideWindowState(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
-void *w_QWidget_209(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->sizeHint()); }
-void *w_QWidget_210(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumSizeHint()); }
-void *w_QWidget_211(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->sizePolicy()); }
-void *w_QWidget_212(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizePolicy(native<QSizePolicy>(a[0])); return nullptr; }
-void *w_QWidget_213(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
-void *w_QWidget_214(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QWidget_215(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasHeightForWidth()); }
-void *w_QWidget_216(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->visibleRegion()); }
-void *w_QWidget_217(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setContentsMargins(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QWidget_218(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setContentsMargins(native<const QMargins &>(a[0])); return nullptr; }
-void *w_QWidget_219(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->contentsMargins()); }
-void *w_QWidget_220(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->contentsRect()); }
-void *w_QWidget_221(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->layout()); }
-void *w_QWidget_222(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLayout(native<QLayout *>(a[0])); return nullptr; }
-void *w_QWidget_223(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->updateGeometry(); return nullptr; }
-void *w_QWidget_224(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setParent(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidget_225(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setParent(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1])); return nullptr; }
-void *w_QWidget_226(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->scroll(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWidget_227(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QWidget_228(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusWidget()); }
-void *w_QWidget_229(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->nextInFocusChain()); }
-void *w_QWidget_230(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->previousInFocusChain()); }
-void *w_QWidget_231(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->acceptDrops()); }
-void *w_QWidget_232(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAcceptDrops(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_233(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->addAction(native<QAction *>(a[0])); return nullptr; }
-void *w_QWidget_234(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->addActions(native<const QList<QAction *> &>(a[0])); return nullptr; }
-void *w_QWidget_235(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->insertActions(native<QAction *>(a[0]), native<const QList<QAction *> &>(a[1])); return nullptr; }
-void *w_QWidget_236(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->insertAction(native<QAction *>(a[0]), native<QAction *>(a[1])); return nullptr; }
-void *w_QWidget_237(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
-void *w_QWidget_238(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->actions()); }
-void *w_QWidget_239(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]))); }
-void *w_QWidget_240(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QWidget_241(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QWidget_242(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QWidget_243(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QWidget_244(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QWidget_245(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]))); }
-void *w_QWidget_246(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]))); }
-void *w_QWidget_247(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QWidget_248(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QWidget_249(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]))); }
-void *w_QWidget_250(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]), native<Qt::ConnectionType>(a[5]))); }
-void *w_QWidget_251(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->parentWidget()); }
-void *w_QWidget_252(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
-void *w_QWidget_253(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowFlags()); }
-void *w_QWidget_254(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlag(native<Qt::WindowType>(a[0])); return nullptr; }
-void *w_QWidget_255(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlag(native<Qt::WindowType>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWidget_256(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->overrideWindowFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
-void *w_QWidget_257(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowType()); }
-void *w_QWidget_258(void *o, void **a) { (void)o; (void)a; return give(QWidget::find(native<unsigned long long>(a[0]))); }
-void *w_QWidget_259(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QWidget_260(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childAt(native<const QPoint &>(a[0]))); }
-void *w_QWidget_261(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0])); return nullptr; }
-void *w_QWidget_262(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWidget_263(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->testAttribute(native<Qt::WidgetAttribute>(a[0]))); }
-void *w_QWidget_264(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->paintEngine()); }
-void *w_QWidget_265(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->ensurePolished(); return nullptr; }
-void *w_QWidget_266(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isAncestorOf(native<const QWidget *>(a[0]))); }
-void *w_QWidget_267(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->autoFillBackground()); }
-void *w_QWidget_268(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAutoFillBackground(native<bool>(a[0])); return nullptr; }
-void *w_QWidget_269(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->backingStore()); }
-void *w_QWidget_270(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowHandle()); }
-void *w_QWidget_271(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->screen()); }
-void *w_QWidget_272(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QWidget_273(void *o, void **a) { (void)o; (void)a; return give(QWidget::createWindowContainer(native<QWindow *>(a[0]))); }
-void *w_QWidget_274(void *o, void **a) { (void)o; (void)a; return give(QWidget::createWindowContainer(native<QWindow *>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QWidget_275(void *o, void **a) { (void)o; (void)a; return give(QWidget::createWindowContainer(native<QWindow *>(a[0]), native<QWidget *>(a[1]), native<QFlags<Qt::WindowType>>(a[2]))); }
-void *w_QWidget_276(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->windowTitleChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_277(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->windowIconChanged(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QWidget_278(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->windowIconTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QWidget_279(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->customContextMenuRequested(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QWidget_280(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
-void *w_QWidget_281(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->inputMethodHints()); }
-void *w_QWidget_282(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setInputMethodHints(native<QFlags<Qt::InputMethodHint>>(a[0])); return nullptr; }
-void *w_QWidget_283(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget()); }
-void *w_QWidget_284(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget(native<QWidget *>(a[0]))); }
-void *w_QWidget_285(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QWidget_2(void *o, void **a) { (void)o; (void)a; return give(QWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->devType()); }
+void *w_QWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->winId()); }
+void *w_QWidget_5(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->createWinId(); return nullptr; }
+void *w_QWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->internalWinId()); }
+void *w_QWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->effectiveWinId()); }
+void *w_QWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->style()); }
+void *w_QWidget_9(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setStyle(native<QStyle *>(a[0])); return nullptr; }
+void *w_QWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isWindow()); }
+void *w_QWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isModal()); }
+void *w_QWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowModality()); }
+void *w_QWidget_13(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowModality(native<Qt::WindowModality>(a[0])); return nullptr; }
+void *w_QWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isEnabled()); }
+void *w_QWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isEnabledTo(native<const QWidget *>(a[0]))); }
+void *w_QWidget_16(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_17(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_18(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowModified(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_19(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->frameGeometry()); }
+void *w_QWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->geometry()); }
+void *w_QWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->normalGeometry()); }
+void *w_QWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->x()); }
+void *w_QWidget_23(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->y()); }
+void *w_QWidget_24(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->pos()); }
+void *w_QWidget_25(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->frameSize()); }
+void *w_QWidget_26(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->size()); }
+void *w_QWidget_27(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->width()); }
+void *w_QWidget_28(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->height()); }
+void *w_QWidget_29(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->rect()); }
+void *w_QWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childrenRect()); }
+void *w_QWidget_31(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childrenRegion()); }
+void *w_QWidget_32(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumSize()); }
+void *w_QWidget_33(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->maximumSize()); }
+void *w_QWidget_34(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumWidth()); }
+void *w_QWidget_35(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumHeight()); }
+void *w_QWidget_36(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->maximumWidth()); }
+void *w_QWidget_37(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->maximumHeight()); }
+void *w_QWidget_38(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWidget_39(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_40(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWidget_41(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_42(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumWidth(native<int>(a[0])); return nullptr; }
+void *w_QWidget_43(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMinimumHeight(native<int>(a[0])); return nullptr; }
+void *w_QWidget_44(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumWidth(native<int>(a[0])); return nullptr; }
+void *w_QWidget_45(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMaximumHeight(native<int>(a[0])); return nullptr; }
+void *w_QWidget_46(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->sizeIncrement()); }
+void *w_QWidget_47(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizeIncrement(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWidget_48(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizeIncrement(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_49(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->baseSize()); }
+void *w_QWidget_50(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setBaseSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWidget_51(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setBaseSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_52(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWidget_53(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedSize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_54(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedWidth(native<int>(a[0])); return nullptr; }
+void *w_QWidget_55(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFixedHeight(native<int>(a[0])); return nullptr; }
+void *w_QWidget_56(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToGlobal(native<const QPointF &>(a[0]))); }
+void *w_QWidget_57(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToGlobal(native<const QPoint &>(a[0]))); }
+void *w_QWidget_58(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromGlobal(native<const QPointF &>(a[0]))); }
+void *w_QWidget_59(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromGlobal(native<const QPoint &>(a[0]))); }
+void *w_QWidget_60(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToParent(native<const QPointF &>(a[0]))); }
+void *w_QWidget_61(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapToParent(native<const QPoint &>(a[0]))); }
+void *w_QWidget_62(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromParent(native<const QPointF &>(a[0]))); }
+void *w_QWidget_63(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFromParent(native<const QPoint &>(a[0]))); }
+void *w_QWidget_64(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapTo(native<const QWidget *>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QWidget_65(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapTo(native<const QWidget *>(a[0]), native<const QPoint &>(a[1]))); }
+void *w_QWidget_66(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFrom(native<const QWidget *>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QWidget_67(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mapFrom(native<const QWidget *>(a[0]), native<const QPoint &>(a[1]))); }
+void *w_QWidget_68(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->window()); }
+void *w_QWidget_69(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->nativeParentWidget()); }
+void *w_QWidget_70(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->topLevelWidget()); }
+void *w_QWidget_71(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->palette()); }
+void *w_QWidget_72(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setPalette(native<const QPalette &>(a[0])); return nullptr; }
+void *w_QWidget_73(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setBackgroundRole(native<QPalette::ColorRole>(a[0])); return nullptr; }
+void *w_QWidget_74(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->backgroundRole()); }
+void *w_QWidget_75(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setForegroundRole(native<QPalette::ColorRole>(a[0])); return nullptr; }
+void *w_QWidget_76(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->foregroundRole()); }
+void *w_QWidget_77(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->font()); }
+void *w_QWidget_78(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QWidget_79(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->fontMetrics()); }
+void *w_QWidget_80(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->fontInfo()); }
+void *w_QWidget_81(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->cursor()); }
+void *w_QWidget_82(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QWidget_83(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->unsetCursor(); return nullptr; }
+void *w_QWidget_84(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMouseTracking(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_85(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasMouseTracking()); }
+void *w_QWidget_86(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->underMouse()); }
+void *w_QWidget_87(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setTabletTracking(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_88(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasTabletTracking()); }
+void *w_QWidget_89(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMask(native<const QBitmap &>(a[0])); return nullptr; }
+void *w_QWidget_90(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setMask(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QWidget_91(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->mask()); }
+void *w_QWidget_92(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->clearMask(); return nullptr; }
+void *w_QWidget_93(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0])); return nullptr; }
+void *w_QWidget_94(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QWidget_95(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
+void *w_QWidget_96(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
+void *w_QWidget_97(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0])); return nullptr; }
+void *w_QWidget_98(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QWidget_99(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
+void *w_QWidget_100(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
+void *w_QWidget_101(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grab()); }
+void *w_QWidget_102(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grab(native<const QRect &>(a[0]))); }
+void *w_QWidget_103(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->graphicsEffect()); }
+void *w_QWidget_104(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setGraphicsEffect(native<QGraphicsEffect *>(a[0])); return nullptr; }
+void *w_QWidget_105(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
+void *w_QWidget_106(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->ungrabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
+void *w_QWidget_107(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_108(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setStyleSheet(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_109(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->styleSheet()); }
+void *w_QWidget_110(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowTitle()); }
+void *w_QWidget_111(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QWidget_112(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowIcon()); }
+void *w_QWidget_113(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowIconText(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_114(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowIconText()); }
+void *w_QWidget_115(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowRole(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_116(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowRole()); }
+void *w_QWidget_117(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFilePath(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_118(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowFilePath()); }
+void *w_QWidget_119(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowOpacity(native<double>(a[0])); return nullptr; }
+void *w_QWidget_120(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowOpacity()); }
+void *w_QWidget_121(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isWindowModified()); }
+void *w_QWidget_122(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_123(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->toolTip()); }
+void *w_QWidget_124(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setToolTipDuration(native<int>(a[0])); return nullptr; }
+void *w_QWidget_125(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->toolTipDuration()); }
+void *w_QWidget_126(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_127(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->statusTip()); }
+void *w_QWidget_128(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_129(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->whatsThis()); }
+void *w_QWidget_130(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->accessibleName()); }
+void *w_QWidget_131(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAccessibleName(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_132(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->accessibleDescription()); }
+void *w_QWidget_133(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAccessibleDescription(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_134(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QWidget_135(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->layoutDirection()); }
+void *w_QWidget_136(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->unsetLayoutDirection(); return nullptr; }
+void *w_QWidget_137(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QWidget_138(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->locale()); }
+void *w_QWidget_139(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->unsetLocale(); return nullptr; }
+void *w_QWidget_140(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isRightToLeft()); }
+void *w_QWidget_141(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isLeftToRight()); }
+void *w_QWidget_142(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocus(); return nullptr; }
+void *w_QWidget_143(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isActiveWindow()); }
+void *w_QWidget_144(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->activateWindow(); return nullptr; }
+void *w_QWidget_145(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->clearFocus(); return nullptr; }
+void *w_QWidget_146(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
+void *w_QWidget_147(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusPolicy()); }
+void *w_QWidget_148(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocusPolicy(native<Qt::FocusPolicy>(a[0])); return nullptr; }
+void *w_QWidget_149(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasFocus()); }
+void *w_QWidget_150(void *o, void **a) { (void)o; (void)a; QWidget::setTabOrder(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QWidget_151(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setFocusProxy(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidget_152(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusProxy()); }
+void *w_QWidget_153(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->contextMenuPolicy()); }
+void *w_QWidget_154(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setContextMenuPolicy(native<Qt::ContextMenuPolicy>(a[0])); return nullptr; }
+void *w_QWidget_155(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabMouse(); return nullptr; }
+void *w_QWidget_156(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabMouse(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QWidget_157(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->releaseMouse(); return nullptr; }
+void *w_QWidget_158(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->grabKeyboard(); return nullptr; }
+void *w_QWidget_159(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->releaseKeyboard(); return nullptr; }
+void *w_QWidget_160(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grabShortcut(native<const QKeySequence &>(a[0]))); }
+void *w_QWidget_161(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grabShortcut(native<const QKeySequence &>(a[0]), native<Qt::ShortcutContext>(a[1]))); }
+void *w_QWidget_162(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->releaseShortcut(native<int>(a[0])); return nullptr; }
+void *w_QWidget_163(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutEnabled(native<int>(a[0])); return nullptr; }
+void *w_QWidget_164(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWidget_165(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutAutoRepeat(native<int>(a[0])); return nullptr; }
+void *w_QWidget_166(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setShortcutAutoRepeat(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWidget_167(void *o, void **a) { (void)o; (void)a; return give(QWidget::mouseGrabber()); }
+void *w_QWidget_168(void *o, void **a) { (void)o; (void)a; return give(QWidget::keyboardGrabber()); }
+void *w_QWidget_169(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->updatesEnabled()); }
+void *w_QWidget_170(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setUpdatesEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_171(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->graphicsProxyWidget()); }
+void *w_QWidget_172(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(); return nullptr; }
+void *w_QWidget_173(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(); return nullptr; }
+void *w_QWidget_174(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QWidget_175(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(native<const QRect &>(a[0])); return nullptr; }
+void *w_QWidget_176(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->update(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QWidget_177(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QWidget_178(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(native<const QRect &>(a[0])); return nullptr; }
+void *w_QWidget_179(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->repaint(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QWidget_180(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_181(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setHidden(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_182(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->show(); return nullptr; }
+void *w_QWidget_183(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->hide(); return nullptr; }
+void *w_QWidget_184(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showMinimized(); return nullptr; }
+void *w_QWidget_185(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showMaximized(); return nullptr; }
+void *w_QWidget_186(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showFullScreen(); return nullptr; }
+void *w_QWidget_187(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->showNormal(); return nullptr; }
+void *w_QWidget_188(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->close()); }
+void *w_QWidget_189(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->raise(); return nullptr; }
+void *w_QWidget_190(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->lower(); return nullptr; }
+void *w_QWidget_191(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->stackUnder(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidget_192(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->move(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_193(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->move(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QWidget_194(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_195(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWidget_196(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QWidget_197(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QWidget_198(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->saveGeometry()); }
+void *w_QWidget_199(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->restoreGeometry(native<const QByteArray &>(a[0]))); }
+void *w_QWidget_200(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->adjustSize(); return nullptr; }
+void *w_QWidget_201(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isVisible()); }
+void *w_QWidget_202(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isVisibleTo(native<const QWidget *>(a[0]))); }
+void *w_QWidget_203(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isHidden()); }
+void *w_QWidget_204(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isMinimized()); }
+void *w_QWidget_205(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isMaximized()); }
+void *w_QWidget_206(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isFullScreen()); }
+void *w_QWidget_207(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowState()); }
+void *w_QWidget_208(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowState(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
+void *w_QWidget_209(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->overrideWindowState(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
+void *w_QWidget_210(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->sizeHint()); }
+void *w_QWidget_211(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->minimumSizeHint()); }
+void *w_QWidget_212(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->sizePolicy()); }
+void *w_QWidget_213(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizePolicy(native<QSizePolicy>(a[0])); return nullptr; }
+void *w_QWidget_214(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
+void *w_QWidget_215(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QWidget_216(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->hasHeightForWidth()); }
+void *w_QWidget_217(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->visibleRegion()); }
+void *w_QWidget_218(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setContentsMargins(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QWidget_219(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setContentsMargins(native<const QMargins &>(a[0])); return nullptr; }
+void *w_QWidget_220(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->contentsMargins()); }
+void *w_QWidget_221(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->contentsRect()); }
+void *w_QWidget_222(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->layout()); }
+void *w_QWidget_223(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setLayout(native<QLayout *>(a[0])); return nullptr; }
+void *w_QWidget_224(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->updateGeometry(); return nullptr; }
+void *w_QWidget_225(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setParent(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidget_226(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setParent(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1])); return nullptr; }
+void *w_QWidget_227(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->scroll(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWidget_228(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->scroll(native<int>(a[0]), native<int>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QWidget_229(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->focusWidget()); }
+void *w_QWidget_230(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->nextInFocusChain()); }
+void *w_QWidget_231(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->previousInFocusChain()); }
+void *w_QWidget_232(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->acceptDrops()); }
+void *w_QWidget_233(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAcceptDrops(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_234(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->addAction(native<QAction *>(a[0])); return nullptr; }
+void *w_QWidget_235(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->addActions(native<const QList<QAction *> &>(a[0])); return nullptr; }
+void *w_QWidget_236(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->insertActions(native<QAction *>(a[0]), native<const QList<QAction *> &>(a[1])); return nullptr; }
+void *w_QWidget_237(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->insertAction(native<QAction *>(a[0]), native<QAction *>(a[1])); return nullptr; }
+void *w_QWidget_238(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
+void *w_QWidget_239(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->actions()); }
+void *w_QWidget_240(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]))); }
+void *w_QWidget_241(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QWidget_242(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QWidget_243(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QWidget_244(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QWidget_245(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QWidget_246(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]))); }
+void *w_QWidget_247(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]))); }
+void *w_QWidget_248(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QWidget_249(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QString &>(a[0]), native<const QKeySequence &>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QWidget_250(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]))); }
+void *w_QWidget_251(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QKeySequence &>(a[2]), native<const QObject *>(a[3]), native<const char *>(a[4]), native<Qt::ConnectionType>(a[5]))); }
+void *w_QWidget_252(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->parentWidget()); }
+void *w_QWidget_253(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
+void *w_QWidget_254(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowFlags()); }
+void *w_QWidget_255(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlag(native<Qt::WindowType>(a[0])); return nullptr; }
+void *w_QWidget_256(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setWindowFlag(native<Qt::WindowType>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWidget_257(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->overrideWindowFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
+void *w_QWidget_258(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowType()); }
+void *w_QWidget_259(void *o, void **a) { (void)o; (void)a; return give(QWidget::find(native<unsigned long long>(a[0]))); }
+void *w_QWidget_260(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QWidget_261(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->childAt(native<const QPoint &>(a[0]))); }
+void *w_QWidget_262(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0])); return nullptr; }
+void *w_QWidget_263(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWidget_264(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->testAttribute(native<Qt::WidgetAttribute>(a[0]))); }
+void *w_QWidget_265(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->paintEngine()); }
+void *w_QWidget_266(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->ensurePolished(); return nullptr; }
+void *w_QWidget_267(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->isAncestorOf(native<const QWidget *>(a[0]))); }
+void *w_QWidget_268(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->autoFillBackground()); }
+void *w_QWidget_269(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setAutoFillBackground(native<bool>(a[0])); return nullptr; }
+void *w_QWidget_270(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->backingStore()); }
+void *w_QWidget_271(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->windowHandle()); }
+void *w_QWidget_272(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->screen()); }
+void *w_QWidget_273(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
+void *w_QWidget_274(void *o, void **a) { (void)o; (void)a; return give(QWidget::createWindowContainer(native<QWindow *>(a[0]))); }
+void *w_QWidget_275(void *o, void **a) { (void)o; (void)a; return give(QWidget::createWindowContainer(native<QWindow *>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QWidget_276(void *o, void **a) { (void)o; (void)a; return give(QWidget::createWindowContainer(native<QWindow *>(a[0]), native<QWidget *>(a[1]), native<QFlags<Qt::WindowType>>(a[2]))); }
+void *w_QWidget_277(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->windowTitleChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_278(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->windowIconChanged(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QWidget_279(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->windowIconTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QWidget_280(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->customContextMenuRequested(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QWidget_281(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QWidget_282(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->inputMethodHints()); }
+void *w_QWidget_283(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->setInputMethodHints(native<QFlags<Qt::InputMethodHint>>(a[0])); return nullptr; }
+void *w_QWidget_284(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget()); }
+void *w_QWidget_285(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget(native<QWidget *>(a[0]))); }
+void *w_QWidget_286(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QWidget_c[] = {
-    {&w_QWidget_283, &describe<void>, 0},
-    {&w_QWidget_284, &describe<void, QWidget *>, 1},
-    {&w_QWidget_285, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QWidget_284, &describe<void>, 0},
+    {&w_QWidget_285, &describe<void, QWidget *>, 1},
+    {&w_QWidget_286, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QWidget_m[] = {
     {"metaObject", &w_QWidget_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QWidget_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"devType", &w_QWidget_2, &describe<int>, 0, false},
-    {"winId", &w_QWidget_3, &describe<unsigned long long>, 0, false},
-    {"createWinId", &w_QWidget_4, &describe<void>, 0, false},
-    {"internalWinId", &w_QWidget_5, &describe<unsigned long long>, 0, false},
-    {"effectiveWinId", &w_QWidget_6, &describe<unsigned long long>, 0, false},
-    {"style", &w_QWidget_7, &describe<QStyle *>, 0, false},
-    {"setStyle", &w_QWidget_8, &describe<void, QStyle *>, 1, false},
-    {"isWindow", &w_QWidget_9, &describe<bool>, 0, false},
-    {"isModal", &w_QWidget_10, &describe<bool>, 0, false},
-    {"windowModality", &w_QWidget_11, &describe<Qt::WindowModality>, 0, false},
-    {"setWindowModality", &w_QWidget_12, &describe<void, Qt::WindowModality>, 1, false},
-    {"isEnabled", &w_QWidget_13, &describe<bool>, 0, false},
-    {"isEnabledTo", &w_QWidget_14, &describe<bool, const QWidget *>, 1, false},
-    {"setEnabled", &w_QWidget_15, &describe<void, bool>, 1, false},
-    {"setDisabled", &w_QWidget_16, &describe<void, bool>, 1, false},
-    {"setWindowModified", &w_QWidget_17, &describe<void, bool>, 1, false},
-    {"frameGeometry", &w_QWidget_18, &describe<QRect>, 0, false},
-    {"geometry", &w_QWidget_19, &describe<const QRect &>, 0, false},
-    {"normalGeometry", &w_QWidget_20, &describe<QRect>, 0, false},
-    {"x", &w_QWidget_21, &describe<int>, 0, false},
-    {"y", &w_QWidget_22, &describe<int>, 0, false},
-    {"pos", &w_QWidget_23, &describe<QPoint>, 0, false},
-    {"frameSize", &w_QWidget_24, &describe<QSize>, 0, false},
-    {"size", &w_QWidget_25, &describe<QSize>, 0, false},
-    {"width", &w_QWidget_26, &describe<int>, 0, false},
-    {"height", &w_QWidget_27, &describe<int>, 0, false},
-    {"rect", &w_QWidget_28, &describe<QRect>, 0, false},
-    {"childrenRect", &w_QWidget_29, &describe<QRect>, 0, false},
-    {"childrenRegion", &w_QWidget_30, &describe<QRegion>, 0, false},
-    {"minimumSize", &w_QWidget_31, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QWidget_32, &describe<QSize>, 0, false},
-    {"minimumWidth", &w_QWidget_33, &describe<int>, 0, false},
-    {"minimumHeight", &w_QWidget_34, &describe<int>, 0, false},
-    {"maximumWidth", &w_QWidget_35, &describe<int>, 0, false},
-    {"maximumHeight", &w_QWidget_36, &describe<int>, 0, false},
-    {"setMinimumSize", &w_QWidget_37, &describe<void, const QSize &>, 1, false},
-    {"setMinimumSize", &w_QWidget_38, &describe<void, int, int>, 2, false},
-    {"setMaximumSize", &w_QWidget_39, &describe<void, const QSize &>, 1, false},
-    {"setMaximumSize", &w_QWidget_40, &describe<void, int, int>, 2, false},
-    {"setMinimumWidth", &w_QWidget_41, &describe<void, int>, 1, false},
-    {"setMinimumHeight", &w_QWidget_42, &describe<void, int>, 1, false},
-    {"setMaximumWidth", &w_QWidget_43, &describe<void, int>, 1, false},
-    {"setMaximumHeight", &w_QWidget_44, &describe<void, int>, 1, false},
-    {"sizeIncrement", &w_QWidget_45, &describe<QSize>, 0, false},
-    {"setSizeIncrement", &w_QWidget_46, &describe<void, const QSize &>, 1, false},
-    {"setSizeIncrement", &w_QWidget_47, &describe<void, int, int>, 2, false},
-    {"baseSize", &w_QWidget_48, &describe<QSize>, 0, false},
-    {"setBaseSize", &w_QWidget_49, &describe<void, const QSize &>, 1, false},
-    {"setBaseSize", &w_QWidget_50, &describe<void, int, int>, 2, false},
-    {"setFixedSize", &w_QWidget_51, &describe<void, const QSize &>, 1, false},
-    {"setFixedSize", &w_QWidget_52, &describe<void, int, int>, 2, false},
-    {"setFixedWidth", &w_QWidget_53, &describe<void, int>, 1, false},
-    {"setFixedHeight", &w_QWidget_54, &describe<void, int>, 1, false},
-    {"mapToGlobal", &w_QWidget_55, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToGlobal", &w_QWidget_56, &describe<QPoint, const QPoint &>, 1, false},
-    {"mapFromGlobal", &w_QWidget_57, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromGlobal", &w_QWidget_58, &describe<QPoint, const QPoint &>, 1, false},
-    {"mapToParent", &w_QWidget_59, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToParent", &w_QWidget_60, &describe<QPoint, const QPoint &>, 1, false},
-    {"mapFromParent", &w_QWidget_61, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromParent", &w_QWidget_62, &describe<QPoint, const QPoint &>, 1, false},
-    {"mapTo", &w_QWidget_63, &describe<QPointF, const QWidget *, const QPointF &>, 2, false},
-    {"mapTo", &w_QWidget_64, &describe<QPoint, const QWidget *, const QPoint &>, 2, false},
-    {"mapFrom", &w_QWidget_65, &describe<QPointF, const QWidget *, const QPointF &>, 2, false},
-    {"mapFrom", &w_QWidget_66, &describe<QPoint, const QWidget *, const QPoint &>, 2, false},
-    {"window", &w_QWidget_67, &describe<QWidget *>, 0, false},
-    {"nativeParentWidget", &w_QWidget_68, &describe<QWidget *>, 0, false},
-    {"topLevelWidget", &w_QWidget_69, &describe<QWidget *>, 0, false},
-    {"palette", &w_QWidget_70, &describe<const QPalette &>, 0, false},
-    {"setPalette", &w_QWidget_71, &describe<void, const QPalette &>, 1, false},
-    {"setBackgroundRole", &w_QWidget_72, &describe<void, QPalette::ColorRole>, 1, false},
-    {"backgroundRole", &w_QWidget_73, &describe<QPalette::ColorRole>, 0, false},
-    {"setForegroundRole", &w_QWidget_74, &describe<void, QPalette::ColorRole>, 1, false},
-    {"foregroundRole", &w_QWidget_75, &describe<QPalette::ColorRole>, 0, false},
-    {"font", &w_QWidget_76, &describe<const QFont &>, 0, false},
-    {"setFont", &w_QWidget_77, &describe<void, const QFont &>, 1, false},
-    {"fontMetrics", &w_QWidget_78, &describe<QFontMetrics>, 0, false},
-    {"fontInfo", &w_QWidget_79, &describe<QFontInfo>, 0, false},
-    {"cursor", &w_QWidget_80, &describe<QCursor>, 0, false},
-    {"setCursor", &w_QWidget_81, &describe<void, const QCursor &>, 1, false},
-    {"unsetCursor", &w_QWidget_82, &describe<void>, 0, false},
-    {"setMouseTracking", &w_QWidget_83, &describe<void, bool>, 1, false},
-    {"hasMouseTracking", &w_QWidget_84, &describe<bool>, 0, false},
-    {"underMouse", &w_QWidget_85, &describe<bool>, 0, false},
-    {"setTabletTracking", &w_QWidget_86, &describe<void, bool>, 1, false},
-    {"hasTabletTracking", &w_QWidget_87, &describe<bool>, 0, false},
-    {"setMask", &w_QWidget_88, &describe<void, const QBitmap &>, 1, false},
-    {"setMask", &w_QWidget_89, &describe<void, const QRegion &>, 1, false},
-    {"mask", &w_QWidget_90, &describe<QRegion>, 0, false},
-    {"clearMask", &w_QWidget_91, &describe<void>, 0, false},
-    {"render", &w_QWidget_92, &describe<void, QPaintDevice *>, 1, false},
-    {"render", &w_QWidget_93, &describe<void, QPaintDevice *, const QPoint &>, 2, false},
-    {"render", &w_QWidget_94, &describe<void, QPaintDevice *, const QPoint &, const QRegion &>, 3, false},
-    {"render", &w_QWidget_95, &describe<void, QPaintDevice *, const QPoint &, const QRegion &, QFlags<QWidget::RenderFlag>>, 4, false},
-    {"render", &w_QWidget_96, &describe<void, QPainter *>, 1, false},
-    {"render", &w_QWidget_97, &describe<void, QPainter *, const QPoint &>, 2, false},
-    {"render", &w_QWidget_98, &describe<void, QPainter *, const QPoint &, const QRegion &>, 3, false},
-    {"render", &w_QWidget_99, &describe<void, QPainter *, const QPoint &, const QRegion &, QFlags<QWidget::RenderFlag>>, 4, false},
-    {"grab", &w_QWidget_100, &describe<QPixmap>, 0, false},
-    {"grab", &w_QWidget_101, &describe<QPixmap, const QRect &>, 1, false},
-    {"graphicsEffect", &w_QWidget_102, &describe<QGraphicsEffect *>, 0, false},
-    {"setGraphicsEffect", &w_QWidget_103, &describe<void, QGraphicsEffect *>, 1, false},
-    {"grabGesture", &w_QWidget_104, &describe<void, Qt::GestureType>, 1, false},
-    {"ungrabGesture", &w_QWidget_105, &describe<void, Qt::GestureType>, 1, false},
-    {"setWindowTitle", &w_QWidget_106, &describe<void, const QString &>, 1, false},
-    {"setStyleSheet", &w_QWidget_107, &describe<void, const QString &>, 1, false},
-    {"styleSheet", &w_QWidget_108, &describe<QString>, 0, false},
-    {"windowTitle", &w_QWidget_109, &describe<QString>, 0, false},
-    {"setWindowIcon", &w_QWidget_110, &describe<void, const QIcon &>, 1, false},
-    {"windowIcon", &w_QWidget_111, &describe<QIcon>, 0, false},
-    {"setWindowIconText", &w_QWidget_112, &describe<void, const QString &>, 1, false},
-    {"windowIconText", &w_QWidget_113, &describe<QString>, 0, false},
-    {"setWindowRole", &w_QWidget_114, &describe<void, const QString &>, 1, false},
-    {"windowRole", &w_QWidget_115, &describe<QString>, 0, false},
-    {"setWindowFilePath", &w_QWidget_116, &describe<void, const QString &>, 1, false},
-    {"windowFilePath", &w_QWidget_117, &describe<QString>, 0, false},
-    {"setWindowOpacity", &w_QWidget_118, &describe<void, double>, 1, false},
-    {"windowOpacity", &w_QWidget_119, &describe<double>, 0, false},
-    {"isWindowModified", &w_QWidget_120, &describe<bool>, 0, false},
-    {"setToolTip", &w_QWidget_121, &describe<void, const QString &>, 1, false},
-    {"toolTip", &w_QWidget_122, &describe<QString>, 0, false},
-    {"setToolTipDuration", &w_QWidget_123, &describe<void, int>, 1, false},
-    {"toolTipDuration", &w_QWidget_124, &describe<int>, 0, false},
-    {"setStatusTip", &w_QWidget_125, &describe<void, const QString &>, 1, false},
-    {"statusTip", &w_QWidget_126, &describe<QString>, 0, false},
-    {"setWhatsThis", &w_QWidget_127, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QWidget_128, &describe<QString>, 0, false},
-    {"accessibleName", &w_QWidget_129, &describe<QString>, 0, false},
-    {"setAccessibleName", &w_QWidget_130, &describe<void, const QString &>, 1, false},
-    {"accessibleDescription", &w_QWidget_131, &describe<QString>, 0, false},
-    {"setAccessibleDescription", &w_QWidget_132, &describe<void, const QString &>, 1, false},
-    {"setLayoutDirection", &w_QWidget_133, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QWidget_134, &describe<Qt::LayoutDirection>, 0, false},
-    {"unsetLayoutDirection", &w_QWidget_135, &describe<void>, 0, false},
-    {"setLocale", &w_QWidget_136, &describe<void, const QLocale &>, 1, false},
-    {"locale", &w_QWidget_137, &describe<QLocale>, 0, false},
-    {"unsetLocale", &w_QWidget_138, &describe<void>, 0, false},
-    {"isRightToLeft", &w_QWidget_139, &describe<bool>, 0, false},
-    {"isLeftToRight", &w_QWidget_140, &describe<bool>, 0, false},
-    {"setFocus", &w_QWidget_141, &describe<void>, 0, false},
-    {"isActiveWindow", &w_QWidget_142, &describe<bool>, 0, false},
-    {"activateWindow", &w_QWidget_143, &describe<void>, 0, false},
-    {"clearFocus", &w_QWidget_144, &describe<void>, 0, false},
-    {"setFocus", &w_QWidget_145, &describe<void, Qt::FocusReason>, 1, false},
-    {"focusPolicy", &w_QWidget_146, &describe<Qt::FocusPolicy>, 0, false},
-    {"setFocusPolicy", &w_QWidget_147, &describe<void, Qt::FocusPolicy>, 1, false},
-    {"hasFocus", &w_QWidget_148, &describe<bool>, 0, false},
-    {"setTabOrder", &w_QWidget_149, &describe<void, QWidget *, QWidget *>, 2, true},
-    {"setFocusProxy", &w_QWidget_150, &describe<void, QWidget *>, 1, false},
-    {"focusProxy", &w_QWidget_151, &describe<QWidget *>, 0, false},
-    {"contextMenuPolicy", &w_QWidget_152, &describe<Qt::ContextMenuPolicy>, 0, false},
-    {"setContextMenuPolicy", &w_QWidget_153, &describe<void, Qt::ContextMenuPolicy>, 1, false},
-    {"grabMouse", &w_QWidget_154, &describe<void>, 0, false},
-    {"grabMouse", &w_QWidget_155, &describe<void, const QCursor &>, 1, false},
-    {"releaseMouse", &w_QWidget_156, &describe<void>, 0, false},
-    {"grabKeyboard", &w_QWidget_157, &describe<void>, 0, false},
-    {"releaseKeyboard", &w_QWidget_158, &describe<void>, 0, false},
-    {"grabShortcut", &w_QWidget_159, &describe<int, const QKeySequence &>, 1, false},
-    {"grabShortcut", &w_QWidget_160, &describe<int, const QKeySequence &, Qt::ShortcutContext>, 2, false},
-    {"releaseShortcut", &w_QWidget_161, &describe<void, int>, 1, false},
-    {"setShortcutEnabled", &w_QWidget_162, &describe<void, int>, 1, false},
-    {"setShortcutEnabled", &w_QWidget_163, &describe<void, int, bool>, 2, false},
-    {"setShortcutAutoRepeat", &w_QWidget_164, &describe<void, int>, 1, false},
-    {"setShortcutAutoRepeat", &w_QWidget_165, &describe<void, int, bool>, 2, false},
-    {"mouseGrabber", &w_QWidget_166, &describe<QWidget *>, 0, true},
-    {"keyboardGrabber", &w_QWidget_167, &describe<QWidget *>, 0, true},
-    {"updatesEnabled", &w_QWidget_168, &describe<bool>, 0, false},
-    {"setUpdatesEnabled", &w_QWidget_169, &describe<void, bool>, 1, false},
-    {"graphicsProxyWidget", &w_QWidget_170, &describe<QGraphicsProxyWidget *>, 0, false},
-    {"update", &w_QWidget_171, &describe<void>, 0, false},
-    {"repaint", &w_QWidget_172, &describe<void>, 0, false},
-    {"update", &w_QWidget_173, &describe<void, int, int, int, int>, 4, false},
-    {"update", &w_QWidget_174, &describe<void, const QRect &>, 1, false},
-    {"update", &w_QWidget_175, &describe<void, const QRegion &>, 1, false},
-    {"repaint", &w_QWidget_176, &describe<void, int, int, int, int>, 4, false},
-    {"repaint", &w_QWidget_177, &describe<void, const QRect &>, 1, false},
-    {"repaint", &w_QWidget_178, &describe<void, const QRegion &>, 1, false},
-    {"setVisible", &w_QWidget_179, &describe<void, bool>, 1, false},
-    {"setHidden", &w_QWidget_180, &describe<void, bool>, 1, false},
-    {"show", &w_QWidget_181, &describe<void>, 0, false},
-    {"hide", &w_QWidget_182, &describe<void>, 0, false},
-    {"showMinimized", &w_QWidget_183, &describe<void>, 0, false},
-    {"showMaximized", &w_QWidget_184, &describe<void>, 0, false},
-    {"showFullScreen", &w_QWidget_185, &describe<void>, 0, false},
-    {"showNormal", &w_QWidget_186, &describe<void>, 0, false},
-    {"close", &w_QWidget_187, &describe<bool>, 0, false},
-    {"raise", &w_QWidget_188, &describe<void>, 0, false},
-    {"lower", &w_QWidget_189, &describe<void>, 0, false},
-    {"stackUnder", &w_QWidget_190, &describe<void, QWidget *>, 1, false},
-    {"move", &w_QWidget_191, &describe<void, int, int>, 2, false},
-    {"move", &w_QWidget_192, &describe<void, const QPoint &>, 1, false},
-    {"resize", &w_QWidget_193, &describe<void, int, int>, 2, false},
-    {"resize", &w_QWidget_194, &describe<void, const QSize &>, 1, false},
-    {"setGeometry", &w_QWidget_195, &describe<void, int, int, int, int>, 4, false},
-    {"setGeometry", &w_QWidget_196, &describe<void, const QRect &>, 1, false},
-    {"saveGeometry", &w_QWidget_197, &describe<QByteArray>, 0, false},
-    {"restoreGeometry", &w_QWidget_198, &describe<bool, const QByteArray &>, 1, false},
-    {"adjustSize", &w_QWidget_199, &describe<void>, 0, false},
-    {"isVisible", &w_QWidget_200, &describe<bool>, 0, false},
-    {"isVisibleTo", &w_QWidget_201, &describe<bool, const QWidget *>, 1, false},
-    {"isHidden", &w_QWidget_202, &describe<bool>, 0, false},
-    {"isMinimized", &w_QWidget_203, &describe<bool>, 0, false},
-    {"isMaximized", &w_QWidget_204, &describe<bool>, 0, false},
-    {"isFullScreen", &w_QWidget_205, &describe<bool>, 0, false},
-    {"windowState", &w_QWidget_206, &describe<QFlags<Qt::WindowState>>, 0, false},
-    {"setWindowState", &w_QWidget_207, &describe<void, QFlags<Qt::WindowState>>, 1, false},
-    {"overrideWindowState", &w_QWidget_208, &describe<void, QFlags<Qt::WindowState>>, 1, false},
-    {"sizeHint", &w_QWidget_209, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QWidget_210, &describe<QSize>, 0, false},
-    {"sizePolicy", &w_QWidget_211, &describe<QSizePolicy>, 0, false},
-    {"setSizePolicy", &w_QWidget_212, &describe<void, QSizePolicy>, 1, false},
-    {"setSizePolicy", &w_QWidget_213, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
-    {"heightForWidth", &w_QWidget_214, &describe<int, int>, 1, false},
-    {"hasHeightForWidth", &w_QWidget_215, &describe<bool>, 0, false},
-    {"visibleRegion", &w_QWidget_216, &describe<QRegion>, 0, false},
-    {"setContentsMargins", &w_QWidget_217, &describe<void, int, int, int, int>, 4, false},
-    {"setContentsMargins", &w_QWidget_218, &describe<void, const QMargins &>, 1, false},
-    {"contentsMargins", &w_QWidget_219, &describe<QMargins>, 0, false},
-    {"contentsRect", &w_QWidget_220, &describe<QRect>, 0, false},
-    {"layout", &w_QWidget_221, &describe<QLayout *>, 0, false},
-    {"setLayout", &w_QWidget_222, &describe<void, QLayout *>, 1, false},
-    {"updateGeometry", &w_QWidget_223, &describe<void>, 0, false},
-    {"setParent", &w_QWidget_224, &describe<void, QWidget *>, 1, false},
-    {"setParent", &w_QWidget_225, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2, false},
-    {"scroll", &w_QWidget_226, &describe<void, int, int>, 2, false},
-    {"scroll", &w_QWidget_227, &describe<void, int, int, const QRect &>, 3, false},
-    {"focusWidget", &w_QWidget_228, &describe<QWidget *>, 0, false},
-    {"nextInFocusChain", &w_QWidget_229, &describe<QWidget *>, 0, false},
-    {"previousInFocusChain", &w_QWidget_230, &describe<QWidget *>, 0, false},
-    {"acceptDrops", &w_QWidget_231, &describe<bool>, 0, false},
-    {"setAcceptDrops", &w_QWidget_232, &describe<void, bool>, 1, false},
-    {"addAction", &w_QWidget_233, &describe<void, QAction *>, 1, false},
-    {"addActions", &w_QWidget_234, &describe<void, const QList<QAction *> &>, 1, false},
-    {"insertActions", &w_QWidget_235, &describe<void, QAction *, const QList<QAction *> &>, 2, false},
-    {"insertAction", &w_QWidget_236, &describe<void, QAction *, QAction *>, 2, false},
-    {"removeAction", &w_QWidget_237, &describe<void, QAction *>, 1, false},
-    {"actions", &w_QWidget_238, &describe<QList<QAction *>>, 0, false},
-    {"addAction", &w_QWidget_239, &describe<QAction *, const QString &>, 1, false},
-    {"addAction", &w_QWidget_240, &describe<QAction *, const QIcon &, const QString &>, 2, false},
-    {"addAction", &w_QWidget_241, &describe<QAction *, const QString &, const QObject *, const char *>, 3, false},
-    {"addAction", &w_QWidget_242, &describe<QAction *, const QString &, const QObject *, const char *, Qt::ConnectionType>, 4, false},
-    {"addAction", &w_QWidget_243, &describe<QAction *, const QIcon &, const QString &, const QObject *, const char *>, 4, false},
-    {"addAction", &w_QWidget_244, &describe<QAction *, const QIcon &, const QString &, const QObject *, const char *, Qt::ConnectionType>, 5, false},
-    {"addAction", &w_QWidget_245, &describe<QAction *, const QString &, const QKeySequence &>, 2, false},
-    {"addAction", &w_QWidget_246, &describe<QAction *, const QIcon &, const QString &, const QKeySequence &>, 3, false},
-    {"addAction", &w_QWidget_247, &describe<QAction *, const QString &, const QKeySequence &, const QObject *, const char *>, 4, false},
-    {"addAction", &w_QWidget_248, &describe<QAction *, const QString &, const QKeySequence &, const QObject *, const char *, Qt::ConnectionType>, 5, false},
-    {"addAction", &w_QWidget_249, &describe<QAction *, const QIcon &, const QString &, const QKeySequence &, const QObject *, const char *>, 5, false},
-    {"addAction", &w_QWidget_250, &describe<QAction *, const QIcon &, const QString &, const QKeySequence &, const QObject *, const char *, Qt::ConnectionType>, 6, false},
-    {"parentWidget", &w_QWidget_251, &describe<QWidget *>, 0, false},
-    {"setWindowFlags", &w_QWidget_252, &describe<void, QFlags<Qt::WindowType>>, 1, false},
-    {"windowFlags", &w_QWidget_253, &describe<QFlags<Qt::WindowType>>, 0, false},
-    {"setWindowFlag", &w_QWidget_254, &describe<void, Qt::WindowType>, 1, false},
-    {"setWindowFlag", &w_QWidget_255, &describe<void, Qt::WindowType, bool>, 2, false},
-    {"overrideWindowFlags", &w_QWidget_256, &describe<void, QFlags<Qt::WindowType>>, 1, false},
-    {"windowType", &w_QWidget_257, &describe<Qt::WindowType>, 0, false},
-    {"find", &w_QWidget_258, &describe<QWidget *, unsigned long long>, 1, true},
-    {"childAt", &w_QWidget_259, &describe<QWidget *, int, int>, 2, false},
-    {"childAt", &w_QWidget_260, &describe<QWidget *, const QPoint &>, 1, false},
-    {"setAttribute", &w_QWidget_261, &describe<void, Qt::WidgetAttribute>, 1, false},
-    {"setAttribute", &w_QWidget_262, &describe<void, Qt::WidgetAttribute, bool>, 2, false},
-    {"testAttribute", &w_QWidget_263, &describe<bool, Qt::WidgetAttribute>, 1, false},
-    {"paintEngine", &w_QWidget_264, &describe<QPaintEngine *>, 0, false},
-    {"ensurePolished", &w_QWidget_265, &describe<void>, 0, false},
-    {"isAncestorOf", &w_QWidget_266, &describe<bool, const QWidget *>, 1, false},
-    {"autoFillBackground", &w_QWidget_267, &describe<bool>, 0, false},
-    {"setAutoFillBackground", &w_QWidget_268, &describe<void, bool>, 1, false},
-    {"backingStore", &w_QWidget_269, &describe<QBackingStore *>, 0, false},
-    {"windowHandle", &w_QWidget_270, &describe<QWindow *>, 0, false},
-    {"screen", &w_QWidget_271, &describe<QScreen *>, 0, false},
-    {"setScreen", &w_QWidget_272, &describe<void, QScreen *>, 1, false},
-    {"createWindowContainer", &w_QWidget_273, &describe<QWidget *, QWindow *>, 1, true},
-    {"createWindowContainer", &w_QWidget_274, &describe<QWidget *, QWindow *, QWidget *>, 2, true},
-    {"createWindowContainer", &w_QWidget_275, &describe<QWidget *, QWindow *, QWidget *, QFlags<Qt::WindowType>>, 3, true},
-    {"windowTitleChanged", &w_QWidget_276, &describe<void, const QString &>, 1, false},
-    {"windowIconChanged", &w_QWidget_277, &describe<void, const QIcon &>, 1, false},
-    {"windowIconTextChanged", &w_QWidget_278, &describe<void, const QString &>, 1, false},
-    {"customContextMenuRequested", &w_QWidget_279, &describe<void, const QPoint &>, 1, false},
-    {"inputMethodQuery", &w_QWidget_280, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
-    {"inputMethodHints", &w_QWidget_281, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
-    {"setInputMethodHints", &w_QWidget_282, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
+    {"qt_metacast", &w_QWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"devType", &w_QWidget_3, &describe<int>, 0, false},
+    {"winId", &w_QWidget_4, &describe<unsigned long long>, 0, false},
+    {"createWinId", &w_QWidget_5, &describe<void>, 0, false},
+    {"internalWinId", &w_QWidget_6, &describe<unsigned long long>, 0, false},
+    {"effectiveWinId", &w_QWidget_7, &describe<unsigned long long>, 0, false},
+    {"style", &w_QWidget_8, &describe<QStyle *>, 0, false},
+    {"setStyle", &w_QWidget_9, &describe<void, QStyle *>, 1, false},
+    {"isWindow", &w_QWidget_10, &describe<bool>, 0, false},
+    {"isModal", &w_QWidget_11, &describe<bool>, 0, false},
+    {"windowModality", &w_QWidget_12, &describe<Qt::WindowModality>, 0, false},
+    {"setWindowModality", &w_QWidget_13, &describe<void, Qt::WindowModality>, 1, false},
+    {"isEnabled", &w_QWidget_14, &describe<bool>, 0, false},
+    {"isEnabledTo", &w_QWidget_15, &describe<bool, const QWidget *>, 1, false},
+    {"setEnabled", &w_QWidget_16, &describe<void, bool>, 1, false},
+    {"setDisabled", &w_QWidget_17, &describe<void, bool>, 1, false},
+    {"setWindowModified", &w_QWidget_18, &describe<void, bool>, 1, false},
+    {"frameGeometry", &w_QWidget_19, &describe<QRect>, 0, false},
+    {"geometry", &w_QWidget_20, &describe<const QRect &>, 0, false},
+    {"normalGeometry", &w_QWidget_21, &describe<QRect>, 0, false},
+    {"x", &w_QWidget_22, &describe<int>, 0, false},
+    {"y", &w_QWidget_23, &describe<int>, 0, false},
+    {"pos", &w_QWidget_24, &describe<QPoint>, 0, false},
+    {"frameSize", &w_QWidget_25, &describe<QSize>, 0, false},
+    {"size", &w_QWidget_26, &describe<QSize>, 0, false},
+    {"width", &w_QWidget_27, &describe<int>, 0, false},
+    {"height", &w_QWidget_28, &describe<int>, 0, false},
+    {"rect", &w_QWidget_29, &describe<QRect>, 0, false},
+    {"childrenRect", &w_QWidget_30, &describe<QRect>, 0, false},
+    {"childrenRegion", &w_QWidget_31, &describe<QRegion>, 0, false},
+    {"minimumSize", &w_QWidget_32, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QWidget_33, &describe<QSize>, 0, false},
+    {"minimumWidth", &w_QWidget_34, &describe<int>, 0, false},
+    {"minimumHeight", &w_QWidget_35, &describe<int>, 0, false},
+    {"maximumWidth", &w_QWidget_36, &describe<int>, 0, false},
+    {"maximumHeight", &w_QWidget_37, &describe<int>, 0, false},
+    {"setMinimumSize", &w_QWidget_38, &describe<void, const QSize &>, 1, false},
+    {"setMinimumSize", &w_QWidget_39, &describe<void, int, int>, 2, false},
+    {"setMaximumSize", &w_QWidget_40, &describe<void, const QSize &>, 1, false},
+    {"setMaximumSize", &w_QWidget_41, &describe<void, int, int>, 2, false},
+    {"setMinimumWidth", &w_QWidget_42, &describe<void, int>, 1, false},
+    {"setMinimumHeight", &w_QWidget_43, &describe<void, int>, 1, false},
+    {"setMaximumWidth", &w_QWidget_44, &describe<void, int>, 1, false},
+    {"setMaximumHeight", &w_QWidget_45, &describe<void, int>, 1, false},
+    {"sizeIncrement", &w_QWidget_46, &describe<QSize>, 0, false},
+    {"setSizeIncrement", &w_QWidget_47, &describe<void, const QSize &>, 1, false},
+    {"setSizeIncrement", &w_QWidget_48, &describe<void, int, int>, 2, false},
+    {"baseSize", &w_QWidget_49, &describe<QSize>, 0, false},
+    {"setBaseSize", &w_QWidget_50, &describe<void, const QSize &>, 1, false},
+    {"setBaseSize", &w_QWidget_51, &describe<void, int, int>, 2, false},
+    {"setFixedSize", &w_QWidget_52, &describe<void, const QSize &>, 1, false},
+    {"setFixedSize", &w_QWidget_53, &describe<void, int, int>, 2, false},
+    {"setFixedWidth", &w_QWidget_54, &describe<void, int>, 1, false},
+    {"setFixedHeight", &w_QWidget_55, &describe<void, int>, 1, false},
+    {"mapToGlobal", &w_QWidget_56, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToGlobal", &w_QWidget_57, &describe<QPoint, const QPoint &>, 1, false},
+    {"mapFromGlobal", &w_QWidget_58, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromGlobal", &w_QWidget_59, &describe<QPoint, const QPoint &>, 1, false},
+    {"mapToParent", &w_QWidget_60, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToParent", &w_QWidget_61, &describe<QPoint, const QPoint &>, 1, false},
+    {"mapFromParent", &w_QWidget_62, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromParent", &w_QWidget_63, &describe<QPoint, const QPoint &>, 1, false},
+    {"mapTo", &w_QWidget_64, &describe<QPointF, const QWidget *, const QPointF &>, 2, false},
+    {"mapTo", &w_QWidget_65, &describe<QPoint, const QWidget *, const QPoint &>, 2, false},
+    {"mapFrom", &w_QWidget_66, &describe<QPointF, const QWidget *, const QPointF &>, 2, false},
+    {"mapFrom", &w_QWidget_67, &describe<QPoint, const QWidget *, const QPoint &>, 2, false},
+    {"window", &w_QWidget_68, &describe<QWidget *>, 0, false},
+    {"nativeParentWidget", &w_QWidget_69, &describe<QWidget *>, 0, false},
+    {"topLevelWidget", &w_QWidget_70, &describe<QWidget *>, 0, false},
+    {"palette", &w_QWidget_71, &describe<const QPalette &>, 0, false},
+    {"setPalette", &w_QWidget_72, &describe<void, const QPalette &>, 1, false},
+    {"setBackgroundRole", &w_QWidget_73, &describe<void, QPalette::ColorRole>, 1, false},
+    {"backgroundRole", &w_QWidget_74, &describe<QPalette::ColorRole>, 0, false},
+    {"setForegroundRole", &w_QWidget_75, &describe<void, QPalette::ColorRole>, 1, false},
+    {"foregroundRole", &w_QWidget_76, &describe<QPalette::ColorRole>, 0, false},
+    {"font", &w_QWidget_77, &describe<const QFont &>, 0, false},
+    {"setFont", &w_QWidget_78, &describe<void, const QFont &>, 1, false},
+    {"fontMetrics", &w_QWidget_79, &describe<QFontMetrics>, 0, false},
+    {"fontInfo", &w_QWidget_80, &describe<QFontInfo>, 0, false},
+    {"cursor", &w_QWidget_81, &describe<QCursor>, 0, false},
+    {"setCursor", &w_QWidget_82, &describe<void, const QCursor &>, 1, false},
+    {"unsetCursor", &w_QWidget_83, &describe<void>, 0, false},
+    {"setMouseTracking", &w_QWidget_84, &describe<void, bool>, 1, false},
+    {"hasMouseTracking", &w_QWidget_85, &describe<bool>, 0, false},
+    {"underMouse", &w_QWidget_86, &describe<bool>, 0, false},
+    {"setTabletTracking", &w_QWidget_87, &describe<void, bool>, 1, false},
+    {"hasTabletTracking", &w_QWidget_88, &describe<bool>, 0, false},
+    {"setMask", &w_QWidget_89, &describe<void, const QBitmap &>, 1, false},
+    {"setMask", &w_QWidget_90, &describe<void, const QRegion &>, 1, false},
+    {"mask", &w_QWidget_91, &describe<QRegion>, 0, false},
+    {"clearMask", &w_QWidget_92, &describe<void>, 0, false},
+    {"render", &w_QWidget_93, &describe<void, QPaintDevice *>, 1, false},
+    {"render", &w_QWidget_94, &describe<void, QPaintDevice *, const QPoint &>, 2, false},
+    {"render", &w_QWidget_95, &describe<void, QPaintDevice *, const QPoint &, const QRegion &>, 3, false},
+    {"render", &w_QWidget_96, &describe<void, QPaintDevice *, const QPoint &, const QRegion &, QFlags<QWidget::RenderFlag>>, 4, false},
+    {"render", &w_QWidget_97, &describe<void, QPainter *>, 1, false},
+    {"render", &w_QWidget_98, &describe<void, QPainter *, const QPoint &>, 2, false},
+    {"render", &w_QWidget_99, &describe<void, QPainter *, const QPoint &, const QRegion &>, 3, false},
+    {"render", &w_QWidget_100, &describe<void, QPainter *, const QPoint &, const QRegion &, QFlags<QWidget::RenderFlag>>, 4, false},
+    {"grab", &w_QWidget_101, &describe<QPixmap>, 0, false},
+    {"grab", &w_QWidget_102, &describe<QPixmap, const QRect &>, 1, false},
+    {"graphicsEffect", &w_QWidget_103, &describe<QGraphicsEffect *>, 0, false},
+    {"setGraphicsEffect", &w_QWidget_104, &describe<void, QGraphicsEffect *>, 1, false},
+    {"grabGesture", &w_QWidget_105, &describe<void, Qt::GestureType>, 1, false},
+    {"ungrabGesture", &w_QWidget_106, &describe<void, Qt::GestureType>, 1, false},
+    {"setWindowTitle", &w_QWidget_107, &describe<void, const QString &>, 1, false},
+    {"setStyleSheet", &w_QWidget_108, &describe<void, const QString &>, 1, false},
+    {"styleSheet", &w_QWidget_109, &describe<QString>, 0, false},
+    {"windowTitle", &w_QWidget_110, &describe<QString>, 0, false},
+    {"setWindowIcon", &w_QWidget_111, &describe<void, const QIcon &>, 1, false},
+    {"windowIcon", &w_QWidget_112, &describe<QIcon>, 0, false},
+    {"setWindowIconText", &w_QWidget_113, &describe<void, const QString &>, 1, false},
+    {"windowIconText", &w_QWidget_114, &describe<QString>, 0, false},
+    {"setWindowRole", &w_QWidget_115, &describe<void, const QString &>, 1, false},
+    {"windowRole", &w_QWidget_116, &describe<QString>, 0, false},
+    {"setWindowFilePath", &w_QWidget_117, &describe<void, const QString &>, 1, false},
+    {"windowFilePath", &w_QWidget_118, &describe<QString>, 0, false},
+    {"setWindowOpacity", &w_QWidget_119, &describe<void, double>, 1, false},
+    {"windowOpacity", &w_QWidget_120, &describe<double>, 0, false},
+    {"isWindowModified", &w_QWidget_121, &describe<bool>, 0, false},
+    {"setToolTip", &w_QWidget_122, &describe<void, const QString &>, 1, false},
+    {"toolTip", &w_QWidget_123, &describe<QString>, 0, false},
+    {"setToolTipDuration", &w_QWidget_124, &describe<void, int>, 1, false},
+    {"toolTipDuration", &w_QWidget_125, &describe<int>, 0, false},
+    {"setStatusTip", &w_QWidget_126, &describe<void, const QString &>, 1, false},
+    {"statusTip", &w_QWidget_127, &describe<QString>, 0, false},
+    {"setWhatsThis", &w_QWidget_128, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QWidget_129, &describe<QString>, 0, false},
+    {"accessibleName", &w_QWidget_130, &describe<QString>, 0, false},
+    {"setAccessibleName", &w_QWidget_131, &describe<void, const QString &>, 1, false},
+    {"accessibleDescription", &w_QWidget_132, &describe<QString>, 0, false},
+    {"setAccessibleDescription", &w_QWidget_133, &describe<void, const QString &>, 1, false},
+    {"setLayoutDirection", &w_QWidget_134, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QWidget_135, &describe<Qt::LayoutDirection>, 0, false},
+    {"unsetLayoutDirection", &w_QWidget_136, &describe<void>, 0, false},
+    {"setLocale", &w_QWidget_137, &describe<void, const QLocale &>, 1, false},
+    {"locale", &w_QWidget_138, &describe<QLocale>, 0, false},
+    {"unsetLocale", &w_QWidget_139, &describe<void>, 0, false},
+    {"isRightToLeft", &w_QWidget_140, &describe<bool>, 0, false},
+    {"isLeftToRight", &w_QWidget_141, &describe<bool>, 0, false},
+    {"setFocus", &w_QWidget_142, &describe<void>, 0, false},
+    {"isActiveWindow", &w_QWidget_143, &describe<bool>, 0, false},
+    {"activateWindow", &w_QWidget_144, &describe<void>, 0, false},
+    {"clearFocus", &w_QWidget_145, &describe<void>, 0, false},
+    {"setFocus", &w_QWidget_146, &describe<void, Qt::FocusReason>, 1, false},
+    {"focusPolicy", &w_QWidget_147, &describe<Qt::FocusPolicy>, 0, false},
+    {"setFocusPolicy", &w_QWidget_148, &describe<void, Qt::FocusPolicy>, 1, false},
+    {"hasFocus", &w_QWidget_149, &describe<bool>, 0, false},
+    {"setTabOrder", &w_QWidget_150, &describe<void, QWidget *, QWidget *>, 2, true},
+    {"setFocusProxy", &w_QWidget_151, &describe<void, QWidget *>, 1, false},
+    {"focusProxy", &w_QWidget_152, &describe<QWidget *>, 0, false},
+    {"contextMenuPolicy", &w_QWidget_153, &describe<Qt::ContextMenuPolicy>, 0, false},
+    {"setContextMenuPolicy", &w_QWidget_154, &describe<void, Qt::ContextMenuPolicy>, 1, false},
+    {"grabMouse", &w_QWidget_155, &describe<void>, 0, false},
+    {"grabMouse", &w_QWidget_156, &describe<void, const QCursor &>, 1, false},
+    {"releaseMouse", &w_QWidget_157, &describe<void>, 0, false},
+    {"grabKeyboard", &w_QWidget_158, &describe<void>, 0, false},
+    {"releaseKeyboard", &w_QWidget_159, &describe<void>, 0, false},
+    {"grabShortcut", &w_QWidget_160, &describe<int, const QKeySequence &>, 1, false},
+    {"grabShortcut", &w_QWidget_161, &describe<int, const QKeySequence &, Qt::ShortcutContext>, 2, false},
+    {"releaseShortcut", &w_QWidget_162, &describe<void, int>, 1, false},
+    {"setShortcutEnabled", &w_QWidget_163, &describe<void, int>, 1, false},
+    {"setShortcutEnabled", &w_QWidget_164, &describe<void, int, bool>, 2, false},
+    {"setShortcutAutoRepeat", &w_QWidget_165, &describe<void, int>, 1, false},
+    {"setShortcutAutoRepeat", &w_QWidget_166, &describe<void, int, bool>, 2, false},
+    {"mouseGrabber", &w_QWidget_167, &describe<QWidget *>, 0, true},
+    {"keyboardGrabber", &w_QWidget_168, &describe<QWidget *>, 0, true},
+    {"updatesEnabled", &w_QWidget_169, &describe<bool>, 0, false},
+    {"setUpdatesEnabled", &w_QWidget_170, &describe<void, bool>, 1, false},
+    {"graphicsProxyWidget", &w_QWidget_171, &describe<QGraphicsProxyWidget *>, 0, false},
+    {"update", &w_QWidget_172, &describe<void>, 0, false},
+    {"repaint", &w_QWidget_173, &describe<void>, 0, false},
+    {"update", &w_QWidget_174, &describe<void, int, int, int, int>, 4, false},
+    {"update", &w_QWidget_175, &describe<void, const QRect &>, 1, false},
+    {"update", &w_QWidget_176, &describe<void, const QRegion &>, 1, false},
+    {"repaint", &w_QWidget_177, &describe<void, int, int, int, int>, 4, false},
+    {"repaint", &w_QWidget_178, &describe<void, const QRect &>, 1, false},
+    {"repaint", &w_QWidget_179, &describe<void, const QRegion &>, 1, false},
+    {"setVisible", &w_QWidget_180, &describe<void, bool>, 1, false},
+    {"setHidden", &w_QWidget_181, &describe<void, bool>, 1, false},
+    {"show", &w_QWidget_182, &describe<void>, 0, false},
+    {"hide", &w_QWidget_183, &describe<void>, 0, false},
+    {"showMinimized", &w_QWidget_184, &describe<void>, 0, false},
+    {"showMaximized", &w_QWidget_185, &describe<void>, 0, false},
+    {"showFullScreen", &w_QWidget_186, &describe<void>, 0, false},
+    {"showNormal", &w_QWidget_187, &describe<void>, 0, false},
+    {"close", &w_QWidget_188, &describe<bool>, 0, false},
+    {"raise", &w_QWidget_189, &describe<void>, 0, false},
+    {"lower", &w_QWidget_190, &describe<void>, 0, false},
+    {"stackUnder", &w_QWidget_191, &describe<void, QWidget *>, 1, false},
+    {"move", &w_QWidget_192, &describe<void, int, int>, 2, false},
+    {"move", &w_QWidget_193, &describe<void, const QPoint &>, 1, false},
+    {"resize", &w_QWidget_194, &describe<void, int, int>, 2, false},
+    {"resize", &w_QWidget_195, &describe<void, const QSize &>, 1, false},
+    {"setGeometry", &w_QWidget_196, &describe<void, int, int, int, int>, 4, false},
+    {"setGeometry", &w_QWidget_197, &describe<void, const QRect &>, 1, false},
+    {"saveGeometry", &w_QWidget_198, &describe<QByteArray>, 0, false},
+    {"restoreGeometry", &w_QWidget_199, &describe<bool, const QByteArray &>, 1, false},
+    {"adjustSize", &w_QWidget_200, &describe<void>, 0, false},
+    {"isVisible", &w_QWidget_201, &describe<bool>, 0, false},
+    {"isVisibleTo", &w_QWidget_202, &describe<bool, const QWidget *>, 1, false},
+    {"isHidden", &w_QWidget_203, &describe<bool>, 0, false},
+    {"isMinimized", &w_QWidget_204, &describe<bool>, 0, false},
+    {"isMaximized", &w_QWidget_205, &describe<bool>, 0, false},
+    {"isFullScreen", &w_QWidget_206, &describe<bool>, 0, false},
+    {"windowState", &w_QWidget_207, &describe<QFlags<Qt::WindowState>>, 0, false},
+    {"setWindowState", &w_QWidget_208, &describe<void, QFlags<Qt::WindowState>>, 1, false},
+    {"overrideWindowState", &w_QWidget_209, &describe<void, QFlags<Qt::WindowState>>, 1, false},
+    {"sizeHint", &w_QWidget_210, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QWidget_211, &describe<QSize>, 0, false},
+    {"sizePolicy", &w_QWidget_212, &describe<QSizePolicy>, 0, false},
+    {"setSizePolicy", &w_QWidget_213, &describe<void, QSizePolicy>, 1, false},
+    {"setSizePolicy", &w_QWidget_214, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
+    {"heightForWidth", &w_QWidget_215, &describe<int, int>, 1, false},
+    {"hasHeightForWidth", &w_QWidget_216, &describe<bool>, 0, false},
+    {"visibleRegion", &w_QWidget_217, &describe<QRegion>, 0, false},
+    {"setContentsMargins", &w_QWidget_218, &describe<void, int, int, int, int>, 4, false},
+    {"setContentsMargins", &w_QWidget_219, &describe<void, const QMargins &>, 1, false},
+    {"contentsMargins", &w_QWidget_220, &describe<QMargins>, 0, false},
+    {"contentsRect", &w_QWidget_221, &describe<QRect>, 0, false},
+    {"layout", &w_QWidget_222, &describe<QLayout *>, 0, false},
+    {"setLayout", &w_QWidget_223, &describe<void, QLayout *>, 1, false},
+    {"updateGeometry", &w_QWidget_224, &describe<void>, 0, false},
+    {"setParent", &w_QWidget_225, &describe<void, QWidget *>, 1, false},
+    {"setParent", &w_QWidget_226, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2, false},
+    {"scroll", &w_QWidget_227, &describe<void, int, int>, 2, false},
+    {"scroll", &w_QWidget_228, &describe<void, int, int, const QRect &>, 3, false},
+    {"focusWidget", &w_QWidget_229, &describe<QWidget *>, 0, false},
+    {"nextInFocusChain", &w_QWidget_230, &describe<QWidget *>, 0, false},
+    {"previousInFocusChain", &w_QWidget_231, &describe<QWidget *>, 0, false},
+    {"acceptDrops", &w_QWidget_232, &describe<bool>, 0, false},
+    {"setAcceptDrops", &w_QWidget_233, &describe<void, bool>, 1, false},
+    {"addAction", &w_QWidget_234, &describe<void, QAction *>, 1, false},
+    {"addActions", &w_QWidget_235, &describe<void, const QList<QAction *> &>, 1, false},
+    {"insertActions", &w_QWidget_236, &describe<void, QAction *, const QList<QAction *> &>, 2, false},
+    {"insertAction", &w_QWidget_237, &describe<void, QAction *, QAction *>, 2, false},
+    {"removeAction", &w_QWidget_238, &describe<void, QAction *>, 1, false},
+    {"actions", &w_QWidget_239, &describe<QList<QAction *>>, 0, false},
+    {"addAction", &w_QWidget_240, &describe<QAction *, const QString &>, 1, false},
+    {"addAction", &w_QWidget_241, &describe<QAction *, const QIcon &, const QString &>, 2, false},
+    {"addAction", &w_QWidget_242, &describe<QAction *, const QString &, const QObject *, const char *>, 3, false},
+    {"addAction", &w_QWidget_243, &describe<QAction *, const QString &, const QObject *, const char *, Qt::ConnectionType>, 4, false},
+    {"addAction", &w_QWidget_244, &describe<QAction *, const QIcon &, const QString &, const QObject *, const char *>, 4, false},
+    {"addAction", &w_QWidget_245, &describe<QAction *, const QIcon &, const QString &, const QObject *, const char *, Qt::ConnectionType>, 5, false},
+    {"addAction", &w_QWidget_246, &describe<QAction *, const QString &, const QKeySequence &>, 2, false},
+    {"addAction", &w_QWidget_247, &describe<QAction *, const QIcon &, const QString &, const QKeySequence &>, 3, false},
+    {"addAction", &w_QWidget_248, &describe<QAction *, const QString &, const QKeySequence &, const QObject *, const char *>, 4, false},
+    {"addAction", &w_QWidget_249, &describe<QAction *, const QString &, const QKeySequence &, const QObject *, const char *, Qt::ConnectionType>, 5, false},
+    {"addAction", &w_QWidget_250, &describe<QAction *, const QIcon &, const QString &, const QKeySequence &, const QObject *, const char *>, 5, false},
+    {"addAction", &w_QWidget_251, &describe<QAction *, const QIcon &, const QString &, const QKeySequence &, const QObject *, const char *, Qt::ConnectionType>, 6, false},
+    {"parentWidget", &w_QWidget_252, &describe<QWidget *>, 0, false},
+    {"setWindowFlags", &w_QWidget_253, &describe<void, QFlags<Qt::WindowType>>, 1, false},
+    {"windowFlags", &w_QWidget_254, &describe<QFlags<Qt::WindowType>>, 0, false},
+    {"setWindowFlag", &w_QWidget_255, &describe<void, Qt::WindowType>, 1, false},
+    {"setWindowFlag", &w_QWidget_256, &describe<void, Qt::WindowType, bool>, 2, false},
+    {"overrideWindowFlags", &w_QWidget_257, &describe<void, QFlags<Qt::WindowType>>, 1, false},
+    {"windowType", &w_QWidget_258, &describe<Qt::WindowType>, 0, false},
+    {"find", &w_QWidget_259, &describe<QWidget *, unsigned long long>, 1, true},
+    {"childAt", &w_QWidget_260, &describe<QWidget *, int, int>, 2, false},
+    {"childAt", &w_QWidget_261, &describe<QWidget *, const QPoint &>, 1, false},
+    {"setAttribute", &w_QWidget_262, &describe<void, Qt::WidgetAttribute>, 1, false},
+    {"setAttribute", &w_QWidget_263, &describe<void, Qt::WidgetAttribute, bool>, 2, false},
+    {"testAttribute", &w_QWidget_264, &describe<bool, Qt::WidgetAttribute>, 1, false},
+    {"paintEngine", &w_QWidget_265, &describe<QPaintEngine *>, 0, false},
+    {"ensurePolished", &w_QWidget_266, &describe<void>, 0, false},
+    {"isAncestorOf", &w_QWidget_267, &describe<bool, const QWidget *>, 1, false},
+    {"autoFillBackground", &w_QWidget_268, &describe<bool>, 0, false},
+    {"setAutoFillBackground", &w_QWidget_269, &describe<void, bool>, 1, false},
+    {"backingStore", &w_QWidget_270, &describe<QBackingStore *>, 0, false},
+    {"windowHandle", &w_QWidget_271, &describe<QWindow *>, 0, false},
+    {"screen", &w_QWidget_272, &describe<QScreen *>, 0, false},
+    {"setScreen", &w_QWidget_273, &describe<void, QScreen *>, 1, false},
+    {"createWindowContainer", &w_QWidget_274, &describe<QWidget *, QWindow *>, 1, true},
+    {"createWindowContainer", &w_QWidget_275, &describe<QWidget *, QWindow *, QWidget *>, 2, true},
+    {"createWindowContainer", &w_QWidget_276, &describe<QWidget *, QWindow *, QWidget *, QFlags<Qt::WindowType>>, 3, true},
+    {"windowTitleChanged", &w_QWidget_277, &describe<void, const QString &>, 1, false},
+    {"windowIconChanged", &w_QWidget_278, &describe<void, const QIcon &>, 1, false},
+    {"windowIconTextChanged", &w_QWidget_279, &describe<void, const QString &>, 1, false},
+    {"customContextMenuRequested", &w_QWidget_280, &describe<void, const QPoint &>, 1, false},
+    {"inputMethodQuery", &w_QWidget_281, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"inputMethodHints", &w_QWidget_282, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
+    {"setInputMethodHints", &w_QWidget_283, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
 };
 const Enum::Item QWidget_e0[] = {
     {"DrawWindowBackground", int(QWidget::DrawWindowBackground)},
@@ -707,7 +709,7 @@ Tables QWidget_tables()
     t.constructors = QWidget_c;
     t.numConstructors = 3;
     t.methods = QWidget_m;
-    t.numMethods = 283;
+    t.numMethods = 284;
     t.enums = QWidget_en;
     t.numEnums = 1;
     return t;
@@ -797,72 +799,74 @@ public:
     WexelPropertyDelegate_QWidget() : BindingPropertyDelegate("QWidget", WEXEL_ROWS(QWidget_p)) {}
 };
 void *w_QAbstractButton_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->metaObject()); }
-void *w_QAbstractButton_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractButton_2(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QAbstractButton_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->text()); }
-void *w_QAbstractButton_4(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QAbstractButton_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->icon()); }
-void *w_QAbstractButton_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->iconSize()); }
-void *w_QAbstractButton_7(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setShortcut(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QAbstractButton_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->shortcut()); }
-void *w_QAbstractButton_9(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractButton_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->isCheckable()); }
-void *w_QAbstractButton_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->isChecked()); }
-void *w_QAbstractButton_12(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setDown(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractButton_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->isDown()); }
-void *w_QAbstractButton_14(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractButton_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoRepeat()); }
-void *w_QAbstractButton_16(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoRepeatDelay(native<int>(a[0])); return nullptr; }
-void *w_QAbstractButton_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoRepeatDelay()); }
-void *w_QAbstractButton_18(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoRepeatInterval(native<int>(a[0])); return nullptr; }
-void *w_QAbstractButton_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoRepeatInterval()); }
-void *w_QAbstractButton_20(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoExclusive(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractButton_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoExclusive()); }
-void *w_QAbstractButton_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->group()); }
-void *w_QAbstractButton_23(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QAbstractButton_24(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->animateClick(); return nullptr; }
-void *w_QAbstractButton_25(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->click(); return nullptr; }
-void *w_QAbstractButton_26(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->toggle(); return nullptr; }
-void *w_QAbstractButton_27(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setChecked(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractButton_28(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->pressed(); return nullptr; }
-void *w_QAbstractButton_29(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->released(); return nullptr; }
-void *w_QAbstractButton_30(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->clicked(); return nullptr; }
-void *w_QAbstractButton_31(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->clicked(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractButton_32(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->toggled(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractButton_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractButton_3(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QAbstractButton_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->text()); }
+void *w_QAbstractButton_5(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QAbstractButton_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->icon()); }
+void *w_QAbstractButton_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->iconSize()); }
+void *w_QAbstractButton_8(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setShortcut(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QAbstractButton_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->shortcut()); }
+void *w_QAbstractButton_10(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->isCheckable()); }
+void *w_QAbstractButton_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->isChecked()); }
+void *w_QAbstractButton_13(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setDown(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->isDown()); }
+void *w_QAbstractButton_15(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoRepeat()); }
+void *w_QAbstractButton_17(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoRepeatDelay(native<int>(a[0])); return nullptr; }
+void *w_QAbstractButton_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoRepeatDelay()); }
+void *w_QAbstractButton_19(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoRepeatInterval(native<int>(a[0])); return nullptr; }
+void *w_QAbstractButton_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoRepeatInterval()); }
+void *w_QAbstractButton_21(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setAutoExclusive(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->autoExclusive()); }
+void *w_QAbstractButton_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractButton>(o)->group()); }
+void *w_QAbstractButton_24(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QAbstractButton_25(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->animateClick(); return nullptr; }
+void *w_QAbstractButton_26(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->click(); return nullptr; }
+void *w_QAbstractButton_27(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->toggle(); return nullptr; }
+void *w_QAbstractButton_28(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->setChecked(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_29(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->pressed(); return nullptr; }
+void *w_QAbstractButton_30(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->released(); return nullptr; }
+void *w_QAbstractButton_31(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->clicked(); return nullptr; }
+void *w_QAbstractButton_32(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->clicked(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractButton_33(void *o, void **a) { (void)o; (void)a; self<QAbstractButton>(o)->toggled(native<bool>(a[0])); return nullptr; }
 const MethodRow QAbstractButton_m[] = {
     {"metaObject", &w_QAbstractButton_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractButton_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setText", &w_QAbstractButton_2, &describe<void, const QString &>, 1, false},
-    {"text", &w_QAbstractButton_3, &describe<QString>, 0, false},
-    {"setIcon", &w_QAbstractButton_4, &describe<void, const QIcon &>, 1, false},
-    {"icon", &w_QAbstractButton_5, &describe<QIcon>, 0, false},
-    {"iconSize", &w_QAbstractButton_6, &describe<QSize>, 0, false},
-    {"setShortcut", &w_QAbstractButton_7, &describe<void, const QKeySequence &>, 1, false},
-    {"shortcut", &w_QAbstractButton_8, &describe<QKeySequence>, 0, false},
-    {"setCheckable", &w_QAbstractButton_9, &describe<void, bool>, 1, false},
-    {"isCheckable", &w_QAbstractButton_10, &describe<bool>, 0, false},
-    {"isChecked", &w_QAbstractButton_11, &describe<bool>, 0, false},
-    {"setDown", &w_QAbstractButton_12, &describe<void, bool>, 1, false},
-    {"isDown", &w_QAbstractButton_13, &describe<bool>, 0, false},
-    {"setAutoRepeat", &w_QAbstractButton_14, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QAbstractButton_15, &describe<bool>, 0, false},
-    {"setAutoRepeatDelay", &w_QAbstractButton_16, &describe<void, int>, 1, false},
-    {"autoRepeatDelay", &w_QAbstractButton_17, &describe<int>, 0, false},
-    {"setAutoRepeatInterval", &w_QAbstractButton_18, &describe<void, int>, 1, false},
-    {"autoRepeatInterval", &w_QAbstractButton_19, &describe<int>, 0, false},
-    {"setAutoExclusive", &w_QAbstractButton_20, &describe<void, bool>, 1, false},
-    {"autoExclusive", &w_QAbstractButton_21, &describe<bool>, 0, false},
-    {"group", &w_QAbstractButton_22, &describe<QButtonGroup *>, 0, false},
-    {"setIconSize", &w_QAbstractButton_23, &describe<void, const QSize &>, 1, false},
-    {"animateClick", &w_QAbstractButton_24, &describe<void>, 0, false},
-    {"click", &w_QAbstractButton_25, &describe<void>, 0, false},
-    {"toggle", &w_QAbstractButton_26, &describe<void>, 0, false},
-    {"setChecked", &w_QAbstractButton_27, &describe<void, bool>, 1, false},
-    {"pressed", &w_QAbstractButton_28, &describe<void>, 0, false},
-    {"released", &w_QAbstractButton_29, &describe<void>, 0, false},
-    {"clicked", &w_QAbstractButton_30, &describe<void>, 0, false},
-    {"clicked", &w_QAbstractButton_31, &describe<void, bool>, 1, false},
-    {"toggled", &w_QAbstractButton_32, &describe<void, bool>, 1, false},
+    {"qt_metacast", &w_QAbstractButton_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractButton_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setText", &w_QAbstractButton_3, &describe<void, const QString &>, 1, false},
+    {"text", &w_QAbstractButton_4, &describe<QString>, 0, false},
+    {"setIcon", &w_QAbstractButton_5, &describe<void, const QIcon &>, 1, false},
+    {"icon", &w_QAbstractButton_6, &describe<QIcon>, 0, false},
+    {"iconSize", &w_QAbstractButton_7, &describe<QSize>, 0, false},
+    {"setShortcut", &w_QAbstractButton_8, &describe<void, const QKeySequence &>, 1, false},
+    {"shortcut", &w_QAbstractButton_9, &describe<QKeySequence>, 0, false},
+    {"setCheckable", &w_QAbstractButton_10, &describe<void, bool>, 1, false},
+    {"isCheckable", &w_QAbstractButton_11, &describe<bool>, 0, false},
+    {"isChecked", &w_QAbstractButton_12, &describe<bool>, 0, false},
+    {"setDown", &w_QAbstractButton_13, &describe<void, bool>, 1, false},
+    {"isDown", &w_QAbstractButton_14, &describe<bool>, 0, false},
+    {"setAutoRepeat", &w_QAbstractButton_15, &describe<void, bool>, 1, false},
+    {"autoRepeat", &w_QAbstractButton_16, &describe<bool>, 0, false},
+    {"setAutoRepeatDelay", &w_QAbstractButton_17, &describe<void, int>, 1, false},
+    {"autoRepeatDelay", &w_QAbstractButton_18, &describe<int>, 0, false},
+    {"setAutoRepeatInterval", &w_QAbstractButton_19, &describe<void, int>, 1, false},
+    {"autoRepeatInterval", &w_QAbstractButton_20, &describe<int>, 0, false},
+    {"setAutoExclusive", &w_QAbstractButton_21, &describe<void, bool>, 1, false},
+    {"autoExclusive", &w_QAbstractButton_22, &describe<bool>, 0, false},
+    {"group", &w_QAbstractButton_23, &describe<QButtonGroup *>, 0, false},
+    {"setIconSize", &w_QAbstractButton_24, &describe<void, const QSize &>, 1, false},
+    {"animateClick", &w_QAbstractButton_25, &describe<void>, 0, false},
+    {"click", &w_QAbstractButton_26, &describe<void>, 0, false},
+    {"toggle", &w_QAbstractButton_27, &describe<void>, 0, false},
+    {"setChecked", &w_QAbstractButton_28, &describe<void, bool>, 1, false},
+    {"pressed", &w_QAbstractButton_29, &describe<void>, 0, false},
+    {"released", &w_QAbstractButton_30, &describe<void>, 0, false},
+    {"clicked", &w_QAbstractButton_31, &describe<void>, 0, false},
+    {"clicked", &w_QAbstractButton_32, &describe<void, bool>, 1, false},
+    {"toggled", &w_QAbstractButton_33, &describe<void, bool>, 1, false},
 };
 Tables QAbstractButton_tables()
 {
@@ -872,7 +876,7 @@ Tables QAbstractButton_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractButton_m;
-    t.numMethods = 33;
+    t.numMethods = 34;
     return t;
 }
 const PropertyRow QAbstractButton_p[] = {
@@ -899,86 +903,88 @@ public:
     WexelPropertyDelegate_QAbstractButton() : BindingPropertyDelegate("QAbstractButton", WEXEL_ROWS(QAbstractButton_p)) {}
 };
 void *w_QAbstractSpinBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->metaObject()); }
-void *w_QAbstractSpinBox_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractSpinBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractSpinBox_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->buttonSymbols()); }
-void *w_QAbstractSpinBox_3(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setButtonSymbols(native<QAbstractSpinBox::ButtonSymbols>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_4(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setCorrectionMode(native<QAbstractSpinBox::CorrectionMode>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->correctionMode()); }
-void *w_QAbstractSpinBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->hasAcceptableInput()); }
-void *w_QAbstractSpinBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->text()); }
-void *w_QAbstractSpinBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->specialValueText()); }
-void *w_QAbstractSpinBox_9(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setSpecialValueText(native<const QString &>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->wrapping()); }
-void *w_QAbstractSpinBox_11(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setWrapping(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_12(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->isReadOnly()); }
-void *w_QAbstractSpinBox_14(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setKeyboardTracking(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->keyboardTracking()); }
-void *w_QAbstractSpinBox_16(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->alignment()); }
-void *w_QAbstractSpinBox_18(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setFrame(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->hasFrame()); }
-void *w_QAbstractSpinBox_20(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setAccelerated(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->isAccelerated()); }
-void *w_QAbstractSpinBox_22(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setGroupSeparatorShown(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->isGroupSeparatorShown()); }
-void *w_QAbstractSpinBox_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->sizeHint()); }
-void *w_QAbstractSpinBox_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->minimumSizeHint()); }
-void *w_QAbstractSpinBox_26(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->interpretText(); return nullptr; }
-void *w_QAbstractSpinBox_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QAbstractSpinBox_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
-void *w_QAbstractSpinBox_29(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QAbstractSpinBox>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QAbstractSpinBox_30(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_31(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->stepBy(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSpinBox_32(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->stepUp(); return nullptr; }
-void *w_QAbstractSpinBox_33(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->stepDown(); return nullptr; }
-void *w_QAbstractSpinBox_34(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->selectAll(); return nullptr; }
-void *w_QAbstractSpinBox_35(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->clear(); return nullptr; }
-void *w_QAbstractSpinBox_36(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->editingFinished(); return nullptr; }
-void *w_QAbstractSpinBox_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSpinBox()); }
-void *w_QAbstractSpinBox_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSpinBox(native<QWidget *>(a[0]))); }
+void *w_QAbstractSpinBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractSpinBox_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractSpinBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractSpinBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->buttonSymbols()); }
+void *w_QAbstractSpinBox_4(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setButtonSymbols(native<QAbstractSpinBox::ButtonSymbols>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_5(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setCorrectionMode(native<QAbstractSpinBox::CorrectionMode>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->correctionMode()); }
+void *w_QAbstractSpinBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->hasAcceptableInput()); }
+void *w_QAbstractSpinBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->text()); }
+void *w_QAbstractSpinBox_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->specialValueText()); }
+void *w_QAbstractSpinBox_10(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setSpecialValueText(native<const QString &>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->wrapping()); }
+void *w_QAbstractSpinBox_12(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setWrapping(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_13(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->isReadOnly()); }
+void *w_QAbstractSpinBox_15(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setKeyboardTracking(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->keyboardTracking()); }
+void *w_QAbstractSpinBox_17(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->alignment()); }
+void *w_QAbstractSpinBox_19(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setFrame(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->hasFrame()); }
+void *w_QAbstractSpinBox_21(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setAccelerated(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->isAccelerated()); }
+void *w_QAbstractSpinBox_23(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->setGroupSeparatorShown(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->isGroupSeparatorShown()); }
+void *w_QAbstractSpinBox_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->sizeHint()); }
+void *w_QAbstractSpinBox_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->minimumSizeHint()); }
+void *w_QAbstractSpinBox_27(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->interpretText(); return nullptr; }
+void *w_QAbstractSpinBox_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QAbstractSpinBox_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QAbstractSpinBox_30(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QAbstractSpinBox>(o)->validate(native<QString &>(a[0]), out1)); }
+void *w_QAbstractSpinBox_31(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->fixup(native<QString &>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_32(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->stepBy(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSpinBox_33(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->stepUp(); return nullptr; }
+void *w_QAbstractSpinBox_34(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->stepDown(); return nullptr; }
+void *w_QAbstractSpinBox_35(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->selectAll(); return nullptr; }
+void *w_QAbstractSpinBox_36(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->clear(); return nullptr; }
+void *w_QAbstractSpinBox_37(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->editingFinished(); return nullptr; }
+void *w_QAbstractSpinBox_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSpinBox()); }
+void *w_QAbstractSpinBox_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSpinBox(native<QWidget *>(a[0]))); }
 const ConstructorRow QAbstractSpinBox_c[] = {
-    {&w_QAbstractSpinBox_37, &describe<void>, 0},
-    {&w_QAbstractSpinBox_38, &describe<void, QWidget *>, 1},
+    {&w_QAbstractSpinBox_38, &describe<void>, 0},
+    {&w_QAbstractSpinBox_39, &describe<void, QWidget *>, 1},
 };
 const MethodRow QAbstractSpinBox_m[] = {
     {"metaObject", &w_QAbstractSpinBox_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractSpinBox_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"buttonSymbols", &w_QAbstractSpinBox_2, &describe<QAbstractSpinBox::ButtonSymbols>, 0, false},
-    {"setButtonSymbols", &w_QAbstractSpinBox_3, &describe<void, QAbstractSpinBox::ButtonSymbols>, 1, false},
-    {"setCorrectionMode", &w_QAbstractSpinBox_4, &describe<void, QAbstractSpinBox::CorrectionMode>, 1, false},
-    {"correctionMode", &w_QAbstractSpinBox_5, &describe<QAbstractSpinBox::CorrectionMode>, 0, false},
-    {"hasAcceptableInput", &w_QAbstractSpinBox_6, &describe<bool>, 0, false},
-    {"text", &w_QAbstractSpinBox_7, &describe<QString>, 0, false},
-    {"specialValueText", &w_QAbstractSpinBox_8, &describe<QString>, 0, false},
-    {"setSpecialValueText", &w_QAbstractSpinBox_9, &describe<void, const QString &>, 1, false},
-    {"wrapping", &w_QAbstractSpinBox_10, &describe<bool>, 0, false},
-    {"setWrapping", &w_QAbstractSpinBox_11, &describe<void, bool>, 1, false},
-    {"setReadOnly", &w_QAbstractSpinBox_12, &describe<void, bool>, 1, false},
-    {"isReadOnly", &w_QAbstractSpinBox_13, &describe<bool>, 0, false},
-    {"setKeyboardTracking", &w_QAbstractSpinBox_14, &describe<void, bool>, 1, false},
-    {"keyboardTracking", &w_QAbstractSpinBox_15, &describe<bool>, 0, false},
-    {"setAlignment", &w_QAbstractSpinBox_16, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"alignment", &w_QAbstractSpinBox_17, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setFrame", &w_QAbstractSpinBox_18, &describe<void, bool>, 1, false},
-    {"hasFrame", &w_QAbstractSpinBox_19, &describe<bool>, 0, false},
-    {"setAccelerated", &w_QAbstractSpinBox_20, &describe<void, bool>, 1, false},
-    {"isAccelerated", &w_QAbstractSpinBox_21, &describe<bool>, 0, false},
-    {"setGroupSeparatorShown", &w_QAbstractSpinBox_22, &describe<void, bool>, 1, false},
-    {"isGroupSeparatorShown", &w_QAbstractSpinBox_23, &describe<bool>, 0, false},
-    {"sizeHint", &w_QAbstractSpinBox_24, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QAbstractSpinBox_25, &describe<QSize>, 0, false},
-    {"interpretText", &w_QAbstractSpinBox_26, &describe<void>, 0, false},
-    {"event", &w_QAbstractSpinBox_27, &describe<bool, QEvent *>, 1, false},
-    {"inputMethodQuery", &w_QAbstractSpinBox_28, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
-    {"validate", &w_QAbstractSpinBox_29, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QAbstractSpinBox_30, &describe<void, QString &>, 1, false},
-    {"stepBy", &w_QAbstractSpinBox_31, &describe<void, int>, 1, false},
-    {"stepUp", &w_QAbstractSpinBox_32, &describe<void>, 0, false},
-    {"stepDown", &w_QAbstractSpinBox_33, &describe<void>, 0, false},
-    {"selectAll", &w_QAbstractSpinBox_34, &describe<void>, 0, false},
-    {"clear", &w_QAbstractSpinBox_35, &describe<void>, 0, false},
-    {"editingFinished", &w_QAbstractSpinBox_36, &describe<void>, 0, false},
+    {"qt_metacast", &w_QAbstractSpinBox_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractSpinBox_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"buttonSymbols", &w_QAbstractSpinBox_3, &describe<QAbstractSpinBox::ButtonSymbols>, 0, false},
+    {"setButtonSymbols", &w_QAbstractSpinBox_4, &describe<void, QAbstractSpinBox::ButtonSymbols>, 1, false},
+    {"setCorrectionMode", &w_QAbstractSpinBox_5, &describe<void, QAbstractSpinBox::CorrectionMode>, 1, false},
+    {"correctionMode", &w_QAbstractSpinBox_6, &describe<QAbstractSpinBox::CorrectionMode>, 0, false},
+    {"hasAcceptableInput", &w_QAbstractSpinBox_7, &describe<bool>, 0, false},
+    {"text", &w_QAbstractSpinBox_8, &describe<QString>, 0, false},
+    {"specialValueText", &w_QAbstractSpinBox_9, &describe<QString>, 0, false},
+    {"setSpecialValueText", &w_QAbstractSpinBox_10, &describe<void, const QString &>, 1, false},
+    {"wrapping", &w_QAbstractSpinBox_11, &describe<bool>, 0, false},
+    {"setWrapping", &w_QAbstractSpinBox_12, &describe<void, bool>, 1, false},
+    {"setReadOnly", &w_QAbstractSpinBox_13, &describe<void, bool>, 1, false},
+    {"isReadOnly", &w_QAbstractSpinBox_14, &describe<bool>, 0, false},
+    {"setKeyboardTracking", &w_QAbstractSpinBox_15, &describe<void, bool>, 1, false},
+    {"keyboardTracking", &w_QAbstractSpinBox_16, &describe<bool>, 0, false},
+    {"setAlignment", &w_QAbstractSpinBox_17, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"alignment", &w_QAbstractSpinBox_18, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setFrame", &w_QAbstractSpinBox_19, &describe<void, bool>, 1, false},
+    {"hasFrame", &w_QAbstractSpinBox_20, &describe<bool>, 0, false},
+    {"setAccelerated", &w_QAbstractSpinBox_21, &describe<void, bool>, 1, false},
+    {"isAccelerated", &w_QAbstractSpinBox_22, &describe<bool>, 0, false},
+    {"setGroupSeparatorShown", &w_QAbstractSpinBox_23, &describe<void, bool>, 1, false},
+    {"isGroupSeparatorShown", &w_QAbstractSpinBox_24, &describe<bool>, 0, false},
+    {"sizeHint", &w_QAbstractSpinBox_25, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QAbstractSpinBox_26, &describe<QSize>, 0, false},
+    {"interpretText", &w_QAbstractSpinBox_27, &describe<void>, 0, false},
+    {"event", &w_QAbstractSpinBox_28, &describe<bool, QEvent *>, 1, false},
+    {"inputMethodQuery", &w_QAbstractSpinBox_29, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"validate", &w_QAbstractSpinBox_30, &describe<QValidator::State, QString &>, 1, false},
+    {"fixup", &w_QAbstractSpinBox_31, &describe<void, QString &>, 1, false},
+    {"stepBy", &w_QAbstractSpinBox_32, &describe<void, int>, 1, false},
+    {"stepUp", &w_QAbstractSpinBox_33, &describe<void>, 0, false},
+    {"stepDown", &w_QAbstractSpinBox_34, &describe<void>, 0, false},
+    {"selectAll", &w_QAbstractSpinBox_35, &describe<void>, 0, false},
+    {"clear", &w_QAbstractSpinBox_36, &describe<void>, 0, false},
+    {"editingFinished", &w_QAbstractSpinBox_37, &describe<void>, 0, false},
 };
 const Enum::Item QAbstractSpinBox_e0[] = {
     {"StepNone", int(QAbstractSpinBox::StepNone)},
@@ -1001,7 +1007,7 @@ Tables QAbstractSpinBox_tables()
     t.constructors = QAbstractSpinBox_c;
     t.numConstructors = 2;
     t.methods = QAbstractSpinBox_m;
-    t.numMethods = 37;
+    t.numMethods = 38;
     t.enums = QAbstractSpinBox_en;
     t.numEnums = 4;
     return t;
@@ -1032,76 +1038,78 @@ public:
     WexelPropertyDelegate_QAbstractSpinBox() : BindingPropertyDelegate("QAbstractSpinBox", WEXEL_ROWS(QAbstractSpinBox_p)) {}
 };
 void *w_QAbstractSlider_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->metaObject()); }
-void *w_QAbstractSlider_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractSlider::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractSlider_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->orientation()); }
-void *w_QAbstractSlider_3(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setMinimum(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->minimum()); }
-void *w_QAbstractSlider_5(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setMaximum(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->maximum()); }
-void *w_QAbstractSlider_7(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setSingleStep(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->singleStep()); }
-void *w_QAbstractSlider_9(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setPageStep(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->pageStep()); }
-void *w_QAbstractSlider_11(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setTracking(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSlider_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->hasTracking()); }
-void *w_QAbstractSlider_13(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setSliderDown(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSlider_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->isSliderDown()); }
-void *w_QAbstractSlider_15(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setSliderPosition(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->sliderPosition()); }
-void *w_QAbstractSlider_17(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setInvertedAppearance(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSlider_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->invertedAppearance()); }
-void *w_QAbstractSlider_19(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setInvertedControls(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractSlider_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->invertedControls()); }
-void *w_QAbstractSlider_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->value()); }
-void *w_QAbstractSlider_22(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->triggerAction(native<QAbstractSlider::SliderAction>(a[0])); return nullptr; }
-void *w_QAbstractSlider_23(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setValue(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_24(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
-void *w_QAbstractSlider_25(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QAbstractSlider_26(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->valueChanged(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_27(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->sliderPressed(); return nullptr; }
-void *w_QAbstractSlider_28(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->sliderMoved(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_29(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->sliderReleased(); return nullptr; }
-void *w_QAbstractSlider_30(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->rangeChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QAbstractSlider_31(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->actionTriggered(native<int>(a[0])); return nullptr; }
-void *w_QAbstractSlider_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSlider()); }
-void *w_QAbstractSlider_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSlider(native<QWidget *>(a[0]))); }
+void *w_QAbstractSlider_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractSlider_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractSlider::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractSlider_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->orientation()); }
+void *w_QAbstractSlider_4(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setMinimum(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->minimum()); }
+void *w_QAbstractSlider_6(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setMaximum(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->maximum()); }
+void *w_QAbstractSlider_8(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setSingleStep(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->singleStep()); }
+void *w_QAbstractSlider_10(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setPageStep(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->pageStep()); }
+void *w_QAbstractSlider_12(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setTracking(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSlider_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->hasTracking()); }
+void *w_QAbstractSlider_14(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setSliderDown(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSlider_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->isSliderDown()); }
+void *w_QAbstractSlider_16(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setSliderPosition(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->sliderPosition()); }
+void *w_QAbstractSlider_18(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setInvertedAppearance(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSlider_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->invertedAppearance()); }
+void *w_QAbstractSlider_20(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setInvertedControls(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractSlider_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->invertedControls()); }
+void *w_QAbstractSlider_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSlider>(o)->value()); }
+void *w_QAbstractSlider_23(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->triggerAction(native<QAbstractSlider::SliderAction>(a[0])); return nullptr; }
+void *w_QAbstractSlider_24(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setValue(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_25(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
+void *w_QAbstractSlider_26(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->setRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QAbstractSlider_27(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->valueChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_28(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->sliderPressed(); return nullptr; }
+void *w_QAbstractSlider_29(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->sliderMoved(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_30(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->sliderReleased(); return nullptr; }
+void *w_QAbstractSlider_31(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->rangeChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QAbstractSlider_32(void *o, void **a) { (void)o; (void)a; self<QAbstractSlider>(o)->actionTriggered(native<int>(a[0])); return nullptr; }
+void *w_QAbstractSlider_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSlider()); }
+void *w_QAbstractSlider_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractSlider(native<QWidget *>(a[0]))); }
 const ConstructorRow QAbstractSlider_c[] = {
-    {&w_QAbstractSlider_32, &describe<void>, 0},
-    {&w_QAbstractSlider_33, &describe<void, QWidget *>, 1},
+    {&w_QAbstractSlider_33, &describe<void>, 0},
+    {&w_QAbstractSlider_34, &describe<void, QWidget *>, 1},
 };
 const MethodRow QAbstractSlider_m[] = {
     {"metaObject", &w_QAbstractSlider_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractSlider_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"orientation", &w_QAbstractSlider_2, &describe<Qt::Orientation>, 0, false},
-    {"setMinimum", &w_QAbstractSlider_3, &describe<void, int>, 1, false},
-    {"minimum", &w_QAbstractSlider_4, &describe<int>, 0, false},
-    {"setMaximum", &w_QAbstractSlider_5, &describe<void, int>, 1, false},
-    {"maximum", &w_QAbstractSlider_6, &describe<int>, 0, false},
-    {"setSingleStep", &w_QAbstractSlider_7, &describe<void, int>, 1, false},
-    {"singleStep", &w_QAbstractSlider_8, &describe<int>, 0, false},
-    {"setPageStep", &w_QAbstractSlider_9, &describe<void, int>, 1, false},
-    {"pageStep", &w_QAbstractSlider_10, &describe<int>, 0, false},
-    {"setTracking", &w_QAbstractSlider_11, &describe<void, bool>, 1, false},
-    {"hasTracking", &w_QAbstractSlider_12, &describe<bool>, 0, false},
-    {"setSliderDown", &w_QAbstractSlider_13, &describe<void, bool>, 1, false},
-    {"isSliderDown", &w_QAbstractSlider_14, &describe<bool>, 0, false},
-    {"setSliderPosition", &w_QAbstractSlider_15, &describe<void, int>, 1, false},
-    {"sliderPosition", &w_QAbstractSlider_16, &describe<int>, 0, false},
-    {"setInvertedAppearance", &w_QAbstractSlider_17, &describe<void, bool>, 1, false},
-    {"invertedAppearance", &w_QAbstractSlider_18, &describe<bool>, 0, false},
-    {"setInvertedControls", &w_QAbstractSlider_19, &describe<void, bool>, 1, false},
-    {"invertedControls", &w_QAbstractSlider_20, &describe<bool>, 0, false},
-    {"value", &w_QAbstractSlider_21, &describe<int>, 0, false},
-    {"triggerAction", &w_QAbstractSlider_22, &describe<void, QAbstractSlider::SliderAction>, 1, false},
-    {"setValue", &w_QAbstractSlider_23, &describe<void, int>, 1, false},
-    {"setOrientation", &w_QAbstractSlider_24, &describe<void, Qt::Orientation>, 1, false},
-    {"setRange", &w_QAbstractSlider_25, &describe<void, int, int>, 2, false},
-    {"valueChanged", &w_QAbstractSlider_26, &describe<void, int>, 1, false},
-    {"sliderPressed", &w_QAbstractSlider_27, &describe<void>, 0, false},
-    {"sliderMoved", &w_QAbstractSlider_28, &describe<void, int>, 1, false},
-    {"sliderReleased", &w_QAbstractSlider_29, &describe<void>, 0, false},
-    {"rangeChanged", &w_QAbstractSlider_30, &describe<void, int, int>, 2, false},
-    {"actionTriggered", &w_QAbstractSlider_31, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QAbstractSlider_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractSlider_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"orientation", &w_QAbstractSlider_3, &describe<Qt::Orientation>, 0, false},
+    {"setMinimum", &w_QAbstractSlider_4, &describe<void, int>, 1, false},
+    {"minimum", &w_QAbstractSlider_5, &describe<int>, 0, false},
+    {"setMaximum", &w_QAbstractSlider_6, &describe<void, int>, 1, false},
+    {"maximum", &w_QAbstractSlider_7, &describe<int>, 0, false},
+    {"setSingleStep", &w_QAbstractSlider_8, &describe<void, int>, 1, false},
+    {"singleStep", &w_QAbstractSlider_9, &describe<int>, 0, false},
+    {"setPageStep", &w_QAbstractSlider_10, &describe<void, int>, 1, false},
+    {"pageStep", &w_QAbstractSlider_11, &describe<int>, 0, false},
+    {"setTracking", &w_QAbstractSlider_12, &describe<void, bool>, 1, false},
+    {"hasTracking", &w_QAbstractSlider_13, &describe<bool>, 0, false},
+    {"setSliderDown", &w_QAbstractSlider_14, &describe<void, bool>, 1, false},
+    {"isSliderDown", &w_QAbstractSlider_15, &describe<bool>, 0, false},
+    {"setSliderPosition", &w_QAbstractSlider_16, &describe<void, int>, 1, false},
+    {"sliderPosition", &w_QAbstractSlider_17, &describe<int>, 0, false},
+    {"setInvertedAppearance", &w_QAbstractSlider_18, &describe<void, bool>, 1, false},
+    {"invertedAppearance", &w_QAbstractSlider_19, &describe<bool>, 0, false},
+    {"setInvertedControls", &w_QAbstractSlider_20, &describe<void, bool>, 1, false},
+    {"invertedControls", &w_QAbstractSlider_21, &describe<bool>, 0, false},
+    {"value", &w_QAbstractSlider_22, &describe<int>, 0, false},
+    {"triggerAction", &w_QAbstractSlider_23, &describe<void, QAbstractSlider::SliderAction>, 1, false},
+    {"setValue", &w_QAbstractSlider_24, &describe<void, int>, 1, false},
+    {"setOrientation", &w_QAbstractSlider_25, &describe<void, Qt::Orientation>, 1, false},
+    {"setRange", &w_QAbstractSlider_26, &describe<void, int, int>, 2, false},
+    {"valueChanged", &w_QAbstractSlider_27, &describe<void, int>, 1, false},
+    {"sliderPressed", &w_QAbstractSlider_28, &describe<void>, 0, false},
+    {"sliderMoved", &w_QAbstractSlider_29, &describe<void, int>, 1, false},
+    {"sliderReleased", &w_QAbstractSlider_30, &describe<void>, 0, false},
+    {"rangeChanged", &w_QAbstractSlider_31, &describe<void, int, int>, 2, false},
+    {"actionTriggered", &w_QAbstractSlider_32, &describe<void, int>, 1, false},
 };
 const Enum::Item QAbstractSlider_e0[] = {
     {"SliderNoAction", int(QAbstractSlider::SliderNoAction)},
@@ -1126,7 +1134,7 @@ Tables QAbstractSlider_tables()
     t.constructors = QAbstractSlider_c;
     t.numConstructors = 2;
     t.methods = QAbstractSlider_m;
-    t.numMethods = 32;
+    t.numMethods = 33;
     t.enums = QAbstractSlider_en;
     t.numEnums = 1;
     return t;
@@ -1155,34 +1163,36 @@ public:
     WexelPropertyDelegate_QAbstractSlider() : BindingPropertyDelegate("QAbstractSlider", WEXEL_ROWS(QAbstractSlider_p)) {}
 };
 void *w_QSlider_0(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->metaObject()); }
-void *w_QSlider_1(void *o, void **a) { (void)o; (void)a; return give(QSlider::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSlider_2(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->sizeHint()); }
-void *w_QSlider_3(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->minimumSizeHint()); }
-void *w_QSlider_4(void *o, void **a) { (void)o; (void)a; self<QSlider>(o)->setTickPosition(native<QSlider::TickPosition>(a[0])); return nullptr; }
-void *w_QSlider_5(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->tickPosition()); }
-void *w_QSlider_6(void *o, void **a) { (void)o; (void)a; self<QSlider>(o)->setTickInterval(native<int>(a[0])); return nullptr; }
-void *w_QSlider_7(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->tickInterval()); }
-void *w_QSlider_8(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QSlider_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider()); }
-void *w_QSlider_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<QWidget *>(a[0]))); }
-void *w_QSlider_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<Qt::Orientation>(a[0]))); }
-void *w_QSlider_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<Qt::Orientation>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QSlider_1(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSlider_2(void *o, void **a) { (void)o; (void)a; return give(QSlider::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSlider_3(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->sizeHint()); }
+void *w_QSlider_4(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->minimumSizeHint()); }
+void *w_QSlider_5(void *o, void **a) { (void)o; (void)a; self<QSlider>(o)->setTickPosition(native<QSlider::TickPosition>(a[0])); return nullptr; }
+void *w_QSlider_6(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->tickPosition()); }
+void *w_QSlider_7(void *o, void **a) { (void)o; (void)a; self<QSlider>(o)->setTickInterval(native<int>(a[0])); return nullptr; }
+void *w_QSlider_8(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->tickInterval()); }
+void *w_QSlider_9(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QSlider_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider()); }
+void *w_QSlider_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<QWidget *>(a[0]))); }
+void *w_QSlider_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<Qt::Orientation>(a[0]))); }
+void *w_QSlider_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<Qt::Orientation>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QSlider_c[] = {
-    {&w_QSlider_9, &describe<void>, 0},
-    {&w_QSlider_10, &describe<void, QWidget *>, 1},
-    {&w_QSlider_11, &describe<void, Qt::Orientation>, 1},
-    {&w_QSlider_12, &describe<void, Qt::Orientation, QWidget *>, 2},
+    {&w_QSlider_10, &describe<void>, 0},
+    {&w_QSlider_11, &describe<void, QWidget *>, 1},
+    {&w_QSlider_12, &describe<void, Qt::Orientation>, 1},
+    {&w_QSlider_13, &describe<void, Qt::Orientation, QWidget *>, 2},
 };
 const MethodRow QSlider_m[] = {
     {"metaObject", &w_QSlider_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSlider_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QSlider_2, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QSlider_3, &describe<QSize>, 0, false},
-    {"setTickPosition", &w_QSlider_4, &describe<void, QSlider::TickPosition>, 1, false},
-    {"tickPosition", &w_QSlider_5, &describe<QSlider::TickPosition>, 0, false},
-    {"setTickInterval", &w_QSlider_6, &describe<void, int>, 1, false},
-    {"tickInterval", &w_QSlider_7, &describe<int>, 0, false},
-    {"event", &w_QSlider_8, &describe<bool, QEvent *>, 1, false},
+    {"qt_metacast", &w_QSlider_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSlider_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QSlider_3, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QSlider_4, &describe<QSize>, 0, false},
+    {"setTickPosition", &w_QSlider_5, &describe<void, QSlider::TickPosition>, 1, false},
+    {"tickPosition", &w_QSlider_6, &describe<QSlider::TickPosition>, 0, false},
+    {"setTickInterval", &w_QSlider_7, &describe<void, int>, 1, false},
+    {"tickInterval", &w_QSlider_8, &describe<int>, 0, false},
+    {"event", &w_QSlider_9, &describe<bool, QEvent *>, 1, false},
 };
 const EnumRow QSlider_en[] = {
     {"TickPosition", nullptr, nullptr, false},
@@ -1197,7 +1207,7 @@ Tables QSlider_tables()
     t.constructors = QSlider_c;
     t.numConstructors = 4;
     t.methods = QSlider_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     t.enums = QSlider_en;
     t.numEnums = 1;
     return t;
@@ -1217,120 +1227,122 @@ public:
     WexelPropertyDelegate_QSlider() : BindingPropertyDelegate("QSlider", WEXEL_ROWS(QSlider_p)) {}
 };
 void *w_QStyle_0(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->metaObject()); }
-void *w_QStyle_1(void *o, void **a) { (void)o; (void)a; return give(QStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStyle_2(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->name()); }
-void *w_QStyle_3(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QWidget *>(a[0])); return nullptr; }
-void *w_QStyle_4(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->unpolish(native<QWidget *>(a[0])); return nullptr; }
-void *w_QStyle_5(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QApplication *>(a[0])); return nullptr; }
-void *w_QStyle_6(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->unpolish(native<QApplication *>(a[0])); return nullptr; }
-void *w_QStyle_7(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
-void *w_QStyle_8(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->itemTextRect(native<const QFontMetrics &>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<bool>(a[3]), native<const QString &>(a[4]))); }
-void *w_QStyle_9(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->itemPixmapRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]))); }
-void *w_QStyle_10(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QStyle_11(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5]), native<QPalette::ColorRole>(a[6])); return nullptr; }
-void *w_QStyle_12(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
-void *w_QStyle_13(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPalette()); }
-void *w_QStyle_14(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QStyle_15(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QStyle_16(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QStyle_17(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QStyle_18(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_20(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QStyle_21(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QStyle_22(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QStyle_24(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
-void *w_QStyle_25(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
-void *w_QStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
-void *w_QStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
-void *w_QStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_34(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]), native<QStyleHintReturn *>(a[3]))); }
-void *w_QStyle_35(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]))); }
-void *w_QStyle_36(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QStyle_37(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_38(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
-void *w_QStyle_39(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QStyle_40(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_41(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
-void *w_QStyle_42(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualRect(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QRect &>(a[2]))); }
-void *w_QStyle_43(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualPos(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QStyle_44(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderPositionFromValue(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QStyle_45(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderPositionFromValue(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<bool>(a[4]))); }
-void *w_QStyle_46(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderValueFromPosition(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QStyle_47(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderValueFromPosition(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<bool>(a[4]))); }
-void *w_QStyle_48(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualAlignment(native<Qt::LayoutDirection>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
-void *w_QStyle_49(void *o, void **a) { (void)o; (void)a; return give(QStyle::alignedRect(native<Qt::LayoutDirection>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]), native<const QSize &>(a[2]), native<const QRect &>(a[3]))); }
-void *w_QStyle_50(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]))); }
-void *w_QStyle_51(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]))); }
-void *w_QStyle_52(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]), native<const QWidget *>(a[4]))); }
-void *w_QStyle_53(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->combinedLayoutSpacing(native<QFlags<QSizePolicy::ControlType>>(a[0]), native<QFlags<QSizePolicy::ControlType>>(a[1]), native<Qt::Orientation>(a[2]))); }
-void *w_QStyle_54(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->combinedLayoutSpacing(native<QFlags<QSizePolicy::ControlType>>(a[0]), native<QFlags<QSizePolicy::ControlType>>(a[1]), native<Qt::Orientation>(a[2]), native<QStyleOption *>(a[3]))); }
-void *w_QStyle_55(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->combinedLayoutSpacing(native<QFlags<QSizePolicy::ControlType>>(a[0]), native<QFlags<QSizePolicy::ControlType>>(a[1]), native<Qt::Orientation>(a[2]), native<QStyleOption *>(a[3]), native<QWidget *>(a[4]))); }
-void *w_QStyle_56(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->proxy()); }
+void *w_QStyle_1(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QStyle_2(void *o, void **a) { (void)o; (void)a; return give(QStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QStyle_3(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->name()); }
+void *w_QStyle_4(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QWidget *>(a[0])); return nullptr; }
+void *w_QStyle_5(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->unpolish(native<QWidget *>(a[0])); return nullptr; }
+void *w_QStyle_6(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QApplication *>(a[0])); return nullptr; }
+void *w_QStyle_7(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->unpolish(native<QApplication *>(a[0])); return nullptr; }
+void *w_QStyle_8(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
+void *w_QStyle_9(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->itemTextRect(native<const QFontMetrics &>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<bool>(a[3]), native<const QString &>(a[4]))); }
+void *w_QStyle_10(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->itemPixmapRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]))); }
+void *w_QStyle_11(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QStyle_12(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5]), native<QPalette::ColorRole>(a[6])); return nullptr; }
+void *w_QStyle_13(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
+void *w_QStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPalette()); }
+void *w_QStyle_15(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QStyle_16(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QStyle_17(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QStyle_18(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QStyle_20(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QStyle_21(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QStyle_22(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
+void *w_QStyle_24(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QStyle_25(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
+void *w_QStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
+void *w_QStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
+void *w_QStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
+void *w_QStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QStyle_34(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QStyle_35(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]), native<QStyleHintReturn *>(a[3]))); }
+void *w_QStyle_36(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]))); }
+void *w_QStyle_37(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QStyle_38(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QStyle_39(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
+void *w_QStyle_40(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QStyle_41(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QStyle_42(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
+void *w_QStyle_43(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualRect(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QRect &>(a[2]))); }
+void *w_QStyle_44(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualPos(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QPoint &>(a[2]))); }
+void *w_QStyle_45(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderPositionFromValue(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QStyle_46(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderPositionFromValue(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<bool>(a[4]))); }
+void *w_QStyle_47(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderValueFromPosition(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QStyle_48(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderValueFromPosition(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<bool>(a[4]))); }
+void *w_QStyle_49(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualAlignment(native<Qt::LayoutDirection>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
+void *w_QStyle_50(void *o, void **a) { (void)o; (void)a; return give(QStyle::alignedRect(native<Qt::LayoutDirection>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]), native<const QSize &>(a[2]), native<const QRect &>(a[3]))); }
+void *w_QStyle_51(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]))); }
+void *w_QStyle_52(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]))); }
+void *w_QStyle_53(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]), native<const QWidget *>(a[4]))); }
+void *w_QStyle_54(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->combinedLayoutSpacing(native<QFlags<QSizePolicy::ControlType>>(a[0]), native<QFlags<QSizePolicy::ControlType>>(a[1]), native<Qt::Orientation>(a[2]))); }
+void *w_QStyle_55(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->combinedLayoutSpacing(native<QFlags<QSizePolicy::ControlType>>(a[0]), native<QFlags<QSizePolicy::ControlType>>(a[1]), native<Qt::Orientation>(a[2]), native<QStyleOption *>(a[3]))); }
+void *w_QStyle_56(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->combinedLayoutSpacing(native<QFlags<QSizePolicy::ControlType>>(a[0]), native<QFlags<QSizePolicy::ControlType>>(a[1]), native<Qt::Orientation>(a[2]), native<QStyleOption *>(a[3]), native<QWidget *>(a[4]))); }
+void *w_QStyle_57(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->proxy()); }
 const MethodRow QStyle_m[] = {
     {"metaObject", &w_QStyle_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QStyle_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"name", &w_QStyle_2, &describe<QString>, 0, false},
-    {"polish", &w_QStyle_3, &describe<void, QWidget *>, 1, false},
-    {"unpolish", &w_QStyle_4, &describe<void, QWidget *>, 1, false},
-    {"polish", &w_QStyle_5, &describe<void, QApplication *>, 1, false},
-    {"unpolish", &w_QStyle_6, &describe<void, QApplication *>, 1, false},
-    {"polish", &w_QStyle_7, &describe<void, QPalette &>, 1, false},
-    {"itemTextRect", &w_QStyle_8, &describe<QRect, const QFontMetrics &, const QRect &, int, bool, const QString &>, 5, false},
-    {"itemPixmapRect", &w_QStyle_9, &describe<QRect, const QRect &, int, const QPixmap &>, 3, false},
-    {"drawItemText", &w_QStyle_10, &describe<void, QPainter *, const QRect &, int, const QPalette &, bool, const QString &>, 6, false},
-    {"drawItemText", &w_QStyle_11, &describe<void, QPainter *, const QRect &, int, const QPalette &, bool, const QString &, QPalette::ColorRole>, 7, false},
-    {"drawItemPixmap", &w_QStyle_12, &describe<void, QPainter *, const QRect &, int, const QPixmap &>, 4, false},
-    {"standardPalette", &w_QStyle_13, &describe<QPalette>, 0, false},
-    {"drawPrimitive", &w_QStyle_14, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *>, 3, false},
-    {"drawPrimitive", &w_QStyle_15, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
-    {"drawControl", &w_QStyle_16, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *>, 3, false},
-    {"drawControl", &w_QStyle_17, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
-    {"subElementRect", &w_QStyle_18, &describe<QRect, QStyle::SubElement, const QStyleOption *>, 2, false},
-    {"subElementRect", &w_QStyle_19, &describe<QRect, QStyle::SubElement, const QStyleOption *, const QWidget *>, 3, false},
-    {"drawComplexControl", &w_QStyle_20, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *>, 3, false},
-    {"drawComplexControl", &w_QStyle_21, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *, const QWidget *>, 4, false},
-    {"hitTestComplexControl", &w_QStyle_22, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &>, 3, false},
-    {"hitTestComplexControl", &w_QStyle_23, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &, const QWidget *>, 4, false},
-    {"subControlRect", &w_QStyle_24, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl>, 3, false},
-    {"subControlRect", &w_QStyle_25, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl, const QWidget *>, 4, false},
-    {"pixelMetric", &w_QStyle_26, &describe<int, QStyle::PixelMetric>, 1, false},
-    {"pixelMetric", &w_QStyle_27, &describe<int, QStyle::PixelMetric, const QStyleOption *>, 2, false},
-    {"pixelMetric", &w_QStyle_28, &describe<int, QStyle::PixelMetric, const QStyleOption *, const QWidget *>, 3, false},
-    {"sizeFromContents", &w_QStyle_29, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &>, 3, false},
-    {"sizeFromContents", &w_QStyle_30, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &, const QWidget *>, 4, false},
-    {"styleHint", &w_QStyle_31, &describe<int, QStyle::StyleHint>, 1, false},
-    {"styleHint", &w_QStyle_32, &describe<int, QStyle::StyleHint, const QStyleOption *>, 2, false},
-    {"styleHint", &w_QStyle_33, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *>, 3, false},
-    {"styleHint", &w_QStyle_34, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *, QStyleHintReturn *>, 4, false},
-    {"standardPixmap", &w_QStyle_35, &describe<QPixmap, QStyle::StandardPixmap>, 1, false},
-    {"standardPixmap", &w_QStyle_36, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
-    {"standardPixmap", &w_QStyle_37, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
-    {"standardIcon", &w_QStyle_38, &describe<QIcon, QStyle::StandardPixmap>, 1, false},
-    {"standardIcon", &w_QStyle_39, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
-    {"standardIcon", &w_QStyle_40, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
-    {"generatedIconPixmap", &w_QStyle_41, &describe<QPixmap, QIcon::Mode, const QPixmap &, const QStyleOption *>, 3, false},
-    {"visualRect", &w_QStyle_42, &describe<QRect, Qt::LayoutDirection, const QRect &, const QRect &>, 3, true},
-    {"visualPos", &w_QStyle_43, &describe<QPoint, Qt::LayoutDirection, const QRect &, const QPoint &>, 3, true},
-    {"sliderPositionFromValue", &w_QStyle_44, &describe<int, int, int, int, int>, 4, true},
-    {"sliderPositionFromValue", &w_QStyle_45, &describe<int, int, int, int, int, bool>, 5, true},
-    {"sliderValueFromPosition", &w_QStyle_46, &describe<int, int, int, int, int>, 4, true},
-    {"sliderValueFromPosition", &w_QStyle_47, &describe<int, int, int, int, int, bool>, 5, true},
-    {"visualAlignment", &w_QStyle_48, &describe<QFlags<Qt::AlignmentFlag>, Qt::LayoutDirection, QFlags<Qt::AlignmentFlag>>, 2, true},
-    {"alignedRect", &w_QStyle_49, &describe<QRect, Qt::LayoutDirection, QFlags<Qt::AlignmentFlag>, const QSize &, const QRect &>, 4, true},
-    {"layoutSpacing", &w_QStyle_50, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation>, 3, false},
-    {"layoutSpacing", &w_QStyle_51, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *>, 4, false},
-    {"layoutSpacing", &w_QStyle_52, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *, const QWidget *>, 5, false},
-    {"combinedLayoutSpacing", &w_QStyle_53, &describe<int, QFlags<QSizePolicy::ControlType>, QFlags<QSizePolicy::ControlType>, Qt::Orientation>, 3, false},
-    {"combinedLayoutSpacing", &w_QStyle_54, &describe<int, QFlags<QSizePolicy::ControlType>, QFlags<QSizePolicy::ControlType>, Qt::Orientation, QStyleOption *>, 4, false},
-    {"combinedLayoutSpacing", &w_QStyle_55, &describe<int, QFlags<QSizePolicy::ControlType>, QFlags<QSizePolicy::ControlType>, Qt::Orientation, QStyleOption *, QWidget *>, 5, false},
-    {"proxy", &w_QStyle_56, &describe<const QStyle *>, 0, false},
+    {"qt_metacast", &w_QStyle_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QStyle_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"name", &w_QStyle_3, &describe<QString>, 0, false},
+    {"polish", &w_QStyle_4, &describe<void, QWidget *>, 1, false},
+    {"unpolish", &w_QStyle_5, &describe<void, QWidget *>, 1, false},
+    {"polish", &w_QStyle_6, &describe<void, QApplication *>, 1, false},
+    {"unpolish", &w_QStyle_7, &describe<void, QApplication *>, 1, false},
+    {"polish", &w_QStyle_8, &describe<void, QPalette &>, 1, false},
+    {"itemTextRect", &w_QStyle_9, &describe<QRect, const QFontMetrics &, const QRect &, int, bool, const QString &>, 5, false},
+    {"itemPixmapRect", &w_QStyle_10, &describe<QRect, const QRect &, int, const QPixmap &>, 3, false},
+    {"drawItemText", &w_QStyle_11, &describe<void, QPainter *, const QRect &, int, const QPalette &, bool, const QString &>, 6, false},
+    {"drawItemText", &w_QStyle_12, &describe<void, QPainter *, const QRect &, int, const QPalette &, bool, const QString &, QPalette::ColorRole>, 7, false},
+    {"drawItemPixmap", &w_QStyle_13, &describe<void, QPainter *, const QRect &, int, const QPixmap &>, 4, false},
+    {"standardPalette", &w_QStyle_14, &describe<QPalette>, 0, false},
+    {"drawPrimitive", &w_QStyle_15, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *>, 3, false},
+    {"drawPrimitive", &w_QStyle_16, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
+    {"drawControl", &w_QStyle_17, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *>, 3, false},
+    {"drawControl", &w_QStyle_18, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
+    {"subElementRect", &w_QStyle_19, &describe<QRect, QStyle::SubElement, const QStyleOption *>, 2, false},
+    {"subElementRect", &w_QStyle_20, &describe<QRect, QStyle::SubElement, const QStyleOption *, const QWidget *>, 3, false},
+    {"drawComplexControl", &w_QStyle_21, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *>, 3, false},
+    {"drawComplexControl", &w_QStyle_22, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *, const QWidget *>, 4, false},
+    {"hitTestComplexControl", &w_QStyle_23, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &>, 3, false},
+    {"hitTestComplexControl", &w_QStyle_24, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &, const QWidget *>, 4, false},
+    {"subControlRect", &w_QStyle_25, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl>, 3, false},
+    {"subControlRect", &w_QStyle_26, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl, const QWidget *>, 4, false},
+    {"pixelMetric", &w_QStyle_27, &describe<int, QStyle::PixelMetric>, 1, false},
+    {"pixelMetric", &w_QStyle_28, &describe<int, QStyle::PixelMetric, const QStyleOption *>, 2, false},
+    {"pixelMetric", &w_QStyle_29, &describe<int, QStyle::PixelMetric, const QStyleOption *, const QWidget *>, 3, false},
+    {"sizeFromContents", &w_QStyle_30, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &>, 3, false},
+    {"sizeFromContents", &w_QStyle_31, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &, const QWidget *>, 4, false},
+    {"styleHint", &w_QStyle_32, &describe<int, QStyle::StyleHint>, 1, false},
+    {"styleHint", &w_QStyle_33, &describe<int, QStyle::StyleHint, const QStyleOption *>, 2, false},
+    {"styleHint", &w_QStyle_34, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *>, 3, false},
+    {"styleHint", &w_QStyle_35, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *, QStyleHintReturn *>, 4, false},
+    {"standardPixmap", &w_QStyle_36, &describe<QPixmap, QStyle::StandardPixmap>, 1, false},
+    {"standardPixmap", &w_QStyle_37, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
+    {"standardPixmap", &w_QStyle_38, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
+    {"standardIcon", &w_QStyle_39, &describe<QIcon, QStyle::StandardPixmap>, 1, false},
+    {"standardIcon", &w_QStyle_40, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
+    {"standardIcon", &w_QStyle_41, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
+    {"generatedIconPixmap", &w_QStyle_42, &describe<QPixmap, QIcon::Mode, const QPixmap &, const QStyleOption *>, 3, false},
+    {"visualRect", &w_QStyle_43, &describe<QRect, Qt::LayoutDirection, const QRect &, const QRect &>, 3, true},
+    {"visualPos", &w_QStyle_44, &describe<QPoint, Qt::LayoutDirection, const QRect &, const QPoint &>, 3, true},
+    {"sliderPositionFromValue", &w_QStyle_45, &describe<int, int, int, int, int>, 4, true},
+    {"sliderPositionFromValue", &w_QStyle_46, &describe<int, int, int, int, int, bool>, 5, true},
+    {"sliderValueFromPosition", &w_QStyle_47, &describe<int, int, int, int, int>, 4, true},
+    {"sliderValueFromPosition", &w_QStyle_48, &describe<int, int, int, int, int, bool>, 5, true},
+    {"visualAlignment", &w_QStyle_49, &describe<QFlags<Qt::AlignmentFlag>, Qt::LayoutDirection, QFlags<Qt::AlignmentFlag>>, 2, true},
+    {"alignedRect", &w_QStyle_50, &describe<QRect, Qt::LayoutDirection, QFlags<Qt::AlignmentFlag>, const QSize &, const QRect &>, 4, true},
+    {"layoutSpacing", &w_QStyle_51, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation>, 3, false},
+    {"layoutSpacing", &w_QStyle_52, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *>, 4, false},
+    {"layoutSpacing", &w_QStyle_53, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *, const QWidget *>, 5, false},
+    {"combinedLayoutSpacing", &w_QStyle_54, &describe<int, QFlags<QSizePolicy::ControlType>, QFlags<QSizePolicy::ControlType>, Qt::Orientation>, 3, false},
+    {"combinedLayoutSpacing", &w_QStyle_55, &describe<int, QFlags<QSizePolicy::ControlType>, QFlags<QSizePolicy::ControlType>, Qt::Orientation, QStyleOption *>, 4, false},
+    {"combinedLayoutSpacing", &w_QStyle_56, &describe<int, QFlags<QSizePolicy::ControlType>, QFlags<QSizePolicy::ControlType>, Qt::Orientation, QStyleOption *, QWidget *>, 5, false},
+    {"proxy", &w_QStyle_57, &describe<const QStyle *>, 0, false},
 };
 const EnumRow QStyle_en[] = {
     {"StateFlag", nullptr, nullptr, false},
@@ -1353,7 +1365,7 @@ Tables QStyle_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QStyle_m;
-    t.numMethods = 57;
+    t.numMethods = 58;
     t.enums = QStyle_en;
     t.numEnums = 11;
     return t;
@@ -1364,140 +1376,142 @@ public:
     WexelClass_QStyle() : BindingClass("QStyle", QStyle_tables()) {}
 };
 void *w_QTabBar_0(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->metaObject()); }
-void *w_QTabBar_1(void *o, void **a) { (void)o; (void)a; return give(QTabBar::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTabBar_2(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->shape()); }
-void *w_QTabBar_3(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setShape(native<QTabBar::Shape>(a[0])); return nullptr; }
-void *w_QTabBar_4(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->addTab(native<const QString &>(a[0]))); }
-void *w_QTabBar_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->addTab(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTabBar_6(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->insertTab(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTabBar_7(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->insertTab(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTabBar_8(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->removeTab(native<int>(a[0])); return nullptr; }
-void *w_QTabBar_9(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->moveTab(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTabBar_10(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->isTabEnabled(native<int>(a[0]))); }
-void *w_QTabBar_11(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QTabBar_12(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->isTabVisible(native<int>(a[0]))); }
-void *w_QTabBar_13(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QTabBar_14(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabText(native<int>(a[0]))); }
-void *w_QTabBar_15(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabBar_16(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabTextColor(native<int>(a[0]))); }
-void *w_QTabBar_17(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabTextColor(native<int>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QTabBar_18(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabIcon(native<int>(a[0]))); }
-void *w_QTabBar_19(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
-void *w_QTabBar_20(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->elideMode()); }
-void *w_QTabBar_21(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setElideMode(native<Qt::TextElideMode>(a[0])); return nullptr; }
-void *w_QTabBar_22(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabToolTip(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabBar_23(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabToolTip(native<int>(a[0]))); }
-void *w_QTabBar_24(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabWhatsThis(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabBar_25(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabWhatsThis(native<int>(a[0]))); }
-void *w_QTabBar_26(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QTabBar_27(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabData(native<int>(a[0]))); }
-void *w_QTabBar_28(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabRect(native<int>(a[0]))); }
-void *w_QTabBar_29(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabAt(native<const QPoint &>(a[0]))); }
-void *w_QTabBar_30(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->currentIndex()); }
-void *w_QTabBar_31(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->count()); }
-void *w_QTabBar_32(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->sizeHint()); }
-void *w_QTabBar_33(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->minimumSizeHint()); }
-void *w_QTabBar_34(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setDrawBase(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_35(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->drawBase()); }
-void *w_QTabBar_36(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->iconSize()); }
-void *w_QTabBar_37(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QTabBar_38(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->usesScrollButtons()); }
-void *w_QTabBar_39(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setUsesScrollButtons(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_40(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabsClosable()); }
-void *w_QTabBar_41(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_42(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabButton(native<int>(a[0]), native<QTabBar::ButtonPosition>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QTabBar_43(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabButton(native<int>(a[0]), native<QTabBar::ButtonPosition>(a[1]))); }
-void *w_QTabBar_44(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->selectionBehaviorOnRemove()); }
-void *w_QTabBar_45(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setSelectionBehaviorOnRemove(native<QTabBar::SelectionBehavior>(a[0])); return nullptr; }
-void *w_QTabBar_46(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->expanding()); }
-void *w_QTabBar_47(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setExpanding(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_48(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->isMovable()); }
-void *w_QTabBar_49(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setMovable(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_50(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->documentMode()); }
-void *w_QTabBar_51(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_52(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->autoHide()); }
-void *w_QTabBar_53(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setAutoHide(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_54(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->changeCurrentOnDrag()); }
-void *w_QTabBar_55(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setChangeCurrentOnDrag(native<bool>(a[0])); return nullptr; }
-void *w_QTabBar_56(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->accessibleTabName(native<int>(a[0]))); }
-void *w_QTabBar_57(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setAccessibleTabName(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabBar_58(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
-void *w_QTabBar_59(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->currentChanged(native<int>(a[0])); return nullptr; }
-void *w_QTabBar_60(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabCloseRequested(native<int>(a[0])); return nullptr; }
-void *w_QTabBar_61(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabMoved(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTabBar_62(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabBarClicked(native<int>(a[0])); return nullptr; }
-void *w_QTabBar_63(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabBarDoubleClicked(native<int>(a[0])); return nullptr; }
-void *w_QTabBar_64(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabBar()); }
-void *w_QTabBar_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabBar(native<QWidget *>(a[0]))); }
+void *w_QTabBar_1(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTabBar_2(void *o, void **a) { (void)o; (void)a; return give(QTabBar::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTabBar_3(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->shape()); }
+void *w_QTabBar_4(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setShape(native<QTabBar::Shape>(a[0])); return nullptr; }
+void *w_QTabBar_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->addTab(native<const QString &>(a[0]))); }
+void *w_QTabBar_6(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->addTab(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTabBar_7(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->insertTab(native<int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTabBar_8(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->insertTab(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTabBar_9(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->removeTab(native<int>(a[0])); return nullptr; }
+void *w_QTabBar_10(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->moveTab(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTabBar_11(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->isTabEnabled(native<int>(a[0]))); }
+void *w_QTabBar_12(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QTabBar_13(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->isTabVisible(native<int>(a[0]))); }
+void *w_QTabBar_14(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QTabBar_15(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabText(native<int>(a[0]))); }
+void *w_QTabBar_16(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabBar_17(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabTextColor(native<int>(a[0]))); }
+void *w_QTabBar_18(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabTextColor(native<int>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QTabBar_19(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabIcon(native<int>(a[0]))); }
+void *w_QTabBar_20(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
+void *w_QTabBar_21(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->elideMode()); }
+void *w_QTabBar_22(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setElideMode(native<Qt::TextElideMode>(a[0])); return nullptr; }
+void *w_QTabBar_23(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabToolTip(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabBar_24(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabToolTip(native<int>(a[0]))); }
+void *w_QTabBar_25(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabWhatsThis(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabBar_26(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabWhatsThis(native<int>(a[0]))); }
+void *w_QTabBar_27(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QTabBar_28(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabData(native<int>(a[0]))); }
+void *w_QTabBar_29(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabRect(native<int>(a[0]))); }
+void *w_QTabBar_30(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabAt(native<const QPoint &>(a[0]))); }
+void *w_QTabBar_31(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->currentIndex()); }
+void *w_QTabBar_32(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->count()); }
+void *w_QTabBar_33(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->sizeHint()); }
+void *w_QTabBar_34(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->minimumSizeHint()); }
+void *w_QTabBar_35(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setDrawBase(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_36(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->drawBase()); }
+void *w_QTabBar_37(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->iconSize()); }
+void *w_QTabBar_38(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QTabBar_39(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->usesScrollButtons()); }
+void *w_QTabBar_40(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setUsesScrollButtons(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_41(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabsClosable()); }
+void *w_QTabBar_42(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_43(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setTabButton(native<int>(a[0]), native<QTabBar::ButtonPosition>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QTabBar_44(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->tabButton(native<int>(a[0]), native<QTabBar::ButtonPosition>(a[1]))); }
+void *w_QTabBar_45(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->selectionBehaviorOnRemove()); }
+void *w_QTabBar_46(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setSelectionBehaviorOnRemove(native<QTabBar::SelectionBehavior>(a[0])); return nullptr; }
+void *w_QTabBar_47(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->expanding()); }
+void *w_QTabBar_48(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setExpanding(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_49(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->isMovable()); }
+void *w_QTabBar_50(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setMovable(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_51(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->documentMode()); }
+void *w_QTabBar_52(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_53(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->autoHide()); }
+void *w_QTabBar_54(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setAutoHide(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_55(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->changeCurrentOnDrag()); }
+void *w_QTabBar_56(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setChangeCurrentOnDrag(native<bool>(a[0])); return nullptr; }
+void *w_QTabBar_57(void *o, void **a) { (void)o; (void)a; return give(self<QTabBar>(o)->accessibleTabName(native<int>(a[0]))); }
+void *w_QTabBar_58(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setAccessibleTabName(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabBar_59(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
+void *w_QTabBar_60(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->currentChanged(native<int>(a[0])); return nullptr; }
+void *w_QTabBar_61(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabCloseRequested(native<int>(a[0])); return nullptr; }
+void *w_QTabBar_62(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabMoved(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTabBar_63(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabBarClicked(native<int>(a[0])); return nullptr; }
+void *w_QTabBar_64(void *o, void **a) { (void)o; (void)a; self<QTabBar>(o)->tabBarDoubleClicked(native<int>(a[0])); return nullptr; }
+void *w_QTabBar_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabBar()); }
+void *w_QTabBar_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabBar(native<QWidget *>(a[0]))); }
 const ConstructorRow QTabBar_c[] = {
-    {&w_QTabBar_64, &describe<void>, 0},
-    {&w_QTabBar_65, &describe<void, QWidget *>, 1},
+    {&w_QTabBar_65, &describe<void>, 0},
+    {&w_QTabBar_66, &describe<void, QWidget *>, 1},
 };
 const MethodRow QTabBar_m[] = {
     {"metaObject", &w_QTabBar_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTabBar_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"shape", &w_QTabBar_2, &describe<QTabBar::Shape>, 0, false},
-    {"setShape", &w_QTabBar_3, &describe<void, QTabBar::Shape>, 1, false},
-    {"addTab", &w_QTabBar_4, &describe<int, const QString &>, 1, false},
-    {"addTab", &w_QTabBar_5, &describe<int, const QIcon &, const QString &>, 2, false},
-    {"insertTab", &w_QTabBar_6, &describe<int, int, const QString &>, 2, false},
-    {"insertTab", &w_QTabBar_7, &describe<int, int, const QIcon &, const QString &>, 3, false},
-    {"removeTab", &w_QTabBar_8, &describe<void, int>, 1, false},
-    {"moveTab", &w_QTabBar_9, &describe<void, int, int>, 2, false},
-    {"isTabEnabled", &w_QTabBar_10, &describe<bool, int>, 1, false},
-    {"setTabEnabled", &w_QTabBar_11, &describe<void, int, bool>, 2, false},
-    {"isTabVisible", &w_QTabBar_12, &describe<bool, int>, 1, false},
-    {"setTabVisible", &w_QTabBar_13, &describe<void, int, bool>, 2, false},
-    {"tabText", &w_QTabBar_14, &describe<QString, int>, 1, false},
-    {"setTabText", &w_QTabBar_15, &describe<void, int, const QString &>, 2, false},
-    {"tabTextColor", &w_QTabBar_16, &describe<QColor, int>, 1, false},
-    {"setTabTextColor", &w_QTabBar_17, &describe<void, int, const QColor &>, 2, false},
-    {"tabIcon", &w_QTabBar_18, &describe<QIcon, int>, 1, false},
-    {"setTabIcon", &w_QTabBar_19, &describe<void, int, const QIcon &>, 2, false},
-    {"elideMode", &w_QTabBar_20, &describe<Qt::TextElideMode>, 0, false},
-    {"setElideMode", &w_QTabBar_21, &describe<void, Qt::TextElideMode>, 1, false},
-    {"setTabToolTip", &w_QTabBar_22, &describe<void, int, const QString &>, 2, false},
-    {"tabToolTip", &w_QTabBar_23, &describe<QString, int>, 1, false},
-    {"setTabWhatsThis", &w_QTabBar_24, &describe<void, int, const QString &>, 2, false},
-    {"tabWhatsThis", &w_QTabBar_25, &describe<QString, int>, 1, false},
-    {"setTabData", &w_QTabBar_26, &describe<void, int, const QVariant &>, 2, false},
-    {"tabData", &w_QTabBar_27, &describe<QVariant, int>, 1, false},
-    {"tabRect", &w_QTabBar_28, &describe<QRect, int>, 1, false},
-    {"tabAt", &w_QTabBar_29, &describe<int, const QPoint &>, 1, false},
-    {"currentIndex", &w_QTabBar_30, &describe<int>, 0, false},
-    {"count", &w_QTabBar_31, &describe<int>, 0, false},
-    {"sizeHint", &w_QTabBar_32, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QTabBar_33, &describe<QSize>, 0, false},
-    {"setDrawBase", &w_QTabBar_34, &describe<void, bool>, 1, false},
-    {"drawBase", &w_QTabBar_35, &describe<bool>, 0, false},
-    {"iconSize", &w_QTabBar_36, &describe<QSize>, 0, false},
-    {"setIconSize", &w_QTabBar_37, &describe<void, const QSize &>, 1, false},
-    {"usesScrollButtons", &w_QTabBar_38, &describe<bool>, 0, false},
-    {"setUsesScrollButtons", &w_QTabBar_39, &describe<void, bool>, 1, false},
-    {"tabsClosable", &w_QTabBar_40, &describe<bool>, 0, false},
-    {"setTabsClosable", &w_QTabBar_41, &describe<void, bool>, 1, false},
-    {"setTabButton", &w_QTabBar_42, &describe<void, int, QTabBar::ButtonPosition, QWidget *>, 3, false},
-    {"tabButton", &w_QTabBar_43, &describe<QWidget *, int, QTabBar::ButtonPosition>, 2, false},
-    {"selectionBehaviorOnRemove", &w_QTabBar_44, &describe<QTabBar::SelectionBehavior>, 0, false},
-    {"setSelectionBehaviorOnRemove", &w_QTabBar_45, &describe<void, QTabBar::SelectionBehavior>, 1, false},
-    {"expanding", &w_QTabBar_46, &describe<bool>, 0, false},
-    {"setExpanding", &w_QTabBar_47, &describe<void, bool>, 1, false},
-    {"isMovable", &w_QTabBar_48, &describe<bool>, 0, false},
-    {"setMovable", &w_QTabBar_49, &describe<void, bool>, 1, false},
-    {"documentMode", &w_QTabBar_50, &describe<bool>, 0, false},
-    {"setDocumentMode", &w_QTabBar_51, &describe<void, bool>, 1, false},
-    {"autoHide", &w_QTabBar_52, &describe<bool>, 0, false},
-    {"setAutoHide", &w_QTabBar_53, &describe<void, bool>, 1, false},
-    {"changeCurrentOnDrag", &w_QTabBar_54, &describe<bool>, 0, false},
-    {"setChangeCurrentOnDrag", &w_QTabBar_55, &describe<void, bool>, 1, false},
-    {"accessibleTabName", &w_QTabBar_56, &describe<QString, int>, 1, false},
-    {"setAccessibleTabName", &w_QTabBar_57, &describe<void, int, const QString &>, 2, false},
-    {"setCurrentIndex", &w_QTabBar_58, &describe<void, int>, 1, false},
-    {"currentChanged", &w_QTabBar_59, &describe<void, int>, 1, false},
-    {"tabCloseRequested", &w_QTabBar_60, &describe<void, int>, 1, false},
-    {"tabMoved", &w_QTabBar_61, &describe<void, int, int>, 2, false},
-    {"tabBarClicked", &w_QTabBar_62, &describe<void, int>, 1, false},
-    {"tabBarDoubleClicked", &w_QTabBar_63, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QTabBar_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTabBar_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"shape", &w_QTabBar_3, &describe<QTabBar::Shape>, 0, false},
+    {"setShape", &w_QTabBar_4, &describe<void, QTabBar::Shape>, 1, false},
+    {"addTab", &w_QTabBar_5, &describe<int, const QString &>, 1, false},
+    {"addTab", &w_QTabBar_6, &describe<int, const QIcon &, const QString &>, 2, false},
+    {"insertTab", &w_QTabBar_7, &describe<int, int, const QString &>, 2, false},
+    {"insertTab", &w_QTabBar_8, &describe<int, int, const QIcon &, const QString &>, 3, false},
+    {"removeTab", &w_QTabBar_9, &describe<void, int>, 1, false},
+    {"moveTab", &w_QTabBar_10, &describe<void, int, int>, 2, false},
+    {"isTabEnabled", &w_QTabBar_11, &describe<bool, int>, 1, false},
+    {"setTabEnabled", &w_QTabBar_12, &describe<void, int, bool>, 2, false},
+    {"isTabVisible", &w_QTabBar_13, &describe<bool, int>, 1, false},
+    {"setTabVisible", &w_QTabBar_14, &describe<void, int, bool>, 2, false},
+    {"tabText", &w_QTabBar_15, &describe<QString, int>, 1, false},
+    {"setTabText", &w_QTabBar_16, &describe<void, int, const QString &>, 2, false},
+    {"tabTextColor", &w_QTabBar_17, &describe<QColor, int>, 1, false},
+    {"setTabTextColor", &w_QTabBar_18, &describe<void, int, const QColor &>, 2, false},
+    {"tabIcon", &w_QTabBar_19, &describe<QIcon, int>, 1, false},
+    {"setTabIcon", &w_QTabBar_20, &describe<void, int, const QIcon &>, 2, false},
+    {"elideMode", &w_QTabBar_21, &describe<Qt::TextElideMode>, 0, false},
+    {"setElideMode", &w_QTabBar_22, &describe<void, Qt::TextElideMode>, 1, false},
+    {"setTabToolTip", &w_QTabBar_23, &describe<void, int, const QString &>, 2, false},
+    {"tabToolTip", &w_QTabBar_24, &describe<QString, int>, 1, false},
+    {"setTabWhatsThis", &w_QTabBar_25, &describe<void, int, const QString &>, 2, false},
+    {"tabWhatsThis", &w_QTabBar_26, &describe<QString, int>, 1, false},
+    {"setTabData", &w_QTabBar_27, &describe<void, int, const QVariant &>, 2, false},
+    {"tabData", &w_QTabBar_28, &describe<QVariant, int>, 1, false},
+    {"tabRect", &w_QTabBar_29, &describe<QRect, int>, 1, false},
+    {"tabAt", &w_QTabBar_30, &describe<int, const QPoint &>, 1, false},
+    {"currentIndex", &w_QTabBar_31, &describe<int>, 0, false},
+    {"count", &w_QTabBar_32, &describe<int>, 0, false},
+    {"sizeHint", &w_QTabBar_33, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QTabBar_34, &describe<QSize>, 0, false},
+    {"setDrawBase", &w_QTabBar_35, &describe<void, bool>, 1, false},
+    {"drawBase", &w_QTabBar_36, &describe<bool>, 0, false},
+    {"iconSize", &w_QTabBar_37, &describe<QSize>, 0, false},
+    {"setIconSize", &w_QTabBar_38, &describe<void, const QSize &>, 1, false},
+    {"usesScrollButtons", &w_QTabBar_39, &describe<bool>, 0, false},
+    {"setUsesScrollButtons", &w_QTabBar_40, &describe<void, bool>, 1, false},
+    {"tabsClosable", &w_QTabBar_41, &describe<bool>, 0, false},
+    {"setTabsClosable", &w_QTabBar_42, &describe<void, bool>, 1, false},
+    {"setTabButton", &w_QTabBar_43, &describe<void, int, QTabBar::ButtonPosition, QWidget *>, 3, false},
+    {"tabButton", &w_QTabBar_44, &describe<QWidget *, int, QTabBar::ButtonPosition>, 2, false},
+    {"selectionBehaviorOnRemove", &w_QTabBar_45, &describe<QTabBar::SelectionBehavior>, 0, false},
+    {"setSelectionBehaviorOnRemove", &w_QTabBar_46, &describe<void, QTabBar::SelectionBehavior>, 1, false},
+    {"expanding", &w_QTabBar_47, &describe<bool>, 0, false},
+    {"setExpanding", &w_QTabBar_48, &describe<void, bool>, 1, false},
+    {"isMovable", &w_QTabBar_49, &describe<bool>, 0, false},
+    {"setMovable", &w_QTabBar_50, &describe<void, bool>, 1, false},
+    {"documentMode", &w_QTabBar_51, &describe<bool>, 0, false},
+    {"setDocumentMode", &w_QTabBar_52, &describe<void, bool>, 1, false},
+    {"autoHide", &w_QTabBar_53, &describe<bool>, 0, false},
+    {"setAutoHide", &w_QTabBar_54, &describe<void, bool>, 1, false},
+    {"changeCurrentOnDrag", &w_QTabBar_55, &describe<bool>, 0, false},
+    {"setChangeCurrentOnDrag", &w_QTabBar_56, &describe<void, bool>, 1, false},
+    {"accessibleTabName", &w_QTabBar_57, &describe<QString, int>, 1, false},
+    {"setAccessibleTabName", &w_QTabBar_58, &describe<void, int, const QString &>, 2, false},
+    {"setCurrentIndex", &w_QTabBar_59, &describe<void, int>, 1, false},
+    {"currentChanged", &w_QTabBar_60, &describe<void, int>, 1, false},
+    {"tabCloseRequested", &w_QTabBar_61, &describe<void, int>, 1, false},
+    {"tabMoved", &w_QTabBar_62, &describe<void, int, int>, 2, false},
+    {"tabBarClicked", &w_QTabBar_63, &describe<void, int>, 1, false},
+    {"tabBarDoubleClicked", &w_QTabBar_64, &describe<void, int>, 1, false},
 };
 const Enum::Item QTabBar_e1[] = {
     {"LeftSide", int(QTabBar::LeftSide)},
@@ -1523,7 +1537,7 @@ Tables QTabBar_tables()
     t.constructors = QTabBar_c;
     t.numConstructors = 2;
     t.methods = QTabBar_m;
-    t.numMethods = 64;
+    t.numMethods = 65;
     t.enums = QTabBar_en;
     t.numEnums = 3;
     return t;
@@ -1555,128 +1569,130 @@ public:
     WexelPropertyDelegate_QTabBar() : BindingPropertyDelegate("QTabBar", WEXEL_ROWS(QTabBar_p)) {}
 };
 void *w_QTabWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->metaObject()); }
-void *w_QTabWidget_1(void *o, void **a) { (void)o; (void)a; return give(QTabWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTabWidget_2(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTabWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTabWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTabWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QIcon &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTabWidget_6(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->removeTab(native<int>(a[0])); return nullptr; }
-void *w_QTabWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isTabEnabled(native<int>(a[0]))); }
-void *w_QTabWidget_8(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QTabWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isTabVisible(native<int>(a[0]))); }
-void *w_QTabWidget_10(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QTabWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabText(native<int>(a[0]))); }
-void *w_QTabWidget_12(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabIcon(native<int>(a[0]))); }
-void *w_QTabWidget_14(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
-void *w_QTabWidget_15(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabToolTip(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabWidget_16(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabToolTip(native<int>(a[0]))); }
-void *w_QTabWidget_17(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabWhatsThis(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTabWidget_18(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabWhatsThis(native<int>(a[0]))); }
-void *w_QTabWidget_19(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->currentIndex()); }
-void *w_QTabWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->currentWidget()); }
-void *w_QTabWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->widget(native<int>(a[0]))); }
-void *w_QTabWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->indexOf(native<const QWidget *>(a[0]))); }
-void *w_QTabWidget_23(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->count()); }
-void *w_QTabWidget_24(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabPosition()); }
-void *w_QTabWidget_25(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabPosition(native<QTabWidget::TabPosition>(a[0])); return nullptr; }
-void *w_QTabWidget_26(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabsClosable()); }
-void *w_QTabWidget_27(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
-void *w_QTabWidget_28(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isMovable()); }
-void *w_QTabWidget_29(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setMovable(native<bool>(a[0])); return nullptr; }
-void *w_QTabWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabShape()); }
-void *w_QTabWidget_31(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
-void *w_QTabWidget_32(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->sizeHint()); }
-void *w_QTabWidget_33(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->minimumSizeHint()); }
-void *w_QTabWidget_34(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QTabWidget_35(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->hasHeightForWidth()); }
-void *w_QTabWidget_36(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCornerWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QTabWidget_37(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCornerWidget(native<QWidget *>(a[0]), native<Qt::Corner>(a[1])); return nullptr; }
-void *w_QTabWidget_38(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->cornerWidget()); }
-void *w_QTabWidget_39(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->cornerWidget(native<Qt::Corner>(a[0]))); }
-void *w_QTabWidget_40(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->elideMode()); }
-void *w_QTabWidget_41(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setElideMode(native<Qt::TextElideMode>(a[0])); return nullptr; }
-void *w_QTabWidget_42(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->iconSize()); }
-void *w_QTabWidget_43(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QTabWidget_44(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->usesScrollButtons()); }
-void *w_QTabWidget_45(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setUsesScrollButtons(native<bool>(a[0])); return nullptr; }
-void *w_QTabWidget_46(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->documentMode()); }
-void *w_QTabWidget_47(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
-void *w_QTabWidget_48(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabBarAutoHide()); }
-void *w_QTabWidget_49(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabBarAutoHide(native<bool>(a[0])); return nullptr; }
-void *w_QTabWidget_50(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->clear(); return nullptr; }
-void *w_QTabWidget_51(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabBar()); }
-void *w_QTabWidget_52(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
-void *w_QTabWidget_53(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCurrentWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QTabWidget_54(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->currentChanged(native<int>(a[0])); return nullptr; }
-void *w_QTabWidget_55(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->tabCloseRequested(native<int>(a[0])); return nullptr; }
-void *w_QTabWidget_56(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->tabBarClicked(native<int>(a[0])); return nullptr; }
-void *w_QTabWidget_57(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->tabBarDoubleClicked(native<int>(a[0])); return nullptr; }
-void *w_QTabWidget_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabWidget()); }
-void *w_QTabWidget_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabWidget(native<QWidget *>(a[0]))); }
+void *w_QTabWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTabWidget_2(void *o, void **a) { (void)o; (void)a; return give(QTabWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTabWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTabWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->addTab(native<QWidget *>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTabWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTabWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->insertTab(native<int>(a[0]), native<QWidget *>(a[1]), native<const QIcon &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QTabWidget_7(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->removeTab(native<int>(a[0])); return nullptr; }
+void *w_QTabWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isTabEnabled(native<int>(a[0]))); }
+void *w_QTabWidget_9(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QTabWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isTabVisible(native<int>(a[0]))); }
+void *w_QTabWidget_11(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QTabWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabText(native<int>(a[0]))); }
+void *w_QTabWidget_13(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabIcon(native<int>(a[0]))); }
+void *w_QTabWidget_15(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
+void *w_QTabWidget_16(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabToolTip(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabWidget_17(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabToolTip(native<int>(a[0]))); }
+void *w_QTabWidget_18(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabWhatsThis(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTabWidget_19(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabWhatsThis(native<int>(a[0]))); }
+void *w_QTabWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->currentIndex()); }
+void *w_QTabWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->currentWidget()); }
+void *w_QTabWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->widget(native<int>(a[0]))); }
+void *w_QTabWidget_23(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->indexOf(native<const QWidget *>(a[0]))); }
+void *w_QTabWidget_24(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->count()); }
+void *w_QTabWidget_25(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabPosition()); }
+void *w_QTabWidget_26(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabPosition(native<QTabWidget::TabPosition>(a[0])); return nullptr; }
+void *w_QTabWidget_27(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabsClosable()); }
+void *w_QTabWidget_28(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
+void *w_QTabWidget_29(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->isMovable()); }
+void *w_QTabWidget_30(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setMovable(native<bool>(a[0])); return nullptr; }
+void *w_QTabWidget_31(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabShape()); }
+void *w_QTabWidget_32(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
+void *w_QTabWidget_33(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->sizeHint()); }
+void *w_QTabWidget_34(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->minimumSizeHint()); }
+void *w_QTabWidget_35(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QTabWidget_36(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->hasHeightForWidth()); }
+void *w_QTabWidget_37(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCornerWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QTabWidget_38(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCornerWidget(native<QWidget *>(a[0]), native<Qt::Corner>(a[1])); return nullptr; }
+void *w_QTabWidget_39(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->cornerWidget()); }
+void *w_QTabWidget_40(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->cornerWidget(native<Qt::Corner>(a[0]))); }
+void *w_QTabWidget_41(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->elideMode()); }
+void *w_QTabWidget_42(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setElideMode(native<Qt::TextElideMode>(a[0])); return nullptr; }
+void *w_QTabWidget_43(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->iconSize()); }
+void *w_QTabWidget_44(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QTabWidget_45(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->usesScrollButtons()); }
+void *w_QTabWidget_46(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setUsesScrollButtons(native<bool>(a[0])); return nullptr; }
+void *w_QTabWidget_47(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->documentMode()); }
+void *w_QTabWidget_48(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
+void *w_QTabWidget_49(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabBarAutoHide()); }
+void *w_QTabWidget_50(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setTabBarAutoHide(native<bool>(a[0])); return nullptr; }
+void *w_QTabWidget_51(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->clear(); return nullptr; }
+void *w_QTabWidget_52(void *o, void **a) { (void)o; (void)a; return give(self<QTabWidget>(o)->tabBar()); }
+void *w_QTabWidget_53(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
+void *w_QTabWidget_54(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->setCurrentWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QTabWidget_55(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->currentChanged(native<int>(a[0])); return nullptr; }
+void *w_QTabWidget_56(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->tabCloseRequested(native<int>(a[0])); return nullptr; }
+void *w_QTabWidget_57(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->tabBarClicked(native<int>(a[0])); return nullptr; }
+void *w_QTabWidget_58(void *o, void **a) { (void)o; (void)a; self<QTabWidget>(o)->tabBarDoubleClicked(native<int>(a[0])); return nullptr; }
+void *w_QTabWidget_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabWidget()); }
+void *w_QTabWidget_60(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTabWidget(native<QWidget *>(a[0]))); }
 const ConstructorRow QTabWidget_c[] = {
-    {&w_QTabWidget_58, &describe<void>, 0},
-    {&w_QTabWidget_59, &describe<void, QWidget *>, 1},
+    {&w_QTabWidget_59, &describe<void>, 0},
+    {&w_QTabWidget_60, &describe<void, QWidget *>, 1},
 };
 const MethodRow QTabWidget_m[] = {
     {"metaObject", &w_QTabWidget_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTabWidget_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addTab", &w_QTabWidget_2, &describe<int, QWidget *, const QString &>, 2, false},
-    {"addTab", &w_QTabWidget_3, &describe<int, QWidget *, const QIcon &, const QString &>, 3, false},
-    {"insertTab", &w_QTabWidget_4, &describe<int, int, QWidget *, const QString &>, 3, false},
-    {"insertTab", &w_QTabWidget_5, &describe<int, int, QWidget *, const QIcon &, const QString &>, 4, false},
-    {"removeTab", &w_QTabWidget_6, &describe<void, int>, 1, false},
-    {"isTabEnabled", &w_QTabWidget_7, &describe<bool, int>, 1, false},
-    {"setTabEnabled", &w_QTabWidget_8, &describe<void, int, bool>, 2, false},
-    {"isTabVisible", &w_QTabWidget_9, &describe<bool, int>, 1, false},
-    {"setTabVisible", &w_QTabWidget_10, &describe<void, int, bool>, 2, false},
-    {"tabText", &w_QTabWidget_11, &describe<QString, int>, 1, false},
-    {"setTabText", &w_QTabWidget_12, &describe<void, int, const QString &>, 2, false},
-    {"tabIcon", &w_QTabWidget_13, &describe<QIcon, int>, 1, false},
-    {"setTabIcon", &w_QTabWidget_14, &describe<void, int, const QIcon &>, 2, false},
-    {"setTabToolTip", &w_QTabWidget_15, &describe<void, int, const QString &>, 2, false},
-    {"tabToolTip", &w_QTabWidget_16, &describe<QString, int>, 1, false},
-    {"setTabWhatsThis", &w_QTabWidget_17, &describe<void, int, const QString &>, 2, false},
-    {"tabWhatsThis", &w_QTabWidget_18, &describe<QString, int>, 1, false},
-    {"currentIndex", &w_QTabWidget_19, &describe<int>, 0, false},
-    {"currentWidget", &w_QTabWidget_20, &describe<QWidget *>, 0, false},
-    {"widget", &w_QTabWidget_21, &describe<QWidget *, int>, 1, false},
-    {"indexOf", &w_QTabWidget_22, &describe<int, const QWidget *>, 1, false},
-    {"count", &w_QTabWidget_23, &describe<int>, 0, false},
-    {"tabPosition", &w_QTabWidget_24, &describe<QTabWidget::TabPosition>, 0, false},
-    {"setTabPosition", &w_QTabWidget_25, &describe<void, QTabWidget::TabPosition>, 1, false},
-    {"tabsClosable", &w_QTabWidget_26, &describe<bool>, 0, false},
-    {"setTabsClosable", &w_QTabWidget_27, &describe<void, bool>, 1, false},
-    {"isMovable", &w_QTabWidget_28, &describe<bool>, 0, false},
-    {"setMovable", &w_QTabWidget_29, &describe<void, bool>, 1, false},
-    {"tabShape", &w_QTabWidget_30, &describe<QTabWidget::TabShape>, 0, false},
-    {"setTabShape", &w_QTabWidget_31, &describe<void, QTabWidget::TabShape>, 1, false},
-    {"sizeHint", &w_QTabWidget_32, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QTabWidget_33, &describe<QSize>, 0, false},
-    {"heightForWidth", &w_QTabWidget_34, &describe<int, int>, 1, false},
-    {"hasHeightForWidth", &w_QTabWidget_35, &describe<bool>, 0, false},
-    {"setCornerWidget", &w_QTabWidget_36, &describe<void, QWidget *>, 1, false},
-    {"setCornerWidget", &w_QTabWidget_37, &describe<void, QWidget *, Qt::Corner>, 2, false},
-    {"cornerWidget", &w_QTabWidget_38, &describe<QWidget *>, 0, false},
-    {"cornerWidget", &w_QTabWidget_39, &describe<QWidget *, Qt::Corner>, 1, false},
-    {"elideMode", &w_QTabWidget_40, &describe<Qt::TextElideMode>, 0, false},
-    {"setElideMode", &w_QTabWidget_41, &describe<void, Qt::TextElideMode>, 1, false},
-    {"iconSize", &w_QTabWidget_42, &describe<QSize>, 0, false},
-    {"setIconSize", &w_QTabWidget_43, &describe<void, const QSize &>, 1, false},
-    {"usesScrollButtons", &w_QTabWidget_44, &describe<bool>, 0, false},
-    {"setUsesScrollButtons", &w_QTabWidget_45, &describe<void, bool>, 1, false},
-    {"documentMode", &w_QTabWidget_46, &describe<bool>, 0, false},
-    {"setDocumentMode", &w_QTabWidget_47, &describe<void, bool>, 1, false},
-    {"tabBarAutoHide", &w_QTabWidget_48, &describe<bool>, 0, false},
-    {"setTabBarAutoHide", &w_QTabWidget_49, &describe<void, bool>, 1, false},
-    {"clear", &w_QTabWidget_50, &describe<void>, 0, false},
-    {"tabBar", &w_QTabWidget_51, &describe<QTabBar *>, 0, false},
-    {"setCurrentIndex", &w_QTabWidget_52, &describe<void, int>, 1, false},
-    {"setCurrentWidget", &w_QTabWidget_53, &describe<void, QWidget *>, 1, false},
-    {"currentChanged", &w_QTabWidget_54, &describe<void, int>, 1, false},
-    {"tabCloseRequested", &w_QTabWidget_55, &describe<void, int>, 1, false},
-    {"tabBarClicked", &w_QTabWidget_56, &describe<void, int>, 1, false},
-    {"tabBarDoubleClicked", &w_QTabWidget_57, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QTabWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTabWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addTab", &w_QTabWidget_3, &describe<int, QWidget *, const QString &>, 2, false},
+    {"addTab", &w_QTabWidget_4, &describe<int, QWidget *, const QIcon &, const QString &>, 3, false},
+    {"insertTab", &w_QTabWidget_5, &describe<int, int, QWidget *, const QString &>, 3, false},
+    {"insertTab", &w_QTabWidget_6, &describe<int, int, QWidget *, const QIcon &, const QString &>, 4, false},
+    {"removeTab", &w_QTabWidget_7, &describe<void, int>, 1, false},
+    {"isTabEnabled", &w_QTabWidget_8, &describe<bool, int>, 1, false},
+    {"setTabEnabled", &w_QTabWidget_9, &describe<void, int, bool>, 2, false},
+    {"isTabVisible", &w_QTabWidget_10, &describe<bool, int>, 1, false},
+    {"setTabVisible", &w_QTabWidget_11, &describe<void, int, bool>, 2, false},
+    {"tabText", &w_QTabWidget_12, &describe<QString, int>, 1, false},
+    {"setTabText", &w_QTabWidget_13, &describe<void, int, const QString &>, 2, false},
+    {"tabIcon", &w_QTabWidget_14, &describe<QIcon, int>, 1, false},
+    {"setTabIcon", &w_QTabWidget_15, &describe<void, int, const QIcon &>, 2, false},
+    {"setTabToolTip", &w_QTabWidget_16, &describe<void, int, const QString &>, 2, false},
+    {"tabToolTip", &w_QTabWidget_17, &describe<QString, int>, 1, false},
+    {"setTabWhatsThis", &w_QTabWidget_18, &describe<void, int, const QString &>, 2, false},
+    {"tabWhatsThis", &w_QTabWidget_19, &describe<QString, int>, 1, false},
+    {"currentIndex", &w_QTabWidget_20, &describe<int>, 0, false},
+    {"currentWidget", &w_QTabWidget_21, &describe<QWidget *>, 0, false},
+    {"widget", &w_QTabWidget_22, &describe<QWidget *, int>, 1, false},
+    {"indexOf", &w_QTabWidget_23, &describe<int, const QWidget *>, 1, false},
+    {"count", &w_QTabWidget_24, &describe<int>, 0, false},
+    {"tabPosition", &w_QTabWidget_25, &describe<QTabWidget::TabPosition>, 0, false},
+    {"setTabPosition", &w_QTabWidget_26, &describe<void, QTabWidget::TabPosition>, 1, false},
+    {"tabsClosable", &w_QTabWidget_27, &describe<bool>, 0, false},
+    {"setTabsClosable", &w_QTabWidget_28, &describe<void, bool>, 1, false},
+    {"isMovable", &w_QTabWidget_29, &describe<bool>, 0, false},
+    {"setMovable", &w_QTabWidget_30, &describe<void, bool>, 1, false},
+    {"tabShape", &w_QTabWidget_31, &describe<QTabWidget::TabShape>, 0, false},
+    {"setTabShape", &w_QTabWidget_32, &describe<void, QTabWidget::TabShape>, 1, false},
+    {"sizeHint", &w_QTabWidget_33, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QTabWidget_34, &describe<QSize>, 0, false},
+    {"heightForWidth", &w_QTabWidget_35, &describe<int, int>, 1, false},
+    {"hasHeightForWidth", &w_QTabWidget_36, &describe<bool>, 0, false},
+    {"setCornerWidget", &w_QTabWidget_37, &describe<void, QWidget *>, 1, false},
+    {"setCornerWidget", &w_QTabWidget_38, &describe<void, QWidget *, Qt::Corner>, 2, false},
+    {"cornerWidget", &w_QTabWidget_39, &describe<QWidget *>, 0, false},
+    {"cornerWidget", &w_QTabWidget_40, &describe<QWidget *, Qt::Corner>, 1, false},
+    {"elideMode", &w_QTabWidget_41, &describe<Qt::TextElideMode>, 0, false},
+    {"setElideMode", &w_QTabWidget_42, &describe<void, Qt::TextElideMode>, 1, false},
+    {"iconSize", &w_QTabWidget_43, &describe<QSize>, 0, false},
+    {"setIconSize", &w_QTabWidget_44, &describe<void, const QSize &>, 1, false},
+    {"usesScrollButtons", &w_QTabWidget_45, &describe<bool>, 0, false},
+    {"setUsesScrollButtons", &w_QTabWidget_46, &describe<void, bool>, 1, false},
+    {"documentMode", &w_QTabWidget_47, &describe<bool>, 0, false},
+    {"setDocumentMode", &w_QTabWidget_48, &describe<void, bool>, 1, false},
+    {"tabBarAutoHide", &w_QTabWidget_49, &describe<bool>, 0, false},
+    {"setTabBarAutoHide", &w_QTabWidget_50, &describe<void, bool>, 1, false},
+    {"clear", &w_QTabWidget_51, &describe<void>, 0, false},
+    {"tabBar", &w_QTabWidget_52, &describe<QTabBar *>, 0, false},
+    {"setCurrentIndex", &w_QTabWidget_53, &describe<void, int>, 1, false},
+    {"setCurrentWidget", &w_QTabWidget_54, &describe<void, QWidget *>, 1, false},
+    {"currentChanged", &w_QTabWidget_55, &describe<void, int>, 1, false},
+    {"tabCloseRequested", &w_QTabWidget_56, &describe<void, int>, 1, false},
+    {"tabBarClicked", &w_QTabWidget_57, &describe<void, int>, 1, false},
+    {"tabBarDoubleClicked", &w_QTabWidget_58, &describe<void, int>, 1, false},
 };
 const EnumRow QTabWidget_en[] = {
     {"TabPosition", nullptr, nullptr, false},
@@ -1692,7 +1708,7 @@ Tables QTabWidget_tables()
     t.constructors = QTabWidget_c;
     t.numConstructors = 2;
     t.methods = QTabWidget_m;
-    t.numMethods = 58;
+    t.numMethods = 59;
     t.enums = QTabWidget_en;
     t.numEnums = 2;
     return t;
@@ -1723,30 +1739,32 @@ public:
     WexelPropertyDelegate_QTabWidget() : BindingPropertyDelegate("QTabWidget", WEXEL_ROWS(QTabWidget_p)) {}
 };
 void *w_QRubberBand_0(void *o, void **a) { (void)o; (void)a; return give(self<QRubberBand>(o)->metaObject()); }
-void *w_QRubberBand_1(void *o, void **a) { (void)o; (void)a; return give(QRubberBand::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QRubberBand_2(void *o, void **a) { (void)o; (void)a; return give(self<QRubberBand>(o)->shape()); }
-void *w_QRubberBand_3(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QRubberBand_4(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QRubberBand_5(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->move(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRubberBand_6(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->move(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRubberBand_7(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRubberBand_8(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QRubberBand_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRubberBand(native<QRubberBand::Shape>(a[0]))); }
-void *w_QRubberBand_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRubberBand(native<QRubberBand::Shape>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QRubberBand_1(void *o, void **a) { (void)o; (void)a; return give(self<QRubberBand>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QRubberBand_2(void *o, void **a) { (void)o; (void)a; return give(QRubberBand::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QRubberBand_3(void *o, void **a) { (void)o; (void)a; return give(self<QRubberBand>(o)->shape()); }
+void *w_QRubberBand_4(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QRubberBand_5(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QRubberBand_6(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->move(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QRubberBand_7(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->move(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QRubberBand_8(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QRubberBand_9(void *o, void **a) { (void)o; (void)a; self<QRubberBand>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QRubberBand_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRubberBand(native<QRubberBand::Shape>(a[0]))); }
+void *w_QRubberBand_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRubberBand(native<QRubberBand::Shape>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QRubberBand_c[] = {
-    {&w_QRubberBand_9, &describe<void, QRubberBand::Shape>, 1},
-    {&w_QRubberBand_10, &describe<void, QRubberBand::Shape, QWidget *>, 2},
+    {&w_QRubberBand_10, &describe<void, QRubberBand::Shape>, 1},
+    {&w_QRubberBand_11, &describe<void, QRubberBand::Shape, QWidget *>, 2},
 };
 const MethodRow QRubberBand_m[] = {
     {"metaObject", &w_QRubberBand_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QRubberBand_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"shape", &w_QRubberBand_2, &describe<QRubberBand::Shape>, 0, false},
-    {"setGeometry", &w_QRubberBand_3, &describe<void, const QRect &>, 1, false},
-    {"setGeometry", &w_QRubberBand_4, &describe<void, int, int, int, int>, 4, false},
-    {"move", &w_QRubberBand_5, &describe<void, int, int>, 2, false},
-    {"move", &w_QRubberBand_6, &describe<void, const QPoint &>, 1, false},
-    {"resize", &w_QRubberBand_7, &describe<void, int, int>, 2, false},
-    {"resize", &w_QRubberBand_8, &describe<void, const QSize &>, 1, false},
+    {"qt_metacast", &w_QRubberBand_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QRubberBand_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"shape", &w_QRubberBand_3, &describe<QRubberBand::Shape>, 0, false},
+    {"setGeometry", &w_QRubberBand_4, &describe<void, const QRect &>, 1, false},
+    {"setGeometry", &w_QRubberBand_5, &describe<void, int, int, int, int>, 4, false},
+    {"move", &w_QRubberBand_6, &describe<void, int, int>, 2, false},
+    {"move", &w_QRubberBand_7, &describe<void, const QPoint &>, 1, false},
+    {"resize", &w_QRubberBand_8, &describe<void, int, int>, 2, false},
+    {"resize", &w_QRubberBand_9, &describe<void, const QSize &>, 1, false},
 };
 const Enum::Item QRubberBand_e0[] = {
     {"Line", int(QRubberBand::Line)},
@@ -1765,7 +1783,7 @@ Tables QRubberBand_tables()
     t.constructors = QRubberBand_c;
     t.numConstructors = 2;
     t.methods = QRubberBand_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     t.enums = QRubberBand_en;
     t.numEnums = 1;
     return t;
@@ -1776,46 +1794,48 @@ public:
     WexelClass_QRubberBand() : BindingClass("QRubberBand", QRubberBand_tables()) {}
 };
 void *w_QFrame_0(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->metaObject()); }
-void *w_QFrame_1(void *o, void **a) { (void)o; (void)a; return give(QFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFrame_2(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameStyle()); }
-void *w_QFrame_3(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameStyle(native<int>(a[0])); return nullptr; }
-void *w_QFrame_4(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameWidth()); }
-void *w_QFrame_5(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->sizeHint()); }
-void *w_QFrame_6(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameShape()); }
-void *w_QFrame_7(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameShape(native<QFrame::Shape>(a[0])); return nullptr; }
-void *w_QFrame_8(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameShadow()); }
-void *w_QFrame_9(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameShadow(native<QFrame::Shadow>(a[0])); return nullptr; }
-void *w_QFrame_10(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->lineWidth()); }
-void *w_QFrame_11(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setLineWidth(native<int>(a[0])); return nullptr; }
-void *w_QFrame_12(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->midLineWidth()); }
-void *w_QFrame_13(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setMidLineWidth(native<int>(a[0])); return nullptr; }
-void *w_QFrame_14(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameRect()); }
-void *w_QFrame_15(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QFrame_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFrame()); }
-void *w_QFrame_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFrame(native<QWidget *>(a[0]))); }
-void *w_QFrame_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFrame(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QFrame_1(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFrame_2(void *o, void **a) { (void)o; (void)a; return give(QFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFrame_3(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameStyle()); }
+void *w_QFrame_4(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameStyle(native<int>(a[0])); return nullptr; }
+void *w_QFrame_5(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameWidth()); }
+void *w_QFrame_6(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->sizeHint()); }
+void *w_QFrame_7(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameShape()); }
+void *w_QFrame_8(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameShape(native<QFrame::Shape>(a[0])); return nullptr; }
+void *w_QFrame_9(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameShadow()); }
+void *w_QFrame_10(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameShadow(native<QFrame::Shadow>(a[0])); return nullptr; }
+void *w_QFrame_11(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->lineWidth()); }
+void *w_QFrame_12(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setLineWidth(native<int>(a[0])); return nullptr; }
+void *w_QFrame_13(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->midLineWidth()); }
+void *w_QFrame_14(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setMidLineWidth(native<int>(a[0])); return nullptr; }
+void *w_QFrame_15(void *o, void **a) { (void)o; (void)a; return give(self<QFrame>(o)->frameRect()); }
+void *w_QFrame_16(void *o, void **a) { (void)o; (void)a; self<QFrame>(o)->setFrameRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QFrame_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFrame()); }
+void *w_QFrame_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFrame(native<QWidget *>(a[0]))); }
+void *w_QFrame_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFrame(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QFrame_c[] = {
-    {&w_QFrame_16, &describe<void>, 0},
-    {&w_QFrame_17, &describe<void, QWidget *>, 1},
-    {&w_QFrame_18, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QFrame_17, &describe<void>, 0},
+    {&w_QFrame_18, &describe<void, QWidget *>, 1},
+    {&w_QFrame_19, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QFrame_m[] = {
     {"metaObject", &w_QFrame_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFrame_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"frameStyle", &w_QFrame_2, &describe<int>, 0, false},
-    {"setFrameStyle", &w_QFrame_3, &describe<void, int>, 1, false},
-    {"frameWidth", &w_QFrame_4, &describe<int>, 0, false},
-    {"sizeHint", &w_QFrame_5, &describe<QSize>, 0, false},
-    {"frameShape", &w_QFrame_6, &describe<QFrame::Shape>, 0, false},
-    {"setFrameShape", &w_QFrame_7, &describe<void, QFrame::Shape>, 1, false},
-    {"frameShadow", &w_QFrame_8, &describe<QFrame::Shadow>, 0, false},
-    {"setFrameShadow", &w_QFrame_9, &describe<void, QFrame::Shadow>, 1, false},
-    {"lineWidth", &w_QFrame_10, &describe<int>, 0, false},
-    {"setLineWidth", &w_QFrame_11, &describe<void, int>, 1, false},
-    {"midLineWidth", &w_QFrame_12, &describe<int>, 0, false},
-    {"setMidLineWidth", &w_QFrame_13, &describe<void, int>, 1, false},
-    {"frameRect", &w_QFrame_14, &describe<QRect>, 0, false},
-    {"setFrameRect", &w_QFrame_15, &describe<void, const QRect &>, 1, false},
+    {"qt_metacast", &w_QFrame_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFrame_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"frameStyle", &w_QFrame_3, &describe<int>, 0, false},
+    {"setFrameStyle", &w_QFrame_4, &describe<void, int>, 1, false},
+    {"frameWidth", &w_QFrame_5, &describe<int>, 0, false},
+    {"sizeHint", &w_QFrame_6, &describe<QSize>, 0, false},
+    {"frameShape", &w_QFrame_7, &describe<QFrame::Shape>, 0, false},
+    {"setFrameShape", &w_QFrame_8, &describe<void, QFrame::Shape>, 1, false},
+    {"frameShadow", &w_QFrame_9, &describe<QFrame::Shadow>, 0, false},
+    {"setFrameShadow", &w_QFrame_10, &describe<void, QFrame::Shadow>, 1, false},
+    {"lineWidth", &w_QFrame_11, &describe<int>, 0, false},
+    {"setLineWidth", &w_QFrame_12, &describe<void, int>, 1, false},
+    {"midLineWidth", &w_QFrame_13, &describe<int>, 0, false},
+    {"setMidLineWidth", &w_QFrame_14, &describe<void, int>, 1, false},
+    {"frameRect", &w_QFrame_15, &describe<QRect>, 0, false},
+    {"setFrameRect", &w_QFrame_16, &describe<void, const QRect &>, 1, false},
 };
 const Enum::Item QFrame_e2[] = {
     {"Shadow_Mask", int(QFrame::Shadow_Mask)},
@@ -1836,7 +1856,7 @@ Tables QFrame_tables()
     t.constructors = QFrame_c;
     t.numConstructors = 3;
     t.methods = QFrame_m;
-    t.numMethods = 16;
+    t.numMethods = 17;
     t.enums = QFrame_en;
     t.numEnums = 3;
     return t;
@@ -2942,38 +2962,40 @@ public:
     WexelClass_QStyleHintReturnVariant() : BindingClass("QStyleHintReturnVariant", QStyleHintReturnVariant_tables()) {}
 };
 void *w_QAbstractItemDelegate_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->metaObject()); }
-void *w_QAbstractItemDelegate_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemDelegate::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemDelegate_2(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
-void *w_QAbstractItemDelegate_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->sizeHint(native<const QStyleOptionViewItem &>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemDelegate_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->createEditor(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemDelegate_5(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->destroyEditor(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QAbstractItemDelegate_6(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->setEditorData(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QAbstractItemDelegate_7(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->setModelData(native<QWidget *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
-void *w_QAbstractItemDelegate_8(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->updateEditorGeometry(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
-void *w_QAbstractItemDelegate_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->editorEvent(native<QEvent *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
-void *w_QAbstractItemDelegate_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->helpEvent(native<QHelpEvent *>(a[0]), native<QAbstractItemView *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
-void *w_QAbstractItemDelegate_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->paintingRoles()); }
-void *w_QAbstractItemDelegate_12(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->commitData(native<QWidget *>(a[0])); return nullptr; }
-void *w_QAbstractItemDelegate_13(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->closeEditor(native<QWidget *>(a[0])); return nullptr; }
-void *w_QAbstractItemDelegate_14(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->closeEditor(native<QWidget *>(a[0]), native<QAbstractItemDelegate::EndEditHint>(a[1])); return nullptr; }
-void *w_QAbstractItemDelegate_15(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->sizeHintChanged(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemDelegate_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractItemDelegate_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemDelegate::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemDelegate_3(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QAbstractItemDelegate_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->sizeHint(native<const QStyleOptionViewItem &>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemDelegate_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->createEditor(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemDelegate_6(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->destroyEditor(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QAbstractItemDelegate_7(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->setEditorData(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QAbstractItemDelegate_8(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->setModelData(native<QWidget *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QAbstractItemDelegate_9(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->updateEditorGeometry(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QAbstractItemDelegate_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->editorEvent(native<QEvent *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
+void *w_QAbstractItemDelegate_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->helpEvent(native<QHelpEvent *>(a[0]), native<QAbstractItemView *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
+void *w_QAbstractItemDelegate_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->paintingRoles()); }
+void *w_QAbstractItemDelegate_13(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->commitData(native<QWidget *>(a[0])); return nullptr; }
+void *w_QAbstractItemDelegate_14(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->closeEditor(native<QWidget *>(a[0])); return nullptr; }
+void *w_QAbstractItemDelegate_15(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->closeEditor(native<QWidget *>(a[0]), native<QAbstractItemDelegate::EndEditHint>(a[1])); return nullptr; }
+void *w_QAbstractItemDelegate_16(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->sizeHintChanged(native<const QModelIndex &>(a[0])); return nullptr; }
 const MethodRow QAbstractItemDelegate_m[] = {
     {"metaObject", &w_QAbstractItemDelegate_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractItemDelegate_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"paint", &w_QAbstractItemDelegate_2, &describe<void, QPainter *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
-    {"sizeHint", &w_QAbstractItemDelegate_3, &describe<QSize, const QStyleOptionViewItem &, const QModelIndex &>, 2, false},
-    {"createEditor", &w_QAbstractItemDelegate_4, &describe<QWidget *, QWidget *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
-    {"destroyEditor", &w_QAbstractItemDelegate_5, &describe<void, QWidget *, const QModelIndex &>, 2, false},
-    {"setEditorData", &w_QAbstractItemDelegate_6, &describe<void, QWidget *, const QModelIndex &>, 2, false},
-    {"setModelData", &w_QAbstractItemDelegate_7, &describe<void, QWidget *, QAbstractItemModel *, const QModelIndex &>, 3, false},
-    {"updateEditorGeometry", &w_QAbstractItemDelegate_8, &describe<void, QWidget *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
-    {"editorEvent", &w_QAbstractItemDelegate_9, &describe<bool, QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &>, 4, false},
-    {"helpEvent", &w_QAbstractItemDelegate_10, &describe<bool, QHelpEvent *, QAbstractItemView *, const QStyleOptionViewItem &, const QModelIndex &>, 4, false},
-    {"paintingRoles", &w_QAbstractItemDelegate_11, &describe<QList<int>>, 0, false},
-    {"commitData", &w_QAbstractItemDelegate_12, &describe<void, QWidget *>, 1, false},
-    {"closeEditor", &w_QAbstractItemDelegate_13, &describe<void, QWidget *>, 1, false},
-    {"closeEditor", &w_QAbstractItemDelegate_14, &describe<void, QWidget *, QAbstractItemDelegate::EndEditHint>, 2, false},
-    {"sizeHintChanged", &w_QAbstractItemDelegate_15, &describe<void, const QModelIndex &>, 1, false},
+    {"qt_metacast", &w_QAbstractItemDelegate_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractItemDelegate_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"paint", &w_QAbstractItemDelegate_3, &describe<void, QPainter *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
+    {"sizeHint", &w_QAbstractItemDelegate_4, &describe<QSize, const QStyleOptionViewItem &, const QModelIndex &>, 2, false},
+    {"createEditor", &w_QAbstractItemDelegate_5, &describe<QWidget *, QWidget *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
+    {"destroyEditor", &w_QAbstractItemDelegate_6, &describe<void, QWidget *, const QModelIndex &>, 2, false},
+    {"setEditorData", &w_QAbstractItemDelegate_7, &describe<void, QWidget *, const QModelIndex &>, 2, false},
+    {"setModelData", &w_QAbstractItemDelegate_8, &describe<void, QWidget *, QAbstractItemModel *, const QModelIndex &>, 3, false},
+    {"updateEditorGeometry", &w_QAbstractItemDelegate_9, &describe<void, QWidget *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
+    {"editorEvent", &w_QAbstractItemDelegate_10, &describe<bool, QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &>, 4, false},
+    {"helpEvent", &w_QAbstractItemDelegate_11, &describe<bool, QHelpEvent *, QAbstractItemView *, const QStyleOptionViewItem &, const QModelIndex &>, 4, false},
+    {"paintingRoles", &w_QAbstractItemDelegate_12, &describe<QList<int>>, 0, false},
+    {"commitData", &w_QAbstractItemDelegate_13, &describe<void, QWidget *>, 1, false},
+    {"closeEditor", &w_QAbstractItemDelegate_14, &describe<void, QWidget *>, 1, false},
+    {"closeEditor", &w_QAbstractItemDelegate_15, &describe<void, QWidget *, QAbstractItemDelegate::EndEditHint>, 2, false},
+    {"sizeHintChanged", &w_QAbstractItemDelegate_16, &describe<void, const QModelIndex &>, 1, false},
 };
 const Enum::Item QAbstractItemDelegate_e0[] = {
     {"NoHint", int(QAbstractItemDelegate::NoHint)},
@@ -2993,7 +3015,7 @@ Tables QAbstractItemDelegate_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemDelegate_m;
-    t.numMethods = 16;
+    t.numMethods = 17;
     t.enums = QAbstractItemDelegate_en;
     t.numEnums = 1;
     return t;
@@ -3008,58 +3030,60 @@ struct Access_QAbstractScrollArea : QAbstractScrollArea
     using QAbstractScrollArea::viewportMargins;
 };
 void *w_QAbstractScrollArea_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->metaObject()); }
-void *w_QAbstractScrollArea_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractScrollArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractScrollArea_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->verticalScrollBarPolicy()); }
-void *w_QAbstractScrollArea_3(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setVerticalScrollBarPolicy(native<Qt::ScrollBarPolicy>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->verticalScrollBar()); }
-void *w_QAbstractScrollArea_5(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setVerticalScrollBar(native<QScrollBar *>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->horizontalScrollBarPolicy()); }
-void *w_QAbstractScrollArea_7(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setHorizontalScrollBarPolicy(native<Qt::ScrollBarPolicy>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->horizontalScrollBar()); }
-void *w_QAbstractScrollArea_9(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setHorizontalScrollBar(native<QScrollBar *>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->cornerWidget()); }
-void *w_QAbstractScrollArea_11(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setCornerWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_12(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->addScrollBarWidget(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
-void *w_QAbstractScrollArea_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->scrollBarWidgets(native<QFlags<Qt::AlignmentFlag>>(a[0]))); }
-void *w_QAbstractScrollArea_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->viewport()); }
-void *w_QAbstractScrollArea_15(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setViewport(native<QWidget *>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->maximumViewportSize()); }
-void *w_QAbstractScrollArea_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->minimumSizeHint()); }
-void *w_QAbstractScrollArea_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->sizeHint()); }
-void *w_QAbstractScrollArea_19(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setupViewport(native<QWidget *>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->sizeAdjustPolicy()); }
-void *w_QAbstractScrollArea_21(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setSizeAdjustPolicy(native<QAbstractScrollArea::SizeAdjustPolicy>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_22(void *o, void **a) { (void)o; (void)a;  }
-void *w_QAbstractScrollArea_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractScrollArea()); }
-void *w_QAbstractScrollArea_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractScrollArea(native<QWidget *>(a[0]))); }
+void *w_QAbstractScrollArea_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractScrollArea_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractScrollArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractScrollArea_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->verticalScrollBarPolicy()); }
+void *w_QAbstractScrollArea_4(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setVerticalScrollBarPolicy(native<Qt::ScrollBarPolicy>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->verticalScrollBar()); }
+void *w_QAbstractScrollArea_6(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setVerticalScrollBar(native<QScrollBar *>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->horizontalScrollBarPolicy()); }
+void *w_QAbstractScrollArea_8(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setHorizontalScrollBarPolicy(native<Qt::ScrollBarPolicy>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->horizontalScrollBar()); }
+void *w_QAbstractScrollArea_10(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setHorizontalScrollBar(native<QScrollBar *>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->cornerWidget()); }
+void *w_QAbstractScrollArea_12(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setCornerWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_13(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->addScrollBarWidget(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
+void *w_QAbstractScrollArea_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->scrollBarWidgets(native<QFlags<Qt::AlignmentFlag>>(a[0]))); }
+void *w_QAbstractScrollArea_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->viewport()); }
+void *w_QAbstractScrollArea_16(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setViewport(native<QWidget *>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->maximumViewportSize()); }
+void *w_QAbstractScrollArea_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->minimumSizeHint()); }
+void *w_QAbstractScrollArea_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->sizeHint()); }
+void *w_QAbstractScrollArea_20(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setupViewport(native<QWidget *>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->sizeAdjustPolicy()); }
+void *w_QAbstractScrollArea_22(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setSizeAdjustPolicy(native<QAbstractScrollArea::SizeAdjustPolicy>(a[0])); return nullptr; }
+void *w_QAbstractScrollArea_23(void *o, void **a) { (void)o; (void)a;  }
+void *w_QAbstractScrollArea_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractScrollArea()); }
+void *w_QAbstractScrollArea_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractScrollArea(native<QWidget *>(a[0]))); }
 const ConstructorRow QAbstractScrollArea_c[] = {
-    {&w_QAbstractScrollArea_23, &describe<void>, 0},
-    {&w_QAbstractScrollArea_24, &describe<void, QWidget *>, 1},
+    {&w_QAbstractScrollArea_24, &describe<void>, 0},
+    {&w_QAbstractScrollArea_25, &describe<void, QWidget *>, 1},
 };
 const MethodRow QAbstractScrollArea_m[] = {
     {"metaObject", &w_QAbstractScrollArea_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractScrollArea_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"verticalScrollBarPolicy", &w_QAbstractScrollArea_2, &describe<Qt::ScrollBarPolicy>, 0, false},
-    {"setVerticalScrollBarPolicy", &w_QAbstractScrollArea_3, &describe<void, Qt::ScrollBarPolicy>, 1, false},
-    {"verticalScrollBar", &w_QAbstractScrollArea_4, &describe<QScrollBar *>, 0, false},
-    {"setVerticalScrollBar", &w_QAbstractScrollArea_5, &describe<void, QScrollBar *>, 1, false},
-    {"horizontalScrollBarPolicy", &w_QAbstractScrollArea_6, &describe<Qt::ScrollBarPolicy>, 0, false},
-    {"setHorizontalScrollBarPolicy", &w_QAbstractScrollArea_7, &describe<void, Qt::ScrollBarPolicy>, 1, false},
-    {"horizontalScrollBar", &w_QAbstractScrollArea_8, &describe<QScrollBar *>, 0, false},
-    {"setHorizontalScrollBar", &w_QAbstractScrollArea_9, &describe<void, QScrollBar *>, 1, false},
-    {"cornerWidget", &w_QAbstractScrollArea_10, &describe<QWidget *>, 0, false},
-    {"setCornerWidget", &w_QAbstractScrollArea_11, &describe<void, QWidget *>, 1, false},
-    {"addScrollBarWidget", &w_QAbstractScrollArea_12, &describe<void, QWidget *, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"scrollBarWidgets", &w_QAbstractScrollArea_13, &describe<QList<QWidget *>, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"viewport", &w_QAbstractScrollArea_14, &describe<QWidget *>, 0, false},
-    {"setViewport", &w_QAbstractScrollArea_15, &describe<void, QWidget *>, 1, false},
-    {"maximumViewportSize", &w_QAbstractScrollArea_16, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QAbstractScrollArea_17, &describe<QSize>, 0, false},
-    {"sizeHint", &w_QAbstractScrollArea_18, &describe<QSize>, 0, false},
-    {"setupViewport", &w_QAbstractScrollArea_19, &describe<void, QWidget *>, 1, false},
-    {"sizeAdjustPolicy", &w_QAbstractScrollArea_20, &describe<QAbstractScrollArea::SizeAdjustPolicy>, 0, false},
-    {"setSizeAdjustPolicy", &w_QAbstractScrollArea_21, &describe<void, QAbstractScrollArea::SizeAdjustPolicy>, 1, false},
-    {"viewportMargins", &w_QAbstractScrollArea_22, &describe<QMargins>, 0, false},
+    {"qt_metacast", &w_QAbstractScrollArea_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractScrollArea_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"verticalScrollBarPolicy", &w_QAbstractScrollArea_3, &describe<Qt::ScrollBarPolicy>, 0, false},
+    {"setVerticalScrollBarPolicy", &w_QAbstractScrollArea_4, &describe<void, Qt::ScrollBarPolicy>, 1, false},
+    {"verticalScrollBar", &w_QAbstractScrollArea_5, &describe<QScrollBar *>, 0, false},
+    {"setVerticalScrollBar", &w_QAbstractScrollArea_6, &describe<void, QScrollBar *>, 1, false},
+    {"horizontalScrollBarPolicy", &w_QAbstractScrollArea_7, &describe<Qt::ScrollBarPolicy>, 0, false},
+    {"setHorizontalScrollBarPolicy", &w_QAbstractScrollArea_8, &describe<void, Qt::ScrollBarPolicy>, 1, false},
+    {"horizontalScrollBar", &w_QAbstractScrollArea_9, &describe<QScrollBar *>, 0, false},
+    {"setHorizontalScrollBar", &w_QAbstractScrollArea_10, &describe<void, QScrollBar *>, 1, false},
+    {"cornerWidget", &w_QAbstractScrollArea_11, &describe<QWidget *>, 0, false},
+    {"setCornerWidget", &w_QAbstractScrollArea_12, &describe<void, QWidget *>, 1, false},
+    {"addScrollBarWidget", &w_QAbstractScrollArea_13, &describe<void, QWidget *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"scrollBarWidgets", &w_QAbstractScrollArea_14, &describe<QList<QWidget *>, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"viewport", &w_QAbstractScrollArea_15, &describe<QWidget *>, 0, false},
+    {"setViewport", &w_QAbstractScrollArea_16, &describe<void, QWidget *>, 1, false},
+    {"maximumViewportSize", &w_QAbstractScrollArea_17, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QAbstractScrollArea_18, &describe<QSize>, 0, false},
+    {"sizeHint", &w_QAbstractScrollArea_19, &describe<QSize>, 0, false},
+    {"setupViewport", &w_QAbstractScrollArea_20, &describe<void, QWidget *>, 1, false},
+    {"sizeAdjustPolicy", &w_QAbstractScrollArea_21, &describe<QAbstractScrollArea::SizeAdjustPolicy>, 0, false},
+    {"setSizeAdjustPolicy", &w_QAbstractScrollArea_22, &describe<void, QAbstractScrollArea::SizeAdjustPolicy>, 1, false},
+    {"viewportMargins", &w_QAbstractScrollArea_23, &describe<QMargins>, 0, false},
 };
 const EnumRow QAbstractScrollArea_en[] = {
     {"SizeAdjustPolicy", nullptr, nullptr, false},
@@ -3074,7 +3098,7 @@ Tables QAbstractScrollArea_tables()
     t.constructors = QAbstractScrollArea_c;
     t.numConstructors = 2;
     t.methods = QAbstractScrollArea_m;
-    t.numMethods = 23;
+    t.numMethods = 24;
     t.enums = QAbstractScrollArea_en;
     t.numEnums = 1;
     return t;
@@ -3099,166 +3123,168 @@ public:
     WexelPropertyDelegate_QAbstractScrollArea() : BindingPropertyDelegate("QAbstractScrollArea", WEXEL_ROWS(QAbstractScrollArea_p)) {}
 };
 void *w_QAbstractItemView_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->metaObject()); }
-void *w_QAbstractItemView_1(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemView_2(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QAbstractItemView_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->model()); }
-void *w_QAbstractItemView_4(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setSelectionModel(native<QItemSelectionModel *>(a[0])); return nullptr; }
-void *w_QAbstractItemView_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->selectionModel()); }
-void *w_QAbstractItemView_6(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QAbstractItemView_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegate()); }
-void *w_QAbstractItemView_8(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setSelectionMode(native<QAbstractItemView::SelectionMode>(a[0])); return nullptr; }
-void *w_QAbstractItemView_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->selectionMode()); }
-void *w_QAbstractItemView_10(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setSelectionBehavior(native<QAbstractItemView::SelectionBehavior>(a[0])); return nullptr; }
-void *w_QAbstractItemView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->selectionBehavior()); }
-void *w_QAbstractItemView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->currentIndex()); }
-void *w_QAbstractItemView_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->rootIndex()); }
-void *w_QAbstractItemView_14(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setEditTriggers(native<QFlags<QAbstractItemView::EditTrigger>>(a[0])); return nullptr; }
-void *w_QAbstractItemView_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->editTriggers()); }
-void *w_QAbstractItemView_16(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setVerticalScrollMode(native<QAbstractItemView::ScrollMode>(a[0])); return nullptr; }
-void *w_QAbstractItemView_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->verticalScrollMode()); }
-void *w_QAbstractItemView_18(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->resetVerticalScrollMode(); return nullptr; }
-void *w_QAbstractItemView_19(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setHorizontalScrollMode(native<QAbstractItemView::ScrollMode>(a[0])); return nullptr; }
-void *w_QAbstractItemView_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->horizontalScrollMode()); }
-void *w_QAbstractItemView_21(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->resetHorizontalScrollMode(); return nullptr; }
-void *w_QAbstractItemView_22(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setAutoScroll(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractItemView_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->hasAutoScroll()); }
-void *w_QAbstractItemView_24(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setAutoScrollMargin(native<int>(a[0])); return nullptr; }
-void *w_QAbstractItemView_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->autoScrollMargin()); }
-void *w_QAbstractItemView_26(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setTabKeyNavigation(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractItemView_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->tabKeyNavigation()); }
-void *w_QAbstractItemView_28(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDropIndicatorShown(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractItemView_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->showDropIndicator()); }
-void *w_QAbstractItemView_30(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDragEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractItemView_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->dragEnabled()); }
-void *w_QAbstractItemView_32(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDragDropOverwriteMode(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractItemView_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->dragDropOverwriteMode()); }
-void *w_QAbstractItemView_34(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDragDropMode(native<QAbstractItemView::DragDropMode>(a[0])); return nullptr; }
-void *w_QAbstractItemView_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->dragDropMode()); }
-void *w_QAbstractItemView_36(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDefaultDropAction(native<Qt::DropAction>(a[0])); return nullptr; }
-void *w_QAbstractItemView_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->defaultDropAction()); }
-void *w_QAbstractItemView_38(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setAlternatingRowColors(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractItemView_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->alternatingRowColors()); }
-void *w_QAbstractItemView_40(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->iconSize()); }
-void *w_QAbstractItemView_42(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setTextElideMode(native<Qt::TextElideMode>(a[0])); return nullptr; }
-void *w_QAbstractItemView_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->textElideMode()); }
-void *w_QAbstractItemView_44(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->keyboardSearch(native<const QString &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->visualRect(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemView_46(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollTo(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_47(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollTo(native<const QModelIndex &>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
-void *w_QAbstractItemView_48(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->indexAt(native<const QPoint &>(a[0]))); }
-void *w_QAbstractItemView_49(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->sizeHintForIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemView_50(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->sizeHintForRow(native<int>(a[0]))); }
-void *w_QAbstractItemView_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->sizeHintForColumn(native<int>(a[0]))); }
-void *w_QAbstractItemView_52(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->openPersistentEditor(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->closePersistentEditor(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_54(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->isPersistentEditorOpen(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemView_55(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setIndexWidget(native<const QModelIndex &>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QAbstractItemView_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->indexWidget(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemView_57(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setItemDelegateForRow(native<int>(a[0]), native<QAbstractItemDelegate *>(a[1])); return nullptr; }
-void *w_QAbstractItemView_58(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegateForRow(native<int>(a[0]))); }
-void *w_QAbstractItemView_59(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setItemDelegateForColumn(native<int>(a[0]), native<QAbstractItemDelegate *>(a[1])); return nullptr; }
-void *w_QAbstractItemView_60(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegateForColumn(native<int>(a[0]))); }
-void *w_QAbstractItemView_61(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegateForIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemView_62(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
-void *w_QAbstractItemView_63(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->reset(); return nullptr; }
-void *w_QAbstractItemView_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->doItemsLayout(); return nullptr; }
-void *w_QAbstractItemView_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->selectAll(); return nullptr; }
-void *w_QAbstractItemView_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->edit(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->clearSelection(); return nullptr; }
-void *w_QAbstractItemView_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setCurrentIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollToTop(); return nullptr; }
-void *w_QAbstractItemView_71(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollToBottom(); return nullptr; }
-void *w_QAbstractItemView_72(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->update(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_73(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->pressed(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_74(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->clicked(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_75(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->doubleClicked(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_76(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->activated(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_77(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->entered(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemView_78(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->viewportEntered(); return nullptr; }
-void *w_QAbstractItemView_79(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->iconSizeChanged(native<const QSize &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractItemView_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemView_3(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QAbstractItemView_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->model()); }
+void *w_QAbstractItemView_5(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setSelectionModel(native<QItemSelectionModel *>(a[0])); return nullptr; }
+void *w_QAbstractItemView_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->selectionModel()); }
+void *w_QAbstractItemView_7(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
+void *w_QAbstractItemView_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegate()); }
+void *w_QAbstractItemView_9(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setSelectionMode(native<QAbstractItemView::SelectionMode>(a[0])); return nullptr; }
+void *w_QAbstractItemView_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->selectionMode()); }
+void *w_QAbstractItemView_11(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setSelectionBehavior(native<QAbstractItemView::SelectionBehavior>(a[0])); return nullptr; }
+void *w_QAbstractItemView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->selectionBehavior()); }
+void *w_QAbstractItemView_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->currentIndex()); }
+void *w_QAbstractItemView_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->rootIndex()); }
+void *w_QAbstractItemView_15(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setEditTriggers(native<QFlags<QAbstractItemView::EditTrigger>>(a[0])); return nullptr; }
+void *w_QAbstractItemView_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->editTriggers()); }
+void *w_QAbstractItemView_17(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setVerticalScrollMode(native<QAbstractItemView::ScrollMode>(a[0])); return nullptr; }
+void *w_QAbstractItemView_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->verticalScrollMode()); }
+void *w_QAbstractItemView_19(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->resetVerticalScrollMode(); return nullptr; }
+void *w_QAbstractItemView_20(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setHorizontalScrollMode(native<QAbstractItemView::ScrollMode>(a[0])); return nullptr; }
+void *w_QAbstractItemView_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->horizontalScrollMode()); }
+void *w_QAbstractItemView_22(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->resetHorizontalScrollMode(); return nullptr; }
+void *w_QAbstractItemView_23(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setAutoScroll(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractItemView_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->hasAutoScroll()); }
+void *w_QAbstractItemView_25(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setAutoScrollMargin(native<int>(a[0])); return nullptr; }
+void *w_QAbstractItemView_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->autoScrollMargin()); }
+void *w_QAbstractItemView_27(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setTabKeyNavigation(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractItemView_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->tabKeyNavigation()); }
+void *w_QAbstractItemView_29(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDropIndicatorShown(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractItemView_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->showDropIndicator()); }
+void *w_QAbstractItemView_31(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDragEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractItemView_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->dragEnabled()); }
+void *w_QAbstractItemView_33(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDragDropOverwriteMode(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractItemView_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->dragDropOverwriteMode()); }
+void *w_QAbstractItemView_35(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDragDropMode(native<QAbstractItemView::DragDropMode>(a[0])); return nullptr; }
+void *w_QAbstractItemView_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->dragDropMode()); }
+void *w_QAbstractItemView_37(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setDefaultDropAction(native<Qt::DropAction>(a[0])); return nullptr; }
+void *w_QAbstractItemView_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->defaultDropAction()); }
+void *w_QAbstractItemView_39(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setAlternatingRowColors(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractItemView_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->alternatingRowColors()); }
+void *w_QAbstractItemView_41(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->iconSize()); }
+void *w_QAbstractItemView_43(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setTextElideMode(native<Qt::TextElideMode>(a[0])); return nullptr; }
+void *w_QAbstractItemView_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->textElideMode()); }
+void *w_QAbstractItemView_45(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->keyboardSearch(native<const QString &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->visualRect(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemView_47(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollTo(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_48(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollTo(native<const QModelIndex &>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
+void *w_QAbstractItemView_49(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->indexAt(native<const QPoint &>(a[0]))); }
+void *w_QAbstractItemView_50(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->sizeHintForIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemView_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->sizeHintForRow(native<int>(a[0]))); }
+void *w_QAbstractItemView_52(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->sizeHintForColumn(native<int>(a[0]))); }
+void *w_QAbstractItemView_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->openPersistentEditor(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_54(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->closePersistentEditor(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->isPersistentEditorOpen(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemView_56(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setIndexWidget(native<const QModelIndex &>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QAbstractItemView_57(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->indexWidget(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemView_58(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setItemDelegateForRow(native<int>(a[0]), native<QAbstractItemDelegate *>(a[1])); return nullptr; }
+void *w_QAbstractItemView_59(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegateForRow(native<int>(a[0]))); }
+void *w_QAbstractItemView_60(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setItemDelegateForColumn(native<int>(a[0]), native<QAbstractItemDelegate *>(a[1])); return nullptr; }
+void *w_QAbstractItemView_61(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegateForColumn(native<int>(a[0]))); }
+void *w_QAbstractItemView_62(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->itemDelegateForIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemView_63(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemView>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QAbstractItemView_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->reset(); return nullptr; }
+void *w_QAbstractItemView_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->doItemsLayout(); return nullptr; }
+void *w_QAbstractItemView_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->selectAll(); return nullptr; }
+void *w_QAbstractItemView_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->edit(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->clearSelection(); return nullptr; }
+void *w_QAbstractItemView_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->setCurrentIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_71(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollToTop(); return nullptr; }
+void *w_QAbstractItemView_72(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->scrollToBottom(); return nullptr; }
+void *w_QAbstractItemView_73(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->update(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_74(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->pressed(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_75(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->clicked(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_76(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->doubleClicked(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_77(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->activated(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_78(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->entered(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemView_79(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->viewportEntered(); return nullptr; }
+void *w_QAbstractItemView_80(void *o, void **a) { (void)o; (void)a; self<QAbstractItemView>(o)->iconSizeChanged(native<const QSize &>(a[0])); return nullptr; }
 const MethodRow QAbstractItemView_m[] = {
     {"metaObject", &w_QAbstractItemView_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QAbstractItemView_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setModel", &w_QAbstractItemView_2, &describe<void, QAbstractItemModel *>, 1, false},
-    {"model", &w_QAbstractItemView_3, &describe<QAbstractItemModel *>, 0, false},
-    {"setSelectionModel", &w_QAbstractItemView_4, &describe<void, QItemSelectionModel *>, 1, false},
-    {"selectionModel", &w_QAbstractItemView_5, &describe<QItemSelectionModel *>, 0, false},
-    {"setItemDelegate", &w_QAbstractItemView_6, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"itemDelegate", &w_QAbstractItemView_7, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setSelectionMode", &w_QAbstractItemView_8, &describe<void, QAbstractItemView::SelectionMode>, 1, false},
-    {"selectionMode", &w_QAbstractItemView_9, &describe<QAbstractItemView::SelectionMode>, 0, false},
-    {"setSelectionBehavior", &w_QAbstractItemView_10, &describe<void, QAbstractItemView::SelectionBehavior>, 1, false},
-    {"selectionBehavior", &w_QAbstractItemView_11, &describe<QAbstractItemView::SelectionBehavior>, 0, false},
-    {"currentIndex", &w_QAbstractItemView_12, &describe<QModelIndex>, 0, false},
-    {"rootIndex", &w_QAbstractItemView_13, &describe<QModelIndex>, 0, false},
-    {"setEditTriggers", &w_QAbstractItemView_14, &describe<void, QFlags<QAbstractItemView::EditTrigger>>, 1, false},
-    {"editTriggers", &w_QAbstractItemView_15, &describe<QFlags<QAbstractItemView::EditTrigger>>, 0, false},
-    {"setVerticalScrollMode", &w_QAbstractItemView_16, &describe<void, QAbstractItemView::ScrollMode>, 1, false},
-    {"verticalScrollMode", &w_QAbstractItemView_17, &describe<QAbstractItemView::ScrollMode>, 0, false},
-    {"resetVerticalScrollMode", &w_QAbstractItemView_18, &describe<void>, 0, false},
-    {"setHorizontalScrollMode", &w_QAbstractItemView_19, &describe<void, QAbstractItemView::ScrollMode>, 1, false},
-    {"horizontalScrollMode", &w_QAbstractItemView_20, &describe<QAbstractItemView::ScrollMode>, 0, false},
-    {"resetHorizontalScrollMode", &w_QAbstractItemView_21, &describe<void>, 0, false},
-    {"setAutoScroll", &w_QAbstractItemView_22, &describe<void, bool>, 1, false},
-    {"hasAutoScroll", &w_QAbstractItemView_23, &describe<bool>, 0, false},
-    {"setAutoScrollMargin", &w_QAbstractItemView_24, &describe<void, int>, 1, false},
-    {"autoScrollMargin", &w_QAbstractItemView_25, &describe<int>, 0, false},
-    {"setTabKeyNavigation", &w_QAbstractItemView_26, &describe<void, bool>, 1, false},
-    {"tabKeyNavigation", &w_QAbstractItemView_27, &describe<bool>, 0, false},
-    {"setDropIndicatorShown", &w_QAbstractItemView_28, &describe<void, bool>, 1, false},
-    {"showDropIndicator", &w_QAbstractItemView_29, &describe<bool>, 0, false},
-    {"setDragEnabled", &w_QAbstractItemView_30, &describe<void, bool>, 1, false},
-    {"dragEnabled", &w_QAbstractItemView_31, &describe<bool>, 0, false},
-    {"setDragDropOverwriteMode", &w_QAbstractItemView_32, &describe<void, bool>, 1, false},
-    {"dragDropOverwriteMode", &w_QAbstractItemView_33, &describe<bool>, 0, false},
-    {"setDragDropMode", &w_QAbstractItemView_34, &describe<void, QAbstractItemView::DragDropMode>, 1, false},
-    {"dragDropMode", &w_QAbstractItemView_35, &describe<QAbstractItemView::DragDropMode>, 0, false},
-    {"setDefaultDropAction", &w_QAbstractItemView_36, &describe<void, Qt::DropAction>, 1, false},
-    {"defaultDropAction", &w_QAbstractItemView_37, &describe<Qt::DropAction>, 0, false},
-    {"setAlternatingRowColors", &w_QAbstractItemView_38, &describe<void, bool>, 1, false},
-    {"alternatingRowColors", &w_QAbstractItemView_39, &describe<bool>, 0, false},
-    {"setIconSize", &w_QAbstractItemView_40, &describe<void, const QSize &>, 1, false},
-    {"iconSize", &w_QAbstractItemView_41, &describe<QSize>, 0, false},
-    {"setTextElideMode", &w_QAbstractItemView_42, &describe<void, Qt::TextElideMode>, 1, false},
-    {"textElideMode", &w_QAbstractItemView_43, &describe<Qt::TextElideMode>, 0, false},
-    {"keyboardSearch", &w_QAbstractItemView_44, &describe<void, const QString &>, 1, false},
-    {"visualRect", &w_QAbstractItemView_45, &describe<QRect, const QModelIndex &>, 1, false},
-    {"scrollTo", &w_QAbstractItemView_46, &describe<void, const QModelIndex &>, 1, false},
-    {"scrollTo", &w_QAbstractItemView_47, &describe<void, const QModelIndex &, QAbstractItemView::ScrollHint>, 2, false},
-    {"indexAt", &w_QAbstractItemView_48, &describe<QModelIndex, const QPoint &>, 1, false},
-    {"sizeHintForIndex", &w_QAbstractItemView_49, &describe<QSize, const QModelIndex &>, 1, false},
-    {"sizeHintForRow", &w_QAbstractItemView_50, &describe<int, int>, 1, false},
-    {"sizeHintForColumn", &w_QAbstractItemView_51, &describe<int, int>, 1, false},
-    {"openPersistentEditor", &w_QAbstractItemView_52, &describe<void, const QModelIndex &>, 1, false},
-    {"closePersistentEditor", &w_QAbstractItemView_53, &describe<void, const QModelIndex &>, 1, false},
-    {"isPersistentEditorOpen", &w_QAbstractItemView_54, &describe<bool, const QModelIndex &>, 1, false},
-    {"setIndexWidget", &w_QAbstractItemView_55, &describe<void, const QModelIndex &, QWidget *>, 2, false},
-    {"indexWidget", &w_QAbstractItemView_56, &describe<QWidget *, const QModelIndex &>, 1, false},
-    {"setItemDelegateForRow", &w_QAbstractItemView_57, &describe<void, int, QAbstractItemDelegate *>, 2, false},
-    {"itemDelegateForRow", &w_QAbstractItemView_58, &describe<QAbstractItemDelegate *, int>, 1, false},
-    {"setItemDelegateForColumn", &w_QAbstractItemView_59, &describe<void, int, QAbstractItemDelegate *>, 2, false},
-    {"itemDelegateForColumn", &w_QAbstractItemView_60, &describe<QAbstractItemDelegate *, int>, 1, false},
-    {"itemDelegateForIndex", &w_QAbstractItemView_61, &describe<QAbstractItemDelegate *, const QModelIndex &>, 1, false},
-    {"inputMethodQuery", &w_QAbstractItemView_62, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
-    {"reset", &w_QAbstractItemView_63, &describe<void>, 0, false},
-    {"setRootIndex", &w_QAbstractItemView_64, &describe<void, const QModelIndex &>, 1, false},
-    {"doItemsLayout", &w_QAbstractItemView_65, &describe<void>, 0, false},
-    {"selectAll", &w_QAbstractItemView_66, &describe<void>, 0, false},
-    {"edit", &w_QAbstractItemView_67, &describe<void, const QModelIndex &>, 1, false},
-    {"clearSelection", &w_QAbstractItemView_68, &describe<void>, 0, false},
-    {"setCurrentIndex", &w_QAbstractItemView_69, &describe<void, const QModelIndex &>, 1, false},
-    {"scrollToTop", &w_QAbstractItemView_70, &describe<void>, 0, false},
-    {"scrollToBottom", &w_QAbstractItemView_71, &describe<void>, 0, false},
-    {"update", &w_QAbstractItemView_72, &describe<void, const QModelIndex &>, 1, false},
-    {"pressed", &w_QAbstractItemView_73, &describe<void, const QModelIndex &>, 1, false},
-    {"clicked", &w_QAbstractItemView_74, &describe<void, const QModelIndex &>, 1, false},
-    {"doubleClicked", &w_QAbstractItemView_75, &describe<void, const QModelIndex &>, 1, false},
-    {"activated", &w_QAbstractItemView_76, &describe<void, const QModelIndex &>, 1, false},
-    {"entered", &w_QAbstractItemView_77, &describe<void, const QModelIndex &>, 1, false},
-    {"viewportEntered", &w_QAbstractItemView_78, &describe<void>, 0, false},
-    {"iconSizeChanged", &w_QAbstractItemView_79, &describe<void, const QSize &>, 1, false},
+    {"qt_metacast", &w_QAbstractItemView_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractItemView_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setModel", &w_QAbstractItemView_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"model", &w_QAbstractItemView_4, &describe<QAbstractItemModel *>, 0, false},
+    {"setSelectionModel", &w_QAbstractItemView_5, &describe<void, QItemSelectionModel *>, 1, false},
+    {"selectionModel", &w_QAbstractItemView_6, &describe<QItemSelectionModel *>, 0, false},
+    {"setItemDelegate", &w_QAbstractItemView_7, &describe<void, QAbstractItemDelegate *>, 1, false},
+    {"itemDelegate", &w_QAbstractItemView_8, &describe<QAbstractItemDelegate *>, 0, false},
+    {"setSelectionMode", &w_QAbstractItemView_9, &describe<void, QAbstractItemView::SelectionMode>, 1, false},
+    {"selectionMode", &w_QAbstractItemView_10, &describe<QAbstractItemView::SelectionMode>, 0, false},
+    {"setSelectionBehavior", &w_QAbstractItemView_11, &describe<void, QAbstractItemView::SelectionBehavior>, 1, false},
+    {"selectionBehavior", &w_QAbstractItemView_12, &describe<QAbstractItemView::SelectionBehavior>, 0, false},
+    {"currentIndex", &w_QAbstractItemView_13, &describe<QModelIndex>, 0, false},
+    {"rootIndex", &w_QAbstractItemView_14, &describe<QModelIndex>, 0, false},
+    {"setEditTriggers", &w_QAbstractItemView_15, &describe<void, QFlags<QAbstractItemView::EditTrigger>>, 1, false},
+    {"editTriggers", &w_QAbstractItemView_16, &describe<QFlags<QAbstractItemView::EditTrigger>>, 0, false},
+    {"setVerticalScrollMode", &w_QAbstractItemView_17, &describe<void, QAbstractItemView::ScrollMode>, 1, false},
+    {"verticalScrollMode", &w_QAbstractItemView_18, &describe<QAbstractItemView::ScrollMode>, 0, false},
+    {"resetVerticalScrollMode", &w_QAbstractItemView_19, &describe<void>, 0, false},
+    {"setHorizontalScrollMode", &w_QAbstractItemView_20, &describe<void, QAbstractItemView::ScrollMode>, 1, false},
+    {"horizontalScrollMode", &w_QAbstractItemView_21, &describe<QAbstractItemView::ScrollMode>, 0, false},
+    {"resetHorizontalScrollMode", &w_QAbstractItemView_22, &describe<void>, 0, false},
+    {"setAutoScroll", &w_QAbstractItemView_23, &describe<void, bool>, 1, false},
+    {"hasAutoScroll", &w_QAbstractItemView_24, &describe<bool>, 0, false},
+    {"setAutoScrollMargin", &w_QAbstractItemView_25, &describe<void, int>, 1, false},
+    {"autoScrollMargin", &w_QAbstractItemView_26, &describe<int>, 0, false},
+    {"setTabKeyNavigation", &w_QAbstractItemView_27, &describe<void, bool>, 1, false},
+    {"tabKeyNavigation", &w_QAbstractItemView_28, &describe<bool>, 0, false},
+    {"setDropIndicatorShown", &w_QAbstractItemView_29, &describe<void, bool>, 1, false},
+    {"showDropIndicator", &w_QAbstractItemView_30, &describe<bool>, 0, false},
+    {"setDragEnabled", &w_QAbstractItemView_31, &describe<void, bool>, 1, false},
+    {"dragEnabled", &w_QAbstractItemView_32, &describe<bool>, 0, false},
+    {"setDragDropOverwriteMode", &w_QAbstractItemView_33, &describe<void, bool>, 1, false},
+    {"dragDropOverwriteMode", &w_QAbstractItemView_34, &describe<bool>, 0, false},
+    {"setDragDropMode", &w_QAbstractItemView_35, &describe<void, QAbstractItemView::DragDropMode>, 1, false},
+    {"dragDropMode", &w_QAbstractItemView_36, &describe<QAbstractItemView::DragDropMode>, 0, false},
+    {"setDefaultDropAction", &w_QAbstractItemView_37, &describe<void, Qt::DropAction>, 1, false},
+    {"defaultDropAction", &w_QAbstractItemView_38, &describe<Qt::DropAction>, 0, false},
+    {"setAlternatingRowColors", &w_QAbstractItemView_39, &describe<void, bool>, 1, false},
+    {"alternatingRowColors", &w_QAbstractItemView_40, &describe<bool>, 0, false},
+    {"setIconSize", &w_QAbstractItemView_41, &describe<void, const QSize &>, 1, false},
+    {"iconSize", &w_QAbstractItemView_42, &describe<QSize>, 0, false},
+    {"setTextElideMode", &w_QAbstractItemView_43, &describe<void, Qt::TextElideMode>, 1, false},
+    {"textElideMode", &w_QAbstractItemView_44, &describe<Qt::TextElideMode>, 0, false},
+    {"keyboardSearch", &w_QAbstractItemView_45, &describe<void, const QString &>, 1, false},
+    {"visualRect", &w_QAbstractItemView_46, &describe<QRect, const QModelIndex &>, 1, false},
+    {"scrollTo", &w_QAbstractItemView_47, &describe<void, const QModelIndex &>, 1, false},
+    {"scrollTo", &w_QAbstractItemView_48, &describe<void, const QModelIndex &, QAbstractItemView::ScrollHint>, 2, false},
+    {"indexAt", &w_QAbstractItemView_49, &describe<QModelIndex, const QPoint &>, 1, false},
+    {"sizeHintForIndex", &w_QAbstractItemView_50, &describe<QSize, const QModelIndex &>, 1, false},
+    {"sizeHintForRow", &w_QAbstractItemView_51, &describe<int, int>, 1, false},
+    {"sizeHintForColumn", &w_QAbstractItemView_52, &describe<int, int>, 1, false},
+    {"openPersistentEditor", &w_QAbstractItemView_53, &describe<void, const QModelIndex &>, 1, false},
+    {"closePersistentEditor", &w_QAbstractItemView_54, &describe<void, const QModelIndex &>, 1, false},
+    {"isPersistentEditorOpen", &w_QAbstractItemView_55, &describe<bool, const QModelIndex &>, 1, false},
+    {"setIndexWidget", &w_QAbstractItemView_56, &describe<void, const QModelIndex &, QWidget *>, 2, false},
+    {"indexWidget", &w_QAbstractItemView_57, &describe<QWidget *, const QModelIndex &>, 1, false},
+    {"setItemDelegateForRow", &w_QAbstractItemView_58, &describe<void, int, QAbstractItemDelegate *>, 2, false},
+    {"itemDelegateForRow", &w_QAbstractItemView_59, &describe<QAbstractItemDelegate *, int>, 1, false},
+    {"setItemDelegateForColumn", &w_QAbstractItemView_60, &describe<void, int, QAbstractItemDelegate *>, 2, false},
+    {"itemDelegateForColumn", &w_QAbstractItemView_61, &describe<QAbstractItemDelegate *, int>, 1, false},
+    {"itemDelegateForIndex", &w_QAbstractItemView_62, &describe<QAbstractItemDelegate *, const QModelIndex &>, 1, false},
+    {"inputMethodQuery", &w_QAbstractItemView_63, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"reset", &w_QAbstractItemView_64, &describe<void>, 0, false},
+    {"setRootIndex", &w_QAbstractItemView_65, &describe<void, const QModelIndex &>, 1, false},
+    {"doItemsLayout", &w_QAbstractItemView_66, &describe<void>, 0, false},
+    {"selectAll", &w_QAbstractItemView_67, &describe<void>, 0, false},
+    {"edit", &w_QAbstractItemView_68, &describe<void, const QModelIndex &>, 1, false},
+    {"clearSelection", &w_QAbstractItemView_69, &describe<void>, 0, false},
+    {"setCurrentIndex", &w_QAbstractItemView_70, &describe<void, const QModelIndex &>, 1, false},
+    {"scrollToTop", &w_QAbstractItemView_71, &describe<void>, 0, false},
+    {"scrollToBottom", &w_QAbstractItemView_72, &describe<void>, 0, false},
+    {"update", &w_QAbstractItemView_73, &describe<void, const QModelIndex &>, 1, false},
+    {"pressed", &w_QAbstractItemView_74, &describe<void, const QModelIndex &>, 1, false},
+    {"clicked", &w_QAbstractItemView_75, &describe<void, const QModelIndex &>, 1, false},
+    {"doubleClicked", &w_QAbstractItemView_76, &describe<void, const QModelIndex &>, 1, false},
+    {"activated", &w_QAbstractItemView_77, &describe<void, const QModelIndex &>, 1, false},
+    {"entered", &w_QAbstractItemView_78, &describe<void, const QModelIndex &>, 1, false},
+    {"viewportEntered", &w_QAbstractItemView_79, &describe<void>, 0, false},
+    {"iconSizeChanged", &w_QAbstractItemView_80, &describe<void, const QSize &>, 1, false},
 };
 const EnumRow QAbstractItemView_en[] = {
     {"SelectionMode", nullptr, nullptr, false},
@@ -3276,7 +3302,7 @@ Tables QAbstractItemView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemView_m;
-    t.numMethods = 80;
+    t.numMethods = 81;
     t.enums = QAbstractItemView_en;
     t.numEnums = 6;
     return t;
@@ -3327,16 +3353,17 @@ void *w_QAccessibleWidget_9(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QAccessibleWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->state()); }
 void *w_QAccessibleWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->foregroundColor()); }
 void *w_QAccessibleWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->backgroundColor()); }
-void *w_QAccessibleWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->actionNames()); }
-void *w_QAccessibleWidget_14(void *o, void **a) { (void)o; (void)a; self<QAccessibleWidget>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
-void *w_QAccessibleWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
-void *w_QAccessibleWidget_16(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0])); }
-void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
-void *w_QAccessibleWidget_18(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->interface_cast(native<QAccessible::InterfaceType>(a[0]))); }
+void *w_QAccessibleWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->actionNames()); }
+void *w_QAccessibleWidget_15(void *o, void **a) { (void)o; (void)a; self<QAccessibleWidget>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
+void *w_QAccessibleWidget_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleWidget>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
+void *w_QAccessibleWidget_17(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0])); }
+void *w_QAccessibleWidget_18(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1])); }
+void *w_QAccessibleWidget_19(void *o, void **a) { (void)o; (void)a; return new QAccessibleWidget(native<QWidget *>(a[0]), native<QAccessible::Role>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QAccessibleWidget_c[] = {
-    {&w_QAccessibleWidget_16, &describe<void, QWidget *>, 1},
-    {&w_QAccessibleWidget_17, &describe<void, QWidget *, QAccessible::Role>, 2},
-    {&w_QAccessibleWidget_18, &describe<void, QWidget *, QAccessible::Role, const QString &>, 3},
+    {&w_QAccessibleWidget_17, &describe<void, QWidget *>, 1},
+    {&w_QAccessibleWidget_18, &describe<void, QWidget *, QAccessible::Role>, 2},
+    {&w_QAccessibleWidget_19, &describe<void, QWidget *, QAccessible::Role, const QString &>, 3},
 };
 const MethodRow QAccessibleWidget_m[] = {
     {"isValid", &w_QAccessibleWidget_0, &describe<bool>, 0, false},
@@ -3352,9 +3379,10 @@ const MethodRow QAccessibleWidget_m[] = {
     {"state", &w_QAccessibleWidget_10, &describe<QAccessible::State>, 0, false},
     {"foregroundColor", &w_QAccessibleWidget_11, &describe<QColor>, 0, false},
     {"backgroundColor", &w_QAccessibleWidget_12, &describe<QColor>, 0, false},
-    {"actionNames", &w_QAccessibleWidget_13, &describe<QList<QString>>, 0, false},
-    {"doAction", &w_QAccessibleWidget_14, &describe<void, const QString &>, 1, false},
-    {"keyBindingsForAction", &w_QAccessibleWidget_15, &describe<QList<QString>, const QString &>, 1, false},
+    {"interface_cast", &w_QAccessibleWidget_13, &describe<void *, QAccessible::InterfaceType>, 1, false},
+    {"actionNames", &w_QAccessibleWidget_14, &describe<QList<QString>>, 0, false},
+    {"doAction", &w_QAccessibleWidget_15, &describe<void, const QString &>, 1, false},
+    {"keyBindingsForAction", &w_QAccessibleWidget_16, &describe<QList<QString>, const QString &>, 1, false},
 };
 Tables QAccessibleWidget_tables()
 {
@@ -3363,7 +3391,7 @@ Tables QAccessibleWidget_tables()
     t.constructors = QAccessibleWidget_c;
     t.numConstructors = 3;
     t.methods = QAccessibleWidget_m;
-    t.numMethods = 16;
+    t.numMethods = 17;
     return t;
 }
 class WexelClass_QAccessibleWidget : public BindingClass
@@ -3372,104 +3400,106 @@ public:
     WexelClass_QAccessibleWidget() : BindingClass("QAccessibleWidget", QAccessibleWidget_tables()) {}
 };
 void *w_QApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->metaObject()); }
-void *w_QApplication_1(void *o, void **a) { (void)o; (void)a; return give(QApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QApplication_2(void *o, void **a) { (void)o; (void)a; return give(QApplication::style()); }
-void *w_QApplication_3(void *o, void **a) { (void)o; (void)a; QApplication::setStyle(native<QStyle *>(a[0])); return nullptr; }
-void *w_QApplication_4(void *o, void **a) { (void)o; (void)a; return give(QApplication::setStyle(native<const QString &>(a[0]))); }
-void *w_QApplication_5(void *o, void **a) { (void)o; (void)a; return give(QApplication::palette(native<const QWidget *>(a[0]))); }
-void *w_QApplication_6(void *o, void **a) { (void)o; (void)a; return give(QApplication::palette(native<const char *>(a[0]))); }
-void *w_QApplication_7(void *o, void **a) { (void)o; (void)a; QApplication::setPalette(native<const QPalette &>(a[0])); return nullptr; }
-void *w_QApplication_8(void *o, void **a) { (void)o; (void)a; QApplication::setPalette(native<const QPalette &>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QApplication_9(void *o, void **a) { (void)o; (void)a; return give(QApplication::font()); }
-void *w_QApplication_10(void *o, void **a) { (void)o; (void)a; return give(QApplication::font(native<const QWidget *>(a[0]))); }
-void *w_QApplication_11(void *o, void **a) { (void)o; (void)a; return give(QApplication::font(native<const char *>(a[0]))); }
-void *w_QApplication_12(void *o, void **a) { (void)o; (void)a; QApplication::setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QApplication_13(void *o, void **a) { (void)o; (void)a; QApplication::setFont(native<const QFont &>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QApplication_14(void *o, void **a) { (void)o; (void)a; return give(QApplication::allWidgets()); }
-void *w_QApplication_15(void *o, void **a) { (void)o; (void)a; return give(QApplication::topLevelWidgets()); }
-void *w_QApplication_16(void *o, void **a) { (void)o; (void)a; return give(QApplication::activePopupWidget()); }
-void *w_QApplication_17(void *o, void **a) { (void)o; (void)a; return give(QApplication::activeModalWidget()); }
-void *w_QApplication_18(void *o, void **a) { (void)o; (void)a; return give(QApplication::focusWidget()); }
-void *w_QApplication_19(void *o, void **a) { (void)o; (void)a; return give(QApplication::activeWindow()); }
-void *w_QApplication_20(void *o, void **a) { (void)o; (void)a; QApplication::setActiveWindow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QApplication_21(void *o, void **a) { (void)o; (void)a; return give(QApplication::widgetAt(native<const QPoint &>(a[0]))); }
-void *w_QApplication_22(void *o, void **a) { (void)o; (void)a; return give(QApplication::widgetAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QApplication_23(void *o, void **a) { (void)o; (void)a; return give(QApplication::topLevelAt(native<const QPoint &>(a[0]))); }
-void *w_QApplication_24(void *o, void **a) { (void)o; (void)a; return give(QApplication::topLevelAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QApplication_25(void *o, void **a) { (void)o; (void)a; QApplication::beep(); return nullptr; }
-void *w_QApplication_26(void *o, void **a) { (void)o; (void)a; QApplication::alert(native<QWidget *>(a[0])); return nullptr; }
-void *w_QApplication_27(void *o, void **a) { (void)o; (void)a; QApplication::alert(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QApplication_28(void *o, void **a) { (void)o; (void)a; QApplication::setCursorFlashTime(native<int>(a[0])); return nullptr; }
-void *w_QApplication_29(void *o, void **a) { (void)o; (void)a; return give(QApplication::cursorFlashTime()); }
-void *w_QApplication_30(void *o, void **a) { (void)o; (void)a; QApplication::setDoubleClickInterval(native<int>(a[0])); return nullptr; }
-void *w_QApplication_31(void *o, void **a) { (void)o; (void)a; return give(QApplication::doubleClickInterval()); }
-void *w_QApplication_32(void *o, void **a) { (void)o; (void)a; QApplication::setKeyboardInputInterval(native<int>(a[0])); return nullptr; }
-void *w_QApplication_33(void *o, void **a) { (void)o; (void)a; return give(QApplication::keyboardInputInterval()); }
-void *w_QApplication_34(void *o, void **a) { (void)o; (void)a; QApplication::setWheelScrollLines(native<int>(a[0])); return nullptr; }
-void *w_QApplication_35(void *o, void **a) { (void)o; (void)a; return give(QApplication::wheelScrollLines()); }
-void *w_QApplication_36(void *o, void **a) { (void)o; (void)a; QApplication::setStartDragTime(native<int>(a[0])); return nullptr; }
-void *w_QApplication_37(void *o, void **a) { (void)o; (void)a; return give(QApplication::startDragTime()); }
-void *w_QApplication_38(void *o, void **a) { (void)o; (void)a; QApplication::setStartDragDistance(native<int>(a[0])); return nullptr; }
-void *w_QApplication_39(void *o, void **a) { (void)o; (void)a; return give(QApplication::startDragDistance()); }
-void *w_QApplication_40(void *o, void **a) { (void)o; (void)a; return give(QApplication::exec()); }
-void *w_QApplication_41(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QApplication_42(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->focusChanged(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QApplication_43(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->styleSheet()); }
-void *w_QApplication_44(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->setStyleSheet(native<const QString &>(a[0])); return nullptr; }
-void *w_QApplication_45(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->setAutoSipEnabled(native<const bool>(a[0])); return nullptr; }
-void *w_QApplication_46(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->autoSipEnabled()); }
-void *w_QApplication_47(void *o, void **a) { (void)o; (void)a; QApplication::closeAllWindows(); return nullptr; }
-void *w_QApplication_48(void *o, void **a) { (void)o; (void)a; QApplication::aboutQt(); return nullptr; }
+void *w_QApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QApplication_2(void *o, void **a) { (void)o; (void)a; return give(QApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QApplication_3(void *o, void **a) { (void)o; (void)a; return give(QApplication::style()); }
+void *w_QApplication_4(void *o, void **a) { (void)o; (void)a; QApplication::setStyle(native<QStyle *>(a[0])); return nullptr; }
+void *w_QApplication_5(void *o, void **a) { (void)o; (void)a; return give(QApplication::setStyle(native<const QString &>(a[0]))); }
+void *w_QApplication_6(void *o, void **a) { (void)o; (void)a; return give(QApplication::palette(native<const QWidget *>(a[0]))); }
+void *w_QApplication_7(void *o, void **a) { (void)o; (void)a; return give(QApplication::palette(native<const char *>(a[0]))); }
+void *w_QApplication_8(void *o, void **a) { (void)o; (void)a; QApplication::setPalette(native<const QPalette &>(a[0])); return nullptr; }
+void *w_QApplication_9(void *o, void **a) { (void)o; (void)a; QApplication::setPalette(native<const QPalette &>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *w_QApplication_10(void *o, void **a) { (void)o; (void)a; return give(QApplication::font()); }
+void *w_QApplication_11(void *o, void **a) { (void)o; (void)a; return give(QApplication::font(native<const QWidget *>(a[0]))); }
+void *w_QApplication_12(void *o, void **a) { (void)o; (void)a; return give(QApplication::font(native<const char *>(a[0]))); }
+void *w_QApplication_13(void *o, void **a) { (void)o; (void)a; QApplication::setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QApplication_14(void *o, void **a) { (void)o; (void)a; QApplication::setFont(native<const QFont &>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *w_QApplication_15(void *o, void **a) { (void)o; (void)a; return give(QApplication::allWidgets()); }
+void *w_QApplication_16(void *o, void **a) { (void)o; (void)a; return give(QApplication::topLevelWidgets()); }
+void *w_QApplication_17(void *o, void **a) { (void)o; (void)a; return give(QApplication::activePopupWidget()); }
+void *w_QApplication_18(void *o, void **a) { (void)o; (void)a; return give(QApplication::activeModalWidget()); }
+void *w_QApplication_19(void *o, void **a) { (void)o; (void)a; return give(QApplication::focusWidget()); }
+void *w_QApplication_20(void *o, void **a) { (void)o; (void)a; return give(QApplication::activeWindow()); }
+void *w_QApplication_21(void *o, void **a) { (void)o; (void)a; QApplication::setActiveWindow(native<QWidget *>(a[0])); return nullptr; }
+void *w_QApplication_22(void *o, void **a) { (void)o; (void)a; return give(QApplication::widgetAt(native<const QPoint &>(a[0]))); }
+void *w_QApplication_23(void *o, void **a) { (void)o; (void)a; return give(QApplication::widgetAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QApplication_24(void *o, void **a) { (void)o; (void)a; return give(QApplication::topLevelAt(native<const QPoint &>(a[0]))); }
+void *w_QApplication_25(void *o, void **a) { (void)o; (void)a; return give(QApplication::topLevelAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QApplication_26(void *o, void **a) { (void)o; (void)a; QApplication::beep(); return nullptr; }
+void *w_QApplication_27(void *o, void **a) { (void)o; (void)a; QApplication::alert(native<QWidget *>(a[0])); return nullptr; }
+void *w_QApplication_28(void *o, void **a) { (void)o; (void)a; QApplication::alert(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QApplication_29(void *o, void **a) { (void)o; (void)a; QApplication::setCursorFlashTime(native<int>(a[0])); return nullptr; }
+void *w_QApplication_30(void *o, void **a) { (void)o; (void)a; return give(QApplication::cursorFlashTime()); }
+void *w_QApplication_31(void *o, void **a) { (void)o; (void)a; QApplication::setDoubleClickInterval(native<int>(a[0])); return nullptr; }
+void *w_QApplication_32(void *o, void **a) { (void)o; (void)a; return give(QApplication::doubleClickInterval()); }
+void *w_QApplication_33(void *o, void **a) { (void)o; (void)a; QApplication::setKeyboardInputInterval(native<int>(a[0])); return nullptr; }
+void *w_QApplication_34(void *o, void **a) { (void)o; (void)a; return give(QApplication::keyboardInputInterval()); }
+void *w_QApplication_35(void *o, void **a) { (void)o; (void)a; QApplication::setWheelScrollLines(native<int>(a[0])); return nullptr; }
+void *w_QApplication_36(void *o, void **a) { (void)o; (void)a; return give(QApplication::wheelScrollLines()); }
+void *w_QApplication_37(void *o, void **a) { (void)o; (void)a; QApplication::setStartDragTime(native<int>(a[0])); return nullptr; }
+void *w_QApplication_38(void *o, void **a) { (void)o; (void)a; return give(QApplication::startDragTime()); }
+void *w_QApplication_39(void *o, void **a) { (void)o; (void)a; QApplication::setStartDragDistance(native<int>(a[0])); return nullptr; }
+void *w_QApplication_40(void *o, void **a) { (void)o; (void)a; return give(QApplication::startDragDistance()); }
+void *w_QApplication_41(void *o, void **a) { (void)o; (void)a; return give(QApplication::exec()); }
+void *w_QApplication_42(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QApplication_43(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->focusChanged(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QApplication_44(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->styleSheet()); }
+void *w_QApplication_45(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->setStyleSheet(native<const QString &>(a[0])); return nullptr; }
+void *w_QApplication_46(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->setAutoSipEnabled(native<const bool>(a[0])); return nullptr; }
+void *w_QApplication_47(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->autoSipEnabled()); }
+void *w_QApplication_48(void *o, void **a) { (void)o; (void)a; QApplication::closeAllWindows(); return nullptr; }
+void *w_QApplication_49(void *o, void **a) { (void)o; (void)a; QApplication::aboutQt(); return nullptr; }
 const MethodRow QApplication_m[] = {
     {"metaObject", &w_QApplication_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QApplication_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"style", &w_QApplication_2, &describe<QStyle *>, 0, true},
-    {"setStyle", &w_QApplication_3, &describe<void, QStyle *>, 1, true},
-    {"setStyle", &w_QApplication_4, &describe<QStyle *, const QString &>, 1, true},
-    {"palette", &w_QApplication_5, &describe<QPalette, const QWidget *>, 1, true},
-    {"palette", &w_QApplication_6, &describe<QPalette, const char *>, 1, true},
-    {"setPalette", &w_QApplication_7, &describe<void, const QPalette &>, 1, true},
-    {"setPalette", &w_QApplication_8, &describe<void, const QPalette &, const char *>, 2, true},
-    {"font", &w_QApplication_9, &describe<QFont>, 0, true},
-    {"font", &w_QApplication_10, &describe<QFont, const QWidget *>, 1, true},
-    {"font", &w_QApplication_11, &describe<QFont, const char *>, 1, true},
-    {"setFont", &w_QApplication_12, &describe<void, const QFont &>, 1, true},
-    {"setFont", &w_QApplication_13, &describe<void, const QFont &, const char *>, 2, true},
-    {"allWidgets", &w_QApplication_14, &describe<QList<QWidget *>>, 0, true},
-    {"topLevelWidgets", &w_QApplication_15, &describe<QList<QWidget *>>, 0, true},
-    {"activePopupWidget", &w_QApplication_16, &describe<QWidget *>, 0, true},
-    {"activeModalWidget", &w_QApplication_17, &describe<QWidget *>, 0, true},
-    {"focusWidget", &w_QApplication_18, &describe<QWidget *>, 0, true},
-    {"activeWindow", &w_QApplication_19, &describe<QWidget *>, 0, true},
-    {"setActiveWindow", &w_QApplication_20, &describe<void, QWidget *>, 1, true},
-    {"widgetAt", &w_QApplication_21, &describe<QWidget *, const QPoint &>, 1, true},
-    {"widgetAt", &w_QApplication_22, &describe<QWidget *, int, int>, 2, true},
-    {"topLevelAt", &w_QApplication_23, &describe<QWidget *, const QPoint &>, 1, true},
-    {"topLevelAt", &w_QApplication_24, &describe<QWidget *, int, int>, 2, true},
-    {"beep", &w_QApplication_25, &describe<void>, 0, true},
-    {"alert", &w_QApplication_26, &describe<void, QWidget *>, 1, true},
-    {"alert", &w_QApplication_27, &describe<void, QWidget *, int>, 2, true},
-    {"setCursorFlashTime", &w_QApplication_28, &describe<void, int>, 1, true},
-    {"cursorFlashTime", &w_QApplication_29, &describe<int>, 0, true},
-    {"setDoubleClickInterval", &w_QApplication_30, &describe<void, int>, 1, true},
-    {"doubleClickInterval", &w_QApplication_31, &describe<int>, 0, true},
-    {"setKeyboardInputInterval", &w_QApplication_32, &describe<void, int>, 1, true},
-    {"keyboardInputInterval", &w_QApplication_33, &describe<int>, 0, true},
-    {"setWheelScrollLines", &w_QApplication_34, &describe<void, int>, 1, true},
-    {"wheelScrollLines", &w_QApplication_35, &describe<int>, 0, true},
-    {"setStartDragTime", &w_QApplication_36, &describe<void, int>, 1, true},
-    {"startDragTime", &w_QApplication_37, &describe<int>, 0, true},
-    {"setStartDragDistance", &w_QApplication_38, &describe<void, int>, 1, true},
-    {"startDragDistance", &w_QApplication_39, &describe<int>, 0, true},
-    {"exec", &w_QApplication_40, &describe<int>, 0, true},
-    {"notify", &w_QApplication_41, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"focusChanged", &w_QApplication_42, &describe<void, QWidget *, QWidget *>, 2, false},
-    {"styleSheet", &w_QApplication_43, &describe<QString>, 0, false},
-    {"setStyleSheet", &w_QApplication_44, &describe<void, const QString &>, 1, false},
-    {"setAutoSipEnabled", &w_QApplication_45, &describe<void, const bool>, 1, false},
-    {"autoSipEnabled", &w_QApplication_46, &describe<bool>, 0, false},
-    {"closeAllWindows", &w_QApplication_47, &describe<void>, 0, true},
-    {"aboutQt", &w_QApplication_48, &describe<void>, 0, true},
+    {"qt_metacast", &w_QApplication_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QApplication_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"style", &w_QApplication_3, &describe<QStyle *>, 0, true},
+    {"setStyle", &w_QApplication_4, &describe<void, QStyle *>, 1, true},
+    {"setStyle", &w_QApplication_5, &describe<QStyle *, const QString &>, 1, true},
+    {"palette", &w_QApplication_6, &describe<QPalette, const QWidget *>, 1, true},
+    {"palette", &w_QApplication_7, &describe<QPalette, const char *>, 1, true},
+    {"setPalette", &w_QApplication_8, &describe<void, const QPalette &>, 1, true},
+    {"setPalette", &w_QApplication_9, &describe<void, const QPalette &, const char *>, 2, true},
+    {"font", &w_QApplication_10, &describe<QFont>, 0, true},
+    {"font", &w_QApplication_11, &describe<QFont, const QWidget *>, 1, true},
+    {"font", &w_QApplication_12, &describe<QFont, const char *>, 1, true},
+    {"setFont", &w_QApplication_13, &describe<void, const QFont &>, 1, true},
+    {"setFont", &w_QApplication_14, &describe<void, const QFont &, const char *>, 2, true},
+    {"allWidgets", &w_QApplication_15, &describe<QList<QWidget *>>, 0, true},
+    {"topLevelWidgets", &w_QApplication_16, &describe<QList<QWidget *>>, 0, true},
+    {"activePopupWidget", &w_QApplication_17, &describe<QWidget *>, 0, true},
+    {"activeModalWidget", &w_QApplication_18, &describe<QWidget *>, 0, true},
+    {"focusWidget", &w_QApplication_19, &describe<QWidget *>, 0, true},
+    {"activeWindow", &w_QApplication_20, &describe<QWidget *>, 0, true},
+    {"setActiveWindow", &w_QApplication_21, &describe<void, QWidget *>, 1, true},
+    {"widgetAt", &w_QApplication_22, &describe<QWidget *, const QPoint &>, 1, true},
+    {"widgetAt", &w_QApplication_23, &describe<QWidget *, int, int>, 2, true},
+    {"topLevelAt", &w_QApplication_24, &describe<QWidget *, const QPoint &>, 1, true},
+    {"topLevelAt", &w_QApplication_25, &describe<QWidget *, int, int>, 2, true},
+    {"beep", &w_QApplication_26, &describe<void>, 0, true},
+    {"alert", &w_QApplication_27, &describe<void, QWidget *>, 1, true},
+    {"alert", &w_QApplication_28, &describe<void, QWidget *, int>, 2, true},
+    {"setCursorFlashTime", &w_QApplication_29, &describe<void, int>, 1, true},
+    {"cursorFlashTime", &w_QApplication_30, &describe<int>, 0, true},
+    {"setDoubleClickInterval", &w_QApplication_31, &describe<void, int>, 1, true},
+    {"doubleClickInterval", &w_QApplication_32, &describe<int>, 0, true},
+    {"setKeyboardInputInterval", &w_QApplication_33, &describe<void, int>, 1, true},
+    {"keyboardInputInterval", &w_QApplication_34, &describe<int>, 0, true},
+    {"setWheelScrollLines", &w_QApplication_35, &describe<void, int>, 1, true},
+    {"wheelScrollLines", &w_QApplication_36, &describe<int>, 0, true},
+    {"setStartDragTime", &w_QApplication_37, &describe<void, int>, 1, true},
+    {"startDragTime", &w_QApplication_38, &describe<int>, 0, true},
+    {"setStartDragDistance", &w_QApplication_39, &describe<void, int>, 1, true},
+    {"startDragDistance", &w_QApplication_40, &describe<int>, 0, true},
+    {"exec", &w_QApplication_41, &describe<int>, 0, true},
+    {"notify", &w_QApplication_42, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"focusChanged", &w_QApplication_43, &describe<void, QWidget *, QWidget *>, 2, false},
+    {"styleSheet", &w_QApplication_44, &describe<QString>, 0, false},
+    {"setStyleSheet", &w_QApplication_45, &describe<void, const QString &>, 1, false},
+    {"setAutoSipEnabled", &w_QApplication_46, &describe<void, const bool>, 1, false},
+    {"autoSipEnabled", &w_QApplication_47, &describe<bool>, 0, false},
+    {"closeAllWindows", &w_QApplication_48, &describe<void>, 0, true},
+    {"aboutQt", &w_QApplication_49, &describe<void>, 0, true},
 };
 Tables QApplication_tables()
 {
@@ -3479,7 +3509,7 @@ Tables QApplication_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QApplication_m;
-    t.numMethods = 49;
+    t.numMethods = 50;
     return t;
 }
 const PropertyRow QApplication_p[] = {
@@ -3697,98 +3727,100 @@ public:
     WexelClass_QWidgetItemV2() : BindingClass("QWidgetItemV2", QWidgetItemV2_tables()) {}
 };
 void *w_QLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->metaObject()); }
-void *w_QLayout_1(void *o, void **a) { (void)o; (void)a; return give(QLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->spacing()); }
-void *w_QLayout_3(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
-void *w_QLayout_4(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setContentsMargins(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QLayout_5(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setContentsMargins(native<const QMargins &>(a[0])); return nullptr; }
-void *w_QLayout_6(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->unsetContentsMargins(); return nullptr; }
-void *w_QLayout_7(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QLayout>(o)->getContentsMargins(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsMargins()); }
-void *w_QLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsRect()); }
-void *w_QLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
-void *w_QLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QLayout *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
-void *w_QLayout_12(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSizeConstraint(native<QLayout::SizeConstraint>(a[0])); return nullptr; }
-void *w_QLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->sizeConstraint()); }
-void *w_QLayout_14(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setMenuBar(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->menuBar()); }
-void *w_QLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->parentWidget()); }
-void *w_QLayout_17(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->invalidate(); return nullptr; }
-void *w_QLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->geometry()); }
-void *w_QLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->activate()); }
-void *w_QLayout_20(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->update(); return nullptr; }
-void *w_QLayout_21(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_22(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QLayout_23(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_24(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->expandingDirections()); }
-void *w_QLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->minimumSize()); }
-void *w_QLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->maximumSize()); }
-void *w_QLayout_28(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QWidget *>(a[0]))); }
-void *w_QLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QLayoutItem *>(a[0]))); }
-void *w_QLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->count()); }
-void *w_QLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEmpty()); }
-void *w_QLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->controlTypes()); }
-void *w_QLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->replaceWidget(native<QWidget *>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumHeightForWidth(native<int>(a[0]))); }
-void *w_QLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalHeightForWidth(native<int>(a[0]))); }
-void *w_QLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumSize()); }
-void *w_QLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMaximumSize()); }
-void *w_QLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalSizeHint()); }
-void *w_QLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->layout()); }
-void *w_QLayout_43(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEnabled()); }
-void *w_QLayout_45(void *o, void **a) { (void)o; (void)a; return give(QLayout::closestAcceptableSize(native<const QWidget *>(a[0]), native<const QSize &>(a[1]))); }
+void *w_QLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QLayout_2(void *o, void **a) { (void)o; (void)a; return give(QLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->spacing()); }
+void *w_QLayout_4(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
+void *w_QLayout_5(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setContentsMargins(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QLayout_6(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setContentsMargins(native<const QMargins &>(a[0])); return nullptr; }
+void *w_QLayout_7(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->unsetContentsMargins(); return nullptr; }
+void *w_QLayout_8(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QLayout>(o)->getContentsMargins(&out0, &out1, &out2, &out3); return nullptr; }
+void *w_QLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsMargins()); }
+void *w_QLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsRect()); }
+void *w_QLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
+void *w_QLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QLayout *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
+void *w_QLayout_13(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSizeConstraint(native<QLayout::SizeConstraint>(a[0])); return nullptr; }
+void *w_QLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->sizeConstraint()); }
+void *w_QLayout_15(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setMenuBar(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->menuBar()); }
+void *w_QLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->parentWidget()); }
+void *w_QLayout_18(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->invalidate(); return nullptr; }
+void *w_QLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->geometry()); }
+void *w_QLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->activate()); }
+void *w_QLayout_21(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->update(); return nullptr; }
+void *w_QLayout_22(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLayout_23(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QLayout_24(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLayout_25(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->expandingDirections()); }
+void *w_QLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->minimumSize()); }
+void *w_QLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->maximumSize()); }
+void *w_QLayout_29(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->takeAt(native<int>(a[0]))); }
+void *w_QLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QWidget *>(a[0]))); }
+void *w_QLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QLayoutItem *>(a[0]))); }
+void *w_QLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->count()); }
+void *w_QLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEmpty()); }
+void *w_QLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->controlTypes()); }
+void *w_QLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->replaceWidget(native<QWidget *>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumHeightForWidth(native<int>(a[0]))); }
+void *w_QLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalHeightForWidth(native<int>(a[0]))); }
+void *w_QLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumSize()); }
+void *w_QLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMaximumSize()); }
+void *w_QLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalSizeHint()); }
+void *w_QLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->layout()); }
+void *w_QLayout_44(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEnabled()); }
+void *w_QLayout_46(void *o, void **a) { (void)o; (void)a; return give(QLayout::closestAcceptableSize(native<const QWidget *>(a[0]), native<const QSize &>(a[1]))); }
 const MethodRow QLayout_m[] = {
     {"metaObject", &w_QLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"spacing", &w_QLayout_2, &describe<int>, 0, false},
-    {"setSpacing", &w_QLayout_3, &describe<void, int>, 1, false},
-    {"setContentsMargins", &w_QLayout_4, &describe<void, int, int, int, int>, 4, false},
-    {"setContentsMargins", &w_QLayout_5, &describe<void, const QMargins &>, 1, false},
-    {"unsetContentsMargins", &w_QLayout_6, &describe<void>, 0, false},
-    {"getContentsMargins", &w_QLayout_7, &describe<void>, 0, false},
-    {"contentsMargins", &w_QLayout_8, &describe<QMargins>, 0, false},
-    {"contentsRect", &w_QLayout_9, &describe<QRect>, 0, false},
-    {"setAlignment", &w_QLayout_10, &describe<bool, QWidget *, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"setAlignment", &w_QLayout_11, &describe<bool, QLayout *, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"setSizeConstraint", &w_QLayout_12, &describe<void, QLayout::SizeConstraint>, 1, false},
-    {"sizeConstraint", &w_QLayout_13, &describe<QLayout::SizeConstraint>, 0, false},
-    {"setMenuBar", &w_QLayout_14, &describe<void, QWidget *>, 1, false},
-    {"menuBar", &w_QLayout_15, &describe<QWidget *>, 0, false},
-    {"parentWidget", &w_QLayout_16, &describe<QWidget *>, 0, false},
-    {"invalidate", &w_QLayout_17, &describe<void>, 0, false},
-    {"geometry", &w_QLayout_18, &describe<QRect>, 0, false},
-    {"activate", &w_QLayout_19, &describe<bool>, 0, false},
-    {"update", &w_QLayout_20, &describe<void>, 0, false},
-    {"addWidget", &w_QLayout_21, &describe<void, QWidget *>, 1, false},
-    {"addItem", &w_QLayout_22, &describe<void, QLayoutItem *>, 1, false},
-    {"removeWidget", &w_QLayout_23, &describe<void, QWidget *>, 1, false},
-    {"removeItem", &w_QLayout_24, &describe<void, QLayoutItem *>, 1, false},
-    {"expandingDirections", &w_QLayout_25, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"minimumSize", &w_QLayout_26, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QLayout_27, &describe<QSize>, 0, false},
-    {"setGeometry", &w_QLayout_28, &describe<void, const QRect &>, 1, false},
-    {"itemAt", &w_QLayout_29, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QLayout_30, &describe<QLayoutItem *, int>, 1, false},
-    {"indexOf", &w_QLayout_31, &describe<int, const QWidget *>, 1, false},
-    {"indexOf", &w_QLayout_32, &describe<int, const QLayoutItem *>, 1, false},
-    {"count", &w_QLayout_33, &describe<int>, 0, false},
-    {"isEmpty", &w_QLayout_34, &describe<bool>, 0, false},
-    {"controlTypes", &w_QLayout_35, &describe<QFlags<QSizePolicy::ControlType>>, 0, false},
-    {"replaceWidget", &w_QLayout_36, &describe<QLayoutItem *, QWidget *, QWidget *>, 2, false},
-    {"totalMinimumHeightForWidth", &w_QLayout_37, &describe<int, int>, 1, false},
-    {"totalHeightForWidth", &w_QLayout_38, &describe<int, int>, 1, false},
-    {"totalMinimumSize", &w_QLayout_39, &describe<QSize>, 0, false},
-    {"totalMaximumSize", &w_QLayout_40, &describe<QSize>, 0, false},
-    {"totalSizeHint", &w_QLayout_41, &describe<QSize>, 0, false},
-    {"layout", &w_QLayout_42, &describe<QLayout *>, 0, false},
-    {"setEnabled", &w_QLayout_43, &describe<void, bool>, 1, false},
-    {"isEnabled", &w_QLayout_44, &describe<bool>, 0, false},
-    {"closestAcceptableSize", &w_QLayout_45, &describe<QSize, const QWidget *, const QSize &>, 2, true},
+    {"qt_metacast", &w_QLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"spacing", &w_QLayout_3, &describe<int>, 0, false},
+    {"setSpacing", &w_QLayout_4, &describe<void, int>, 1, false},
+    {"setContentsMargins", &w_QLayout_5, &describe<void, int, int, int, int>, 4, false},
+    {"setContentsMargins", &w_QLayout_6, &describe<void, const QMargins &>, 1, false},
+    {"unsetContentsMargins", &w_QLayout_7, &describe<void>, 0, false},
+    {"getContentsMargins", &w_QLayout_8, &describe<void>, 0, false},
+    {"contentsMargins", &w_QLayout_9, &describe<QMargins>, 0, false},
+    {"contentsRect", &w_QLayout_10, &describe<QRect>, 0, false},
+    {"setAlignment", &w_QLayout_11, &describe<bool, QWidget *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"setAlignment", &w_QLayout_12, &describe<bool, QLayout *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"setSizeConstraint", &w_QLayout_13, &describe<void, QLayout::SizeConstraint>, 1, false},
+    {"sizeConstraint", &w_QLayout_14, &describe<QLayout::SizeConstraint>, 0, false},
+    {"setMenuBar", &w_QLayout_15, &describe<void, QWidget *>, 1, false},
+    {"menuBar", &w_QLayout_16, &describe<QWidget *>, 0, false},
+    {"parentWidget", &w_QLayout_17, &describe<QWidget *>, 0, false},
+    {"invalidate", &w_QLayout_18, &describe<void>, 0, false},
+    {"geometry", &w_QLayout_19, &describe<QRect>, 0, false},
+    {"activate", &w_QLayout_20, &describe<bool>, 0, false},
+    {"update", &w_QLayout_21, &describe<void>, 0, false},
+    {"addWidget", &w_QLayout_22, &describe<void, QWidget *>, 1, false},
+    {"addItem", &w_QLayout_23, &describe<void, QLayoutItem *>, 1, false},
+    {"removeWidget", &w_QLayout_24, &describe<void, QWidget *>, 1, false},
+    {"removeItem", &w_QLayout_25, &describe<void, QLayoutItem *>, 1, false},
+    {"expandingDirections", &w_QLayout_26, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"minimumSize", &w_QLayout_27, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QLayout_28, &describe<QSize>, 0, false},
+    {"setGeometry", &w_QLayout_29, &describe<void, const QRect &>, 1, false},
+    {"itemAt", &w_QLayout_30, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QLayout_31, &describe<QLayoutItem *, int>, 1, false},
+    {"indexOf", &w_QLayout_32, &describe<int, const QWidget *>, 1, false},
+    {"indexOf", &w_QLayout_33, &describe<int, const QLayoutItem *>, 1, false},
+    {"count", &w_QLayout_34, &describe<int>, 0, false},
+    {"isEmpty", &w_QLayout_35, &describe<bool>, 0, false},
+    {"controlTypes", &w_QLayout_36, &describe<QFlags<QSizePolicy::ControlType>>, 0, false},
+    {"replaceWidget", &w_QLayout_37, &describe<QLayoutItem *, QWidget *, QWidget *>, 2, false},
+    {"totalMinimumHeightForWidth", &w_QLayout_38, &describe<int, int>, 1, false},
+    {"totalHeightForWidth", &w_QLayout_39, &describe<int, int>, 1, false},
+    {"totalMinimumSize", &w_QLayout_40, &describe<QSize>, 0, false},
+    {"totalMaximumSize", &w_QLayout_41, &describe<QSize>, 0, false},
+    {"totalSizeHint", &w_QLayout_42, &describe<QSize>, 0, false},
+    {"layout", &w_QLayout_43, &describe<QLayout *>, 0, false},
+    {"setEnabled", &w_QLayout_44, &describe<void, bool>, 1, false},
+    {"isEnabled", &w_QLayout_45, &describe<bool>, 0, false},
+    {"closestAcceptableSize", &w_QLayout_46, &describe<QSize, const QWidget *, const QSize &>, 2, true},
 };
 const EnumRow QLayout_en[] = {
     {"SizeConstraint", nullptr, nullptr, false},
@@ -3801,7 +3833,7 @@ Tables QLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QLayout_m;
-    t.numMethods = 46;
+    t.numMethods = 47;
     t.enums = QLayout_en;
     t.numEnums = 1;
     return t;
@@ -3825,110 +3857,112 @@ public:
     WexelPropertyDelegate_QLayout() : BindingPropertyDelegate("QLayout", WEXEL_ROWS(QLayout_p)) {}
 };
 void *w_QGridLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->metaObject()); }
-void *w_QGridLayout_1(void *o, void **a) { (void)o; (void)a; return give(QGridLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGridLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->sizeHint()); }
-void *w_QGridLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->minimumSize()); }
-void *w_QGridLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->maximumSize()); }
-void *w_QGridLayout_5(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setHorizontalSpacing(native<int>(a[0])); return nullptr; }
-void *w_QGridLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->horizontalSpacing()); }
-void *w_QGridLayout_7(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setVerticalSpacing(native<int>(a[0])); return nullptr; }
-void *w_QGridLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->verticalSpacing()); }
-void *w_QGridLayout_9(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
-void *w_QGridLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->spacing()); }
-void *w_QGridLayout_11(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setRowStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGridLayout_12(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setColumnStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGridLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->rowStretch(native<int>(a[0]))); }
-void *w_QGridLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->columnStretch(native<int>(a[0]))); }
-void *w_QGridLayout_15(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setRowMinimumHeight(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGridLayout_16(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setColumnMinimumWidth(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGridLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->rowMinimumHeight(native<int>(a[0]))); }
-void *w_QGridLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->columnMinimumWidth(native<int>(a[0]))); }
-void *w_QGridLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->columnCount()); }
-void *w_QGridLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->rowCount()); }
-void *w_QGridLayout_21(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->cellRect(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QGridLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->hasHeightForWidth()); }
-void *w_QGridLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QGridLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->minimumHeightForWidth(native<int>(a[0]))); }
-void *w_QGridLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->expandingDirections()); }
-void *w_QGridLayout_26(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->invalidate(); return nullptr; }
-void *w_QGridLayout_27(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QGridLayout_28(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGridLayout_29(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
-void *w_QGridLayout_30(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGridLayout_31(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGridLayout_32(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGridLayout_33(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
-void *w_QGridLayout_34(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGridLayout_35(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGridLayout_36(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setOriginCorner(native<Qt::Corner>(a[0])); return nullptr; }
-void *w_QGridLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->originCorner()); }
-void *w_QGridLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QGridLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->itemAtPosition(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QGridLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QGridLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->count()); }
-void *w_QGridLayout_42(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QGridLayout_43(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGridLayout_46(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGridLayout_47(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setDefaultPositioning(native<int>(a[0]), native<Qt::Orientation>(a[1])); return nullptr; }
-void *w_QGridLayout_48(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; int out3{}; int out4{}; self<QGridLayout>(o)->getItemPosition(native<int>(a[0]), &out1, &out2, &out3, &out4); return nullptr; }
-void *w_QGridLayout_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout()); }
-void *w_QGridLayout_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout(native<QWidget *>(a[0]))); }
+void *w_QGridLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGridLayout_2(void *o, void **a) { (void)o; (void)a; return give(QGridLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGridLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->sizeHint()); }
+void *w_QGridLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->minimumSize()); }
+void *w_QGridLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->maximumSize()); }
+void *w_QGridLayout_6(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setHorizontalSpacing(native<int>(a[0])); return nullptr; }
+void *w_QGridLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->horizontalSpacing()); }
+void *w_QGridLayout_8(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setVerticalSpacing(native<int>(a[0])); return nullptr; }
+void *w_QGridLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->verticalSpacing()); }
+void *w_QGridLayout_10(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
+void *w_QGridLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->spacing()); }
+void *w_QGridLayout_12(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setRowStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGridLayout_13(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setColumnStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGridLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->rowStretch(native<int>(a[0]))); }
+void *w_QGridLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->columnStretch(native<int>(a[0]))); }
+void *w_QGridLayout_16(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setRowMinimumHeight(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGridLayout_17(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setColumnMinimumWidth(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGridLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->rowMinimumHeight(native<int>(a[0]))); }
+void *w_QGridLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->columnMinimumWidth(native<int>(a[0]))); }
+void *w_QGridLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->columnCount()); }
+void *w_QGridLayout_21(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->rowCount()); }
+void *w_QGridLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->cellRect(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QGridLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->hasHeightForWidth()); }
+void *w_QGridLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QGridLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->minimumHeightForWidth(native<int>(a[0]))); }
+void *w_QGridLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->expandingDirections()); }
+void *w_QGridLayout_27(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->invalidate(); return nullptr; }
+void *w_QGridLayout_28(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QGridLayout_29(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGridLayout_30(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QGridLayout_31(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGridLayout_32(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGridLayout_33(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGridLayout_34(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QGridLayout_35(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGridLayout_36(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGridLayout_37(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setOriginCorner(native<Qt::Corner>(a[0])); return nullptr; }
+void *w_QGridLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->originCorner()); }
+void *w_QGridLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGridLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->itemAtPosition(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QGridLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->takeAt(native<int>(a[0]))); }
+void *w_QGridLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QGridLayout>(o)->count()); }
+void *w_QGridLayout_43(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QGridLayout_46(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGridLayout_47(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGridLayout_48(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setDefaultPositioning(native<int>(a[0]), native<Qt::Orientation>(a[1])); return nullptr; }
+void *w_QGridLayout_49(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; int out3{}; int out4{}; self<QGridLayout>(o)->getItemPosition(native<int>(a[0]), &out1, &out2, &out3, &out4); return nullptr; }
+void *w_QGridLayout_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout()); }
+void *w_QGridLayout_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout(native<QWidget *>(a[0]))); }
 const ConstructorRow QGridLayout_c[] = {
-    {&w_QGridLayout_49, &describe<void>, 0},
-    {&w_QGridLayout_50, &describe<void, QWidget *>, 1},
+    {&w_QGridLayout_50, &describe<void>, 0},
+    {&w_QGridLayout_51, &describe<void, QWidget *>, 1},
 };
 const MethodRow QGridLayout_m[] = {
     {"metaObject", &w_QGridLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGridLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QGridLayout_2, &describe<QSize>, 0, false},
-    {"minimumSize", &w_QGridLayout_3, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QGridLayout_4, &describe<QSize>, 0, false},
-    {"setHorizontalSpacing", &w_QGridLayout_5, &describe<void, int>, 1, false},
-    {"horizontalSpacing", &w_QGridLayout_6, &describe<int>, 0, false},
-    {"setVerticalSpacing", &w_QGridLayout_7, &describe<void, int>, 1, false},
-    {"verticalSpacing", &w_QGridLayout_8, &describe<int>, 0, false},
-    {"setSpacing", &w_QGridLayout_9, &describe<void, int>, 1, false},
-    {"spacing", &w_QGridLayout_10, &describe<int>, 0, false},
-    {"setRowStretch", &w_QGridLayout_11, &describe<void, int, int>, 2, false},
-    {"setColumnStretch", &w_QGridLayout_12, &describe<void, int, int>, 2, false},
-    {"rowStretch", &w_QGridLayout_13, &describe<int, int>, 1, false},
-    {"columnStretch", &w_QGridLayout_14, &describe<int, int>, 1, false},
-    {"setRowMinimumHeight", &w_QGridLayout_15, &describe<void, int, int>, 2, false},
-    {"setColumnMinimumWidth", &w_QGridLayout_16, &describe<void, int, int>, 2, false},
-    {"rowMinimumHeight", &w_QGridLayout_17, &describe<int, int>, 1, false},
-    {"columnMinimumWidth", &w_QGridLayout_18, &describe<int, int>, 1, false},
-    {"columnCount", &w_QGridLayout_19, &describe<int>, 0, false},
-    {"rowCount", &w_QGridLayout_20, &describe<int>, 0, false},
-    {"cellRect", &w_QGridLayout_21, &describe<QRect, int, int>, 2, false},
-    {"hasHeightForWidth", &w_QGridLayout_22, &describe<bool>, 0, false},
-    {"heightForWidth", &w_QGridLayout_23, &describe<int, int>, 1, false},
-    {"minimumHeightForWidth", &w_QGridLayout_24, &describe<int, int>, 1, false},
-    {"expandingDirections", &w_QGridLayout_25, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"invalidate", &w_QGridLayout_26, &describe<void>, 0, false},
-    {"addWidget", &w_QGridLayout_27, &describe<void, QWidget *>, 1, false},
-    {"addWidget", &w_QGridLayout_28, &describe<void, QWidget *, int, int>, 3, false},
-    {"addWidget", &w_QGridLayout_29, &describe<void, QWidget *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
-    {"addWidget", &w_QGridLayout_30, &describe<void, QWidget *, int, int, int, int>, 5, false},
-    {"addWidget", &w_QGridLayout_31, &describe<void, QWidget *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
-    {"addLayout", &w_QGridLayout_32, &describe<void, QLayout *, int, int>, 3, false},
-    {"addLayout", &w_QGridLayout_33, &describe<void, QLayout *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
-    {"addLayout", &w_QGridLayout_34, &describe<void, QLayout *, int, int, int, int>, 5, false},
-    {"addLayout", &w_QGridLayout_35, &describe<void, QLayout *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
-    {"setOriginCorner", &w_QGridLayout_36, &describe<void, Qt::Corner>, 1, false},
-    {"originCorner", &w_QGridLayout_37, &describe<Qt::Corner>, 0, false},
-    {"itemAt", &w_QGridLayout_38, &describe<QLayoutItem *, int>, 1, false},
-    {"itemAtPosition", &w_QGridLayout_39, &describe<QLayoutItem *, int, int>, 2, false},
-    {"takeAt", &w_QGridLayout_40, &describe<QLayoutItem *, int>, 1, false},
-    {"count", &w_QGridLayout_41, &describe<int>, 0, false},
-    {"setGeometry", &w_QGridLayout_42, &describe<void, const QRect &>, 1, false},
-    {"addItem", &w_QGridLayout_43, &describe<void, QLayoutItem *, int, int>, 3, false},
-    {"addItem", &w_QGridLayout_44, &describe<void, QLayoutItem *, int, int, int>, 4, false},
-    {"addItem", &w_QGridLayout_45, &describe<void, QLayoutItem *, int, int, int, int>, 5, false},
-    {"addItem", &w_QGridLayout_46, &describe<void, QLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
-    {"setDefaultPositioning", &w_QGridLayout_47, &describe<void, int, Qt::Orientation>, 2, false},
-    {"getItemPosition", &w_QGridLayout_48, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QGridLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGridLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QGridLayout_3, &describe<QSize>, 0, false},
+    {"minimumSize", &w_QGridLayout_4, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QGridLayout_5, &describe<QSize>, 0, false},
+    {"setHorizontalSpacing", &w_QGridLayout_6, &describe<void, int>, 1, false},
+    {"horizontalSpacing", &w_QGridLayout_7, &describe<int>, 0, false},
+    {"setVerticalSpacing", &w_QGridLayout_8, &describe<void, int>, 1, false},
+    {"verticalSpacing", &w_QGridLayout_9, &describe<int>, 0, false},
+    {"setSpacing", &w_QGridLayout_10, &describe<void, int>, 1, false},
+    {"spacing", &w_QGridLayout_11, &describe<int>, 0, false},
+    {"setRowStretch", &w_QGridLayout_12, &describe<void, int, int>, 2, false},
+    {"setColumnStretch", &w_QGridLayout_13, &describe<void, int, int>, 2, false},
+    {"rowStretch", &w_QGridLayout_14, &describe<int, int>, 1, false},
+    {"columnStretch", &w_QGridLayout_15, &describe<int, int>, 1, false},
+    {"setRowMinimumHeight", &w_QGridLayout_16, &describe<void, int, int>, 2, false},
+    {"setColumnMinimumWidth", &w_QGridLayout_17, &describe<void, int, int>, 2, false},
+    {"rowMinimumHeight", &w_QGridLayout_18, &describe<int, int>, 1, false},
+    {"columnMinimumWidth", &w_QGridLayout_19, &describe<int, int>, 1, false},
+    {"columnCount", &w_QGridLayout_20, &describe<int>, 0, false},
+    {"rowCount", &w_QGridLayout_21, &describe<int>, 0, false},
+    {"cellRect", &w_QGridLayout_22, &describe<QRect, int, int>, 2, false},
+    {"hasHeightForWidth", &w_QGridLayout_23, &describe<bool>, 0, false},
+    {"heightForWidth", &w_QGridLayout_24, &describe<int, int>, 1, false},
+    {"minimumHeightForWidth", &w_QGridLayout_25, &describe<int, int>, 1, false},
+    {"expandingDirections", &w_QGridLayout_26, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"invalidate", &w_QGridLayout_27, &describe<void>, 0, false},
+    {"addWidget", &w_QGridLayout_28, &describe<void, QWidget *>, 1, false},
+    {"addWidget", &w_QGridLayout_29, &describe<void, QWidget *, int, int>, 3, false},
+    {"addWidget", &w_QGridLayout_30, &describe<void, QWidget *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
+    {"addWidget", &w_QGridLayout_31, &describe<void, QWidget *, int, int, int, int>, 5, false},
+    {"addWidget", &w_QGridLayout_32, &describe<void, QWidget *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
+    {"addLayout", &w_QGridLayout_33, &describe<void, QLayout *, int, int>, 3, false},
+    {"addLayout", &w_QGridLayout_34, &describe<void, QLayout *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
+    {"addLayout", &w_QGridLayout_35, &describe<void, QLayout *, int, int, int, int>, 5, false},
+    {"addLayout", &w_QGridLayout_36, &describe<void, QLayout *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
+    {"setOriginCorner", &w_QGridLayout_37, &describe<void, Qt::Corner>, 1, false},
+    {"originCorner", &w_QGridLayout_38, &describe<Qt::Corner>, 0, false},
+    {"itemAt", &w_QGridLayout_39, &describe<QLayoutItem *, int>, 1, false},
+    {"itemAtPosition", &w_QGridLayout_40, &describe<QLayoutItem *, int, int>, 2, false},
+    {"takeAt", &w_QGridLayout_41, &describe<QLayoutItem *, int>, 1, false},
+    {"count", &w_QGridLayout_42, &describe<int>, 0, false},
+    {"setGeometry", &w_QGridLayout_43, &describe<void, const QRect &>, 1, false},
+    {"addItem", &w_QGridLayout_44, &describe<void, QLayoutItem *, int, int>, 3, false},
+    {"addItem", &w_QGridLayout_45, &describe<void, QLayoutItem *, int, int, int>, 4, false},
+    {"addItem", &w_QGridLayout_46, &describe<void, QLayoutItem *, int, int, int, int>, 5, false},
+    {"addItem", &w_QGridLayout_47, &describe<void, QLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
+    {"setDefaultPositioning", &w_QGridLayout_48, &describe<void, int, Qt::Orientation>, 2, false},
+    {"getItemPosition", &w_QGridLayout_49, &describe<void, int>, 1, false},
 };
 Tables QGridLayout_tables()
 {
@@ -3940,7 +3974,7 @@ Tables QGridLayout_tables()
     t.constructors = QGridLayout_c;
     t.numConstructors = 2;
     t.methods = QGridLayout_m;
-    t.numMethods = 49;
+    t.numMethods = 50;
     return t;
 }
 const PropertyRow QGridLayout_p[] = {
@@ -3960,98 +3994,100 @@ public:
     WexelPropertyDelegate_QGridLayout() : BindingPropertyDelegate("QGridLayout", WEXEL_ROWS(QGridLayout_p)) {}
 };
 void *w_QBoxLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->metaObject()); }
-void *w_QBoxLayout_1(void *o, void **a) { (void)o; (void)a; return give(QBoxLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QBoxLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->direction()); }
-void *w_QBoxLayout_3(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setDirection(native<QBoxLayout::Direction>(a[0])); return nullptr; }
-void *w_QBoxLayout_4(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addSpacing(native<int>(a[0])); return nullptr; }
-void *w_QBoxLayout_5(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStretch(); return nullptr; }
-void *w_QBoxLayout_6(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStretch(native<int>(a[0])); return nullptr; }
-void *w_QBoxLayout_7(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addSpacerItem(native<QSpacerItem *>(a[0])); return nullptr; }
-void *w_QBoxLayout_8(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QBoxLayout_9(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBoxLayout_10(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2])); return nullptr; }
-void *w_QBoxLayout_11(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0])); return nullptr; }
-void *w_QBoxLayout_12(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBoxLayout_13(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStrut(native<int>(a[0])); return nullptr; }
-void *w_QBoxLayout_14(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QBoxLayout_15(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertSpacing(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBoxLayout_16(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertStretch(native<int>(a[0])); return nullptr; }
-void *w_QBoxLayout_17(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBoxLayout_18(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertSpacerItem(native<int>(a[0]), native<QSpacerItem *>(a[1])); return nullptr; }
-void *w_QBoxLayout_19(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QBoxLayout_20(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QBoxLayout_21(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
-void *w_QBoxLayout_22(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QBoxLayout_23(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QBoxLayout_24(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertItem(native<int>(a[0]), native<QLayoutItem *>(a[1])); return nullptr; }
-void *w_QBoxLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->spacing()); }
-void *w_QBoxLayout_26(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
-void *w_QBoxLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->setStretchFactor(native<QWidget *>(a[0]), native<int>(a[1]))); }
-void *w_QBoxLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->setStretchFactor(native<QLayout *>(a[0]), native<int>(a[1]))); }
-void *w_QBoxLayout_29(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBoxLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->stretch(native<int>(a[0]))); }
-void *w_QBoxLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->sizeHint()); }
-void *w_QBoxLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->minimumSize()); }
-void *w_QBoxLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->maximumSize()); }
-void *w_QBoxLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->hasHeightForWidth()); }
-void *w_QBoxLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QBoxLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->minimumHeightForWidth(native<int>(a[0]))); }
-void *w_QBoxLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->expandingDirections()); }
-void *w_QBoxLayout_38(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->invalidate(); return nullptr; }
-void *w_QBoxLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QBoxLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QBoxLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->count()); }
-void *w_QBoxLayout_42(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QBoxLayout_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBoxLayout(native<QBoxLayout::Direction>(a[0]))); }
-void *w_QBoxLayout_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBoxLayout(native<QBoxLayout::Direction>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QBoxLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QBoxLayout_2(void *o, void **a) { (void)o; (void)a; return give(QBoxLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QBoxLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->direction()); }
+void *w_QBoxLayout_4(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setDirection(native<QBoxLayout::Direction>(a[0])); return nullptr; }
+void *w_QBoxLayout_5(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addSpacing(native<int>(a[0])); return nullptr; }
+void *w_QBoxLayout_6(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStretch(); return nullptr; }
+void *w_QBoxLayout_7(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStretch(native<int>(a[0])); return nullptr; }
+void *w_QBoxLayout_8(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addSpacerItem(native<QSpacerItem *>(a[0])); return nullptr; }
+void *w_QBoxLayout_9(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QBoxLayout_10(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBoxLayout_11(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addWidget(native<QWidget *>(a[0]), native<int>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2])); return nullptr; }
+void *w_QBoxLayout_12(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0])); return nullptr; }
+void *w_QBoxLayout_13(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addLayout(native<QLayout *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBoxLayout_14(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addStrut(native<int>(a[0])); return nullptr; }
+void *w_QBoxLayout_15(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QBoxLayout_16(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertSpacing(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBoxLayout_17(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertStretch(native<int>(a[0])); return nullptr; }
+void *w_QBoxLayout_18(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBoxLayout_19(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertSpacerItem(native<int>(a[0]), native<QSpacerItem *>(a[1])); return nullptr; }
+void *w_QBoxLayout_20(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QBoxLayout_21(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QBoxLayout_22(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertWidget(native<int>(a[0]), native<QWidget *>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QBoxLayout_23(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QBoxLayout_24(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertLayout(native<int>(a[0]), native<QLayout *>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QBoxLayout_25(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->insertItem(native<int>(a[0]), native<QLayoutItem *>(a[1])); return nullptr; }
+void *w_QBoxLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->spacing()); }
+void *w_QBoxLayout_27(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
+void *w_QBoxLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->setStretchFactor(native<QWidget *>(a[0]), native<int>(a[1]))); }
+void *w_QBoxLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->setStretchFactor(native<QLayout *>(a[0]), native<int>(a[1]))); }
+void *w_QBoxLayout_30(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBoxLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->stretch(native<int>(a[0]))); }
+void *w_QBoxLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->sizeHint()); }
+void *w_QBoxLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->minimumSize()); }
+void *w_QBoxLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->maximumSize()); }
+void *w_QBoxLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->hasHeightForWidth()); }
+void *w_QBoxLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QBoxLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->minimumHeightForWidth(native<int>(a[0]))); }
+void *w_QBoxLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->expandingDirections()); }
+void *w_QBoxLayout_39(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->invalidate(); return nullptr; }
+void *w_QBoxLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QBoxLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->takeAt(native<int>(a[0]))); }
+void *w_QBoxLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QBoxLayout>(o)->count()); }
+void *w_QBoxLayout_43(void *o, void **a) { (void)o; (void)a; self<QBoxLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QBoxLayout_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBoxLayout(native<QBoxLayout::Direction>(a[0]))); }
+void *w_QBoxLayout_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBoxLayout(native<QBoxLayout::Direction>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QBoxLayout_c[] = {
-    {&w_QBoxLayout_43, &describe<void, QBoxLayout::Direction>, 1},
-    {&w_QBoxLayout_44, &describe<void, QBoxLayout::Direction, QWidget *>, 2},
+    {&w_QBoxLayout_44, &describe<void, QBoxLayout::Direction>, 1},
+    {&w_QBoxLayout_45, &describe<void, QBoxLayout::Direction, QWidget *>, 2},
 };
 const MethodRow QBoxLayout_m[] = {
     {"metaObject", &w_QBoxLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QBoxLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"direction", &w_QBoxLayout_2, &describe<QBoxLayout::Direction>, 0, false},
-    {"setDirection", &w_QBoxLayout_3, &describe<void, QBoxLayout::Direction>, 1, false},
-    {"addSpacing", &w_QBoxLayout_4, &describe<void, int>, 1, false},
-    {"addStretch", &w_QBoxLayout_5, &describe<void>, 0, false},
-    {"addStretch", &w_QBoxLayout_6, &describe<void, int>, 1, false},
-    {"addSpacerItem", &w_QBoxLayout_7, &describe<void, QSpacerItem *>, 1, false},
-    {"addWidget", &w_QBoxLayout_8, &describe<void, QWidget *>, 1, false},
-    {"addWidget", &w_QBoxLayout_9, &describe<void, QWidget *, int>, 2, false},
-    {"addWidget", &w_QBoxLayout_10, &describe<void, QWidget *, int, QFlags<Qt::AlignmentFlag>>, 3, false},
-    {"addLayout", &w_QBoxLayout_11, &describe<void, QLayout *>, 1, false},
-    {"addLayout", &w_QBoxLayout_12, &describe<void, QLayout *, int>, 2, false},
-    {"addStrut", &w_QBoxLayout_13, &describe<void, int>, 1, false},
-    {"addItem", &w_QBoxLayout_14, &describe<void, QLayoutItem *>, 1, false},
-    {"insertSpacing", &w_QBoxLayout_15, &describe<void, int, int>, 2, false},
-    {"insertStretch", &w_QBoxLayout_16, &describe<void, int>, 1, false},
-    {"insertStretch", &w_QBoxLayout_17, &describe<void, int, int>, 2, false},
-    {"insertSpacerItem", &w_QBoxLayout_18, &describe<void, int, QSpacerItem *>, 2, false},
-    {"insertWidget", &w_QBoxLayout_19, &describe<void, int, QWidget *>, 2, false},
-    {"insertWidget", &w_QBoxLayout_20, &describe<void, int, QWidget *, int>, 3, false},
-    {"insertWidget", &w_QBoxLayout_21, &describe<void, int, QWidget *, int, QFlags<Qt::AlignmentFlag>>, 4, false},
-    {"insertLayout", &w_QBoxLayout_22, &describe<void, int, QLayout *>, 2, false},
-    {"insertLayout", &w_QBoxLayout_23, &describe<void, int, QLayout *, int>, 3, false},
-    {"insertItem", &w_QBoxLayout_24, &describe<void, int, QLayoutItem *>, 2, false},
-    {"spacing", &w_QBoxLayout_25, &describe<int>, 0, false},
-    {"setSpacing", &w_QBoxLayout_26, &describe<void, int>, 1, false},
-    {"setStretchFactor", &w_QBoxLayout_27, &describe<bool, QWidget *, int>, 2, false},
-    {"setStretchFactor", &w_QBoxLayout_28, &describe<bool, QLayout *, int>, 2, false},
-    {"setStretch", &w_QBoxLayout_29, &describe<void, int, int>, 2, false},
-    {"stretch", &w_QBoxLayout_30, &describe<int, int>, 1, false},
-    {"sizeHint", &w_QBoxLayout_31, &describe<QSize>, 0, false},
-    {"minimumSize", &w_QBoxLayout_32, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QBoxLayout_33, &describe<QSize>, 0, false},
-    {"hasHeightForWidth", &w_QBoxLayout_34, &describe<bool>, 0, false},
-    {"heightForWidth", &w_QBoxLayout_35, &describe<int, int>, 1, false},
-    {"minimumHeightForWidth", &w_QBoxLayout_36, &describe<int, int>, 1, false},
-    {"expandingDirections", &w_QBoxLayout_37, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"invalidate", &w_QBoxLayout_38, &describe<void>, 0, false},
-    {"itemAt", &w_QBoxLayout_39, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QBoxLayout_40, &describe<QLayoutItem *, int>, 1, false},
-    {"count", &w_QBoxLayout_41, &describe<int>, 0, false},
-    {"setGeometry", &w_QBoxLayout_42, &describe<void, const QRect &>, 1, false},
+    {"qt_metacast", &w_QBoxLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QBoxLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"direction", &w_QBoxLayout_3, &describe<QBoxLayout::Direction>, 0, false},
+    {"setDirection", &w_QBoxLayout_4, &describe<void, QBoxLayout::Direction>, 1, false},
+    {"addSpacing", &w_QBoxLayout_5, &describe<void, int>, 1, false},
+    {"addStretch", &w_QBoxLayout_6, &describe<void>, 0, false},
+    {"addStretch", &w_QBoxLayout_7, &describe<void, int>, 1, false},
+    {"addSpacerItem", &w_QBoxLayout_8, &describe<void, QSpacerItem *>, 1, false},
+    {"addWidget", &w_QBoxLayout_9, &describe<void, QWidget *>, 1, false},
+    {"addWidget", &w_QBoxLayout_10, &describe<void, QWidget *, int>, 2, false},
+    {"addWidget", &w_QBoxLayout_11, &describe<void, QWidget *, int, QFlags<Qt::AlignmentFlag>>, 3, false},
+    {"addLayout", &w_QBoxLayout_12, &describe<void, QLayout *>, 1, false},
+    {"addLayout", &w_QBoxLayout_13, &describe<void, QLayout *, int>, 2, false},
+    {"addStrut", &w_QBoxLayout_14, &describe<void, int>, 1, false},
+    {"addItem", &w_QBoxLayout_15, &describe<void, QLayoutItem *>, 1, false},
+    {"insertSpacing", &w_QBoxLayout_16, &describe<void, int, int>, 2, false},
+    {"insertStretch", &w_QBoxLayout_17, &describe<void, int>, 1, false},
+    {"insertStretch", &w_QBoxLayout_18, &describe<void, int, int>, 2, false},
+    {"insertSpacerItem", &w_QBoxLayout_19, &describe<void, int, QSpacerItem *>, 2, false},
+    {"insertWidget", &w_QBoxLayout_20, &describe<void, int, QWidget *>, 2, false},
+    {"insertWidget", &w_QBoxLayout_21, &describe<void, int, QWidget *, int>, 3, false},
+    {"insertWidget", &w_QBoxLayout_22, &describe<void, int, QWidget *, int, QFlags<Qt::AlignmentFlag>>, 4, false},
+    {"insertLayout", &w_QBoxLayout_23, &describe<void, int, QLayout *>, 2, false},
+    {"insertLayout", &w_QBoxLayout_24, &describe<void, int, QLayout *, int>, 3, false},
+    {"insertItem", &w_QBoxLayout_25, &describe<void, int, QLayoutItem *>, 2, false},
+    {"spacing", &w_QBoxLayout_26, &describe<int>, 0, false},
+    {"setSpacing", &w_QBoxLayout_27, &describe<void, int>, 1, false},
+    {"setStretchFactor", &w_QBoxLayout_28, &describe<bool, QWidget *, int>, 2, false},
+    {"setStretchFactor", &w_QBoxLayout_29, &describe<bool, QLayout *, int>, 2, false},
+    {"setStretch", &w_QBoxLayout_30, &describe<void, int, int>, 2, false},
+    {"stretch", &w_QBoxLayout_31, &describe<int, int>, 1, false},
+    {"sizeHint", &w_QBoxLayout_32, &describe<QSize>, 0, false},
+    {"minimumSize", &w_QBoxLayout_33, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QBoxLayout_34, &describe<QSize>, 0, false},
+    {"hasHeightForWidth", &w_QBoxLayout_35, &describe<bool>, 0, false},
+    {"heightForWidth", &w_QBoxLayout_36, &describe<int, int>, 1, false},
+    {"minimumHeightForWidth", &w_QBoxLayout_37, &describe<int, int>, 1, false},
+    {"expandingDirections", &w_QBoxLayout_38, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"invalidate", &w_QBoxLayout_39, &describe<void>, 0, false},
+    {"itemAt", &w_QBoxLayout_40, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QBoxLayout_41, &describe<QLayoutItem *, int>, 1, false},
+    {"count", &w_QBoxLayout_42, &describe<int>, 0, false},
+    {"setGeometry", &w_QBoxLayout_43, &describe<void, const QRect &>, 1, false},
 };
 const Enum::Item QBoxLayout_e0[] = {
     {"LeftToRight", int(QBoxLayout::LeftToRight)},
@@ -4074,7 +4110,7 @@ Tables QBoxLayout_tables()
     t.constructors = QBoxLayout_c;
     t.numConstructors = 2;
     t.methods = QBoxLayout_m;
-    t.numMethods = 43;
+    t.numMethods = 44;
     t.enums = QBoxLayout_en;
     t.numEnums = 1;
     return t;
@@ -4094,16 +4130,18 @@ public:
     WexelPropertyDelegate_QBoxLayout() : BindingPropertyDelegate("QBoxLayout", WEXEL_ROWS(QBoxLayout_p)) {}
 };
 void *w_QHBoxLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QHBoxLayout>(o)->metaObject()); }
-void *w_QHBoxLayout_1(void *o, void **a) { (void)o; (void)a; return give(QHBoxLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QHBoxLayout_2(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QHBoxLayout()); }
-void *w_QHBoxLayout_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QHBoxLayout(native<QWidget *>(a[0]))); }
+void *w_QHBoxLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QHBoxLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QHBoxLayout_2(void *o, void **a) { (void)o; (void)a; return give(QHBoxLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QHBoxLayout_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QHBoxLayout()); }
+void *w_QHBoxLayout_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QHBoxLayout(native<QWidget *>(a[0]))); }
 const ConstructorRow QHBoxLayout_c[] = {
-    {&w_QHBoxLayout_2, &describe<void>, 0},
-    {&w_QHBoxLayout_3, &describe<void, QWidget *>, 1},
+    {&w_QHBoxLayout_3, &describe<void>, 0},
+    {&w_QHBoxLayout_4, &describe<void, QWidget *>, 1},
 };
 const MethodRow QHBoxLayout_m[] = {
     {"metaObject", &w_QHBoxLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QHBoxLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
+    {"qt_metacast", &w_QHBoxLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QHBoxLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
 Tables QHBoxLayout_tables()
 {
@@ -4115,7 +4153,7 @@ Tables QHBoxLayout_tables()
     t.constructors = QHBoxLayout_c;
     t.numConstructors = 2;
     t.methods = QHBoxLayout_m;
-    t.numMethods = 2;
+    t.numMethods = 3;
     return t;
 }
 class WexelClass_QHBoxLayout : public BindingClass
@@ -4124,16 +4162,18 @@ public:
     WexelClass_QHBoxLayout() : BindingClass("QHBoxLayout", QHBoxLayout_tables()) {}
 };
 void *w_QVBoxLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QVBoxLayout>(o)->metaObject()); }
-void *w_QVBoxLayout_1(void *o, void **a) { (void)o; (void)a; return give(QVBoxLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QVBoxLayout_2(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVBoxLayout()); }
-void *w_QVBoxLayout_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVBoxLayout(native<QWidget *>(a[0]))); }
+void *w_QVBoxLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QVBoxLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QVBoxLayout_2(void *o, void **a) { (void)o; (void)a; return give(QVBoxLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QVBoxLayout_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVBoxLayout()); }
+void *w_QVBoxLayout_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVBoxLayout(native<QWidget *>(a[0]))); }
 const ConstructorRow QVBoxLayout_c[] = {
-    {&w_QVBoxLayout_2, &describe<void>, 0},
-    {&w_QVBoxLayout_3, &describe<void, QWidget *>, 1},
+    {&w_QVBoxLayout_3, &describe<void>, 0},
+    {&w_QVBoxLayout_4, &describe<void, QWidget *>, 1},
 };
 const MethodRow QVBoxLayout_m[] = {
     {"metaObject", &w_QVBoxLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QVBoxLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
+    {"qt_metacast", &w_QVBoxLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QVBoxLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
 };
 Tables QVBoxLayout_tables()
 {
@@ -4145,7 +4185,7 @@ Tables QVBoxLayout_tables()
     t.constructors = QVBoxLayout_c;
     t.numConstructors = 2;
     t.methods = QVBoxLayout_m;
-    t.numMethods = 2;
+    t.numMethods = 3;
     return t;
 }
 class WexelClass_QVBoxLayout : public BindingClass
@@ -4154,54 +4194,56 @@ public:
     WexelClass_QVBoxLayout() : BindingClass("QVBoxLayout", QVBoxLayout_tables()) {}
 };
 void *w_QButtonGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->metaObject()); }
-void *w_QButtonGroup_1(void *o, void **a) { (void)o; (void)a; return give(QButtonGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QButtonGroup_2(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
-void *w_QButtonGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->exclusive()); }
-void *w_QButtonGroup_4(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_5(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QButtonGroup_6(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->buttons()); }
-void *w_QButtonGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedButton()); }
-void *w_QButtonGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->button(native<int>(a[0]))); }
-void *w_QButtonGroup_10(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setId(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QButtonGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->id(native<QAbstractButton *>(a[0]))); }
-void *w_QButtonGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedId()); }
-void *w_QButtonGroup_13(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonClicked(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_14(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonPressed(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_15(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonReleased(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QButtonGroup_16(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonToggled(native<QAbstractButton *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QButtonGroup_17(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idClicked(native<int>(a[0])); return nullptr; }
-void *w_QButtonGroup_18(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idPressed(native<int>(a[0])); return nullptr; }
-void *w_QButtonGroup_19(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idReleased(native<int>(a[0])); return nullptr; }
-void *w_QButtonGroup_20(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idToggled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QButtonGroup_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup()); }
-void *w_QButtonGroup_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup(native<QObject *>(a[0]))); }
+void *w_QButtonGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QButtonGroup_2(void *o, void **a) { (void)o; (void)a; return give(QButtonGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QButtonGroup_3(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
+void *w_QButtonGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->exclusive()); }
+void *w_QButtonGroup_5(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_6(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->addButton(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QButtonGroup_7(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->buttons()); }
+void *w_QButtonGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedButton()); }
+void *w_QButtonGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->button(native<int>(a[0]))); }
+void *w_QButtonGroup_11(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->setId(native<QAbstractButton *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QButtonGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->id(native<QAbstractButton *>(a[0]))); }
+void *w_QButtonGroup_13(void *o, void **a) { (void)o; (void)a; return give(self<QButtonGroup>(o)->checkedId()); }
+void *w_QButtonGroup_14(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonClicked(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_15(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonPressed(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_16(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonReleased(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QButtonGroup_17(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->buttonToggled(native<QAbstractButton *>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QButtonGroup_18(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idClicked(native<int>(a[0])); return nullptr; }
+void *w_QButtonGroup_19(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idPressed(native<int>(a[0])); return nullptr; }
+void *w_QButtonGroup_20(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idReleased(native<int>(a[0])); return nullptr; }
+void *w_QButtonGroup_21(void *o, void **a) { (void)o; (void)a; self<QButtonGroup>(o)->idToggled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QButtonGroup_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup()); }
+void *w_QButtonGroup_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QButtonGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QButtonGroup_c[] = {
-    {&w_QButtonGroup_21, &describe<void>, 0},
-    {&w_QButtonGroup_22, &describe<void, QObject *>, 1},
+    {&w_QButtonGroup_22, &describe<void>, 0},
+    {&w_QButtonGroup_23, &describe<void, QObject *>, 1},
 };
 const MethodRow QButtonGroup_m[] = {
     {"metaObject", &w_QButtonGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QButtonGroup_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setExclusive", &w_QButtonGroup_2, &describe<void, bool>, 1, false},
-    {"exclusive", &w_QButtonGroup_3, &describe<bool>, 0, false},
-    {"addButton", &w_QButtonGroup_4, &describe<void, QAbstractButton *>, 1, false},
-    {"addButton", &w_QButtonGroup_5, &describe<void, QAbstractButton *, int>, 2, false},
-    {"removeButton", &w_QButtonGroup_6, &describe<void, QAbstractButton *>, 1, false},
-    {"buttons", &w_QButtonGroup_7, &describe<QList<QAbstractButton *>>, 0, false},
-    {"checkedButton", &w_QButtonGroup_8, &describe<QAbstractButton *>, 0, false},
-    {"button", &w_QButtonGroup_9, &describe<QAbstractButton *, int>, 1, false},
-    {"setId", &w_QButtonGroup_10, &describe<void, QAbstractButton *, int>, 2, false},
-    {"id", &w_QButtonGroup_11, &describe<int, QAbstractButton *>, 1, false},
-    {"checkedId", &w_QButtonGroup_12, &describe<int>, 0, false},
-    {"buttonClicked", &w_QButtonGroup_13, &describe<void, QAbstractButton *>, 1, false},
-    {"buttonPressed", &w_QButtonGroup_14, &describe<void, QAbstractButton *>, 1, false},
-    {"buttonReleased", &w_QButtonGroup_15, &describe<void, QAbstractButton *>, 1, false},
-    {"buttonToggled", &w_QButtonGroup_16, &describe<void, QAbstractButton *, bool>, 2, false},
-    {"idClicked", &w_QButtonGroup_17, &describe<void, int>, 1, false},
-    {"idPressed", &w_QButtonGroup_18, &describe<void, int>, 1, false},
-    {"idReleased", &w_QButtonGroup_19, &describe<void, int>, 1, false},
-    {"idToggled", &w_QButtonGroup_20, &describe<void, int, bool>, 2, false},
+    {"qt_metacast", &w_QButtonGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QButtonGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setExclusive", &w_QButtonGroup_3, &describe<void, bool>, 1, false},
+    {"exclusive", &w_QButtonGroup_4, &describe<bool>, 0, false},
+    {"addButton", &w_QButtonGroup_5, &describe<void, QAbstractButton *>, 1, false},
+    {"addButton", &w_QButtonGroup_6, &describe<void, QAbstractButton *, int>, 2, false},
+    {"removeButton", &w_QButtonGroup_7, &describe<void, QAbstractButton *>, 1, false},
+    {"buttons", &w_QButtonGroup_8, &describe<QList<QAbstractButton *>>, 0, false},
+    {"checkedButton", &w_QButtonGroup_9, &describe<QAbstractButton *>, 0, false},
+    {"button", &w_QButtonGroup_10, &describe<QAbstractButton *, int>, 1, false},
+    {"setId", &w_QButtonGroup_11, &describe<void, QAbstractButton *, int>, 2, false},
+    {"id", &w_QButtonGroup_12, &describe<int, QAbstractButton *>, 1, false},
+    {"checkedId", &w_QButtonGroup_13, &describe<int>, 0, false},
+    {"buttonClicked", &w_QButtonGroup_14, &describe<void, QAbstractButton *>, 1, false},
+    {"buttonPressed", &w_QButtonGroup_15, &describe<void, QAbstractButton *>, 1, false},
+    {"buttonReleased", &w_QButtonGroup_16, &describe<void, QAbstractButton *>, 1, false},
+    {"buttonToggled", &w_QButtonGroup_17, &describe<void, QAbstractButton *, bool>, 2, false},
+    {"idClicked", &w_QButtonGroup_18, &describe<void, int>, 1, false},
+    {"idPressed", &w_QButtonGroup_19, &describe<void, int>, 1, false},
+    {"idReleased", &w_QButtonGroup_20, &describe<void, int>, 1, false},
+    {"idToggled", &w_QButtonGroup_21, &describe<void, int, bool>, 2, false},
 };
 Tables QButtonGroup_tables()
 {
@@ -4213,7 +4255,7 @@ Tables QButtonGroup_tables()
     t.constructors = QButtonGroup_c;
     t.numConstructors = 2;
     t.methods = QButtonGroup_m;
-    t.numMethods = 21;
+    t.numMethods = 22;
     return t;
 }
 const PropertyRow QButtonGroup_p[] = {
@@ -4230,108 +4272,110 @@ public:
     WexelPropertyDelegate_QButtonGroup() : BindingPropertyDelegate("QButtonGroup", WEXEL_ROWS(QButtonGroup_p)) {}
 };
 void *w_QCalendarWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->metaObject()); }
-void *w_QCalendarWidget_1(void *o, void **a) { (void)o; (void)a; return give(QCalendarWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCalendarWidget_2(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->sizeHint()); }
-void *w_QCalendarWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->minimumSizeHint()); }
-void *w_QCalendarWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->selectedDate()); }
-void *w_QCalendarWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->yearShown()); }
-void *w_QCalendarWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->monthShown()); }
-void *w_QCalendarWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->minimumDate()); }
-void *w_QCalendarWidget_8(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setMinimumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->maximumDate()); }
-void *w_QCalendarWidget_10(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setMaximumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->firstDayOfWeek()); }
-void *w_QCalendarWidget_12(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setFirstDayOfWeek(native<Qt::DayOfWeek>(a[0])); return nullptr; }
-void *w_QCalendarWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isNavigationBarVisible()); }
-void *w_QCalendarWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isGridVisible()); }
-void *w_QCalendarWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->calendar()); }
-void *w_QCalendarWidget_16(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setCalendar(native<QCalendar>(a[0])); return nullptr; }
-void *w_QCalendarWidget_17(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->selectionMode()); }
-void *w_QCalendarWidget_18(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setSelectionMode(native<QCalendarWidget::SelectionMode>(a[0])); return nullptr; }
-void *w_QCalendarWidget_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->horizontalHeaderFormat()); }
-void *w_QCalendarWidget_20(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setHorizontalHeaderFormat(native<QCalendarWidget::HorizontalHeaderFormat>(a[0])); return nullptr; }
-void *w_QCalendarWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->verticalHeaderFormat()); }
-void *w_QCalendarWidget_22(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setVerticalHeaderFormat(native<QCalendarWidget::VerticalHeaderFormat>(a[0])); return nullptr; }
-void *w_QCalendarWidget_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->headerTextFormat()); }
-void *w_QCalendarWidget_24(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setHeaderTextFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QCalendarWidget_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->weekdayTextFormat(native<Qt::DayOfWeek>(a[0]))); }
-void *w_QCalendarWidget_26(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setWeekdayTextFormat(native<Qt::DayOfWeek>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
-void *w_QCalendarWidget_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->dateTextFormat(native<QDate>(a[0]))); }
-void *w_QCalendarWidget_28(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateTextFormat(native<QDate>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
-void *w_QCalendarWidget_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isDateEditEnabled()); }
-void *w_QCalendarWidget_30(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateEditEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QCalendarWidget_31(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->dateEditAcceptDelay()); }
-void *w_QCalendarWidget_32(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateEditAcceptDelay(native<int>(a[0])); return nullptr; }
-void *w_QCalendarWidget_33(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setSelectedDate(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_34(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateRange(native<QDate>(a[0]), native<QDate>(a[1])); return nullptr; }
-void *w_QCalendarWidget_35(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setCurrentPage(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCalendarWidget_36(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setGridVisible(native<bool>(a[0])); return nullptr; }
-void *w_QCalendarWidget_37(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setNavigationBarVisible(native<bool>(a[0])); return nullptr; }
-void *w_QCalendarWidget_38(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showNextMonth(); return nullptr; }
-void *w_QCalendarWidget_39(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showPreviousMonth(); return nullptr; }
-void *w_QCalendarWidget_40(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showNextYear(); return nullptr; }
-void *w_QCalendarWidget_41(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showPreviousYear(); return nullptr; }
-void *w_QCalendarWidget_42(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showSelectedDate(); return nullptr; }
-void *w_QCalendarWidget_43(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showToday(); return nullptr; }
-void *w_QCalendarWidget_44(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->selectionChanged(); return nullptr; }
-void *w_QCalendarWidget_45(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->clicked(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_46(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->activated(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_47(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->currentPageChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCalendarWidget_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCalendarWidget()); }
-void *w_QCalendarWidget_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCalendarWidget(native<QWidget *>(a[0]))); }
+void *w_QCalendarWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCalendarWidget_2(void *o, void **a) { (void)o; (void)a; return give(QCalendarWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCalendarWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->sizeHint()); }
+void *w_QCalendarWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->minimumSizeHint()); }
+void *w_QCalendarWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->selectedDate()); }
+void *w_QCalendarWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->yearShown()); }
+void *w_QCalendarWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->monthShown()); }
+void *w_QCalendarWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->minimumDate()); }
+void *w_QCalendarWidget_9(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setMinimumDate(native<QDate>(a[0])); return nullptr; }
+void *w_QCalendarWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->maximumDate()); }
+void *w_QCalendarWidget_11(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setMaximumDate(native<QDate>(a[0])); return nullptr; }
+void *w_QCalendarWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->firstDayOfWeek()); }
+void *w_QCalendarWidget_13(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setFirstDayOfWeek(native<Qt::DayOfWeek>(a[0])); return nullptr; }
+void *w_QCalendarWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isNavigationBarVisible()); }
+void *w_QCalendarWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isGridVisible()); }
+void *w_QCalendarWidget_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->calendar()); }
+void *w_QCalendarWidget_17(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setCalendar(native<QCalendar>(a[0])); return nullptr; }
+void *w_QCalendarWidget_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->selectionMode()); }
+void *w_QCalendarWidget_19(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setSelectionMode(native<QCalendarWidget::SelectionMode>(a[0])); return nullptr; }
+void *w_QCalendarWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->horizontalHeaderFormat()); }
+void *w_QCalendarWidget_21(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setHorizontalHeaderFormat(native<QCalendarWidget::HorizontalHeaderFormat>(a[0])); return nullptr; }
+void *w_QCalendarWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->verticalHeaderFormat()); }
+void *w_QCalendarWidget_23(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setVerticalHeaderFormat(native<QCalendarWidget::VerticalHeaderFormat>(a[0])); return nullptr; }
+void *w_QCalendarWidget_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->headerTextFormat()); }
+void *w_QCalendarWidget_25(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setHeaderTextFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
+void *w_QCalendarWidget_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->weekdayTextFormat(native<Qt::DayOfWeek>(a[0]))); }
+void *w_QCalendarWidget_27(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setWeekdayTextFormat(native<Qt::DayOfWeek>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
+void *w_QCalendarWidget_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->dateTextFormat(native<QDate>(a[0]))); }
+void *w_QCalendarWidget_29(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateTextFormat(native<QDate>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
+void *w_QCalendarWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isDateEditEnabled()); }
+void *w_QCalendarWidget_31(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateEditEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QCalendarWidget_32(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->dateEditAcceptDelay()); }
+void *w_QCalendarWidget_33(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateEditAcceptDelay(native<int>(a[0])); return nullptr; }
+void *w_QCalendarWidget_34(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setSelectedDate(native<QDate>(a[0])); return nullptr; }
+void *w_QCalendarWidget_35(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateRange(native<QDate>(a[0]), native<QDate>(a[1])); return nullptr; }
+void *w_QCalendarWidget_36(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setCurrentPage(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCalendarWidget_37(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setGridVisible(native<bool>(a[0])); return nullptr; }
+void *w_QCalendarWidget_38(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setNavigationBarVisible(native<bool>(a[0])); return nullptr; }
+void *w_QCalendarWidget_39(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showNextMonth(); return nullptr; }
+void *w_QCalendarWidget_40(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showPreviousMonth(); return nullptr; }
+void *w_QCalendarWidget_41(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showNextYear(); return nullptr; }
+void *w_QCalendarWidget_42(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showPreviousYear(); return nullptr; }
+void *w_QCalendarWidget_43(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showSelectedDate(); return nullptr; }
+void *w_QCalendarWidget_44(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showToday(); return nullptr; }
+void *w_QCalendarWidget_45(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->selectionChanged(); return nullptr; }
+void *w_QCalendarWidget_46(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->clicked(native<QDate>(a[0])); return nullptr; }
+void *w_QCalendarWidget_47(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->activated(native<QDate>(a[0])); return nullptr; }
+void *w_QCalendarWidget_48(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->currentPageChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCalendarWidget_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCalendarWidget()); }
+void *w_QCalendarWidget_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCalendarWidget(native<QWidget *>(a[0]))); }
 const ConstructorRow QCalendarWidget_c[] = {
-    {&w_QCalendarWidget_48, &describe<void>, 0},
-    {&w_QCalendarWidget_49, &describe<void, QWidget *>, 1},
+    {&w_QCalendarWidget_49, &describe<void>, 0},
+    {&w_QCalendarWidget_50, &describe<void, QWidget *>, 1},
 };
 const MethodRow QCalendarWidget_m[] = {
     {"metaObject", &w_QCalendarWidget_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QCalendarWidget_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QCalendarWidget_2, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QCalendarWidget_3, &describe<QSize>, 0, false},
-    {"selectedDate", &w_QCalendarWidget_4, &describe<QDate>, 0, false},
-    {"yearShown", &w_QCalendarWidget_5, &describe<int>, 0, false},
-    {"monthShown", &w_QCalendarWidget_6, &describe<int>, 0, false},
-    {"minimumDate", &w_QCalendarWidget_7, &describe<QDate>, 0, false},
-    {"setMinimumDate", &w_QCalendarWidget_8, &describe<void, QDate>, 1, false},
-    {"maximumDate", &w_QCalendarWidget_9, &describe<QDate>, 0, false},
-    {"setMaximumDate", &w_QCalendarWidget_10, &describe<void, QDate>, 1, false},
-    {"firstDayOfWeek", &w_QCalendarWidget_11, &describe<Qt::DayOfWeek>, 0, false},
-    {"setFirstDayOfWeek", &w_QCalendarWidget_12, &describe<void, Qt::DayOfWeek>, 1, false},
-    {"isNavigationBarVisible", &w_QCalendarWidget_13, &describe<bool>, 0, false},
-    {"isGridVisible", &w_QCalendarWidget_14, &describe<bool>, 0, false},
-    {"calendar", &w_QCalendarWidget_15, &describe<QCalendar>, 0, false},
-    {"setCalendar", &w_QCalendarWidget_16, &describe<void, QCalendar>, 1, false},
-    {"selectionMode", &w_QCalendarWidget_17, &describe<QCalendarWidget::SelectionMode>, 0, false},
-    {"setSelectionMode", &w_QCalendarWidget_18, &describe<void, QCalendarWidget::SelectionMode>, 1, false},
-    {"horizontalHeaderFormat", &w_QCalendarWidget_19, &describe<QCalendarWidget::HorizontalHeaderFormat>, 0, false},
-    {"setHorizontalHeaderFormat", &w_QCalendarWidget_20, &describe<void, QCalendarWidget::HorizontalHeaderFormat>, 1, false},
-    {"verticalHeaderFormat", &w_QCalendarWidget_21, &describe<QCalendarWidget::VerticalHeaderFormat>, 0, false},
-    {"setVerticalHeaderFormat", &w_QCalendarWidget_22, &describe<void, QCalendarWidget::VerticalHeaderFormat>, 1, false},
-    {"headerTextFormat", &w_QCalendarWidget_23, &describe<QTextCharFormat>, 0, false},
-    {"setHeaderTextFormat", &w_QCalendarWidget_24, &describe<void, const QTextCharFormat &>, 1, false},
-    {"weekdayTextFormat", &w_QCalendarWidget_25, &describe<QTextCharFormat, Qt::DayOfWeek>, 1, false},
-    {"setWeekdayTextFormat", &w_QCalendarWidget_26, &describe<void, Qt::DayOfWeek, const QTextCharFormat &>, 2, false},
-    {"dateTextFormat", &w_QCalendarWidget_27, &describe<QTextCharFormat, QDate>, 1, false},
-    {"setDateTextFormat", &w_QCalendarWidget_28, &describe<void, QDate, const QTextCharFormat &>, 2, false},
-    {"isDateEditEnabled", &w_QCalendarWidget_29, &describe<bool>, 0, false},
-    {"setDateEditEnabled", &w_QCalendarWidget_30, &describe<void, bool>, 1, false},
-    {"dateEditAcceptDelay", &w_QCalendarWidget_31, &describe<int>, 0, false},
-    {"setDateEditAcceptDelay", &w_QCalendarWidget_32, &describe<void, int>, 1, false},
-    {"setSelectedDate", &w_QCalendarWidget_33, &describe<void, QDate>, 1, false},
-    {"setDateRange", &w_QCalendarWidget_34, &describe<void, QDate, QDate>, 2, false},
-    {"setCurrentPage", &w_QCalendarWidget_35, &describe<void, int, int>, 2, false},
-    {"setGridVisible", &w_QCalendarWidget_36, &describe<void, bool>, 1, false},
-    {"setNavigationBarVisible", &w_QCalendarWidget_37, &describe<void, bool>, 1, false},
-    {"showNextMonth", &w_QCalendarWidget_38, &describe<void>, 0, false},
-    {"showPreviousMonth", &w_QCalendarWidget_39, &describe<void>, 0, false},
-    {"showNextYear", &w_QCalendarWidget_40, &describe<void>, 0, false},
-    {"showPreviousYear", &w_QCalendarWidget_41, &describe<void>, 0, false},
-    {"showSelectedDate", &w_QCalendarWidget_42, &describe<void>, 0, false},
-    {"showToday", &w_QCalendarWidget_43, &describe<void>, 0, false},
-    {"selectionChanged", &w_QCalendarWidget_44, &describe<void>, 0, false},
-    {"clicked", &w_QCalendarWidget_45, &describe<void, QDate>, 1, false},
-    {"activated", &w_QCalendarWidget_46, &describe<void, QDate>, 1, false},
-    {"currentPageChanged", &w_QCalendarWidget_47, &describe<void, int, int>, 2, false},
+    {"qt_metacast", &w_QCalendarWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCalendarWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QCalendarWidget_3, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QCalendarWidget_4, &describe<QSize>, 0, false},
+    {"selectedDate", &w_QCalendarWidget_5, &describe<QDate>, 0, false},
+    {"yearShown", &w_QCalendarWidget_6, &describe<int>, 0, false},
+    {"monthShown", &w_QCalendarWidget_7, &describe<int>, 0, false},
+    {"minimumDate", &w_QCalendarWidget_8, &describe<QDate>, 0, false},
+    {"setMinimumDate", &w_QCalendarWidget_9, &describe<void, QDate>, 1, false},
+    {"maximumDate", &w_QCalendarWidget_10, &describe<QDate>, 0, false},
+    {"setMaximumDate", &w_QCalendarWidget_11, &describe<void, QDate>, 1, false},
+    {"firstDayOfWeek", &w_QCalendarWidget_12, &describe<Qt::DayOfWeek>, 0, false},
+    {"setFirstDayOfWeek", &w_QCalendarWidget_13, &describe<void, Qt::DayOfWeek>, 1, false},
+    {"isNavigationBarVisible", &w_QCalendarWidget_14, &describe<bool>, 0, false},
+    {"isGridVisible", &w_QCalendarWidget_15, &describe<bool>, 0, false},
+    {"calendar", &w_QCalendarWidget_16, &describe<QCalendar>, 0, false},
+    {"setCalendar", &w_QCalendarWidget_17, &describe<void, QCalendar>, 1, false},
+    {"selectionMode", &w_QCalendarWidget_18, &describe<QCalendarWidget::SelectionMode>, 0, false},
+    {"setSelectionMode", &w_QCalendarWidget_19, &describe<void, QCalendarWidget::SelectionMode>, 1, false},
+    {"horizontalHeaderFormat", &w_QCalendarWidget_20, &describe<QCalendarWidget::HorizontalHeaderFormat>, 0, false},
+    {"setHorizontalHeaderFormat", &w_QCalendarWidget_21, &describe<void, QCalendarWidget::HorizontalHeaderFormat>, 1, false},
+    {"verticalHeaderFormat", &w_QCalendarWidget_22, &describe<QCalendarWidget::VerticalHeaderFormat>, 0, false},
+    {"setVerticalHeaderFormat", &w_QCalendarWidget_23, &describe<void, QCalendarWidget::VerticalHeaderFormat>, 1, false},
+    {"headerTextFormat", &w_QCalendarWidget_24, &describe<QTextCharFormat>, 0, false},
+    {"setHeaderTextFormat", &w_QCalendarWidget_25, &describe<void, const QTextCharFormat &>, 1, false},
+    {"weekdayTextFormat", &w_QCalendarWidget_26, &describe<QTextCharFormat, Qt::DayOfWeek>, 1, false},
+    {"setWeekdayTextFormat", &w_QCalendarWidget_27, &describe<void, Qt::DayOfWeek, const QTextCharFormat &>, 2, false},
+    {"dateTextFormat", &w_QCalendarWidget_28, &describe<QTextCharFormat, QDate>, 1, false},
+    {"setDateTextFormat", &w_QCalendarWidget_29, &describe<void, QDate, const QTextCharFormat &>, 2, false},
+    {"isDateEditEnabled", &w_QCalendarWidget_30, &describe<bool>, 0, false},
+    {"setDateEditEnabled", &w_QCalendarWidget_31, &describe<void, bool>, 1, false},
+    {"dateEditAcceptDelay", &w_QCalendarWidget_32, &describe<int>, 0, false},
+    {"setDateEditAcceptDelay", &w_QCalendarWidget_33, &describe<void, int>, 1, false},
+    {"setSelectedDate", &w_QCalendarWidget_34, &describe<void, QDate>, 1, false},
+    {"setDateRange", &w_QCalendarWidget_35, &describe<void, QDate, QDate>, 2, false},
+    {"setCurrentPage", &w_QCalendarWidget_36, &describe<void, int, int>, 2, false},
+    {"setGridVisible", &w_QCalendarWidget_37, &describe<void, bool>, 1, false},
+    {"setNavigationBarVisible", &w_QCalendarWidget_38, &describe<void, bool>, 1, false},
+    {"showNextMonth", &w_QCalendarWidget_39, &describe<void>, 0, false},
+    {"showPreviousMonth", &w_QCalendarWidget_40, &describe<void>, 0, false},
+    {"showNextYear", &w_QCalendarWidget_41, &describe<void>, 0, false},
+    {"showPreviousYear", &w_QCalendarWidget_42, &describe<void>, 0, false},
+    {"showSelectedDate", &w_QCalendarWidget_43, &describe<void>, 0, false},
+    {"showToday", &w_QCalendarWidget_44, &describe<void>, 0, false},
+    {"selectionChanged", &w_QCalendarWidget_45, &describe<void>, 0, false},
+    {"clicked", &w_QCalendarWidget_46, &describe<void, QDate>, 1, false},
+    {"activated", &w_QCalendarWidget_47, &describe<void, QDate>, 1, false},
+    {"currentPageChanged", &w_QCalendarWidget_48, &describe<void, int, int>, 2, false},
 };
 const EnumRow QCalendarWidget_en[] = {
     {"HorizontalHeaderFormat", nullptr, nullptr, false},
@@ -4348,7 +4392,7 @@ Tables QCalendarWidget_tables()
     t.constructors = QCalendarWidget_c;
     t.numConstructors = 2;
     t.methods = QCalendarWidget_m;
-    t.numMethods = 48;
+    t.numMethods = 49;
     t.enums = QCalendarWidget_en;
     t.numEnums = 3;
     return t;
@@ -4379,36 +4423,38 @@ public:
     WexelPropertyDelegate_QCalendarWidget() : BindingPropertyDelegate("QCalendarWidget", WEXEL_ROWS(QCalendarWidget_p)) {}
 };
 void *w_QCheckBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->metaObject()); }
-void *w_QCheckBox_1(void *o, void **a) { (void)o; (void)a; return give(QCheckBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCheckBox_2(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->sizeHint()); }
-void *w_QCheckBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->minimumSizeHint()); }
-void *w_QCheckBox_4(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setTristate(); return nullptr; }
-void *w_QCheckBox_5(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setTristate(native<bool>(a[0])); return nullptr; }
-void *w_QCheckBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->isTristate()); }
-void *w_QCheckBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->checkState()); }
-void *w_QCheckBox_8(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setCheckState(native<Qt::CheckState>(a[0])); return nullptr; }
-void *w_QCheckBox_9(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->stateChanged(native<int>(a[0])); return nullptr; }
-void *w_QCheckBox_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox()); }
-void *w_QCheckBox_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<QWidget *>(a[0]))); }
-void *w_QCheckBox_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<const QString &>(a[0]))); }
-void *w_QCheckBox_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QCheckBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCheckBox_2(void *o, void **a) { (void)o; (void)a; return give(QCheckBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCheckBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->sizeHint()); }
+void *w_QCheckBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->minimumSizeHint()); }
+void *w_QCheckBox_5(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setTristate(); return nullptr; }
+void *w_QCheckBox_6(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setTristate(native<bool>(a[0])); return nullptr; }
+void *w_QCheckBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->isTristate()); }
+void *w_QCheckBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->checkState()); }
+void *w_QCheckBox_9(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setCheckState(native<Qt::CheckState>(a[0])); return nullptr; }
+void *w_QCheckBox_10(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->stateChanged(native<int>(a[0])); return nullptr; }
+void *w_QCheckBox_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox()); }
+void *w_QCheckBox_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<QWidget *>(a[0]))); }
+void *w_QCheckBox_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<const QString &>(a[0]))); }
+void *w_QCheckBox_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QCheckBox_c[] = {
-    {&w_QCheckBox_10, &describe<void>, 0},
-    {&w_QCheckBox_11, &describe<void, QWidget *>, 1},
-    {&w_QCheckBox_12, &describe<void, const QString &>, 1},
-    {&w_QCheckBox_13, &describe<void, const QString &, QWidget *>, 2},
+    {&w_QCheckBox_11, &describe<void>, 0},
+    {&w_QCheckBox_12, &describe<void, QWidget *>, 1},
+    {&w_QCheckBox_13, &describe<void, const QString &>, 1},
+    {&w_QCheckBox_14, &describe<void, const QString &, QWidget *>, 2},
 };
 const MethodRow QCheckBox_m[] = {
     {"metaObject", &w_QCheckBox_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QCheckBox_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QCheckBox_2, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QCheckBox_3, &describe<QSize>, 0, false},
-    {"setTristate", &w_QCheckBox_4, &describe<void>, 0, false},
-    {"setTristate", &w_QCheckBox_5, &describe<void, bool>, 1, false},
-    {"isTristate", &w_QCheckBox_6, &describe<bool>, 0, false},
-    {"checkState", &w_QCheckBox_7, &describe<Qt::CheckState>, 0, false},
-    {"setCheckState", &w_QCheckBox_8, &describe<void, Qt::CheckState>, 1, false},
-    {"stateChanged", &w_QCheckBox_9, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QCheckBox_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCheckBox_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QCheckBox_3, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QCheckBox_4, &describe<QSize>, 0, false},
+    {"setTristate", &w_QCheckBox_5, &describe<void>, 0, false},
+    {"setTristate", &w_QCheckBox_6, &describe<void, bool>, 1, false},
+    {"isTristate", &w_QCheckBox_7, &describe<bool>, 0, false},
+    {"checkState", &w_QCheckBox_8, &describe<Qt::CheckState>, 0, false},
+    {"setCheckState", &w_QCheckBox_9, &describe<void, Qt::CheckState>, 1, false},
+    {"stateChanged", &w_QCheckBox_10, &describe<void, int>, 1, false},
 };
 Tables QCheckBox_tables()
 {
@@ -4420,7 +4466,7 @@ Tables QCheckBox_tables()
     t.constructors = QCheckBox_c;
     t.numConstructors = 4;
     t.methods = QCheckBox_m;
-    t.numMethods = 10;
+    t.numMethods = 11;
     return t;
 }
 const PropertyRow QCheckBox_p[] = {
@@ -4438,50 +4484,52 @@ public:
     WexelPropertyDelegate_QCheckBox() : BindingPropertyDelegate("QCheckBox", WEXEL_ROWS(QCheckBox_p)) {}
 };
 void *w_QDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->metaObject()); }
-void *w_QDialog_1(void *o, void **a) { (void)o; (void)a; return give(QDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDialog_2(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->result()); }
-void *w_QDialog_3(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->sizeHint()); }
-void *w_QDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->minimumSizeHint()); }
-void *w_QDialog_6(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setSizeGripEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QDialog_7(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->isSizeGripEnabled()); }
-void *w_QDialog_8(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setModal(native<bool>(a[0])); return nullptr; }
-void *w_QDialog_9(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setResult(native<int>(a[0])); return nullptr; }
-void *w_QDialog_10(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->finished(native<int>(a[0])); return nullptr; }
-void *w_QDialog_11(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->accepted(); return nullptr; }
-void *w_QDialog_12(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->rejected(); return nullptr; }
-void *w_QDialog_13(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->open(); return nullptr; }
-void *w_QDialog_14(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->exec()); }
-void *w_QDialog_15(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->done(native<int>(a[0])); return nullptr; }
-void *w_QDialog_16(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->accept(); return nullptr; }
-void *w_QDialog_17(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->reject(); return nullptr; }
-void *w_QDialog_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog()); }
-void *w_QDialog_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog(native<QWidget *>(a[0]))); }
-void *w_QDialog_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDialog_2(void *o, void **a) { (void)o; (void)a; return give(QDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDialog_3(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->result()); }
+void *w_QDialog_4(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->sizeHint()); }
+void *w_QDialog_6(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->minimumSizeHint()); }
+void *w_QDialog_7(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setSizeGripEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->isSizeGripEnabled()); }
+void *w_QDialog_9(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setModal(native<bool>(a[0])); return nullptr; }
+void *w_QDialog_10(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setResult(native<int>(a[0])); return nullptr; }
+void *w_QDialog_11(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->finished(native<int>(a[0])); return nullptr; }
+void *w_QDialog_12(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->accepted(); return nullptr; }
+void *w_QDialog_13(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->rejected(); return nullptr; }
+void *w_QDialog_14(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->open(); return nullptr; }
+void *w_QDialog_15(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->exec()); }
+void *w_QDialog_16(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->done(native<int>(a[0])); return nullptr; }
+void *w_QDialog_17(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->accept(); return nullptr; }
+void *w_QDialog_18(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->reject(); return nullptr; }
+void *w_QDialog_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog()); }
+void *w_QDialog_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog(native<QWidget *>(a[0]))); }
+void *w_QDialog_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QDialog_c[] = {
-    {&w_QDialog_18, &describe<void>, 0},
-    {&w_QDialog_19, &describe<void, QWidget *>, 1},
-    {&w_QDialog_20, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QDialog_19, &describe<void>, 0},
+    {&w_QDialog_20, &describe<void, QWidget *>, 1},
+    {&w_QDialog_21, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QDialog_m[] = {
     {"metaObject", &w_QDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDialog_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"result", &w_QDialog_2, &describe<int>, 0, false},
-    {"setVisible", &w_QDialog_3, &describe<void, bool>, 1, false},
-    {"sizeHint", &w_QDialog_4, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QDialog_5, &describe<QSize>, 0, false},
-    {"setSizeGripEnabled", &w_QDialog_6, &describe<void, bool>, 1, false},
-    {"isSizeGripEnabled", &w_QDialog_7, &describe<bool>, 0, false},
-    {"setModal", &w_QDialog_8, &describe<void, bool>, 1, false},
-    {"setResult", &w_QDialog_9, &describe<void, int>, 1, false},
-    {"finished", &w_QDialog_10, &describe<void, int>, 1, false},
-    {"accepted", &w_QDialog_11, &describe<void>, 0, false},
-    {"rejected", &w_QDialog_12, &describe<void>, 0, false},
-    {"open", &w_QDialog_13, &describe<void>, 0, false},
-    {"exec", &w_QDialog_14, &describe<int>, 0, false},
-    {"done", &w_QDialog_15, &describe<void, int>, 1, false},
-    {"accept", &w_QDialog_16, &describe<void>, 0, false},
-    {"reject", &w_QDialog_17, &describe<void>, 0, false},
+    {"qt_metacast", &w_QDialog_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"result", &w_QDialog_3, &describe<int>, 0, false},
+    {"setVisible", &w_QDialog_4, &describe<void, bool>, 1, false},
+    {"sizeHint", &w_QDialog_5, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QDialog_6, &describe<QSize>, 0, false},
+    {"setSizeGripEnabled", &w_QDialog_7, &describe<void, bool>, 1, false},
+    {"isSizeGripEnabled", &w_QDialog_8, &describe<bool>, 0, false},
+    {"setModal", &w_QDialog_9, &describe<void, bool>, 1, false},
+    {"setResult", &w_QDialog_10, &describe<void, int>, 1, false},
+    {"finished", &w_QDialog_11, &describe<void, int>, 1, false},
+    {"accepted", &w_QDialog_12, &describe<void>, 0, false},
+    {"rejected", &w_QDialog_13, &describe<void>, 0, false},
+    {"open", &w_QDialog_14, &describe<void>, 0, false},
+    {"exec", &w_QDialog_15, &describe<int>, 0, false},
+    {"done", &w_QDialog_16, &describe<void, int>, 1, false},
+    {"accept", &w_QDialog_17, &describe<void>, 0, false},
+    {"reject", &w_QDialog_18, &describe<void>, 0, false},
 };
 const Enum::Item QDialog_e0[] = {
     {"Rejected", int(QDialog::Rejected)},
@@ -4500,7 +4548,7 @@ Tables QDialog_tables()
     t.constructors = QDialog_c;
     t.numConstructors = 3;
     t.methods = QDialog_m;
-    t.numMethods = 18;
+    t.numMethods = 19;
     t.enums = QDialog_en;
     t.numEnums = 1;
     return t;
@@ -4520,64 +4568,66 @@ public:
     WexelPropertyDelegate_QDialog() : BindingPropertyDelegate("QDialog", WEXEL_ROWS(QDialog_p)) {}
 };
 void *w_QColorDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->metaObject()); }
-void *w_QColorDialog_1(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QColorDialog_2(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setCurrentColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QColorDialog_3(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->currentColor()); }
-void *w_QColorDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->selectedColor()); }
-void *w_QColorDialog_5(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOption(native<QColorDialog::ColorDialogOption>(a[0])); return nullptr; }
-void *w_QColorDialog_6(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOption(native<QColorDialog::ColorDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QColorDialog_7(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->testOption(native<QColorDialog::ColorDialogOption>(a[0]))); }
-void *w_QColorDialog_8(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOptions(native<QFlags<QColorDialog::ColorDialogOption>>(a[0])); return nullptr; }
-void *w_QColorDialog_9(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->options()); }
-void *w_QColorDialog_10(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QColorDialog_11(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QColorDialog_12(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor()); }
-void *w_QColorDialog_13(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]))); }
-void *w_QColorDialog_14(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QColorDialog_15(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QColorDialog_16(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]), native<QFlags<QColorDialog::ColorDialogOption>>(a[3]))); }
-void *w_QColorDialog_17(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::customCount()); }
-void *w_QColorDialog_18(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::customColor(native<int>(a[0]))); }
-void *w_QColorDialog_19(void *o, void **a) { (void)o; (void)a; QColorDialog::setCustomColor(native<int>(a[0]), native<QColor>(a[1])); return nullptr; }
-void *w_QColorDialog_20(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::standardColor(native<int>(a[0]))); }
-void *w_QColorDialog_21(void *o, void **a) { (void)o; (void)a; QColorDialog::setStandardColor(native<int>(a[0]), native<QColor>(a[1])); return nullptr; }
-void *w_QColorDialog_22(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->currentColorChanged(native<const QColor &>(a[0])); return nullptr; }
-void *w_QColorDialog_23(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->colorSelected(native<const QColor &>(a[0])); return nullptr; }
-void *w_QColorDialog_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog()); }
-void *w_QColorDialog_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<QWidget *>(a[0]))); }
-void *w_QColorDialog_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<const QColor &>(a[0]))); }
-void *w_QColorDialog_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<const QColor &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QColorDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QColorDialog_2(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QColorDialog_3(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setCurrentColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QColorDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->currentColor()); }
+void *w_QColorDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->selectedColor()); }
+void *w_QColorDialog_6(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOption(native<QColorDialog::ColorDialogOption>(a[0])); return nullptr; }
+void *w_QColorDialog_7(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOption(native<QColorDialog::ColorDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QColorDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->testOption(native<QColorDialog::ColorDialogOption>(a[0]))); }
+void *w_QColorDialog_9(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOptions(native<QFlags<QColorDialog::ColorDialogOption>>(a[0])); return nullptr; }
+void *w_QColorDialog_10(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->options()); }
+void *w_QColorDialog_11(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *w_QColorDialog_12(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QColorDialog_13(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor()); }
+void *w_QColorDialog_14(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]))); }
+void *w_QColorDialog_15(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QColorDialog_16(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
+void *w_QColorDialog_17(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]), native<QFlags<QColorDialog::ColorDialogOption>>(a[3]))); }
+void *w_QColorDialog_18(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::customCount()); }
+void *w_QColorDialog_19(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::customColor(native<int>(a[0]))); }
+void *w_QColorDialog_20(void *o, void **a) { (void)o; (void)a; QColorDialog::setCustomColor(native<int>(a[0]), native<QColor>(a[1])); return nullptr; }
+void *w_QColorDialog_21(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::standardColor(native<int>(a[0]))); }
+void *w_QColorDialog_22(void *o, void **a) { (void)o; (void)a; QColorDialog::setStandardColor(native<int>(a[0]), native<QColor>(a[1])); return nullptr; }
+void *w_QColorDialog_23(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->currentColorChanged(native<const QColor &>(a[0])); return nullptr; }
+void *w_QColorDialog_24(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->colorSelected(native<const QColor &>(a[0])); return nullptr; }
+void *w_QColorDialog_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog()); }
+void *w_QColorDialog_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<QWidget *>(a[0]))); }
+void *w_QColorDialog_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<const QColor &>(a[0]))); }
+void *w_QColorDialog_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<const QColor &>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QColorDialog_c[] = {
-    {&w_QColorDialog_24, &describe<void>, 0},
-    {&w_QColorDialog_25, &describe<void, QWidget *>, 1},
-    {&w_QColorDialog_26, &describe<void, const QColor &>, 1},
-    {&w_QColorDialog_27, &describe<void, const QColor &, QWidget *>, 2},
+    {&w_QColorDialog_25, &describe<void>, 0},
+    {&w_QColorDialog_26, &describe<void, QWidget *>, 1},
+    {&w_QColorDialog_27, &describe<void, const QColor &>, 1},
+    {&w_QColorDialog_28, &describe<void, const QColor &, QWidget *>, 2},
 };
 const MethodRow QColorDialog_m[] = {
     {"metaObject", &w_QColorDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QColorDialog_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setCurrentColor", &w_QColorDialog_2, &describe<void, const QColor &>, 1, false},
-    {"currentColor", &w_QColorDialog_3, &describe<QColor>, 0, false},
-    {"selectedColor", &w_QColorDialog_4, &describe<QColor>, 0, false},
-    {"setOption", &w_QColorDialog_5, &describe<void, QColorDialog::ColorDialogOption>, 1, false},
-    {"setOption", &w_QColorDialog_6, &describe<void, QColorDialog::ColorDialogOption, bool>, 2, false},
-    {"testOption", &w_QColorDialog_7, &describe<bool, QColorDialog::ColorDialogOption>, 1, false},
-    {"setOptions", &w_QColorDialog_8, &describe<void, QFlags<QColorDialog::ColorDialogOption>>, 1, false},
-    {"options", &w_QColorDialog_9, &describe<QFlags<QColorDialog::ColorDialogOption>>, 0, false},
-    {"open", &w_QColorDialog_10, &describe<void, QObject *, const char *>, 2, false},
-    {"setVisible", &w_QColorDialog_11, &describe<void, bool>, 1, false},
-    {"getColor", &w_QColorDialog_12, &describe<QColor>, 0, true},
-    {"getColor", &w_QColorDialog_13, &describe<QColor, const QColor &>, 1, true},
-    {"getColor", &w_QColorDialog_14, &describe<QColor, const QColor &, QWidget *>, 2, true},
-    {"getColor", &w_QColorDialog_15, &describe<QColor, const QColor &, QWidget *, const QString &>, 3, true},
-    {"getColor", &w_QColorDialog_16, &describe<QColor, const QColor &, QWidget *, const QString &, QFlags<QColorDialog::ColorDialogOption>>, 4, true},
-    {"customCount", &w_QColorDialog_17, &describe<int>, 0, true},
-    {"customColor", &w_QColorDialog_18, &describe<QColor, int>, 1, true},
-    {"setCustomColor", &w_QColorDialog_19, &describe<void, int, QColor>, 2, true},
-    {"standardColor", &w_QColorDialog_20, &describe<QColor, int>, 1, true},
-    {"setStandardColor", &w_QColorDialog_21, &describe<void, int, QColor>, 2, true},
-    {"currentColorChanged", &w_QColorDialog_22, &describe<void, const QColor &>, 1, false},
-    {"colorSelected", &w_QColorDialog_23, &describe<void, const QColor &>, 1, false},
+    {"qt_metacast", &w_QColorDialog_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QColorDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setCurrentColor", &w_QColorDialog_3, &describe<void, const QColor &>, 1, false},
+    {"currentColor", &w_QColorDialog_4, &describe<QColor>, 0, false},
+    {"selectedColor", &w_QColorDialog_5, &describe<QColor>, 0, false},
+    {"setOption", &w_QColorDialog_6, &describe<void, QColorDialog::ColorDialogOption>, 1, false},
+    {"setOption", &w_QColorDialog_7, &describe<void, QColorDialog::ColorDialogOption, bool>, 2, false},
+    {"testOption", &w_QColorDialog_8, &describe<bool, QColorDialog::ColorDialogOption>, 1, false},
+    {"setOptions", &w_QColorDialog_9, &describe<void, QFlags<QColorDialog::ColorDialogOption>>, 1, false},
+    {"options", &w_QColorDialog_10, &describe<QFlags<QColorDialog::ColorDialogOption>>, 0, false},
+    {"open", &w_QColorDialog_11, &describe<void, QObject *, const char *>, 2, false},
+    {"setVisible", &w_QColorDialog_12, &describe<void, bool>, 1, false},
+    {"getColor", &w_QColorDialog_13, &describe<QColor>, 0, true},
+    {"getColor", &w_QColorDialog_14, &describe<QColor, const QColor &>, 1, true},
+    {"getColor", &w_QColorDialog_15, &describe<QColor, const QColor &, QWidget *>, 2, true},
+    {"getColor", &w_QColorDialog_16, &describe<QColor, const QColor &, QWidget *, const QString &>, 3, true},
+    {"getColor", &w_QColorDialog_17, &describe<QColor, const QColor &, QWidget *, const QString &, QFlags<QColorDialog::ColorDialogOption>>, 4, true},
+    {"customCount", &w_QColorDialog_18, &describe<int>, 0, true},
+    {"customColor", &w_QColorDialog_19, &describe<QColor, int>, 1, true},
+    {"setCustomColor", &w_QColorDialog_20, &describe<void, int, QColor>, 2, true},
+    {"standardColor", &w_QColorDialog_21, &describe<QColor, int>, 1, true},
+    {"setStandardColor", &w_QColorDialog_22, &describe<void, int, QColor>, 2, true},
+    {"currentColorChanged", &w_QColorDialog_23, &describe<void, const QColor &>, 1, false},
+    {"colorSelected", &w_QColorDialog_24, &describe<void, const QColor &>, 1, false},
 };
 const EnumRow QColorDialog_en[] = {
     {"ColorDialogOption", nullptr, nullptr, false},
@@ -4592,7 +4642,7 @@ Tables QColorDialog_tables()
     t.constructors = QColorDialog_c;
     t.numConstructors = 4;
     t.methods = QColorDialog_m;
-    t.numMethods = 24;
+    t.numMethods = 25;
     t.enums = QColorDialog_en;
     t.numEnums = 1;
     return t;
@@ -4663,48 +4713,50 @@ public:
     WexelClass_QColormap() : BindingClass("QColormap", QColormap_tables()) {}
 };
 void *w_QColumnView_0(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->metaObject()); }
-void *w_QColumnView_1(void *o, void **a) { (void)o; (void)a; return give(QColumnView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QColumnView_2(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->updatePreviewWidget(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QColumnView_3(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->indexAt(native<const QPoint &>(a[0]))); }
-void *w_QColumnView_4(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->scrollTo(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QColumnView_5(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->scrollTo(native<const QModelIndex &>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
-void *w_QColumnView_6(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->sizeHint()); }
-void *w_QColumnView_7(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->visualRect(native<const QModelIndex &>(a[0]))); }
-void *w_QColumnView_8(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QColumnView_9(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setSelectionModel(native<QItemSelectionModel *>(a[0])); return nullptr; }
-void *w_QColumnView_10(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QColumnView_11(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->selectAll(); return nullptr; }
-void *w_QColumnView_12(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setResizeGripsVisible(native<bool>(a[0])); return nullptr; }
-void *w_QColumnView_13(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->resizeGripsVisible()); }
-void *w_QColumnView_14(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->previewWidget()); }
-void *w_QColumnView_15(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setPreviewWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QColumnView_16(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setColumnWidths(native<const QList<int> &>(a[0])); return nullptr; }
-void *w_QColumnView_17(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->columnWidths()); }
-void *w_QColumnView_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColumnView()); }
-void *w_QColumnView_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColumnView(native<QWidget *>(a[0]))); }
+void *w_QColumnView_1(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QColumnView_2(void *o, void **a) { (void)o; (void)a; return give(QColumnView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QColumnView_3(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->updatePreviewWidget(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QColumnView_4(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->indexAt(native<const QPoint &>(a[0]))); }
+void *w_QColumnView_5(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->scrollTo(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QColumnView_6(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->scrollTo(native<const QModelIndex &>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
+void *w_QColumnView_7(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->sizeHint()); }
+void *w_QColumnView_8(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->visualRect(native<const QModelIndex &>(a[0]))); }
+void *w_QColumnView_9(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QColumnView_10(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setSelectionModel(native<QItemSelectionModel *>(a[0])); return nullptr; }
+void *w_QColumnView_11(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QColumnView_12(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->selectAll(); return nullptr; }
+void *w_QColumnView_13(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setResizeGripsVisible(native<bool>(a[0])); return nullptr; }
+void *w_QColumnView_14(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->resizeGripsVisible()); }
+void *w_QColumnView_15(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->previewWidget()); }
+void *w_QColumnView_16(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setPreviewWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QColumnView_17(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setColumnWidths(native<const QList<int> &>(a[0])); return nullptr; }
+void *w_QColumnView_18(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->columnWidths()); }
+void *w_QColumnView_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColumnView()); }
+void *w_QColumnView_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColumnView(native<QWidget *>(a[0]))); }
 const ConstructorRow QColumnView_c[] = {
-    {&w_QColumnView_18, &describe<void>, 0},
-    {&w_QColumnView_19, &describe<void, QWidget *>, 1},
+    {&w_QColumnView_19, &describe<void>, 0},
+    {&w_QColumnView_20, &describe<void, QWidget *>, 1},
 };
 const MethodRow QColumnView_m[] = {
     {"metaObject", &w_QColumnView_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QColumnView_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"updatePreviewWidget", &w_QColumnView_2, &describe<void, const QModelIndex &>, 1, false},
-    {"indexAt", &w_QColumnView_3, &describe<QModelIndex, const QPoint &>, 1, false},
-    {"scrollTo", &w_QColumnView_4, &describe<void, const QModelIndex &>, 1, false},
-    {"scrollTo", &w_QColumnView_5, &describe<void, const QModelIndex &, QAbstractItemView::ScrollHint>, 2, false},
-    {"sizeHint", &w_QColumnView_6, &describe<QSize>, 0, false},
-    {"visualRect", &w_QColumnView_7, &describe<QRect, const QModelIndex &>, 1, false},
-    {"setModel", &w_QColumnView_8, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setSelectionModel", &w_QColumnView_9, &describe<void, QItemSelectionModel *>, 1, false},
-    {"setRootIndex", &w_QColumnView_10, &describe<void, const QModelIndex &>, 1, false},
-    {"selectAll", &w_QColumnView_11, &describe<void>, 0, false},
-    {"setResizeGripsVisible", &w_QColumnView_12, &describe<void, bool>, 1, false},
-    {"resizeGripsVisible", &w_QColumnView_13, &describe<bool>, 0, false},
-    {"previewWidget", &w_QColumnView_14, &describe<QWidget *>, 0, false},
-    {"setPreviewWidget", &w_QColumnView_15, &describe<void, QWidget *>, 1, false},
-    {"setColumnWidths", &w_QColumnView_16, &describe<void, const QList<int> &>, 1, false},
-    {"columnWidths", &w_QColumnView_17, &describe<QList<int>>, 0, false},
+    {"qt_metacast", &w_QColumnView_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QColumnView_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"updatePreviewWidget", &w_QColumnView_3, &describe<void, const QModelIndex &>, 1, false},
+    {"indexAt", &w_QColumnView_4, &describe<QModelIndex, const QPoint &>, 1, false},
+    {"scrollTo", &w_QColumnView_5, &describe<void, const QModelIndex &>, 1, false},
+    {"scrollTo", &w_QColumnView_6, &describe<void, const QModelIndex &, QAbstractItemView::ScrollHint>, 2, false},
+    {"sizeHint", &w_QColumnView_7, &describe<QSize>, 0, false},
+    {"visualRect", &w_QColumnView_8, &describe<QRect, const QModelIndex &>, 1, false},
+    {"setModel", &w_QColumnView_9, &describe<void, QAbstractItemModel *>, 1, false},
+    {"setSelectionModel", &w_QColumnView_10, &describe<void, QItemSelectionModel *>, 1, false},
+    {"setRootIndex", &w_QColumnView_11, &describe<void, const QModelIndex &>, 1, false},
+    {"selectAll", &w_QColumnView_12, &describe<void>, 0, false},
+    {"setResizeGripsVisible", &w_QColumnView_13, &describe<void, bool>, 1, false},
+    {"resizeGripsVisible", &w_QColumnView_14, &describe<bool>, 0, false},
+    {"previewWidget", &w_QColumnView_15, &describe<QWidget *>, 0, false},
+    {"setPreviewWidget", &w_QColumnView_16, &describe<void, QWidget *>, 1, false},
+    {"setColumnWidths", &w_QColumnView_17, &describe<void, const QList<int> &>, 1, false},
+    {"columnWidths", &w_QColumnView_18, &describe<QList<int>>, 0, false},
 };
 Tables QColumnView_tables()
 {
@@ -4716,7 +4768,7 @@ Tables QColumnView_tables()
     t.constructors = QColumnView_c;
     t.numConstructors = 2;
     t.methods = QColumnView_m;
-    t.numMethods = 18;
+    t.numMethods = 19;
     return t;
 }
 const PropertyRow QColumnView_p[] = {
@@ -4735,186 +4787,188 @@ public:
     WexelPropertyDelegate_QColumnView() : BindingPropertyDelegate("QColumnView", WEXEL_ROWS(QColumnView_p)) {}
 };
 void *w_QComboBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->metaObject()); }
-void *w_QComboBox_1(void *o, void **a) { (void)o; (void)a; return give(QComboBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QComboBox_2(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->maxVisibleItems()); }
-void *w_QComboBox_3(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMaxVisibleItems(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->count()); }
-void *w_QComboBox_5(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMaxCount(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->maxCount()); }
-void *w_QComboBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->duplicatesEnabled()); }
-void *w_QComboBox_8(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setDuplicatesEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QComboBox_9(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setFrame(native<bool>(a[0])); return nullptr; }
-void *w_QComboBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->hasFrame()); }
-void *w_QComboBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findText(native<const QString &>(a[0]))); }
-void *w_QComboBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findText(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
-void *w_QComboBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]))); }
-void *w_QComboBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]), native<int>(a[1]))); }
-void *w_QComboBox_15(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]), native<int>(a[1]), native<QFlags<Qt::MatchFlag>>(a[2]))); }
-void *w_QComboBox_16(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->insertPolicy()); }
-void *w_QComboBox_17(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setInsertPolicy(native<QComboBox::InsertPolicy>(a[0])); return nullptr; }
-void *w_QComboBox_18(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->sizeAdjustPolicy()); }
-void *w_QComboBox_19(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setSizeAdjustPolicy(native<QComboBox::SizeAdjustPolicy>(a[0])); return nullptr; }
-void *w_QComboBox_20(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumContentsLength()); }
-void *w_QComboBox_21(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMinimumContentsLength(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_22(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->iconSize()); }
-void *w_QComboBox_23(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QComboBox_24(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setPlaceholderText(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_25(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->placeholderText()); }
-void *w_QComboBox_26(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->isEditable()); }
-void *w_QComboBox_27(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setEditable(native<bool>(a[0])); return nullptr; }
-void *w_QComboBox_28(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setLineEdit(native<QLineEdit *>(a[0])); return nullptr; }
-void *w_QComboBox_29(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->lineEdit()); }
-void *w_QComboBox_30(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setValidator(native<const QValidator *>(a[0])); return nullptr; }
-void *w_QComboBox_31(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->validator()); }
-void *w_QComboBox_32(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCompleter(native<QCompleter *>(a[0])); return nullptr; }
-void *w_QComboBox_33(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->completer()); }
-void *w_QComboBox_34(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemDelegate()); }
-void *w_QComboBox_35(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QComboBox_36(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->model()); }
-void *w_QComboBox_37(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QComboBox_38(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->rootModelIndex()); }
-void *w_QComboBox_39(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setRootModelIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QComboBox_40(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->modelColumn()); }
-void *w_QComboBox_41(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setModelColumn(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_42(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentIndex()); }
-void *w_QComboBox_43(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentText()); }
-void *w_QComboBox_44(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentData()); }
-void *w_QComboBox_45(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentData(native<int>(a[0]))); }
-void *w_QComboBox_46(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemText(native<int>(a[0]))); }
-void *w_QComboBox_47(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemIcon(native<int>(a[0]))); }
-void *w_QComboBox_48(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemData(native<int>(a[0]))); }
-void *w_QComboBox_49(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemData(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QComboBox_50(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_51(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QString &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QComboBox_52(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QComboBox_53(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
-void *w_QComboBox_54(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItems(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QComboBox_55(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QComboBox_56(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
-void *w_QComboBox_57(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QComboBox_58(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]), native<const QVariant &>(a[3])); return nullptr; }
-void *w_QComboBox_59(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItems(native<int>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QComboBox_60(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertSeparator(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_61(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->removeItem(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_62(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QComboBox_63(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
-void *w_QComboBox_64(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QComboBox_65(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemData(native<int>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QComboBox_66(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->view()); }
-void *w_QComboBox_67(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setView(native<QAbstractItemView *>(a[0])); return nullptr; }
-void *w_QComboBox_68(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->sizeHint()); }
-void *w_QComboBox_69(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumSizeHint()); }
-void *w_QComboBox_70(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->showPopup(); return nullptr; }
-void *w_QComboBox_71(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->hidePopup(); return nullptr; }
-void *w_QComboBox_72(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QComboBox_73(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
-void *w_QComboBox_74(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QComboBox_75(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clear(); return nullptr; }
-void *w_QComboBox_76(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clearEditText(); return nullptr; }
-void *w_QComboBox_77(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setEditText(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_78(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_79(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCurrentText(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_80(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->editTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_81(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->activated(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_82(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->textActivated(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_83(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->highlighted(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_84(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->textHighlighted(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_85(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->currentIndexChanged(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_86(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->currentTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_87(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QComboBox()); }
-void *w_QComboBox_88(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QComboBox(native<QWidget *>(a[0]))); }
+void *w_QComboBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QComboBox_2(void *o, void **a) { (void)o; (void)a; return give(QComboBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QComboBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->maxVisibleItems()); }
+void *w_QComboBox_4(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMaxVisibleItems(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->count()); }
+void *w_QComboBox_6(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMaxCount(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->maxCount()); }
+void *w_QComboBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->duplicatesEnabled()); }
+void *w_QComboBox_9(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setDuplicatesEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QComboBox_10(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setFrame(native<bool>(a[0])); return nullptr; }
+void *w_QComboBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->hasFrame()); }
+void *w_QComboBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findText(native<const QString &>(a[0]))); }
+void *w_QComboBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findText(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
+void *w_QComboBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]))); }
+void *w_QComboBox_15(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]), native<int>(a[1]))); }
+void *w_QComboBox_16(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]), native<int>(a[1]), native<QFlags<Qt::MatchFlag>>(a[2]))); }
+void *w_QComboBox_17(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->insertPolicy()); }
+void *w_QComboBox_18(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setInsertPolicy(native<QComboBox::InsertPolicy>(a[0])); return nullptr; }
+void *w_QComboBox_19(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->sizeAdjustPolicy()); }
+void *w_QComboBox_20(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setSizeAdjustPolicy(native<QComboBox::SizeAdjustPolicy>(a[0])); return nullptr; }
+void *w_QComboBox_21(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumContentsLength()); }
+void *w_QComboBox_22(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMinimumContentsLength(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_23(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->iconSize()); }
+void *w_QComboBox_24(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QComboBox_25(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setPlaceholderText(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_26(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->placeholderText()); }
+void *w_QComboBox_27(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->isEditable()); }
+void *w_QComboBox_28(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setEditable(native<bool>(a[0])); return nullptr; }
+void *w_QComboBox_29(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setLineEdit(native<QLineEdit *>(a[0])); return nullptr; }
+void *w_QComboBox_30(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->lineEdit()); }
+void *w_QComboBox_31(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setValidator(native<const QValidator *>(a[0])); return nullptr; }
+void *w_QComboBox_32(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->validator()); }
+void *w_QComboBox_33(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCompleter(native<QCompleter *>(a[0])); return nullptr; }
+void *w_QComboBox_34(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->completer()); }
+void *w_QComboBox_35(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemDelegate()); }
+void *w_QComboBox_36(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
+void *w_QComboBox_37(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->model()); }
+void *w_QComboBox_38(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QComboBox_39(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->rootModelIndex()); }
+void *w_QComboBox_40(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setRootModelIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QComboBox_41(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->modelColumn()); }
+void *w_QComboBox_42(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setModelColumn(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_43(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentIndex()); }
+void *w_QComboBox_44(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentText()); }
+void *w_QComboBox_45(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentData()); }
+void *w_QComboBox_46(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentData(native<int>(a[0]))); }
+void *w_QComboBox_47(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemText(native<int>(a[0]))); }
+void *w_QComboBox_48(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemIcon(native<int>(a[0]))); }
+void *w_QComboBox_49(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemData(native<int>(a[0]))); }
+void *w_QComboBox_50(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemData(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QComboBox_51(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_52(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QString &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QComboBox_53(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QComboBox_54(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
+void *w_QComboBox_55(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItems(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QComboBox_56(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QComboBox_57(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
+void *w_QComboBox_58(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QComboBox_59(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]), native<const QVariant &>(a[3])); return nullptr; }
+void *w_QComboBox_60(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItems(native<int>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QComboBox_61(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertSeparator(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_62(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->removeItem(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_63(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QComboBox_64(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
+void *w_QComboBox_65(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QComboBox_66(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemData(native<int>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QComboBox_67(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->view()); }
+void *w_QComboBox_68(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setView(native<QAbstractItemView *>(a[0])); return nullptr; }
+void *w_QComboBox_69(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->sizeHint()); }
+void *w_QComboBox_70(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumSizeHint()); }
+void *w_QComboBox_71(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->showPopup(); return nullptr; }
+void *w_QComboBox_72(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->hidePopup(); return nullptr; }
+void *w_QComboBox_73(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QComboBox_74(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QComboBox_75(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QComboBox_76(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clear(); return nullptr; }
+void *w_QComboBox_77(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clearEditText(); return nullptr; }
+void *w_QComboBox_78(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setEditText(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_79(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_80(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCurrentText(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_81(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->editTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_82(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->activated(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_83(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->textActivated(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_84(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->highlighted(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_85(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->textHighlighted(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_86(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->currentIndexChanged(native<int>(a[0])); return nullptr; }
+void *w_QComboBox_87(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->currentTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QComboBox_88(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QComboBox()); }
+void *w_QComboBox_89(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QComboBox(native<QWidget *>(a[0]))); }
 const ConstructorRow QComboBox_c[] = {
-    {&w_QComboBox_87, &describe<void>, 0},
-    {&w_QComboBox_88, &describe<void, QWidget *>, 1},
+    {&w_QComboBox_88, &describe<void>, 0},
+    {&w_QComboBox_89, &describe<void, QWidget *>, 1},
 };
 const MethodRow QComboBox_m[] = {
     {"metaObject", &w_QComboBox_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QComboBox_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"maxVisibleItems", &w_QComboBox_2, &describe<int>, 0, false},
-    {"setMaxVisibleItems", &w_QComboBox_3, &describe<void, int>, 1, false},
-    {"count", &w_QComboBox_4, &describe<int>, 0, false},
-    {"setMaxCount", &w_QComboBox_5, &describe<void, int>, 1, false},
-    {"maxCount", &w_QComboBox_6, &describe<int>, 0, false},
-    {"duplicatesEnabled", &w_QComboBox_7, &describe<bool>, 0, false},
-    {"setDuplicatesEnabled", &w_QComboBox_8, &describe<void, bool>, 1, false},
-    {"setFrame", &w_QComboBox_9, &describe<void, bool>, 1, false},
-    {"hasFrame", &w_QComboBox_10, &describe<bool>, 0, false},
-    {"findText", &w_QComboBox_11, &describe<int, const QString &>, 1, false},
-    {"findText", &w_QComboBox_12, &describe<int, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
-    {"findData", &w_QComboBox_13, &describe<int, const QVariant &>, 1, false},
-    {"findData", &w_QComboBox_14, &describe<int, const QVariant &, int>, 2, false},
-    {"findData", &w_QComboBox_15, &describe<int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 3, false},
-    {"insertPolicy", &w_QComboBox_16, &describe<QComboBox::InsertPolicy>, 0, false},
-    {"setInsertPolicy", &w_QComboBox_17, &describe<void, QComboBox::InsertPolicy>, 1, false},
-    {"sizeAdjustPolicy", &w_QComboBox_18, &describe<QComboBox::SizeAdjustPolicy>, 0, false},
-    {"setSizeAdjustPolicy", &w_QComboBox_19, &describe<void, QComboBox::SizeAdjustPolicy>, 1, false},
-    {"minimumContentsLength", &w_QComboBox_20, &describe<int>, 0, false},
-    {"setMinimumContentsLength", &w_QComboBox_21, &describe<void, int>, 1, false},
-    {"iconSize", &w_QComboBox_22, &describe<QSize>, 0, false},
-    {"setIconSize", &w_QComboBox_23, &describe<void, const QSize &>, 1, false},
-    {"setPlaceholderText", &w_QComboBox_24, &describe<void, const QString &>, 1, false},
-    {"placeholderText", &w_QComboBox_25, &describe<QString>, 0, false},
-    {"isEditable", &w_QComboBox_26, &describe<bool>, 0, false},
-    {"setEditable", &w_QComboBox_27, &describe<void, bool>, 1, false},
-    {"setLineEdit", &w_QComboBox_28, &describe<void, QLineEdit *>, 1, false},
-    {"lineEdit", &w_QComboBox_29, &describe<QLineEdit *>, 0, false},
-    {"setValidator", &w_QComboBox_30, &describe<void, const QValidator *>, 1, false},
-    {"validator", &w_QComboBox_31, &describe<const QValidator *>, 0, false},
-    {"setCompleter", &w_QComboBox_32, &describe<void, QCompleter *>, 1, false},
-    {"completer", &w_QComboBox_33, &describe<QCompleter *>, 0, false},
-    {"itemDelegate", &w_QComboBox_34, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setItemDelegate", &w_QComboBox_35, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"model", &w_QComboBox_36, &describe<QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QComboBox_37, &describe<void, QAbstractItemModel *>, 1, false},
-    {"rootModelIndex", &w_QComboBox_38, &describe<QModelIndex>, 0, false},
-    {"setRootModelIndex", &w_QComboBox_39, &describe<void, const QModelIndex &>, 1, false},
-    {"modelColumn", &w_QComboBox_40, &describe<int>, 0, false},
-    {"setModelColumn", &w_QComboBox_41, &describe<void, int>, 1, false},
-    {"currentIndex", &w_QComboBox_42, &describe<int>, 0, false},
-    {"currentText", &w_QComboBox_43, &describe<QString>, 0, false},
-    {"currentData", &w_QComboBox_44, &describe<QVariant>, 0, false},
-    {"currentData", &w_QComboBox_45, &describe<QVariant, int>, 1, false},
-    {"itemText", &w_QComboBox_46, &describe<QString, int>, 1, false},
-    {"itemIcon", &w_QComboBox_47, &describe<QIcon, int>, 1, false},
-    {"itemData", &w_QComboBox_48, &describe<QVariant, int>, 1, false},
-    {"itemData", &w_QComboBox_49, &describe<QVariant, int, int>, 2, false},
-    {"addItem", &w_QComboBox_50, &describe<void, const QString &>, 1, false},
-    {"addItem", &w_QComboBox_51, &describe<void, const QString &, const QVariant &>, 2, false},
-    {"addItem", &w_QComboBox_52, &describe<void, const QIcon &, const QString &>, 2, false},
-    {"addItem", &w_QComboBox_53, &describe<void, const QIcon &, const QString &, const QVariant &>, 3, false},
-    {"addItems", &w_QComboBox_54, &describe<void, const QList<QString> &>, 1, false},
-    {"insertItem", &w_QComboBox_55, &describe<void, int, const QString &>, 2, false},
-    {"insertItem", &w_QComboBox_56, &describe<void, int, const QString &, const QVariant &>, 3, false},
-    {"insertItem", &w_QComboBox_57, &describe<void, int, const QIcon &, const QString &>, 3, false},
-    {"insertItem", &w_QComboBox_58, &describe<void, int, const QIcon &, const QString &, const QVariant &>, 4, false},
-    {"insertItems", &w_QComboBox_59, &describe<void, int, const QList<QString> &>, 2, false},
-    {"insertSeparator", &w_QComboBox_60, &describe<void, int>, 1, false},
-    {"removeItem", &w_QComboBox_61, &describe<void, int>, 1, false},
-    {"setItemText", &w_QComboBox_62, &describe<void, int, const QString &>, 2, false},
-    {"setItemIcon", &w_QComboBox_63, &describe<void, int, const QIcon &>, 2, false},
-    {"setItemData", &w_QComboBox_64, &describe<void, int, const QVariant &>, 2, false},
-    {"setItemData", &w_QComboBox_65, &describe<void, int, const QVariant &, int>, 3, false},
-    {"view", &w_QComboBox_66, &describe<QAbstractItemView *>, 0, false},
-    {"setView", &w_QComboBox_67, &describe<void, QAbstractItemView *>, 1, false},
-    {"sizeHint", &w_QComboBox_68, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QComboBox_69, &describe<QSize>, 0, false},
-    {"showPopup", &w_QComboBox_70, &describe<void>, 0, false},
-    {"hidePopup", &w_QComboBox_71, &describe<void>, 0, false},
-    {"event", &w_QComboBox_72, &describe<bool, QEvent *>, 1, false},
-    {"inputMethodQuery", &w_QComboBox_73, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
-    {"inputMethodQuery", &w_QComboBox_74, &describe<QVariant, Qt::InputMethodQuery, const QVariant &>, 2, false},
-    {"clear", &w_QComboBox_75, &describe<void>, 0, false},
-    {"clearEditText", &w_QComboBox_76, &describe<void>, 0, false},
-    {"setEditText", &w_QComboBox_77, &describe<void, const QString &>, 1, false},
-    {"setCurrentIndex", &w_QComboBox_78, &describe<void, int>, 1, false},
-    {"setCurrentText", &w_QComboBox_79, &describe<void, const QString &>, 1, false},
-    {"editTextChanged", &w_QComboBox_80, &describe<void, const QString &>, 1, false},
-    {"activated", &w_QComboBox_81, &describe<void, int>, 1, false},
-    {"textActivated", &w_QComboBox_82, &describe<void, const QString &>, 1, false},
-    {"highlighted", &w_QComboBox_83, &describe<void, int>, 1, false},
-    {"textHighlighted", &w_QComboBox_84, &describe<void, const QString &>, 1, false},
-    {"currentIndexChanged", &w_QComboBox_85, &describe<void, int>, 1, false},
-    {"currentTextChanged", &w_QComboBox_86, &describe<void, const QString &>, 1, false},
+    {"qt_metacast", &w_QComboBox_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QComboBox_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"maxVisibleItems", &w_QComboBox_3, &describe<int>, 0, false},
+    {"setMaxVisibleItems", &w_QComboBox_4, &describe<void, int>, 1, false},
+    {"count", &w_QComboBox_5, &describe<int>, 0, false},
+    {"setMaxCount", &w_QComboBox_6, &describe<void, int>, 1, false},
+    {"maxCount", &w_QComboBox_7, &describe<int>, 0, false},
+    {"duplicatesEnabled", &w_QComboBox_8, &describe<bool>, 0, false},
+    {"setDuplicatesEnabled", &w_QComboBox_9, &describe<void, bool>, 1, false},
+    {"setFrame", &w_QComboBox_10, &describe<void, bool>, 1, false},
+    {"hasFrame", &w_QComboBox_11, &describe<bool>, 0, false},
+    {"findText", &w_QComboBox_12, &describe<int, const QString &>, 1, false},
+    {"findText", &w_QComboBox_13, &describe<int, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
+    {"findData", &w_QComboBox_14, &describe<int, const QVariant &>, 1, false},
+    {"findData", &w_QComboBox_15, &describe<int, const QVariant &, int>, 2, false},
+    {"findData", &w_QComboBox_16, &describe<int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 3, false},
+    {"insertPolicy", &w_QComboBox_17, &describe<QComboBox::InsertPolicy>, 0, false},
+    {"setInsertPolicy", &w_QComboBox_18, &describe<void, QComboBox::InsertPolicy>, 1, false},
+    {"sizeAdjustPolicy", &w_QComboBox_19, &describe<QComboBox::SizeAdjustPolicy>, 0, false},
+    {"setSizeAdjustPolicy", &w_QComboBox_20, &describe<void, QComboBox::SizeAdjustPolicy>, 1, false},
+    {"minimumContentsLength", &w_QComboBox_21, &describe<int>, 0, false},
+    {"setMinimumContentsLength", &w_QComboBox_22, &describe<void, int>, 1, false},
+    {"iconSize", &w_QComboBox_23, &describe<QSize>, 0, false},
+    {"setIconSize", &w_QComboBox_24, &describe<void, const QSize &>, 1, false},
+    {"setPlaceholderText", &w_QComboBox_25, &describe<void, const QString &>, 1, false},
+    {"placeholderText", &w_QComboBox_26, &describe<QString>, 0, false},
+    {"isEditable", &w_QComboBox_27, &describe<bool>, 0, false},
+    {"setEditable", &w_QComboBox_28, &describe<void, bool>, 1, false},
+    {"setLineEdit", &w_QComboBox_29, &describe<void, QLineEdit *>, 1, false},
+    {"lineEdit", &w_QComboBox_30, &describe<QLineEdit *>, 0, false},
+    {"setValidator", &w_QComboBox_31, &describe<void, const QValidator *>, 1, false},
+    {"validator", &w_QComboBox_32, &describe<const QValidator *>, 0, false},
+    {"setCompleter", &w_QComboBox_33, &describe<void, QCompleter *>, 1, false},
+    {"completer", &w_QComboBox_34, &describe<QCompleter *>, 0, false},
+    {"itemDelegate", &w_QComboBox_35, &describe<QAbstractItemDelegate *>, 0, false},
+    {"setItemDelegate", &w_QComboBox_36, &describe<void, QAbstractItemDelegate *>, 1, false},
+    {"model", &w_QComboBox_37, &describe<QAbstractItemModel *>, 0, false},
+    {"setModel", &w_QComboBox_38, &describe<void, QAbstractItemModel *>, 1, false},
+    {"rootModelIndex", &w_QComboBox_39, &describe<QModelIndex>, 0, false},
+    {"setRootModelIndex", &w_QComboBox_40, &describe<void, const QModelIndex &>, 1, false},
+    {"modelColumn", &w_QComboBox_41, &describe<int>, 0, false},
+    {"setModelColumn", &w_QComboBox_42, &describe<void, int>, 1, false},
+    {"currentIndex", &w_QComboBox_43, &describe<int>, 0, false},
+    {"currentText", &w_QComboBox_44, &describe<QString>, 0, false},
+    {"currentData", &w_QComboBox_45, &describe<QVariant>, 0, false},
+    {"currentData", &w_QComboBox_46, &describe<QVariant, int>, 1, false},
+    {"itemText", &w_QComboBox_47, &describe<QString, int>, 1, false},
+    {"itemIcon", &w_QComboBox_48, &describe<QIcon, int>, 1, false},
+    {"itemData", &w_QComboBox_49, &describe<QVariant, int>, 1, false},
+    {"itemData", &w_QComboBox_50, &describe<QVariant, int, int>, 2, false},
+    {"addItem", &w_QComboBox_51, &describe<void, const QString &>, 1, false},
+    {"addItem", &w_QComboBox_52, &describe<void, const QString &, const QVariant &>, 2, false},
+    {"addItem", &w_QComboBox_53, &describe<void, const QIcon &, const QString &>, 2, false},
+    {"addItem", &w_QComboBox_54, &describe<void, const QIcon &, const QString &, const QVariant &>, 3, false},
+    {"addItems", &w_QComboBox_55, &describe<void, const QList<QString> &>, 1, false},
+    {"insertItem", &w_QComboBox_56, &describe<void, int, const QString &>, 2, false},
+    {"insertItem", &w_QComboBox_57, &describe<void, int, const QString &, const QVariant &>, 3, false},
+    {"insertItem", &w_QComboBox_58, &describe<void, int, const QIcon &, const QString &>, 3, false},
+    {"insertItem", &w_QComboBox_59, &describe<void, int, const QIcon &, const QString &, const QVariant &>, 4, false},
+    {"insertItems", &w_QComboBox_60, &describe<void, int, const QList<QString> &>, 2, false},
+    {"insertSeparator", &w_QComboBox_61, &describe<void, int>, 1, false},
+    {"removeItem", &w_QComboBox_62, &describe<void, int>, 1, false},
+    {"setItemText", &w_QComboBox_63, &describe<void, int, const QString &>, 2, false},
+    {"setItemIcon", &w_QComboBox_64, &describe<void, int, const QIcon &>, 2, false},
+    {"setItemData", &w_QComboBox_65, &describe<void, int, const QVariant &>, 2, false},
+    {"setItemData", &w_QComboBox_66, &describe<void, int, const QVariant &, int>, 3, false},
+    {"view", &w_QComboBox_67, &describe<QAbstractItemView *>, 0, false},
+    {"setView", &w_QComboBox_68, &describe<void, QAbstractItemView *>, 1, false},
+    {"sizeHint", &w_QComboBox_69, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QComboBox_70, &describe<QSize>, 0, false},
+    {"showPopup", &w_QComboBox_71, &describe<void>, 0, false},
+    {"hidePopup", &w_QComboBox_72, &describe<void>, 0, false},
+    {"event", &w_QComboBox_73, &describe<bool, QEvent *>, 1, false},
+    {"inputMethodQuery", &w_QComboBox_74, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"inputMethodQuery", &w_QComboBox_75, &describe<QVariant, Qt::InputMethodQuery, const QVariant &>, 2, false},
+    {"clear", &w_QComboBox_76, &describe<void>, 0, false},
+    {"clearEditText", &w_QComboBox_77, &describe<void>, 0, false},
+    {"setEditText", &w_QComboBox_78, &describe<void, const QString &>, 1, false},
+    {"setCurrentIndex", &w_QComboBox_79, &describe<void, int>, 1, false},
+    {"setCurrentText", &w_QComboBox_80, &describe<void, const QString &>, 1, false},
+    {"editTextChanged", &w_QComboBox_81, &describe<void, const QString &>, 1, false},
+    {"activated", &w_QComboBox_82, &describe<void, int>, 1, false},
+    {"textActivated", &w_QComboBox_83, &describe<void, const QString &>, 1, false},
+    {"highlighted", &w_QComboBox_84, &describe<void, int>, 1, false},
+    {"textHighlighted", &w_QComboBox_85, &describe<void, const QString &>, 1, false},
+    {"currentIndexChanged", &w_QComboBox_86, &describe<void, int>, 1, false},
+    {"currentTextChanged", &w_QComboBox_87, &describe<void, const QString &>, 1, false},
 };
 const EnumRow QComboBox_en[] = {
     {"InsertPolicy", nullptr, nullptr, false},
@@ -4930,7 +4984,7 @@ Tables QComboBox_tables()
     t.constructors = QComboBox_c;
     t.numConstructors = 2;
     t.methods = QComboBox_m;
-    t.numMethods = 87;
+    t.numMethods = 88;
     t.enums = QComboBox_en;
     t.numEnums = 2;
     return t;
@@ -4970,46 +5024,48 @@ public:
     WexelPropertyDelegate_QComboBox() : BindingPropertyDelegate("QComboBox", WEXEL_ROWS(QComboBox_p)) {}
 };
 void *w_QPushButton_0(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->metaObject()); }
-void *w_QPushButton_1(void *o, void **a) { (void)o; (void)a; return give(QPushButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPushButton_2(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->sizeHint()); }
-void *w_QPushButton_3(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->minimumSizeHint()); }
-void *w_QPushButton_4(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->autoDefault()); }
-void *w_QPushButton_5(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setAutoDefault(native<bool>(a[0])); return nullptr; }
-void *w_QPushButton_6(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->isDefault()); }
-void *w_QPushButton_7(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setDefault(native<bool>(a[0])); return nullptr; }
-void *w_QPushButton_8(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setMenu(native<QMenu *>(a[0])); return nullptr; }
-void *w_QPushButton_9(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->menu()); }
-void *w_QPushButton_10(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setFlat(native<bool>(a[0])); return nullptr; }
-void *w_QPushButton_11(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->isFlat()); }
-void *w_QPushButton_12(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->showMenu(); return nullptr; }
-void *w_QPushButton_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton()); }
-void *w_QPushButton_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<QWidget *>(a[0]))); }
-void *w_QPushButton_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QString &>(a[0]))); }
-void *w_QPushButton_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QPushButton_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPushButton_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2]))); }
+void *w_QPushButton_1(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPushButton_2(void *o, void **a) { (void)o; (void)a; return give(QPushButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPushButton_3(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->sizeHint()); }
+void *w_QPushButton_4(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->minimumSizeHint()); }
+void *w_QPushButton_5(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->autoDefault()); }
+void *w_QPushButton_6(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setAutoDefault(native<bool>(a[0])); return nullptr; }
+void *w_QPushButton_7(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->isDefault()); }
+void *w_QPushButton_8(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setDefault(native<bool>(a[0])); return nullptr; }
+void *w_QPushButton_9(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setMenu(native<QMenu *>(a[0])); return nullptr; }
+void *w_QPushButton_10(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->menu()); }
+void *w_QPushButton_11(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setFlat(native<bool>(a[0])); return nullptr; }
+void *w_QPushButton_12(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->isFlat()); }
+void *w_QPushButton_13(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->showMenu(); return nullptr; }
+void *w_QPushButton_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton()); }
+void *w_QPushButton_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<QWidget *>(a[0]))); }
+void *w_QPushButton_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QString &>(a[0]))); }
+void *w_QPushButton_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QPushButton_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QPushButton_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2]))); }
 const ConstructorRow QPushButton_c[] = {
-    {&w_QPushButton_13, &describe<void>, 0},
-    {&w_QPushButton_14, &describe<void, QWidget *>, 1},
-    {&w_QPushButton_15, &describe<void, const QString &>, 1},
-    {&w_QPushButton_16, &describe<void, const QString &, QWidget *>, 2},
-    {&w_QPushButton_17, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QPushButton_18, &describe<void, const QIcon &, const QString &, QWidget *>, 3},
+    {&w_QPushButton_14, &describe<void>, 0},
+    {&w_QPushButton_15, &describe<void, QWidget *>, 1},
+    {&w_QPushButton_16, &describe<void, const QString &>, 1},
+    {&w_QPushButton_17, &describe<void, const QString &, QWidget *>, 2},
+    {&w_QPushButton_18, &describe<void, const QIcon &, const QString &>, 2},
+    {&w_QPushButton_19, &describe<void, const QIcon &, const QString &, QWidget *>, 3},
 };
 const MethodRow QPushButton_m[] = {
     {"metaObject", &w_QPushButton_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPushButton_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QPushButton_2, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QPushButton_3, &describe<QSize>, 0, false},
-    {"autoDefault", &w_QPushButton_4, &describe<bool>, 0, false},
-    {"setAutoDefault", &w_QPushButton_5, &describe<void, bool>, 1, false},
-    {"isDefault", &w_QPushButton_6, &describe<bool>, 0, false},
-    {"setDefault", &w_QPushButton_7, &describe<void, bool>, 1, false},
-    {"setMenu", &w_QPushButton_8, &describe<void, QMenu *>, 1, false},
-    {"menu", &w_QPushButton_9, &describe<QMenu *>, 0, false},
-    {"setFlat", &w_QPushButton_10, &describe<void, bool>, 1, false},
-    {"isFlat", &w_QPushButton_11, &describe<bool>, 0, false},
-    {"showMenu", &w_QPushButton_12, &describe<void>, 0, false},
+    {"qt_metacast", &w_QPushButton_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPushButton_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QPushButton_3, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QPushButton_4, &describe<QSize>, 0, false},
+    {"autoDefault", &w_QPushButton_5, &describe<bool>, 0, false},
+    {"setAutoDefault", &w_QPushButton_6, &describe<void, bool>, 1, false},
+    {"isDefault", &w_QPushButton_7, &describe<bool>, 0, false},
+    {"setDefault", &w_QPushButton_8, &describe<void, bool>, 1, false},
+    {"setMenu", &w_QPushButton_9, &describe<void, QMenu *>, 1, false},
+    {"menu", &w_QPushButton_10, &describe<QMenu *>, 0, false},
+    {"setFlat", &w_QPushButton_11, &describe<void, bool>, 1, false},
+    {"isFlat", &w_QPushButton_12, &describe<bool>, 0, false},
+    {"showMenu", &w_QPushButton_13, &describe<void>, 0, false},
 };
 Tables QPushButton_tables()
 {
@@ -5021,7 +5077,7 @@ Tables QPushButton_tables()
     t.constructors = QPushButton_c;
     t.numConstructors = 6;
     t.methods = QPushButton_m;
-    t.numMethods = 13;
+    t.numMethods = 14;
     return t;
 }
 const PropertyRow QPushButton_p[] = {
@@ -5041,36 +5097,38 @@ public:
     WexelPropertyDelegate_QPushButton() : BindingPropertyDelegate("QPushButton", WEXEL_ROWS(QPushButton_p)) {}
 };
 void *w_QCommandLinkButton_0(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->metaObject()); }
-void *w_QCommandLinkButton_1(void *o, void **a) { (void)o; (void)a; return give(QCommandLinkButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCommandLinkButton_2(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->description()); }
-void *w_QCommandLinkButton_3(void *o, void **a) { (void)o; (void)a; self<QCommandLinkButton>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QCommandLinkButton_4(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->sizeHint()); }
-void *w_QCommandLinkButton_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QCommandLinkButton_6(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->minimumSizeHint()); }
-void *w_QCommandLinkButton_7(void *o, void **a) { (void)o; (void)a; self<QCommandLinkButton>(o)->initStyleOption(native<QStyleOptionButton *>(a[0])); return nullptr; }
-void *w_QCommandLinkButton_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton()); }
-void *w_QCommandLinkButton_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<QWidget *>(a[0]))); }
-void *w_QCommandLinkButton_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]))); }
-void *w_QCommandLinkButton_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QCommandLinkButton_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QCommandLinkButton_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2]))); }
+void *w_QCommandLinkButton_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCommandLinkButton_2(void *o, void **a) { (void)o; (void)a; return give(QCommandLinkButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCommandLinkButton_3(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->description()); }
+void *w_QCommandLinkButton_4(void *o, void **a) { (void)o; (void)a; self<QCommandLinkButton>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
+void *w_QCommandLinkButton_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->sizeHint()); }
+void *w_QCommandLinkButton_6(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QCommandLinkButton_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->minimumSizeHint()); }
+void *w_QCommandLinkButton_8(void *o, void **a) { (void)o; (void)a; self<QCommandLinkButton>(o)->initStyleOption(native<QStyleOptionButton *>(a[0])); return nullptr; }
+void *w_QCommandLinkButton_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton()); }
+void *w_QCommandLinkButton_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<QWidget *>(a[0]))); }
+void *w_QCommandLinkButton_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]))); }
+void *w_QCommandLinkButton_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QCommandLinkButton_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QCommandLinkButton_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2]))); }
 const ConstructorRow QCommandLinkButton_c[] = {
-    {&w_QCommandLinkButton_8, &describe<void>, 0},
-    {&w_QCommandLinkButton_9, &describe<void, QWidget *>, 1},
-    {&w_QCommandLinkButton_10, &describe<void, const QString &>, 1},
-    {&w_QCommandLinkButton_11, &describe<void, const QString &, QWidget *>, 2},
-    {&w_QCommandLinkButton_12, &describe<void, const QString &, const QString &>, 2},
-    {&w_QCommandLinkButton_13, &describe<void, const QString &, const QString &, QWidget *>, 3},
+    {&w_QCommandLinkButton_9, &describe<void>, 0},
+    {&w_QCommandLinkButton_10, &describe<void, QWidget *>, 1},
+    {&w_QCommandLinkButton_11, &describe<void, const QString &>, 1},
+    {&w_QCommandLinkButton_12, &describe<void, const QString &, QWidget *>, 2},
+    {&w_QCommandLinkButton_13, &describe<void, const QString &, const QString &>, 2},
+    {&w_QCommandLinkButton_14, &describe<void, const QString &, const QString &, QWidget *>, 3},
 };
 const MethodRow QCommandLinkButton_m[] = {
     {"metaObject", &w_QCommandLinkButton_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QCommandLinkButton_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"description", &w_QCommandLinkButton_2, &describe<QString>, 0, false},
-    {"setDescription", &w_QCommandLinkButton_3, &describe<void, const QString &>, 1, false},
-    {"sizeHint", &w_QCommandLinkButton_4, &describe<QSize>, 0, false},
-    {"heightForWidth", &w_QCommandLinkButton_5, &describe<int, int>, 1, false},
-    {"minimumSizeHint", &w_QCommandLinkButton_6, &describe<QSize>, 0, false},
-    {"initStyleOption", &w_QCommandLinkButton_7, &describe<void, QStyleOptionButton *>, 1, false},
+    {"qt_metacast", &w_QCommandLinkButton_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCommandLinkButton_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"description", &w_QCommandLinkButton_3, &describe<QString>, 0, false},
+    {"setDescription", &w_QCommandLinkButton_4, &describe<void, const QString &>, 1, false},
+    {"sizeHint", &w_QCommandLinkButton_5, &describe<QSize>, 0, false},
+    {"heightForWidth", &w_QCommandLinkButton_6, &describe<int, int>, 1, false},
+    {"minimumSizeHint", &w_QCommandLinkButton_7, &describe<QSize>, 0, false},
+    {"initStyleOption", &w_QCommandLinkButton_8, &describe<void, QStyleOptionButton *>, 1, false},
 };
 Tables QCommandLinkButton_tables()
 {
@@ -5082,7 +5140,7 @@ Tables QCommandLinkButton_tables()
     t.constructors = QCommandLinkButton_c;
     t.numConstructors = 6;
     t.methods = QCommandLinkButton_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     return t;
 }
 const PropertyRow QCommandLinkButton_p[] = {
@@ -5099,86 +5157,88 @@ public:
     WexelPropertyDelegate_QCommandLinkButton() : BindingPropertyDelegate("QCommandLinkButton", WEXEL_ROWS(QCommandLinkButton_p)) {}
 };
 void *w_QCommonStyle_0(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->metaObject()); }
-void *w_QCommonStyle_1(void *o, void **a) { (void)o; (void)a; return give(QCommonStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCommonStyle_2(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_3(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_4(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_5(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_6(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_8(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_9(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_10(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QCommonStyle_11(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_12(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
-void *w_QCommonStyle_13(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
-void *w_QCommonStyle_15(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_16(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
-void *w_QCommonStyle_17(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_18(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
-void *w_QCommonStyle_20(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_21(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_22(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]), native<QStyleHintReturn *>(a[3]))); }
-void *w_QCommonStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
-void *w_QCommonStyle_24(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_25(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]))); }
-void *w_QCommonStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
-void *w_QCommonStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]))); }
-void *w_QCommonStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]))); }
-void *w_QCommonStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]), native<const QWidget *>(a[4]))); }
-void *w_QCommonStyle_33(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
-void *w_QCommonStyle_34(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QApplication *>(a[0])); return nullptr; }
-void *w_QCommonStyle_35(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QWidget *>(a[0])); return nullptr; }
-void *w_QCommonStyle_36(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->unpolish(native<QWidget *>(a[0])); return nullptr; }
-void *w_QCommonStyle_37(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->unpolish(native<QApplication *>(a[0])); return nullptr; }
-void *w_QCommonStyle_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommonStyle()); }
+void *w_QCommonStyle_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCommonStyle_2(void *o, void **a) { (void)o; (void)a; return give(QCommonStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCommonStyle_3(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QCommonStyle_4(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QCommonStyle_5(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QCommonStyle_6(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QCommonStyle_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QCommonStyle_8(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QCommonStyle_9(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QCommonStyle_10(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QCommonStyle_11(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
+void *w_QCommonStyle_12(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QCommonStyle_13(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
+void *w_QCommonStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QCommonStyle_15(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
+void *w_QCommonStyle_16(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QCommonStyle_17(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
+void *w_QCommonStyle_18(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QCommonStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QCommonStyle_20(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
+void *w_QCommonStyle_21(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QCommonStyle_22(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QCommonStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]), native<QStyleHintReturn *>(a[3]))); }
+void *w_QCommonStyle_24(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
+void *w_QCommonStyle_25(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QCommonStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QCommonStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]))); }
+void *w_QCommonStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QCommonStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QCommonStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
+void *w_QCommonStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]))); }
+void *w_QCommonStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]))); }
+void *w_QCommonStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]), native<const QWidget *>(a[4]))); }
+void *w_QCommonStyle_34(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
+void *w_QCommonStyle_35(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QApplication *>(a[0])); return nullptr; }
+void *w_QCommonStyle_36(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QWidget *>(a[0])); return nullptr; }
+void *w_QCommonStyle_37(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->unpolish(native<QWidget *>(a[0])); return nullptr; }
+void *w_QCommonStyle_38(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->unpolish(native<QApplication *>(a[0])); return nullptr; }
+void *w_QCommonStyle_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommonStyle()); }
 const ConstructorRow QCommonStyle_c[] = {
-    {&w_QCommonStyle_38, &describe<void>, 0},
+    {&w_QCommonStyle_39, &describe<void>, 0},
 };
 const MethodRow QCommonStyle_m[] = {
     {"metaObject", &w_QCommonStyle_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QCommonStyle_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"drawPrimitive", &w_QCommonStyle_2, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *>, 3, false},
-    {"drawPrimitive", &w_QCommonStyle_3, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
-    {"drawControl", &w_QCommonStyle_4, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *>, 3, false},
-    {"drawControl", &w_QCommonStyle_5, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
-    {"subElementRect", &w_QCommonStyle_6, &describe<QRect, QStyle::SubElement, const QStyleOption *>, 2, false},
-    {"subElementRect", &w_QCommonStyle_7, &describe<QRect, QStyle::SubElement, const QStyleOption *, const QWidget *>, 3, false},
-    {"drawComplexControl", &w_QCommonStyle_8, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *>, 3, false},
-    {"drawComplexControl", &w_QCommonStyle_9, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *, const QWidget *>, 4, false},
-    {"hitTestComplexControl", &w_QCommonStyle_10, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &>, 3, false},
-    {"hitTestComplexControl", &w_QCommonStyle_11, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &, const QWidget *>, 4, false},
-    {"subControlRect", &w_QCommonStyle_12, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl>, 3, false},
-    {"subControlRect", &w_QCommonStyle_13, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl, const QWidget *>, 4, false},
-    {"sizeFromContents", &w_QCommonStyle_14, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &>, 3, false},
-    {"sizeFromContents", &w_QCommonStyle_15, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &, const QWidget *>, 4, false},
-    {"pixelMetric", &w_QCommonStyle_16, &describe<int, QStyle::PixelMetric>, 1, false},
-    {"pixelMetric", &w_QCommonStyle_17, &describe<int, QStyle::PixelMetric, const QStyleOption *>, 2, false},
-    {"pixelMetric", &w_QCommonStyle_18, &describe<int, QStyle::PixelMetric, const QStyleOption *, const QWidget *>, 3, false},
-    {"styleHint", &w_QCommonStyle_19, &describe<int, QStyle::StyleHint>, 1, false},
-    {"styleHint", &w_QCommonStyle_20, &describe<int, QStyle::StyleHint, const QStyleOption *>, 2, false},
-    {"styleHint", &w_QCommonStyle_21, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *>, 3, false},
-    {"styleHint", &w_QCommonStyle_22, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *, QStyleHintReturn *>, 4, false},
-    {"standardIcon", &w_QCommonStyle_23, &describe<QIcon, QStyle::StandardPixmap>, 1, false},
-    {"standardIcon", &w_QCommonStyle_24, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
-    {"standardIcon", &w_QCommonStyle_25, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
-    {"standardPixmap", &w_QCommonStyle_26, &describe<QPixmap, QStyle::StandardPixmap>, 1, false},
-    {"standardPixmap", &w_QCommonStyle_27, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
-    {"standardPixmap", &w_QCommonStyle_28, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
-    {"generatedIconPixmap", &w_QCommonStyle_29, &describe<QPixmap, QIcon::Mode, const QPixmap &, const QStyleOption *>, 3, false},
-    {"layoutSpacing", &w_QCommonStyle_30, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation>, 3, false},
-    {"layoutSpacing", &w_QCommonStyle_31, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *>, 4, false},
-    {"layoutSpacing", &w_QCommonStyle_32, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *, const QWidget *>, 5, false},
-    {"polish", &w_QCommonStyle_33, &describe<void, QPalette &>, 1, false},
-    {"polish", &w_QCommonStyle_34, &describe<void, QApplication *>, 1, false},
-    {"polish", &w_QCommonStyle_35, &describe<void, QWidget *>, 1, false},
-    {"unpolish", &w_QCommonStyle_36, &describe<void, QWidget *>, 1, false},
-    {"unpolish", &w_QCommonStyle_37, &describe<void, QApplication *>, 1, false},
+    {"qt_metacast", &w_QCommonStyle_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCommonStyle_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"drawPrimitive", &w_QCommonStyle_3, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *>, 3, false},
+    {"drawPrimitive", &w_QCommonStyle_4, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
+    {"drawControl", &w_QCommonStyle_5, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *>, 3, false},
+    {"drawControl", &w_QCommonStyle_6, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
+    {"subElementRect", &w_QCommonStyle_7, &describe<QRect, QStyle::SubElement, const QStyleOption *>, 2, false},
+    {"subElementRect", &w_QCommonStyle_8, &describe<QRect, QStyle::SubElement, const QStyleOption *, const QWidget *>, 3, false},
+    {"drawComplexControl", &w_QCommonStyle_9, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *>, 3, false},
+    {"drawComplexControl", &w_QCommonStyle_10, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *, const QWidget *>, 4, false},
+    {"hitTestComplexControl", &w_QCommonStyle_11, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &>, 3, false},
+    {"hitTestComplexControl", &w_QCommonStyle_12, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &, const QWidget *>, 4, false},
+    {"subControlRect", &w_QCommonStyle_13, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl>, 3, false},
+    {"subControlRect", &w_QCommonStyle_14, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl, const QWidget *>, 4, false},
+    {"sizeFromContents", &w_QCommonStyle_15, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &>, 3, false},
+    {"sizeFromContents", &w_QCommonStyle_16, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &, const QWidget *>, 4, false},
+    {"pixelMetric", &w_QCommonStyle_17, &describe<int, QStyle::PixelMetric>, 1, false},
+    {"pixelMetric", &w_QCommonStyle_18, &describe<int, QStyle::PixelMetric, const QStyleOption *>, 2, false},
+    {"pixelMetric", &w_QCommonStyle_19, &describe<int, QStyle::PixelMetric, const QStyleOption *, const QWidget *>, 3, false},
+    {"styleHint", &w_QCommonStyle_20, &describe<int, QStyle::StyleHint>, 1, false},
+    {"styleHint", &w_QCommonStyle_21, &describe<int, QStyle::StyleHint, const QStyleOption *>, 2, false},
+    {"styleHint", &w_QCommonStyle_22, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *>, 3, false},
+    {"styleHint", &w_QCommonStyle_23, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *, QStyleHintReturn *>, 4, false},
+    {"standardIcon", &w_QCommonStyle_24, &describe<QIcon, QStyle::StandardPixmap>, 1, false},
+    {"standardIcon", &w_QCommonStyle_25, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
+    {"standardIcon", &w_QCommonStyle_26, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
+    {"standardPixmap", &w_QCommonStyle_27, &describe<QPixmap, QStyle::StandardPixmap>, 1, false},
+    {"standardPixmap", &w_QCommonStyle_28, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
+    {"standardPixmap", &w_QCommonStyle_29, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
+    {"generatedIconPixmap", &w_QCommonStyle_30, &describe<QPixmap, QIcon::Mode, const QPixmap &, const QStyleOption *>, 3, false},
+    {"layoutSpacing", &w_QCommonStyle_31, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation>, 3, false},
+    {"layoutSpacing", &w_QCommonStyle_32, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *>, 4, false},
+    {"layoutSpacing", &w_QCommonStyle_33, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *, const QWidget *>, 5, false},
+    {"polish", &w_QCommonStyle_34, &describe<void, QPalette &>, 1, false},
+    {"polish", &w_QCommonStyle_35, &describe<void, QApplication *>, 1, false},
+    {"polish", &w_QCommonStyle_36, &describe<void, QWidget *>, 1, false},
+    {"unpolish", &w_QCommonStyle_37, &describe<void, QWidget *>, 1, false},
+    {"unpolish", &w_QCommonStyle_38, &describe<void, QApplication *>, 1, false},
 };
 Tables QCommonStyle_tables()
 {
@@ -5190,7 +5250,7 @@ Tables QCommonStyle_tables()
     t.constructors = QCommonStyle_c;
     t.numConstructors = 1;
     t.methods = QCommonStyle_m;
-    t.numMethods = 38;
+    t.numMethods = 39;
     return t;
 }
 class WexelClass_QCommonStyle : public BindingClass
@@ -5199,100 +5259,102 @@ public:
     WexelClass_QCommonStyle() : BindingClass("QCommonStyle", QCommonStyle_tables()) {}
 };
 void *w_QCompleter_0(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->metaObject()); }
-void *w_QCompleter_1(void *o, void **a) { (void)o; (void)a; return give(QCompleter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCompleter_2(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QCompleter_3(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->widget()); }
-void *w_QCompleter_4(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QCompleter_5(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->model()); }
-void *w_QCompleter_6(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionMode(native<QCompleter::CompletionMode>(a[0])); return nullptr; }
-void *w_QCompleter_7(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionMode()); }
-void *w_QCompleter_8(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setFilterMode(native<QFlags<Qt::MatchFlag>>(a[0])); return nullptr; }
-void *w_QCompleter_9(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->filterMode()); }
-void *w_QCompleter_10(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->popup()); }
-void *w_QCompleter_11(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setPopup(native<QAbstractItemView *>(a[0])); return nullptr; }
-void *w_QCompleter_12(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QCompleter_13(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->caseSensitivity()); }
-void *w_QCompleter_14(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setModelSorting(native<QCompleter::ModelSorting>(a[0])); return nullptr; }
-void *w_QCompleter_15(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->modelSorting()); }
-void *w_QCompleter_16(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionColumn(native<int>(a[0])); return nullptr; }
-void *w_QCompleter_17(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionColumn()); }
-void *w_QCompleter_18(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionRole(native<int>(a[0])); return nullptr; }
-void *w_QCompleter_19(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionRole()); }
-void *w_QCompleter_20(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->wrapAround()); }
-void *w_QCompleter_21(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->maxVisibleItems()); }
-void *w_QCompleter_22(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setMaxVisibleItems(native<int>(a[0])); return nullptr; }
-void *w_QCompleter_23(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionCount()); }
-void *w_QCompleter_24(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->setCurrentRow(native<int>(a[0]))); }
-void *w_QCompleter_25(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentRow()); }
-void *w_QCompleter_26(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentIndex()); }
-void *w_QCompleter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentCompletion()); }
-void *w_QCompleter_28(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionModel()); }
-void *w_QCompleter_29(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionPrefix()); }
-void *w_QCompleter_30(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionPrefix(native<const QString &>(a[0])); return nullptr; }
-void *w_QCompleter_31(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->complete(); return nullptr; }
-void *w_QCompleter_32(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->complete(native<const QRect &>(a[0])); return nullptr; }
-void *w_QCompleter_33(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setWrapAround(native<bool>(a[0])); return nullptr; }
-void *w_QCompleter_34(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->pathFromIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QCompleter_35(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->splitPath(native<const QString &>(a[0]))); }
-void *w_QCompleter_36(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->activated(native<const QString &>(a[0])); return nullptr; }
-void *w_QCompleter_37(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->activated(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QCompleter_38(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->highlighted(native<const QString &>(a[0])); return nullptr; }
-void *w_QCompleter_39(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->highlighted(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QCompleter_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter()); }
-void *w_QCompleter_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QObject *>(a[0]))); }
-void *w_QCompleter_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QAbstractItemModel *>(a[0]))); }
-void *w_QCompleter_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
-void *w_QCompleter_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<const QList<QString> &>(a[0]))); }
-void *w_QCompleter_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QCompleter_1(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCompleter_2(void *o, void **a) { (void)o; (void)a; return give(QCompleter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCompleter_3(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QCompleter_4(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->widget()); }
+void *w_QCompleter_5(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QCompleter_6(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->model()); }
+void *w_QCompleter_7(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionMode(native<QCompleter::CompletionMode>(a[0])); return nullptr; }
+void *w_QCompleter_8(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionMode()); }
+void *w_QCompleter_9(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setFilterMode(native<QFlags<Qt::MatchFlag>>(a[0])); return nullptr; }
+void *w_QCompleter_10(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->filterMode()); }
+void *w_QCompleter_11(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->popup()); }
+void *w_QCompleter_12(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setPopup(native<QAbstractItemView *>(a[0])); return nullptr; }
+void *w_QCompleter_13(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QCompleter_14(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->caseSensitivity()); }
+void *w_QCompleter_15(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setModelSorting(native<QCompleter::ModelSorting>(a[0])); return nullptr; }
+void *w_QCompleter_16(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->modelSorting()); }
+void *w_QCompleter_17(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionColumn(native<int>(a[0])); return nullptr; }
+void *w_QCompleter_18(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionColumn()); }
+void *w_QCompleter_19(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionRole(native<int>(a[0])); return nullptr; }
+void *w_QCompleter_20(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionRole()); }
+void *w_QCompleter_21(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->wrapAround()); }
+void *w_QCompleter_22(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->maxVisibleItems()); }
+void *w_QCompleter_23(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setMaxVisibleItems(native<int>(a[0])); return nullptr; }
+void *w_QCompleter_24(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionCount()); }
+void *w_QCompleter_25(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->setCurrentRow(native<int>(a[0]))); }
+void *w_QCompleter_26(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentRow()); }
+void *w_QCompleter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentIndex()); }
+void *w_QCompleter_28(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentCompletion()); }
+void *w_QCompleter_29(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionModel()); }
+void *w_QCompleter_30(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionPrefix()); }
+void *w_QCompleter_31(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionPrefix(native<const QString &>(a[0])); return nullptr; }
+void *w_QCompleter_32(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->complete(); return nullptr; }
+void *w_QCompleter_33(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->complete(native<const QRect &>(a[0])); return nullptr; }
+void *w_QCompleter_34(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setWrapAround(native<bool>(a[0])); return nullptr; }
+void *w_QCompleter_35(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->pathFromIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QCompleter_36(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->splitPath(native<const QString &>(a[0]))); }
+void *w_QCompleter_37(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->activated(native<const QString &>(a[0])); return nullptr; }
+void *w_QCompleter_38(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->activated(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QCompleter_39(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->highlighted(native<const QString &>(a[0])); return nullptr; }
+void *w_QCompleter_40(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->highlighted(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QCompleter_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter()); }
+void *w_QCompleter_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QObject *>(a[0]))); }
+void *w_QCompleter_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QAbstractItemModel *>(a[0]))); }
+void *w_QCompleter_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QCompleter_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<const QList<QString> &>(a[0]))); }
+void *w_QCompleter_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QCompleter_c[] = {
-    {&w_QCompleter_40, &describe<void>, 0},
-    {&w_QCompleter_41, &describe<void, QObject *>, 1},
-    {&w_QCompleter_42, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QCompleter_43, &describe<void, QAbstractItemModel *, QObject *>, 2},
-    {&w_QCompleter_44, &describe<void, const QList<QString> &>, 1},
-    {&w_QCompleter_45, &describe<void, const QList<QString> &, QObject *>, 2},
+    {&w_QCompleter_41, &describe<void>, 0},
+    {&w_QCompleter_42, &describe<void, QObject *>, 1},
+    {&w_QCompleter_43, &describe<void, QAbstractItemModel *>, 1},
+    {&w_QCompleter_44, &describe<void, QAbstractItemModel *, QObject *>, 2},
+    {&w_QCompleter_45, &describe<void, const QList<QString> &>, 1},
+    {&w_QCompleter_46, &describe<void, const QList<QString> &, QObject *>, 2},
 };
 const MethodRow QCompleter_m[] = {
     {"metaObject", &w_QCompleter_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QCompleter_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setWidget", &w_QCompleter_2, &describe<void, QWidget *>, 1, false},
-    {"widget", &w_QCompleter_3, &describe<QWidget *>, 0, false},
-    {"setModel", &w_QCompleter_4, &describe<void, QAbstractItemModel *>, 1, false},
-    {"model", &w_QCompleter_5, &describe<QAbstractItemModel *>, 0, false},
-    {"setCompletionMode", &w_QCompleter_6, &describe<void, QCompleter::CompletionMode>, 1, false},
-    {"completionMode", &w_QCompleter_7, &describe<QCompleter::CompletionMode>, 0, false},
-    {"setFilterMode", &w_QCompleter_8, &describe<void, QFlags<Qt::MatchFlag>>, 1, false},
-    {"filterMode", &w_QCompleter_9, &describe<QFlags<Qt::MatchFlag>>, 0, false},
-    {"popup", &w_QCompleter_10, &describe<QAbstractItemView *>, 0, false},
-    {"setPopup", &w_QCompleter_11, &describe<void, QAbstractItemView *>, 1, false},
-    {"setCaseSensitivity", &w_QCompleter_12, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"caseSensitivity", &w_QCompleter_13, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setModelSorting", &w_QCompleter_14, &describe<void, QCompleter::ModelSorting>, 1, false},
-    {"modelSorting", &w_QCompleter_15, &describe<QCompleter::ModelSorting>, 0, false},
-    {"setCompletionColumn", &w_QCompleter_16, &describe<void, int>, 1, false},
-    {"completionColumn", &w_QCompleter_17, &describe<int>, 0, false},
-    {"setCompletionRole", &w_QCompleter_18, &describe<void, int>, 1, false},
-    {"completionRole", &w_QCompleter_19, &describe<int>, 0, false},
-    {"wrapAround", &w_QCompleter_20, &describe<bool>, 0, false},
-    {"maxVisibleItems", &w_QCompleter_21, &describe<int>, 0, false},
-    {"setMaxVisibleItems", &w_QCompleter_22, &describe<void, int>, 1, false},
-    {"completionCount", &w_QCompleter_23, &describe<int>, 0, false},
-    {"setCurrentRow", &w_QCompleter_24, &describe<bool, int>, 1, false},
-    {"currentRow", &w_QCompleter_25, &describe<int>, 0, false},
-    {"currentIndex", &w_QCompleter_26, &describe<QModelIndex>, 0, false},
-    {"currentCompletion", &w_QCompleter_27, &describe<QString>, 0, false},
-    {"completionModel", &w_QCompleter_28, &describe<QAbstractItemModel *>, 0, false},
-    {"completionPrefix", &w_QCompleter_29, &describe<QString>, 0, false},
-    {"setCompletionPrefix", &w_QCompleter_30, &describe<void, const QString &>, 1, false},
-    {"complete", &w_QCompleter_31, &describe<void>, 0, false},
-    {"complete", &w_QCompleter_32, &describe<void, const QRect &>, 1, false},
-    {"setWrapAround", &w_QCompleter_33, &describe<void, bool>, 1, false},
-    {"pathFromIndex", &w_QCompleter_34, &describe<QString, const QModelIndex &>, 1, false},
-    {"splitPath", &w_QCompleter_35, &describe<QList<QString>, const QString &>, 1, false},
-    {"activated", &w_QCompleter_36, &describe<void, const QString &>, 1, false},
-    {"activated", &w_QCompleter_37, &describe<void, const QModelIndex &>, 1, false},
-    {"highlighted", &w_QCompleter_38, &describe<void, const QString &>, 1, false},
-    {"highlighted", &w_QCompleter_39, &describe<void, const QModelIndex &>, 1, false},
+    {"qt_metacast", &w_QCompleter_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCompleter_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setWidget", &w_QCompleter_3, &describe<void, QWidget *>, 1, false},
+    {"widget", &w_QCompleter_4, &describe<QWidget *>, 0, false},
+    {"setModel", &w_QCompleter_5, &describe<void, QAbstractItemModel *>, 1, false},
+    {"model", &w_QCompleter_6, &describe<QAbstractItemModel *>, 0, false},
+    {"setCompletionMode", &w_QCompleter_7, &describe<void, QCompleter::CompletionMode>, 1, false},
+    {"completionMode", &w_QCompleter_8, &describe<QCompleter::CompletionMode>, 0, false},
+    {"setFilterMode", &w_QCompleter_9, &describe<void, QFlags<Qt::MatchFlag>>, 1, false},
+    {"filterMode", &w_QCompleter_10, &describe<QFlags<Qt::MatchFlag>>, 0, false},
+    {"popup", &w_QCompleter_11, &describe<QAbstractItemView *>, 0, false},
+    {"setPopup", &w_QCompleter_12, &describe<void, QAbstractItemView *>, 1, false},
+    {"setCaseSensitivity", &w_QCompleter_13, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"caseSensitivity", &w_QCompleter_14, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setModelSorting", &w_QCompleter_15, &describe<void, QCompleter::ModelSorting>, 1, false},
+    {"modelSorting", &w_QCompleter_16, &describe<QCompleter::ModelSorting>, 0, false},
+    {"setCompletionColumn", &w_QCompleter_17, &describe<void, int>, 1, false},
+    {"completionColumn", &w_QCompleter_18, &describe<int>, 0, false},
+    {"setCompletionRole", &w_QCompleter_19, &describe<void, int>, 1, false},
+    {"completionRole", &w_QCompleter_20, &describe<int>, 0, false},
+    {"wrapAround", &w_QCompleter_21, &describe<bool>, 0, false},
+    {"maxVisibleItems", &w_QCompleter_22, &describe<int>, 0, false},
+    {"setMaxVisibleItems", &w_QCompleter_23, &describe<void, int>, 1, false},
+    {"completionCount", &w_QCompleter_24, &describe<int>, 0, false},
+    {"setCurrentRow", &w_QCompleter_25, &describe<bool, int>, 1, false},
+    {"currentRow", &w_QCompleter_26, &describe<int>, 0, false},
+    {"currentIndex", &w_QCompleter_27, &describe<QModelIndex>, 0, false},
+    {"currentCompletion", &w_QCompleter_28, &describe<QString>, 0, false},
+    {"completionModel", &w_QCompleter_29, &describe<QAbstractItemModel *>, 0, false},
+    {"completionPrefix", &w_QCompleter_30, &describe<QString>, 0, false},
+    {"setCompletionPrefix", &w_QCompleter_31, &describe<void, const QString &>, 1, false},
+    {"complete", &w_QCompleter_32, &describe<void>, 0, false},
+    {"complete", &w_QCompleter_33, &describe<void, const QRect &>, 1, false},
+    {"setWrapAround", &w_QCompleter_34, &describe<void, bool>, 1, false},
+    {"pathFromIndex", &w_QCompleter_35, &describe<QString, const QModelIndex &>, 1, false},
+    {"splitPath", &w_QCompleter_36, &describe<QList<QString>, const QString &>, 1, false},
+    {"activated", &w_QCompleter_37, &describe<void, const QString &>, 1, false},
+    {"activated", &w_QCompleter_38, &describe<void, const QModelIndex &>, 1, false},
+    {"highlighted", &w_QCompleter_39, &describe<void, const QString &>, 1, false},
+    {"highlighted", &w_QCompleter_40, &describe<void, const QModelIndex &>, 1, false},
 };
 const EnumRow QCompleter_en[] = {
     {"CompletionMode", nullptr, nullptr, false},
@@ -5308,7 +5370,7 @@ Tables QCompleter_tables()
     t.constructors = QCompleter_c;
     t.numConstructors = 6;
     t.methods = QCompleter_m;
-    t.numMethods = 40;
+    t.numMethods = 41;
     t.enums = QCompleter_en;
     t.numEnums = 2;
     return t;
@@ -5339,70 +5401,72 @@ public:
     WexelPropertyDelegate_QCompleter() : BindingPropertyDelegate("QCompleter", WEXEL_ROWS(QCompleter_p)) {}
 };
 void *w_QDataWidgetMapper_0(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->metaObject()); }
-void *w_QDataWidgetMapper_1(void *o, void **a) { (void)o; (void)a; return give(QDataWidgetMapper::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDataWidgetMapper_2(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_3(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->model()); }
-void *w_QDataWidgetMapper_4(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_5(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->itemDelegate()); }
-void *w_QDataWidgetMapper_6(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_7(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->rootIndex()); }
-void *w_QDataWidgetMapper_8(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_9(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->orientation()); }
-void *w_QDataWidgetMapper_10(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setSubmitPolicy(native<QDataWidgetMapper::SubmitPolicy>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_11(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->submitPolicy()); }
-void *w_QDataWidgetMapper_12(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->addMapping(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QDataWidgetMapper_13(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->addMapping(native<QWidget *>(a[0]), native<int>(a[1]), native<const QByteArray &>(a[2])); return nullptr; }
-void *w_QDataWidgetMapper_14(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->removeMapping(native<QWidget *>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_15(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedSection(native<QWidget *>(a[0]))); }
-void *w_QDataWidgetMapper_16(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedPropertyName(native<QWidget *>(a[0]))); }
-void *w_QDataWidgetMapper_17(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedWidgetAt(native<int>(a[0]))); }
-void *w_QDataWidgetMapper_18(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->clearMapping(); return nullptr; }
-void *w_QDataWidgetMapper_19(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->currentIndex()); }
-void *w_QDataWidgetMapper_20(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->revert(); return nullptr; }
-void *w_QDataWidgetMapper_21(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->submit()); }
-void *w_QDataWidgetMapper_22(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toFirst(); return nullptr; }
-void *w_QDataWidgetMapper_23(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toLast(); return nullptr; }
-void *w_QDataWidgetMapper_24(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toNext(); return nullptr; }
-void *w_QDataWidgetMapper_25(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toPrevious(); return nullptr; }
-void *w_QDataWidgetMapper_26(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_27(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setCurrentModelIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_28(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->currentIndexChanged(native<int>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDataWidgetMapper()); }
-void *w_QDataWidgetMapper_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDataWidgetMapper(native<QObject *>(a[0]))); }
+void *w_QDataWidgetMapper_1(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDataWidgetMapper_2(void *o, void **a) { (void)o; (void)a; return give(QDataWidgetMapper::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDataWidgetMapper_3(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_4(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->model()); }
+void *w_QDataWidgetMapper_5(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_6(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->itemDelegate()); }
+void *w_QDataWidgetMapper_7(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_8(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->rootIndex()); }
+void *w_QDataWidgetMapper_9(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_10(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->orientation()); }
+void *w_QDataWidgetMapper_11(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setSubmitPolicy(native<QDataWidgetMapper::SubmitPolicy>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_12(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->submitPolicy()); }
+void *w_QDataWidgetMapper_13(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->addMapping(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QDataWidgetMapper_14(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->addMapping(native<QWidget *>(a[0]), native<int>(a[1]), native<const QByteArray &>(a[2])); return nullptr; }
+void *w_QDataWidgetMapper_15(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->removeMapping(native<QWidget *>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_16(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedSection(native<QWidget *>(a[0]))); }
+void *w_QDataWidgetMapper_17(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedPropertyName(native<QWidget *>(a[0]))); }
+void *w_QDataWidgetMapper_18(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedWidgetAt(native<int>(a[0]))); }
+void *w_QDataWidgetMapper_19(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->clearMapping(); return nullptr; }
+void *w_QDataWidgetMapper_20(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->currentIndex()); }
+void *w_QDataWidgetMapper_21(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->revert(); return nullptr; }
+void *w_QDataWidgetMapper_22(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->submit()); }
+void *w_QDataWidgetMapper_23(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toFirst(); return nullptr; }
+void *w_QDataWidgetMapper_24(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toLast(); return nullptr; }
+void *w_QDataWidgetMapper_25(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toNext(); return nullptr; }
+void *w_QDataWidgetMapper_26(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toPrevious(); return nullptr; }
+void *w_QDataWidgetMapper_27(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_28(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setCurrentModelIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_29(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->currentIndexChanged(native<int>(a[0])); return nullptr; }
+void *w_QDataWidgetMapper_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDataWidgetMapper()); }
+void *w_QDataWidgetMapper_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDataWidgetMapper(native<QObject *>(a[0]))); }
 const ConstructorRow QDataWidgetMapper_c[] = {
-    {&w_QDataWidgetMapper_29, &describe<void>, 0},
-    {&w_QDataWidgetMapper_30, &describe<void, QObject *>, 1},
+    {&w_QDataWidgetMapper_30, &describe<void>, 0},
+    {&w_QDataWidgetMapper_31, &describe<void, QObject *>, 1},
 };
 const MethodRow QDataWidgetMapper_m[] = {
     {"metaObject", &w_QDataWidgetMapper_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDataWidgetMapper_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setModel", &w_QDataWidgetMapper_2, &describe<void, QAbstractItemModel *>, 1, false},
-    {"model", &w_QDataWidgetMapper_3, &describe<QAbstractItemModel *>, 0, false},
-    {"setItemDelegate", &w_QDataWidgetMapper_4, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"itemDelegate", &w_QDataWidgetMapper_5, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setRootIndex", &w_QDataWidgetMapper_6, &describe<void, const QModelIndex &>, 1, false},
-    {"rootIndex", &w_QDataWidgetMapper_7, &describe<QModelIndex>, 0, false},
-    {"setOrientation", &w_QDataWidgetMapper_8, &describe<void, Qt::Orientation>, 1, false},
-    {"orientation", &w_QDataWidgetMapper_9, &describe<Qt::Orientation>, 0, false},
-    {"setSubmitPolicy", &w_QDataWidgetMapper_10, &describe<void, QDataWidgetMapper::SubmitPolicy>, 1, false},
-    {"submitPolicy", &w_QDataWidgetMapper_11, &describe<QDataWidgetMapper::SubmitPolicy>, 0, false},
-    {"addMapping", &w_QDataWidgetMapper_12, &describe<void, QWidget *, int>, 2, false},
-    {"addMapping", &w_QDataWidgetMapper_13, &describe<void, QWidget *, int, const QByteArray &>, 3, false},
-    {"removeMapping", &w_QDataWidgetMapper_14, &describe<void, QWidget *>, 1, false},
-    {"mappedSection", &w_QDataWidgetMapper_15, &describe<int, QWidget *>, 1, false},
-    {"mappedPropertyName", &w_QDataWidgetMapper_16, &describe<QByteArray, QWidget *>, 1, false},
-    {"mappedWidgetAt", &w_QDataWidgetMapper_17, &describe<QWidget *, int>, 1, false},
-    {"clearMapping", &w_QDataWidgetMapper_18, &describe<void>, 0, false},
-    {"currentIndex", &w_QDataWidgetMapper_19, &describe<int>, 0, false},
-    {"revert", &w_QDataWidgetMapper_20, &describe<void>, 0, false},
-    {"submit", &w_QDataWidgetMapper_21, &describe<bool>, 0, false},
-    {"toFirst", &w_QDataWidgetMapper_22, &describe<void>, 0, false},
-    {"toLast", &w_QDataWidgetMapper_23, &describe<void>, 0, false},
-    {"toNext", &w_QDataWidgetMapper_24, &describe<void>, 0, false},
-    {"toPrevious", &w_QDataWidgetMapper_25, &describe<void>, 0, false},
-    {"setCurrentIndex", &w_QDataWidgetMapper_26, &describe<void, int>, 1, false},
-    {"setCurrentModelIndex", &w_QDataWidgetMapper_27, &describe<void, const QModelIndex &>, 1, false},
-    {"currentIndexChanged", &w_QDataWidgetMapper_28, &describe<void, int>, 1, false},
+    {"qt_metacast", &w_QDataWidgetMapper_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDataWidgetMapper_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setModel", &w_QDataWidgetMapper_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"model", &w_QDataWidgetMapper_4, &describe<QAbstractItemModel *>, 0, false},
+    {"setItemDelegate", &w_QDataWidgetMapper_5, &describe<void, QAbstractItemDelegate *>, 1, false},
+    {"itemDelegate", &w_QDataWidgetMapper_6, &describe<QAbstractItemDelegate *>, 0, false},
+    {"setRootIndex", &w_QDataWidgetMapper_7, &describe<void, const QModelIndex &>, 1, false},
+    {"rootIndex", &w_QDataWidgetMapper_8, &describe<QModelIndex>, 0, false},
+    {"setOrientation", &w_QDataWidgetMapper_9, &describe<void, Qt::Orientation>, 1, false},
+    {"orientation", &w_QDataWidgetMapper_10, &describe<Qt::Orientation>, 0, false},
+    {"setSubmitPolicy", &w_QDataWidgetMapper_11, &describe<void, QDataWidgetMapper::SubmitPolicy>, 1, false},
+    {"submitPolicy", &w_QDataWidgetMapper_12, &describe<QDataWidgetMapper::SubmitPolicy>, 0, false},
+    {"addMapping", &w_QDataWidgetMapper_13, &describe<void, QWidget *, int>, 2, false},
+    {"addMapping", &w_QDataWidgetMapper_14, &describe<void, QWidget *, int, const QByteArray &>, 3, false},
+    {"removeMapping", &w_QDataWidgetMapper_15, &describe<void, QWidget *>, 1, false},
+    {"mappedSection", &w_QDataWidgetMapper_16, &describe<int, QWidget *>, 1, false},
+    {"mappedPropertyName", &w_QDataWidgetMapper_17, &describe<QByteArray, QWidget *>, 1, false},
+    {"mappedWidgetAt", &w_QDataWidgetMapper_18, &describe<QWidget *, int>, 1, false},
+    {"clearMapping", &w_QDataWidgetMapper_19, &describe<void>, 0, false},
+    {"currentIndex", &w_QDataWidgetMapper_20, &describe<int>, 0, false},
+    {"revert", &w_QDataWidgetMapper_21, &describe<void>, 0, false},
+    {"submit", &w_QDataWidgetMapper_22, &describe<bool>, 0, false},
+    {"toFirst", &w_QDataWidgetMapper_23, &describe<void>, 0, false},
+    {"toLast", &w_QDataWidgetMapper_24, &describe<void>, 0, false},
+    {"toNext", &w_QDataWidgetMapper_25, &describe<void>, 0, false},
+    {"toPrevious", &w_QDataWidgetMapper_26, &describe<void>, 0, false},
+    {"setCurrentIndex", &w_QDataWidgetMapper_27, &describe<void, int>, 1, false},
+    {"setCurrentModelIndex", &w_QDataWidgetMapper_28, &describe<void, const QModelIndex &>, 1, false},
+    {"currentIndexChanged", &w_QDataWidgetMapper_29, &describe<void, int>, 1, false},
 };
 const EnumRow QDataWidgetMapper_en[] = {
     {"SubmitPolicy", nullptr, nullptr, false},
@@ -5417,7 +5481,7 @@ Tables QDataWidgetMapper_tables()
     t.constructors = QDataWidgetMapper_c;
     t.numConstructors = 2;
     t.methods = QDataWidgetMapper_m;
-    t.numMethods = 29;
+    t.numMethods = 30;
     t.enums = QDataWidgetMapper_en;
     t.numEnums = 1;
     return t;
@@ -5441,134 +5505,136 @@ public:
     WexelPropertyDelegate_QDataWidgetMapper() : BindingPropertyDelegate("QDataWidgetMapper", WEXEL_ROWS(QDataWidgetMapper_p)) {}
 };
 void *w_QDateTimeEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->metaObject()); }
-void *w_QDateTimeEdit_1(void *o, void **a) { (void)o; (void)a; return give(QDateTimeEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDateTimeEdit_2(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->dateTime()); }
-void *w_QDateTimeEdit_3(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->date()); }
-void *w_QDateTimeEdit_4(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->time()); }
-void *w_QDateTimeEdit_5(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendar()); }
-void *w_QDateTimeEdit_6(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendar(native<QCalendar>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_7(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumDateTime()); }
-void *w_QDateTimeEdit_8(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumDateTime(); return nullptr; }
-void *w_QDateTimeEdit_9(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumDateTime(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_10(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumDateTime()); }
-void *w_QDateTimeEdit_11(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumDateTime(); return nullptr; }
-void *w_QDateTimeEdit_12(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumDateTime(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_13(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateTimeRange(native<const QDateTime &>(a[0]), native<const QDateTime &>(a[1])); return nullptr; }
-void *w_QDateTimeEdit_14(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumDate()); }
-void *w_QDateTimeEdit_15(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_16(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumDate(); return nullptr; }
-void *w_QDateTimeEdit_17(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumDate()); }
-void *w_QDateTimeEdit_18(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_19(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumDate(); return nullptr; }
-void *w_QDateTimeEdit_20(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateRange(native<QDate>(a[0]), native<QDate>(a[1])); return nullptr; }
-void *w_QDateTimeEdit_21(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumTime()); }
-void *w_QDateTimeEdit_22(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_23(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumTime(); return nullptr; }
-void *w_QDateTimeEdit_24(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumTime()); }
-void *w_QDateTimeEdit_25(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_26(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumTime(); return nullptr; }
-void *w_QDateTimeEdit_27(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTimeRange(native<QTime>(a[0]), native<QTime>(a[1])); return nullptr; }
-void *w_QDateTimeEdit_28(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->displayedSections()); }
-void *w_QDateTimeEdit_29(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->currentSection()); }
-void *w_QDateTimeEdit_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionAt(native<int>(a[0]))); }
-void *w_QDateTimeEdit_31(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCurrentSection(native<QDateTimeEdit::Section>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_32(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->currentSectionIndex()); }
-void *w_QDateTimeEdit_33(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCurrentSectionIndex(native<int>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_34(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendarWidget()); }
-void *w_QDateTimeEdit_35(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendarWidget(native<QCalendarWidget *>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_36(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionCount()); }
-void *w_QDateTimeEdit_37(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setSelectedSection(native<QDateTimeEdit::Section>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_38(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionText(native<QDateTimeEdit::Section>(a[0]))); }
-void *w_QDateTimeEdit_39(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->displayFormat()); }
-void *w_QDateTimeEdit_40(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDisplayFormat(native<const QString &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_41(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendarPopup()); }
-void *w_QDateTimeEdit_42(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendarPopup(native<bool>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_43(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->timeSpec()); }
-void *w_QDateTimeEdit_44(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTimeSpec(native<Qt::TimeSpec>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_45(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sizeHint()); }
-void *w_QDateTimeEdit_46(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clear(); return nullptr; }
-void *w_QDateTimeEdit_47(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->stepBy(native<int>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_48(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QDateTimeEdit_49(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateTimeChanged(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_50(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->timeChanged(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_51(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateChanged(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_52(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateTime(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_53(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_54(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_55(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit()); }
-void *w_QDateTimeEdit_56(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QWidget *>(a[0]))); }
-void *w_QDateTimeEdit_57(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<const QDateTime &>(a[0]))); }
-void *w_QDateTimeEdit_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<const QDateTime &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDateTimeEdit_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QDate>(a[0]))); }
-void *w_QDateTimeEdit_60(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QDate>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDateTimeEdit_61(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QTime>(a[0]))); }
-void *w_QDateTimeEdit_62(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QTime>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDateTimeEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDateTimeEdit_2(void *o, void **a) { (void)o; (void)a; return give(QDateTimeEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDateTimeEdit_3(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->dateTime()); }
+void *w_QDateTimeEdit_4(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->date()); }
+void *w_QDateTimeEdit_5(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->time()); }
+void *w_QDateTimeEdit_6(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendar()); }
+void *w_QDateTimeEdit_7(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendar(native<QCalendar>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_8(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumDateTime()); }
+void *w_QDateTimeEdit_9(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumDateTime(); return nullptr; }
+void *w_QDateTimeEdit_10(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumDateTime(native<const QDateTime &>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_11(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumDateTime()); }
+void *w_QDateTimeEdit_12(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumDateTime(); return nullptr; }
+void *w_QDateTimeEdit_13(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumDateTime(native<const QDateTime &>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_14(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateTimeRange(native<const QDateTime &>(a[0]), native<const QDateTime &>(a[1])); return nullptr; }
+void *w_QDateTimeEdit_15(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumDate()); }
+void *w_QDateTimeEdit_16(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumDate(native<QDate>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_17(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumDate(); return nullptr; }
+void *w_QDateTimeEdit_18(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumDate()); }
+void *w_QDateTimeEdit_19(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumDate(native<QDate>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_20(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumDate(); return nullptr; }
+void *w_QDateTimeEdit_21(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateRange(native<QDate>(a[0]), native<QDate>(a[1])); return nullptr; }
+void *w_QDateTimeEdit_22(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumTime()); }
+void *w_QDateTimeEdit_23(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumTime(native<QTime>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_24(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumTime(); return nullptr; }
+void *w_QDateTimeEdit_25(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumTime()); }
+void *w_QDateTimeEdit_26(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumTime(native<QTime>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_27(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumTime(); return nullptr; }
+void *w_QDateTimeEdit_28(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTimeRange(native<QTime>(a[0]), native<QTime>(a[1])); return nullptr; }
+void *w_QDateTimeEdit_29(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->displayedSections()); }
+void *w_QDateTimeEdit_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->currentSection()); }
+void *w_QDateTimeEdit_31(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionAt(native<int>(a[0]))); }
+void *w_QDateTimeEdit_32(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCurrentSection(native<QDateTimeEdit::Section>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_33(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->currentSectionIndex()); }
+void *w_QDateTimeEdit_34(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCurrentSectionIndex(native<int>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_35(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendarWidget()); }
+void *w_QDateTimeEdit_36(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendarWidget(native<QCalendarWidget *>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_37(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionCount()); }
+void *w_QDateTimeEdit_38(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setSelectedSection(native<QDateTimeEdit::Section>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_39(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionText(native<QDateTimeEdit::Section>(a[0]))); }
+void *w_QDateTimeEdit_40(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->displayFormat()); }
+void *w_QDateTimeEdit_41(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDisplayFormat(native<const QString &>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_42(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendarPopup()); }
+void *w_QDateTimeEdit_43(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendarPopup(native<bool>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_44(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->timeSpec()); }
+void *w_QDateTimeEdit_45(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTimeSpec(native<Qt::TimeSpec>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_46(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sizeHint()); }
+void *w_QDateTimeEdit_47(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clear(); return nullptr; }
+void *w_QDateTimeEdit_48(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->stepBy(native<int>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_49(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QDateTimeEdit_50(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateTimeChanged(native<const QDateTime &>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_51(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->timeChanged(native<QTime>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_52(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateChanged(native<QDate>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_53(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateTime(native<const QDateTime &>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_54(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDate(native<QDate>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_55(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTime(native<QTime>(a[0])); return nullptr; }
+void *w_QDateTimeEdit_56(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit()); }
+void *w_QDateTimeEdit_57(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QWidget *>(a[0]))); }
+void *w_QDateTimeEdit_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<const QDateTime &>(a[0]))); }
+void *w_QDateTimeEdit_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<const QDateTime &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDateTimeEdit_60(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QDate>(a[0]))); }
+void *w_QDateTimeEdit_61(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QDate>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDateTimeEdit_62(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QTime>(a[0]))); }
+void *w_QDateTimeEdit_63(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QTime>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QDateTimeEdit_c[] = {
-    {&w_QDateTimeEdit_55, &describe<void>, 0},
-    {&w_QDateTimeEdit_56, &describe<void, QWidget *>, 1},
-    {&w_QDateTimeEdit_57, &describe<void, const QDateTime &>, 1},
-    {&w_QDateTimeEdit_58, &describe<void, const QDateTime &, QWidget *>, 2},
-    {&w_QDateTimeEdit_59, &describe<void, QDate>, 1},
-    {&w_QDateTimeEdit_60, &describe<void, QDate, QWidget *>, 2},
-    {&w_QDateTimeEdit_61, &describe<void, QTime>, 1},
-    {&w_QDateTimeEdit_62, &describe<void, QTime, QWidget *>, 2},
+    {&w_QDateTimeEdit_56, &describe<void>, 0},
+    {&w_QDateTimeEdit_57, &describe<void, QWidget *>, 1},
+    {&w_QDateTimeEdit_58, &describe<void, const QDateTime &>, 1},
+    {&w_QDateTimeEdit_59, &describe<void, const QDateTime &, QWidget *>, 2},
+    {&w_QDateTimeEdit_60, &describe<void, QDate>, 1},
+    {&w_QDateTimeEdit_61, &describe<void, QDate, QWidget *>, 2},
+    {&w_QDateTimeEdit_62, &describe<void, QTime>, 1},
+    {&w_QDateTimeEdit_63, &describe<void, QTime, QWidget *>, 2},
 };
 const MethodRow QDateTimeEdit_m[] = {
     {"metaObject", &w_QDateTimeEdit_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDateTimeEdit_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"dateTime", &w_QDateTimeEdit_2, &describe<QDateTime>, 0, false},
-    {"date", &w_QDateTimeEdit_3, &describe<QDate>, 0, false},
-    {"time", &w_QDateTimeEdit_4, &describe<QTime>, 0, false},
-    {"calendar", &w_QDateTimeEdit_5, &describe<QCalendar>, 0, false},
-    {"setCalendar", &w_QDateTimeEdit_6, &describe<void, QCalendar>, 1, false},
-    {"minimumDateTime", &w_QDateTimeEdit_7, &describe<QDateTime>, 0, false},
-    {"clearMinimumDateTime", &w_QDateTimeEdit_8, &describe<void>, 0, false},
-    {"setMinimumDateTime", &w_QDateTimeEdit_9, &describe<void, const QDateTime &>, 1, false},
-    {"maximumDateTime", &w_QDateTimeEdit_10, &describe<QDateTime>, 0, false},
-    {"clearMaximumDateTime", &w_QDateTimeEdit_11, &describe<void>, 0, false},
-    {"setMaximumDateTime", &w_QDateTimeEdit_12, &describe<void, const QDateTime &>, 1, false},
-    {"setDateTimeRange", &w_QDateTimeEdit_13, &describe<void, const QDateTime &, const QDateTime &>, 2, false},
-    {"minimumDate", &w_QDateTimeEdit_14, &describe<QDate>, 0, false},
-    {"setMinimumDate", &w_QDateTimeEdit_15, &describe<void, QDate>, 1, false},
-    {"clearMinimumDate", &w_QDateTimeEdit_16, &describe<void>, 0, false},
-    {"maximumDate", &w_QDateTimeEdit_17, &describe<QDate>, 0, false},
-    {"setMaximumDate", &w_QDateTimeEdit_18, &describe<void, QDate>, 1, false},
-    {"clearMaximumDate", &w_QDateTimeEdit_19, &describe<void>, 0, false},
-    {"setDateRange", &w_QDateTimeEdit_20, &describe<void, QDate, QDate>, 2, false},
-    {"minimumTime", &w_QDateTimeEdit_21, &describe<QTime>, 0, false},
-    {"setMinimumTime", &w_QDateTimeEdit_22, &describe<void, QTime>, 1, false},
-    {"clearMinimumTime", &w_QDateTimeEdit_23, &describe<void>, 0, false},
-    {"maximumTime", &w_QDateTimeEdit_24, &describe<QTime>, 0, false},
-    {"setMaximumTime", &w_QDateTimeEdit_25, &describe<void, QTime>, 1, false},
-    {"clearMaximumTime", &w_QDateTimeEdit_26, &describe<void>, 0, false},
-    {"setTimeRange", &w_QDateTimeEdit_27, &describe<void, QTime, QTime>, 2, false},
-    {"displayedSections", &w_QDateTimeEdit_28, &describe<QFlags<QDateTimeEdit::Section>>, 0, false},
-    {"currentSection", &w_QDateTimeEdit_29, &describe<QDateTimeEdit::Section>, 0, false},
-    {"sectionAt", &w_QDateTimeEdit_30, &describe<QDateTimeEdit::Section, int>, 1, false},
-    {"setCurrentSection", &w_QDateTimeEdit_31, &describe<void, QDateTimeEdit::Section>, 1, false},
-    {"currentSectionIndex", &w_QDateTimeEdit_32, &describe<int>, 0, false},
-    {"setCurrentSectionIndex", &w_QDateTimeEdit_33, &describe<void, int>, 1, false},
-    {"calendarWidget", &w_QDateTimeEdit_34, &describe<QCalendarWidget *>, 0, false},
-    {"setCalendarWidget", &w_QDateTimeEdit_35, &describe<void, QCalendarWidget *>, 1, false},
-    {"sectionCount", &w_QDateTimeEdit_36, &describe<int>, 0, false},
-    {"setSelectedSection", &w_QDateTimeEdit_37, &describe<void, QDateTimeEdit::Section>, 1, false},
-    {"sectionText", &w_QDateTimeEdit_38, &describe<QString, QDateTimeEdit::Section>, 1, false},
-    {"displayFormat", &w_QDateTimeEdit_39, &describe<QString>, 0, false},
-    {"setDisplayFormat", &w_QDateTimeEdit_40, &describe<void, const QString &>, 1, false},
-    {"calendarPopup", &w_QDateTimeEdit_41, &describe<bool>, 0, false},
-    {"setCalendarPopup", &w_QDateTimeEdit_42, &describe<void, bool>, 1, false},
-    {"timeSpec", &w_QDateTimeEdit_43, &describe<Qt::TimeSpec>, 0, false},
-    {"setTimeSpec", &w_QDateTimeEdit_44, &describe<void, Qt::TimeSpec>, 1, false},
-    {"sizeHint", &w_QDateTimeEdit_45, &describe<QSize>, 0, false},
-    {"clear", &w_QDateTimeEdit_46, &describe<void>, 0, false},
-    {"stepBy", &w_QDateTimeEdit_47, &describe<void, int>, 1, false},
-    {"event", &w_QDateTimeEdit_48, &describe<bool, QEvent *>, 1, false},
-    {"dateTimeChanged", &w_QDateTimeEdit_49, &describe<void, const QDateTime &>, 1, false},
-    {"timeChanged", &w_QDateTimeEdit_50, &describe<void, QTime>, 1, false},
-    {"dateChanged", &w_QDateTimeEdit_51, &describe<void, QDate>, 1, false},
-    {"setDateTime", &w_QDateTimeEdit_52, &describe<void, const QDateTime &>, 1, false},
-    {"setDate", &w_QDateTimeEdit_53, &describe<void, QDate>, 1, false},
-    {"setTime", &w_QDateTimeEdit_54, &describe<void, QTime>, 1, false},
+    {"qt_metacast", &w_QDateTimeEdit_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDateTimeEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"dateTime", &w_QDateTimeEdit_3, &describe<QDateTime>, 0, false},
+    {"date", &w_QDateTimeEdit_4, &describe<QDate>, 0, false},
+    {"time", &w_QDateTimeEdit_5, &describe<QTime>, 0, false},
+    {"calendar", &w_QDateTimeEdit_6, &describe<QCalendar>, 0, false},
+    {"setCalendar", &w_QDateTimeEdit_7, &describe<void, QCalendar>, 1, false},
+    {"minimumDateTime", &w_QDateTimeEdit_8, &describe<QDateTime>, 0, false},
+    {"clearMinimumDateTime", &w_QDateTimeEdit_9, &describe<void>, 0, false},
+    {"setMinimumDateTime", &w_QDateTimeEdit_10, &describe<void, const QDateTime &>, 1, false},
+    {"maximumDateTime", &w_QDateTimeEdit_11, &describe<QDateTime>, 0, false},
+    {"clearMaximumDateTime", &w_QDateTimeEdit_12, &describe<void>, 0, false},
+    {"setMaximumDateTime", &w_QDateTimeEdit_13, &describe<void, const QDateTime &>, 1, false},
+    {"setDateTimeRange", &w_QDateTimeEdit_14, &describe<void, const QDateTime &, const QDateTime &>, 2, false},
+    {"minimumDate", &w_QDateTimeEdit_15, &describe<QDate>, 0, false},
+    {"setMinimumDate", &w_QDateTimeEdit_16, &describe<void, QDate>, 1, false},
+    {"clearMinimumDate", &w_QDateTimeEdit_17, &describe<void>, 0, false},
+    {"maximumDate", &w_QDateTimeEdit_18, &describe<QDate>, 0, false},
+    {"setMaximumDate", &w_QDateTimeEdit_19, &describe<void, QDate>, 1, false},
+    {"clearMaximumDate", &w_QDateTimeEdit_20, &describe<void>, 0, false},
+    {"setDateRange", &w_QDateTimeEdit_21, &describe<void, QDate, QDate>, 2, false},
+    {"minimumTime", &w_QDateTimeEdit_22, &describe<QTime>, 0, false},
+    {"setMinimumTime", &w_QDateTimeEdit_23, &describe<void, QTime>, 1, false},
+    {"clearMinimumTime", &w_QDateTimeEdit_24, &describe<void>, 0, false},
+    {"maximumTime", &w_QDateTimeEdit_25, &describe<QTime>, 0, false},
+    {"setMaximumTime", &w_QDateTimeEdit_26, &describe<void, QTime>, 1, false},
+    {"clearMaximumTime", &w_QDateTimeEdit_27, &describe<void>, 0, false},
+    {"setTimeRange", &w_QDateTimeEdit_28, &describe<void, QTime, QTime>, 2, false},
+    {"displayedSections", &w_QDateTimeEdit_29, &describe<QFlags<QDateTimeEdit::Section>>, 0, false},
+    {"currentSection", &w_QDateTimeEdit_30, &describe<QDateTimeEdit::Section>, 0, false},
+    {"sectionAt", &w_QDateTimeEdit_31, &describe<QDateTimeEdit::Section, int>, 1, false},
+    {"setCurrentSection", &w_QDateTimeEdit_32, &describe<void, QDateTimeEdit::Section>, 1, false},
+    {"currentSectionIndex", &w_QDateTimeEdit_33, &describe<int>, 0, false},
+    {"setCurrentSectionIndex", &w_QDateTimeEdit_34, &describe<void, int>, 1, false},
+    {"calendarWidget", &w_QDateTimeEdit_35, &describe<QCalendarWidget *>, 0, false},
+    {"setCalendarWidget", &w_QDateTimeEdit_36, &describe<void, QCalendarWidget *>, 1, false},
+    {"sectionCount", &w_QDateTimeEdit_37, &describe<int>, 0, false},
+    {"setSelectedSection", &w_QDateTimeEdit_38, &describe<void, QDateTimeEdit::Section>, 1, false},
+    {"sectionText", &w_QDateTimeEdit_39, &describe<QString, QDateTimeEdit::Section>, 1, false},
+    {"displayFormat", &w_QDateTimeEdit_40, &describe<QString>, 0, false},
+    {"setDisplayFormat", &w_QDateTimeEdit_41, &describe<void, const QString &>, 1, false},
+    {"calendarPopup", &w_QDateTimeEdit_42, &describe<bool>, 0, false},
+    {"setCalendarPopup", &w_QDateTimeEdit_43, &describe<void, bool>, 1, false},
+    {"timeSpec", &w_QDateTimeEdit_44, &describe<Qt::TimeSpec>, 0, false},
+    {"setTimeSpec", &w_QDateTimeEdit_45, &describe<void, Qt::TimeSpec>, 1, false},
+    {"sizeHint", &w_QDateTimeEdit_46, &describe<QSize>, 0, false},
+    {"clear", &w_QDateTimeEdit_47, &describe<void>, 0, false},
+    {"stepBy", &w_QDateTimeEdit_48, &describe<void, int>, 1, false},
+    {"event", &w_QDateTimeEdit_49, &describe<bool, QEvent *>, 1, false},
+    {"dateTimeChanged", &w_QDateTimeEdit_50, &describe<void, const QDateTime &>, 1, false},
+    {"timeChanged", &w_QDateTimeEdit_51, &describe<void, QTime>, 1, false},
+    {"dateChanged", &w_QDateTimeEdit_52, &describe<void, QDate>, 1, false},
+    {"setDateTime", &w_QDateTimeEdit_53, &describe<void, const QDateTime &>, 1, false},
+    {"setDate", &w_QDateTimeEdit_54, &describe<void, QDate>, 1, false},
+    {"setTime", &w_QDateTimeEdit_55, &describe<void, QTime>, 1, false},
 };
 const EnumRow QDateTimeEdit_en[] = {
     {"Section", nullptr, nullptr, false},
@@ -5583,7 +5649,7 @@ Tables QDateTimeEdit_tables()
     t.constructors = QDateTimeEdit_c;
     t.numConstructors = 8;
     t.methods = QDateTimeEdit_m;
-    t.numMethods = 55;
+    t.numMethods = 56;
     t.enums = QDateTimeEdit_en;
     t.numEnums = 1;
     return t;
@@ -5619,22 +5685,24 @@ public:
     WexelPropertyDelegate_QDateTimeEdit() : BindingPropertyDelegate("QDateTimeEdit", WEXEL_ROWS(QDateTimeEdit_p)) {}
 };
 void *w_QTimeEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimeEdit>(o)->metaObject()); }
-void *w_QTimeEdit_1(void *o, void **a) { (void)o; (void)a; return give(QTimeEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimeEdit_2(void *o, void **a) { (void)o; (void)a; self<QTimeEdit>(o)->userTimeChanged(native<QTime>(a[0])); return nullptr; }
-void *w_QTimeEdit_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit()); }
-void *w_QTimeEdit_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QWidget *>(a[0]))); }
-void *w_QTimeEdit_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QTime>(a[0]))); }
-void *w_QTimeEdit_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QTime>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QTimeEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTimeEdit_2(void *o, void **a) { (void)o; (void)a; return give(QTimeEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTimeEdit_3(void *o, void **a) { (void)o; (void)a; self<QTimeEdit>(o)->userTimeChanged(native<QTime>(a[0])); return nullptr; }
+void *w_QTimeEdit_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit()); }
+void *w_QTimeEdit_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QWidget *>(a[0]))); }
+void *w_QTimeEdit_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QTime>(a[0]))); }
+void *w_QTimeEdit_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QTime>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QTimeEdit_c[] = {
-    {&w_QTimeEdit_3, &describe<void>, 0},
-    {&w_QTimeEdit_4, &describe<void, QWidget *>, 1},
-    {&w_QTimeEdit_5, &describe<void, QTime>, 1},
-    {&w_QTimeEdit_6, &describe<void, QTime, QWidget *>, 2},
+    {&w_QTimeEdit_4, &describe<void>, 0},
+    {&w_QTimeEdit_5, &describe<void, QWidget *>, 1},
+    {&w_QTimeEdit_6, &describe<void, QTime>, 1},
+    {&w_QTimeEdit_7, &describe<void, QTime, QWidget *>, 2},
 };
 const MethodRow QTimeEdit_m[] = {
     {"metaObject", &w_QTimeEdit_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTimeEdit_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"userTimeChanged", &w_QTimeEdit_2, &describe<void, QTime>, 1, false},
+    {"qt_metacast", &w_QTimeEdit_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTimeEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"userTimeChanged", &w_QTimeEdit_3, &describe<void, QTime>, 1, false},
 };
 Tables QTimeEdit_tables()
 {
@@ -5646,7 +5714,7 @@ Tables QTimeEdit_tables()
     t.constructors = QTimeEdit_c;
     t.numConstructors = 4;
     t.methods = QTimeEdit_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QTimeEdit : public BindingClass
@@ -5655,22 +5723,24 @@ public:
     WexelClass_QTimeEdit() : BindingClass("QTimeEdit", QTimeEdit_tables()) {}
 };
 void *w_QDateEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QDateEdit>(o)->metaObject()); }
-void *w_QDateEdit_1(void *o, void **a) { (void)o; (void)a; return give(QDateEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDateEdit_2(void *o, void **a) { (void)o; (void)a; self<QDateEdit>(o)->userDateChanged(native<QDate>(a[0])); return nullptr; }
-void *w_QDateEdit_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit()); }
-void *w_QDateEdit_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QWidget *>(a[0]))); }
-void *w_QDateEdit_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QDate>(a[0]))); }
-void *w_QDateEdit_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QDate>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDateEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QDateEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDateEdit_2(void *o, void **a) { (void)o; (void)a; return give(QDateEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDateEdit_3(void *o, void **a) { (void)o; (void)a; self<QDateEdit>(o)->userDateChanged(native<QDate>(a[0])); return nullptr; }
+void *w_QDateEdit_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit()); }
+void *w_QDateEdit_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QWidget *>(a[0]))); }
+void *w_QDateEdit_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QDate>(a[0]))); }
+void *w_QDateEdit_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QDate>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QDateEdit_c[] = {
-    {&w_QDateEdit_3, &describe<void>, 0},
-    {&w_QDateEdit_4, &describe<void, QWidget *>, 1},
-    {&w_QDateEdit_5, &describe<void, QDate>, 1},
-    {&w_QDateEdit_6, &describe<void, QDate, QWidget *>, 2},
+    {&w_QDateEdit_4, &describe<void>, 0},
+    {&w_QDateEdit_5, &describe<void, QWidget *>, 1},
+    {&w_QDateEdit_6, &describe<void, QDate>, 1},
+    {&w_QDateEdit_7, &describe<void, QDate, QWidget *>, 2},
 };
 const MethodRow QDateEdit_m[] = {
     {"metaObject", &w_QDateEdit_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDateEdit_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"userDateChanged", &w_QDateEdit_2, &describe<void, QDate>, 1, false},
+    {"qt_metacast", &w_QDateEdit_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDateEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"userDateChanged", &w_QDateEdit_3, &describe<void, QDate>, 1, false},
 };
 Tables QDateEdit_tables()
 {
@@ -5682,7 +5752,7 @@ Tables QDateEdit_tables()
     t.constructors = QDateEdit_c;
     t.numConstructors = 4;
     t.methods = QDateEdit_m;
-    t.numMethods = 3;
+    t.numMethods = 4;
     return t;
 }
 class WexelClass_QDateEdit : public BindingClass
@@ -5691,34 +5761,36 @@ public:
     WexelClass_QDateEdit() : BindingClass("QDateEdit", QDateEdit_tables()) {}
 };
 void *w_QDial_0(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->metaObject()); }
-void *w_QDial_1(void *o, void **a) { (void)o; (void)a; return give(QDial::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDial_2(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->wrapping()); }
-void *w_QDial_3(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchSize()); }
-void *w_QDial_4(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setNotchTarget(native<double>(a[0])); return nullptr; }
-void *w_QDial_5(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchTarget()); }
-void *w_QDial_6(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchesVisible()); }
-void *w_QDial_7(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->sizeHint()); }
-void *w_QDial_8(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->minimumSizeHint()); }
-void *w_QDial_9(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setNotchesVisible(native<bool>(a[0])); return nullptr; }
-void *w_QDial_10(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setWrapping(native<bool>(a[0])); return nullptr; }
-void *w_QDial_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDial()); }
-void *w_QDial_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDial(native<QWidget *>(a[0]))); }
+void *w_QDial_1(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDial_2(void *o, void **a) { (void)o; (void)a; return give(QDial::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDial_3(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->wrapping()); }
+void *w_QDial_4(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchSize()); }
+void *w_QDial_5(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setNotchTarget(native<double>(a[0])); return nullptr; }
+void *w_QDial_6(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchTarget()); }
+void *w_QDial_7(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchesVisible()); }
+void *w_QDial_8(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->sizeHint()); }
+void *w_QDial_9(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->minimumSizeHint()); }
+void *w_QDial_10(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setNotchesVisible(native<bool>(a[0])); return nullptr; }
+void *w_QDial_11(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setWrapping(native<bool>(a[0])); return nullptr; }
+void *w_QDial_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDial()); }
+void *w_QDial_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDial(native<QWidget *>(a[0]))); }
 const ConstructorRow QDial_c[] = {
-    {&w_QDial_11, &describe<void>, 0},
-    {&w_QDial_12, &describe<void, QWidget *>, 1},
+    {&w_QDial_12, &describe<void>, 0},
+    {&w_QDial_13, &describe<void, QWidget *>, 1},
 };
 const MethodRow QDial_m[] = {
     {"metaObject", &w_QDial_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDial_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"wrapping", &w_QDial_2, &describe<bool>, 0, false},
-    {"notchSize", &w_QDial_3, &describe<int>, 0, false},
-    {"setNotchTarget", &w_QDial_4, &describe<void, double>, 1, false},
-    {"notchTarget", &w_QDial_5, &describe<double>, 0, false},
-    {"notchesVisible", &w_QDial_6, &describe<bool>, 0, false},
-    {"sizeHint", &w_QDial_7, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QDial_8, &describe<QSize>, 0, false},
-    {"setNotchesVisible", &w_QDial_9, &describe<void, bool>, 1, false},
-    {"setWrapping", &w_QDial_10, &describe<void, bool>, 1, false},
+    {"qt_metacast", &w_QDial_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDial_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"wrapping", &w_QDial_3, &describe<bool>, 0, false},
+    {"notchSize", &w_QDial_4, &describe<int>, 0, false},
+    {"setNotchTarget", &w_QDial_5, &describe<void, double>, 1, false},
+    {"notchTarget", &w_QDial_6, &describe<double>, 0, false},
+    {"notchesVisible", &w_QDial_7, &describe<bool>, 0, false},
+    {"sizeHint", &w_QDial_8, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QDial_9, &describe<QSize>, 0, false},
+    {"setNotchesVisible", &w_QDial_10, &describe<void, bool>, 1, false},
+    {"setWrapping", &w_QDial_11, &describe<void, bool>, 1, false},
 };
 Tables QDial_tables()
 {
@@ -5730,7 +5802,7 @@ Tables QDial_tables()
     t.constructors = QDial_c;
     t.numConstructors = 2;
     t.methods = QDial_m;
-    t.numMethods = 11;
+    t.numMethods = 12;
     return t;
 }
 const PropertyRow QDial_p[] = {
@@ -5750,66 +5822,68 @@ public:
     WexelPropertyDelegate_QDial() : BindingPropertyDelegate("QDial", WEXEL_ROWS(QDial_p)) {}
 };
 void *w_QDialogButtonBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->metaObject()); }
-void *w_QDialogButtonBox_1(void *o, void **a) { (void)o; (void)a; return give(QDialogButtonBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDialogButtonBox_2(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->orientation()); }
-void *w_QDialogButtonBox_4(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->addButton(native<QAbstractButton *>(a[0]), native<QDialogButtonBox::ButtonRole>(a[1])); return nullptr; }
-void *w_QDialogButtonBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->addButton(native<const QString &>(a[0]), native<QDialogButtonBox::ButtonRole>(a[1]))); }
-void *w_QDialogButtonBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->addButton(native<QDialogButtonBox::StandardButton>(a[0]))); }
-void *w_QDialogButtonBox_7(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_8(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->clear(); return nullptr; }
-void *w_QDialogButtonBox_9(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->buttons()); }
-void *w_QDialogButtonBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->buttonRole(native<QAbstractButton *>(a[0]))); }
-void *w_QDialogButtonBox_11(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setStandardButtons(native<QFlags<QDialogButtonBox::StandardButton>>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->standardButtons()); }
-void *w_QDialogButtonBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->standardButton(native<QAbstractButton *>(a[0]))); }
-void *w_QDialogButtonBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->button(native<QDialogButtonBox::StandardButton>(a[0]))); }
-void *w_QDialogButtonBox_15(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setCenterButtons(native<bool>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_16(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->centerButtons()); }
-void *w_QDialogButtonBox_17(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->clicked(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_18(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->accepted(); return nullptr; }
-void *w_QDialogButtonBox_19(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->helpRequested(); return nullptr; }
-void *w_QDialogButtonBox_20(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->rejected(); return nullptr; }
-void *w_QDialogButtonBox_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox()); }
-void *w_QDialogButtonBox_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QWidget *>(a[0]))); }
-void *w_QDialogButtonBox_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<Qt::Orientation>(a[0]))); }
-void *w_QDialogButtonBox_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<Qt::Orientation>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDialogButtonBox_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]))); }
-void *w_QDialogButtonBox_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDialogButtonBox_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QDialogButtonBox_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<Qt::Orientation>(a[1]), native<QWidget *>(a[2]))); }
+void *w_QDialogButtonBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDialogButtonBox_2(void *o, void **a) { (void)o; (void)a; return give(QDialogButtonBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDialogButtonBox_3(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
+void *w_QDialogButtonBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->orientation()); }
+void *w_QDialogButtonBox_5(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->addButton(native<QAbstractButton *>(a[0]), native<QDialogButtonBox::ButtonRole>(a[1])); return nullptr; }
+void *w_QDialogButtonBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->addButton(native<const QString &>(a[0]), native<QDialogButtonBox::ButtonRole>(a[1]))); }
+void *w_QDialogButtonBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->addButton(native<QDialogButtonBox::StandardButton>(a[0]))); }
+void *w_QDialogButtonBox_8(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QDialogButtonBox_9(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->clear(); return nullptr; }
+void *w_QDialogButtonBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->buttons()); }
+void *w_QDialogButtonBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->buttonRole(native<QAbstractButton *>(a[0]))); }
+void *w_QDialogButtonBox_12(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setStandardButtons(native<QFlags<QDialogButtonBox::StandardButton>>(a[0])); return nullptr; }
+void *w_QDialogButtonBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->standardButtons()); }
+void *w_QDialogButtonBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->standardButton(native<QAbstractButton *>(a[0]))); }
+void *w_QDialogButtonBox_15(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->button(native<QDialogButtonBox::StandardButton>(a[0]))); }
+void *w_QDialogButtonBox_16(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setCenterButtons(native<bool>(a[0])); return nullptr; }
+void *w_QDialogButtonBox_17(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->centerButtons()); }
+void *w_QDialogButtonBox_18(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->clicked(native<QAbstractButton *>(a[0])); return nullptr; }
+void *w_QDialogButtonBox_19(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->accepted(); return nullptr; }
+void *w_QDialogButtonBox_20(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->helpRequested(); return nullptr; }
+void *w_QDialogButtonBox_21(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->rejected(); return nullptr; }
+void *w_QDialogButtonBox_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox()); }
+void *w_QDialogButtonBox_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QWidget *>(a[0]))); }
+void *w_QDialogButtonBox_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<Qt::Orientation>(a[0]))); }
+void *w_QDialogButtonBox_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<Qt::Orientation>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDialogButtonBox_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]))); }
+void *w_QDialogButtonBox_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDialogButtonBox_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QDialogButtonBox_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<Qt::Orientation>(a[1]), native<QWidget *>(a[2]))); }
 const ConstructorRow QDialogButtonBox_c[] = {
-    {&w_QDialogButtonBox_21, &describe<void>, 0},
-    {&w_QDialogButtonBox_22, &describe<void, QWidget *>, 1},
-    {&w_QDialogButtonBox_23, &describe<void, Qt::Orientation>, 1},
-    {&w_QDialogButtonBox_24, &describe<void, Qt::Orientation, QWidget *>, 2},
-    {&w_QDialogButtonBox_25, &describe<void, QFlags<QDialogButtonBox::StandardButton>>, 1},
-    {&w_QDialogButtonBox_26, &describe<void, QFlags<QDialogButtonBox::StandardButton>, QWidget *>, 2},
-    {&w_QDialogButtonBox_27, &describe<void, QFlags<QDialogButtonBox::StandardButton>, Qt::Orientation>, 2},
-    {&w_QDialogButtonBox_28, &describe<void, QFlags<QDialogButtonBox::StandardButton>, Qt::Orientation, QWidget *>, 3},
+    {&w_QDialogButtonBox_22, &describe<void>, 0},
+    {&w_QDialogButtonBox_23, &describe<void, QWidget *>, 1},
+    {&w_QDialogButtonBox_24, &describe<void, Qt::Orientation>, 1},
+    {&w_QDialogButtonBox_25, &describe<void, Qt::Orientation, QWidget *>, 2},
+    {&w_QDialogButtonBox_26, &describe<void, QFlags<QDialogButtonBox::StandardButton>>, 1},
+    {&w_QDialogButtonBox_27, &describe<void, QFlags<QDialogButtonBox::StandardButton>, QWidget *>, 2},
+    {&w_QDialogButtonBox_28, &describe<void, QFlags<QDialogButtonBox::StandardButton>, Qt::Orientation>, 2},
+    {&w_QDialogButtonBox_29, &describe<void, QFlags<QDialogButtonBox::StandardButton>, Qt::Orientation, QWidget *>, 3},
 };
 const MethodRow QDialogButtonBox_m[] = {
     {"metaObject", &w_QDialogButtonBox_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDialogButtonBox_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setOrientation", &w_QDialogButtonBox_2, &describe<void, Qt::Orientation>, 1, false},
-    {"orientation", &w_QDialogButtonBox_3, &describe<Qt::Orientation>, 0, false},
-    {"addButton", &w_QDialogButtonBox_4, &describe<void, QAbstractButton *, QDialogButtonBox::ButtonRole>, 2, false},
-    {"addButton", &w_QDialogButtonBox_5, &describe<QPushButton *, const QString &, QDialogButtonBox::ButtonRole>, 2, false},
-    {"addButton", &w_QDialogButtonBox_6, &describe<QPushButton *, QDialogButtonBox::StandardButton>, 1, false},
-    {"removeButton", &w_QDialogButtonBox_7, &describe<void, QAbstractButton *>, 1, false},
-    {"clear", &w_QDialogButtonBox_8, &describe<void>, 0, false},
-    {"buttons", &w_QDialogButtonBox_9, &describe<QList<QAbstractButton *>>, 0, false},
-    {"buttonRole", &w_QDialogButtonBox_10, &describe<QDialogButtonBox::ButtonRole, QAbstractButton *>, 1, false},
-    {"setStandardButtons", &w_QDialogButtonBox_11, &describe<void, QFlags<QDialogButtonBox::StandardButton>>, 1, false},
-    {"standardButtons", &w_QDialogButtonBox_12, &describe<QFlags<QDialogButtonBox::StandardButton>>, 0, false},
-    {"standardButton", &w_QDialogButtonBox_13, &describe<QDialogButtonBox::StandardButton, QAbstractButton *>, 1, false},
-    {"button", &w_QDialogButtonBox_14, &describe<QPushButton *, QDialogButtonBox::StandardButton>, 1, false},
-    {"setCenterButtons", &w_QDialogButtonBox_15, &describe<void, bool>, 1, false},
-    {"centerButtons", &w_QDialogButtonBox_16, &describe<bool>, 0, false},
-    {"clicked", &w_QDialogButtonBox_17, &describe<void, QAbstractButton *>, 1, false},
-    {"accepted", &w_QDialogButtonBox_18, &describe<void>, 0, false},
-    {"helpRequested", &w_QDialogButtonBox_19, &describe<void>, 0, false},
-    {"rejected", &w_QDialogButtonBox_20, &describe<void>, 0, false},
+    {"qt_metacast", &w_QDialogButtonBox_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDialogButtonBox_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setOrientation", &w_QDialogButtonBox_3, &describe<void, Qt::Orientation>, 1, false},
+    {"orientation", &w_QDialogButtonBox_4, &describe<Qt::Orientation>, 0, false},
+    {"addButton", &w_QDialogButtonBox_5, &describe<void, QAbstractButton *, QDialogButtonBox::ButtonRole>, 2, false},
+    {"addButton", &w_QDialogButtonBox_6, &describe<QPushButton *, const QString &, QDialogButtonBox::ButtonRole>, 2, false},
+    {"addButton", &w_QDialogButtonBox_7, &describe<QPushButton *, QDialogButtonBox::StandardButton>, 1, false},
+    {"removeButton", &w_QDialogButtonBox_8, &describe<void, QAbstractButton *>, 1, false},
+    {"clear", &w_QDialogButtonBox_9, &describe<void>, 0, false},
+    {"buttons", &w_QDialogButtonBox_10, &describe<QList<QAbstractButton *>>, 0, false},
+    {"buttonRole", &w_QDialogButtonBox_11, &describe<QDialogButtonBox::ButtonRole, QAbstractButton *>, 1, false},
+    {"setStandardButtons", &w_QDialogButtonBox_12, &describe<void, QFlags<QDialogButtonBox::StandardButton>>, 1, false},
+    {"standardButtons", &w_QDialogButtonBox_13, &describe<QFlags<QDialogButtonBox::StandardButton>>, 0, false},
+    {"standardButton", &w_QDialogButtonBox_14, &describe<QDialogButtonBox::StandardButton, QAbstractButton *>, 1, false},
+    {"button", &w_QDialogButtonBox_15, &describe<QPushButton *, QDialogButtonBox::StandardButton>, 1, false},
+    {"setCenterButtons", &w_QDialogButtonBox_16, &describe<void, bool>, 1, false},
+    {"centerButtons", &w_QDialogButtonBox_17, &describe<bool>, 0, false},
+    {"clicked", &w_QDialogButtonBox_18, &describe<void, QAbstractButton *>, 1, false},
+    {"accepted", &w_QDialogButtonBox_19, &describe<void>, 0, false},
+    {"helpRequested", &w_QDialogButtonBox_20, &describe<void>, 0, false},
+    {"rejected", &w_QDialogButtonBox_21, &describe<void>, 0, false},
 };
 const Enum::Item QDialogButtonBox_e0[] = {
     {"InvalidRole", int(QDialogButtonBox::InvalidRole)},
@@ -5846,7 +5920,7 @@ Tables QDialogButtonBox_tables()
     t.constructors = QDialogButtonBox_c;
     t.numConstructors = 8;
     t.methods = QDialogButtonBox_m;
-    t.numMethods = 21;
+    t.numMethods = 22;
     t.enums = QDialogButtonBox_en;
     t.numEnums = 3;
     return t;
@@ -5867,58 +5941,60 @@ public:
     WexelPropertyDelegate_QDialogButtonBox() : BindingPropertyDelegate("QDialogButtonBox", WEXEL_ROWS(QDialogButtonBox_p)) {}
 };
 void *w_QDockWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->metaObject()); }
-void *w_QDockWidget_1(void *o, void **a) { (void)o; (void)a; return give(QDockWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDockWidget_2(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->widget()); }
-void *w_QDockWidget_3(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QDockWidget_4(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setFeatures(native<QFlags<QDockWidget::DockWidgetFeature>>(a[0])); return nullptr; }
-void *w_QDockWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->features()); }
-void *w_QDockWidget_6(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setFloating(native<bool>(a[0])); return nullptr; }
-void *w_QDockWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->isFloating()); }
-void *w_QDockWidget_8(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setAllowedAreas(native<QFlags<Qt::DockWidgetArea>>(a[0])); return nullptr; }
-void *w_QDockWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->allowedAreas()); }
-void *w_QDockWidget_10(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setTitleBarWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QDockWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->titleBarWidget()); }
-void *w_QDockWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->isAreaAllowed(native<Qt::DockWidgetArea>(a[0]))); }
-void *w_QDockWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->toggleViewAction()); }
-void *w_QDockWidget_14(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->featuresChanged(native<QFlags<QDockWidget::DockWidgetFeature>>(a[0])); return nullptr; }
-void *w_QDockWidget_15(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->topLevelChanged(native<bool>(a[0])); return nullptr; }
-void *w_QDockWidget_16(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->allowedAreasChanged(native<QFlags<Qt::DockWidgetArea>>(a[0])); return nullptr; }
-void *w_QDockWidget_17(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->visibilityChanged(native<bool>(a[0])); return nullptr; }
-void *w_QDockWidget_18(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->dockLocationChanged(native<Qt::DockWidgetArea>(a[0])); return nullptr; }
-void *w_QDockWidget_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]))); }
-void *w_QDockWidget_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDockWidget_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]), native<QWidget *>(a[1]), native<QFlags<Qt::WindowType>>(a[2]))); }
-void *w_QDockWidget_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget()); }
-void *w_QDockWidget_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<QWidget *>(a[0]))); }
-void *w_QDockWidget_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QDockWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QDockWidget_2(void *o, void **a) { (void)o; (void)a; return give(QDockWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QDockWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->widget()); }
+void *w_QDockWidget_4(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QDockWidget_5(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setFeatures(native<QFlags<QDockWidget::DockWidgetFeature>>(a[0])); return nullptr; }
+void *w_QDockWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->features()); }
+void *w_QDockWidget_7(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setFloating(native<bool>(a[0])); return nullptr; }
+void *w_QDockWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->isFloating()); }
+void *w_QDockWidget_9(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setAllowedAreas(native<QFlags<Qt::DockWidgetArea>>(a[0])); return nullptr; }
+void *w_QDockWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->allowedAreas()); }
+void *w_QDockWidget_11(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setTitleBarWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QDockWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->titleBarWidget()); }
+void *w_QDockWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->isAreaAllowed(native<Qt::DockWidgetArea>(a[0]))); }
+void *w_QDockWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->toggleViewAction()); }
+void *w_QDockWidget_15(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->featuresChanged(native<QFlags<QDockWidget::DockWidgetFeature>>(a[0])); return nullptr; }
+void *w_QDockWidget_16(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->topLevelChanged(native<bool>(a[0])); return nullptr; }
+void *w_QDockWidget_17(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->allowedAreasChanged(native<QFlags<Qt::DockWidgetArea>>(a[0])); return nullptr; }
+void *w_QDockWidget_18(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->visibilityChanged(native<bool>(a[0])); return nullptr; }
+void *w_QDockWidget_19(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->dockLocationChanged(native<Qt::DockWidgetArea>(a[0])); return nullptr; }
+void *w_QDockWidget_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]))); }
+void *w_QDockWidget_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QDockWidget_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]), native<QWidget *>(a[1]), native<QFlags<Qt::WindowType>>(a[2]))); }
+void *w_QDockWidget_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget()); }
+void *w_QDockWidget_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<QWidget *>(a[0]))); }
+void *w_QDockWidget_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QDockWidget_c[] = {
-    {&w_QDockWidget_19, &describe<void, const QString &>, 1},
-    {&w_QDockWidget_20, &describe<void, const QString &, QWidget *>, 2},
-    {&w_QDockWidget_21, &describe<void, const QString &, QWidget *, QFlags<Qt::WindowType>>, 3},
-    {&w_QDockWidget_22, &describe<void>, 0},
-    {&w_QDockWidget_23, &describe<void, QWidget *>, 1},
-    {&w_QDockWidget_24, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QDockWidget_20, &describe<void, const QString &>, 1},
+    {&w_QDockWidget_21, &describe<void, const QString &, QWidget *>, 2},
+    {&w_QDockWidget_22, &describe<void, const QString &, QWidget *, QFlags<Qt::WindowType>>, 3},
+    {&w_QDockWidget_23, &describe<void>, 0},
+    {&w_QDockWidget_24, &describe<void, QWidget *>, 1},
+    {&w_QDockWidget_25, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QDockWidget_m[] = {
     {"metaObject", &w_QDockWidget_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QDockWidget_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"widget", &w_QDockWidget_2, &describe<QWidget *>, 0, false},
-    {"setWidget", &w_QDockWidget_3, &describe<void, QWidget *>, 1, false},
-    {"setFeatures", &w_QDockWidget_4, &describe<void, QFlags<QDockWidget::DockWidgetFeature>>, 1, false},
-    {"features", &w_QDockWidget_5, &describe<QFlags<QDockWidget::DockWidgetFeature>>, 0, false},
-    {"setFloating", &w_QDockWidget_6, &describe<void, bool>, 1, false},
-    {"isFloating", &w_QDockWidget_7, &describe<bool>, 0, false},
-    {"setAllowedAreas", &w_QDockWidget_8, &describe<void, QFlags<Qt::DockWidgetArea>>, 1, false},
-    {"allowedAreas", &w_QDockWidget_9, &describe<QFlags<Qt::DockWidgetArea>>, 0, false},
-    {"setTitleBarWidget", &w_QDockWidget_10, &describe<void, QWidget *>, 1, false},
-    {"titleBarWidget", &w_QDockWidget_11, &describe<QWidget *>, 0, false},
-    {"isAreaAllowed", &w_QDockWidget_12, &describe<bool, Qt::DockWidgetArea>, 1, false},
-    {"toggleViewAction", &w_QDockWidget_13, &describe<QAction *>, 0, false},
-    {"featuresChanged", &w_QDockWidget_14, &describe<void, QFlags<QDockWidget::DockWidgetFeature>>, 1, false},
-    {"topLevelChanged", &w_QDockWidget_15, &describe<void, bool>, 1, false},
-    {"allowedAreasChanged", &w_QDockWidget_16, &describe<void, QFlags<Qt::DockWidgetArea>>, 1, false},
-    {"visibilityChanged", &w_QDockWidget_17, &describe<void, bool>, 1, false},
-    {"dockLocationChanged", &w_QDockWidget_18, &describe<void, Qt::DockWidgetArea>, 1, false},
+    {"qt_metacast", &w_QDockWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QDockWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"widget", &w_QDockWidget_3, &describe<QWidget *>, 0, false},
+    {"setWidget", &w_QDockWidget_4, &describe<void, QWidget *>, 1, false},
+    {"setFeatures", &w_QDockWidget_5, &describe<void, QFlags<QDockWidget::DockWidgetFeature>>, 1, false},
+    {"features", &w_QDockWidget_6, &describe<QFlags<QDockWidget::DockWidgetFeature>>, 0, false},
+    {"setFloating", &w_QDockWidget_7, &describe<void, bool>, 1, false},
+    {"isFloating", &w_QDockWidget_8, &describe<bool>, 0, false},
+    {"setAllowedAreas", &w_QDockWidget_9, &describe<void, QFlags<Qt::DockWidgetArea>>, 1, false},
+    {"allowedAreas", &w_QDockWidget_10, &describe<QFlags<Qt::DockWidgetArea>>, 0, false},
+    {"setTitleBarWidget", &w_QDockWidget_11, &describe<void, QWidget *>, 1, false},
+    {"titleBarWidget", &w_QDockWidget_12, &describe<QWidget *>, 0, false},
+    {"isAreaAllowed", &w_QDockWidget_13, &describe<bool, Qt::DockWidgetArea>, 1, false},
+    {"toggleViewAction", &w_QDockWidget_14, &describe<QAction *>, 0, false},
+    {"featuresChanged", &w_QDockWidget_15, &describe<void, QFlags<QDockWidget::DockWidgetFeature>>, 1, false},
+    {"topLevelChanged", &w_QDockWidget_16, &describe<void, bool>, 1, false},
+    {"allowedAreasChanged", &w_QDockWidget_17, &describe<void, QFlags<Qt::DockWidgetArea>>, 1, false},
+    {"visibilityChanged", &w_QDockWidget_18, &describe<void, bool>, 1, false},
+    {"dockLocationChanged", &w_QDockWidget_19, &describe<void, Qt::DockWidgetArea>, 1, false},
 };
 const EnumRow QDockWidget_en[] = {
     {"DockWidgetFeature", nullptr, nullptr, false},
@@ -5933,7 +6009,7 @@ Tables QDockWidget_tables()
     t.constructors = QDockWidget_c;
     t.numConstructors = 6;
     t.methods = QDockWidget_m;
-    t.numMethods = 19;
+    t.numMethods = 20;
     t.enums = QDockWidget_en;
     t.numEnums = 1;
     return t;
@@ -5973,22 +6049,24 @@ public:
     WexelClass_QTileRules() : BindingClass("QTileRules", QTileRules_tables()) {}
 };
 void *w_QErrorMessage_0(void *o, void **a) { (void)o; (void)a; return give(self<QErrorMessage>(o)->metaObject()); }
-void *w_QErrorMessage_1(void *o, void **a) { (void)o; (void)a; return give(QErrorMessage::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QErrorMessage_2(void *o, void **a) { (void)o; (void)a; return give(QErrorMessage::qtHandler()); }
-void *w_QErrorMessage_3(void *o, void **a) { (void)o; (void)a; self<QErrorMessage>(o)->showMessage(native<const QString &>(a[0])); return nullptr; }
-void *w_QErrorMessage_4(void *o, void **a) { (void)o; (void)a; self<QErrorMessage>(o)->showMessage(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QErrorMessage_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QErrorMessage()); }
-void *w_QErrorMessage_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QErrorMessage(native<QWidget *>(a[0]))); }
+void *w_QErrorMessage_1(void *o, void **a) { (void)o; (void)a; return give(self<QErrorMessage>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QErrorMessage_2(void *o, void **a) { (void)o; (void)a; return give(QErrorMessage::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QErrorMessage_3(void *o, void **a) { (void)o; (void)a; return give(QErrorMessage::qtHandler()); }
+void *w_QErrorMessage_4(void *o, void **a) { (void)o; (void)a; self<QErrorMessage>(o)->showMessage(native<const QString &>(a[0])); return nullptr; }
+void *w_QErrorMessage_5(void *o, void **a) { (void)o; (void)a; self<QErrorMessage>(o)->showMessage(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QErrorMessage_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QErrorMessage()); }
+void *w_QErrorMessage_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QErrorMessage(native<QWidget *>(a[0]))); }
 const ConstructorRow QErrorMessage_c[] = {
-    {&w_QErrorMessage_5, &describe<void>, 0},
-    {&w_QErrorMessage_6, &describe<void, QWidget *>, 1},
+    {&w_QErrorMessage_6, &describe<void>, 0},
+    {&w_QErrorMessage_7, &describe<void, QWidget *>, 1},
 };
 const MethodRow QErrorMessage_m[] = {
     {"metaObject", &w_QErrorMessage_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QErrorMessage_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"qtHandler", &w_QErrorMessage_2, &describe<QErrorMessage *>, 0, true},
-    {"showMessage", &w_QErrorMessage_3, &describe<void, const QString &>, 1, false},
-    {"showMessage", &w_QErrorMessage_4, &describe<void, const QString &, const QString &>, 2, false},
+    {"qt_metacast", &w_QErrorMessage_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QErrorMessage_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"qtHandler", &w_QErrorMessage_3, &describe<QErrorMessage *>, 0, true},
+    {"showMessage", &w_QErrorMessage_4, &describe<void, const QString &>, 1, false},
+    {"showMessage", &w_QErrorMessage_5, &describe<void, const QString &, const QString &>, 2, false},
 };
 Tables QErrorMessage_tables()
 {
@@ -6000,7 +6078,7 @@ Tables QErrorMessage_tables()
     t.constructors = QErrorMessage_c;
     t.numConstructors = 2;
     t.methods = QErrorMessage_m;
-    t.numMethods = 5;
+    t.numMethods = 6;
     return t;
 }
 class WexelClass_QErrorMessage : public BindingClass
@@ -6009,260 +6087,262 @@ public:
     WexelClass_QErrorMessage() : BindingClass("QErrorMessage", QErrorMessage_tables()) {}
 };
 void *w_QFileDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->metaObject()); }
-void *w_QFileDialog_1(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileDialog_2(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectory(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_3(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectory(native<const QDir &>(a[0])); return nullptr; }
-void *w_QFileDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->directory()); }
-void *w_QFileDialog_5(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectoryUrl(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->directoryUrl()); }
-void *w_QFileDialog_7(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedFiles()); }
-void *w_QFileDialog_9(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectUrl(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedUrls()); }
-void *w_QFileDialog_11(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setNameFilter(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_12(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->nameFilters()); }
-void *w_QFileDialog_14(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectNameFilter(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedMimeTypeFilter()); }
-void *w_QFileDialog_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedNameFilter()); }
-void *w_QFileDialog_17(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setMimeTypeFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->mimeTypeFilters()); }
-void *w_QFileDialog_19(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectMimeTypeFilter(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->filter()); }
-void *w_QFileDialog_21(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
-void *w_QFileDialog_22(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setViewMode(native<QFileDialog::ViewMode>(a[0])); return nullptr; }
-void *w_QFileDialog_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->viewMode()); }
-void *w_QFileDialog_24(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setFileMode(native<QFileDialog::FileMode>(a[0])); return nullptr; }
-void *w_QFileDialog_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->fileMode()); }
-void *w_QFileDialog_26(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setAcceptMode(native<QFileDialog::AcceptMode>(a[0])); return nullptr; }
-void *w_QFileDialog_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->acceptMode()); }
-void *w_QFileDialog_28(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setSidebarUrls(native<const QList<QUrl> &>(a[0])); return nullptr; }
-void *w_QFileDialog_29(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->sidebarUrls()); }
-void *w_QFileDialog_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->saveState()); }
-void *w_QFileDialog_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->restoreState(native<const QByteArray &>(a[0]))); }
-void *w_QFileDialog_32(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDefaultSuffix(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->defaultSuffix()); }
-void *w_QFileDialog_34(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setHistory(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->history()); }
-void *w_QFileDialog_36(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QFileDialog_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->itemDelegate()); }
-void *w_QFileDialog_38(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
-void *w_QFileDialog_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->iconProvider()); }
-void *w_QFileDialog_40(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setLabelText(native<QFileDialog::DialogLabel>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFileDialog_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->labelText(native<QFileDialog::DialogLabel>(a[0]))); }
-void *w_QFileDialog_42(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setSupportedSchemes(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->supportedSchemes()); }
-void *w_QFileDialog_44(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setProxyModel(native<QAbstractProxyModel *>(a[0])); return nullptr; }
-void *w_QFileDialog_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->proxyModel()); }
-void *w_QFileDialog_46(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOption(native<QFileDialog::Option>(a[0])); return nullptr; }
-void *w_QFileDialog_47(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOption(native<QFileDialog::Option>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFileDialog_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->testOption(native<QFileDialog::Option>(a[0]))); }
-void *w_QFileDialog_49(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOptions(native<QFlags<QFileDialog::Option>>(a[0])); return nullptr; }
-void *w_QFileDialog_50(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->options()); }
-void *w_QFileDialog_51(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QFileDialog_52(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QFileDialog_53(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->fileSelected(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_54(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->filesSelected(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_55(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->currentChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_56(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->directoryEntered(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_57(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->urlSelected(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_58(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->urlsSelected(native<const QList<QUrl> &>(a[0])); return nullptr; }
-void *w_QFileDialog_59(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->currentUrlChanged(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_60(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->directoryUrlEntered(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_61(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->filterSelected(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_62(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName()); }
-void *w_QFileDialog_63(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_64(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_65(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_66(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_67(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_68(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_69(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl()); }
-void *w_QFileDialog_70(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_71(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_72(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_73(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_74(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_75(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_76(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
-void *w_QFileDialog_77(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName()); }
-void *w_QFileDialog_78(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_79(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_80(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_81(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_82(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_83(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_84(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl()); }
-void *w_QFileDialog_85(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_86(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_87(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_88(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_89(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_90(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_91(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
-void *w_QFileDialog_92(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory()); }
-void *w_QFileDialog_93(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_94(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_95(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_96(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]))); }
-void *w_QFileDialog_97(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl()); }
-void *w_QFileDialog_98(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_99(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_100(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_101(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]))); }
-void *w_QFileDialog_102(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]), native<const QList<QString> &>(a[4]))); }
-void *w_QFileDialog_103(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames()); }
-void *w_QFileDialog_104(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_105(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_106(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_107(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_108(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_109(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_110(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls()); }
-void *w_QFileDialog_111(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_112(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_113(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_114(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_115(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_116(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_117(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
-void *w_QFileDialog_118(void *o, void **a) { (void)o; (void)a; QFileDialog::saveFileContent(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QFileDialog_119(void *o, void **a) { (void)o; (void)a; QFileDialog::saveFileContent(native<const QByteArray &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFileDialog_120(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-void *w_QFileDialog_121(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog()); }
-void *w_QFileDialog_122(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_123(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_124(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_125(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileDialog_2(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileDialog_3(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectory(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_4(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectory(native<const QDir &>(a[0])); return nullptr; }
+void *w_QFileDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->directory()); }
+void *w_QFileDialog_6(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectoryUrl(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QFileDialog_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->directoryUrl()); }
+void *w_QFileDialog_8(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedFiles()); }
+void *w_QFileDialog_10(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectUrl(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QFileDialog_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedUrls()); }
+void *w_QFileDialog_12(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setNameFilter(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_13(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileDialog_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->nameFilters()); }
+void *w_QFileDialog_15(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectNameFilter(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedMimeTypeFilter()); }
+void *w_QFileDialog_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedNameFilter()); }
+void *w_QFileDialog_18(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setMimeTypeFilters(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileDialog_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->mimeTypeFilters()); }
+void *w_QFileDialog_20(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectMimeTypeFilter(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->filter()); }
+void *w_QFileDialog_22(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
+void *w_QFileDialog_23(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setViewMode(native<QFileDialog::ViewMode>(a[0])); return nullptr; }
+void *w_QFileDialog_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->viewMode()); }
+void *w_QFileDialog_25(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setFileMode(native<QFileDialog::FileMode>(a[0])); return nullptr; }
+void *w_QFileDialog_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->fileMode()); }
+void *w_QFileDialog_27(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setAcceptMode(native<QFileDialog::AcceptMode>(a[0])); return nullptr; }
+void *w_QFileDialog_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->acceptMode()); }
+void *w_QFileDialog_29(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setSidebarUrls(native<const QList<QUrl> &>(a[0])); return nullptr; }
+void *w_QFileDialog_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->sidebarUrls()); }
+void *w_QFileDialog_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->saveState()); }
+void *w_QFileDialog_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->restoreState(native<const QByteArray &>(a[0]))); }
+void *w_QFileDialog_33(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDefaultSuffix(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->defaultSuffix()); }
+void *w_QFileDialog_35(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setHistory(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileDialog_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->history()); }
+void *w_QFileDialog_37(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
+void *w_QFileDialog_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->itemDelegate()); }
+void *w_QFileDialog_39(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
+void *w_QFileDialog_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->iconProvider()); }
+void *w_QFileDialog_41(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setLabelText(native<QFileDialog::DialogLabel>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFileDialog_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->labelText(native<QFileDialog::DialogLabel>(a[0]))); }
+void *w_QFileDialog_43(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setSupportedSchemes(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileDialog_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->supportedSchemes()); }
+void *w_QFileDialog_45(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setProxyModel(native<QAbstractProxyModel *>(a[0])); return nullptr; }
+void *w_QFileDialog_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->proxyModel()); }
+void *w_QFileDialog_47(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOption(native<QFileDialog::Option>(a[0])); return nullptr; }
+void *w_QFileDialog_48(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOption(native<QFileDialog::Option>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFileDialog_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->testOption(native<QFileDialog::Option>(a[0]))); }
+void *w_QFileDialog_50(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOptions(native<QFlags<QFileDialog::Option>>(a[0])); return nullptr; }
+void *w_QFileDialog_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->options()); }
+void *w_QFileDialog_52(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *w_QFileDialog_53(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QFileDialog_54(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->fileSelected(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_55(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->filesSelected(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileDialog_56(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->currentChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_57(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->directoryEntered(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_58(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->urlSelected(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QFileDialog_59(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->urlsSelected(native<const QList<QUrl> &>(a[0])); return nullptr; }
+void *w_QFileDialog_60(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->currentUrlChanged(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QFileDialog_61(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->directoryUrlEntered(native<const QUrl &>(a[0])); return nullptr; }
+void *w_QFileDialog_62(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->filterSelected(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileDialog_63(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName()); }
+void *w_QFileDialog_64(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_65(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_66(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QFileDialog_67(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_68(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
+void *w_QFileDialog_69(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
+void *w_QFileDialog_70(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl()); }
+void *w_QFileDialog_71(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_72(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_73(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
+void *w_QFileDialog_74(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_75(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
+void *w_QFileDialog_76(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
+void *w_QFileDialog_77(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
+void *w_QFileDialog_78(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName()); }
+void *w_QFileDialog_79(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_80(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_81(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QFileDialog_82(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_83(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
+void *w_QFileDialog_84(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
+void *w_QFileDialog_85(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl()); }
+void *w_QFileDialog_86(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_87(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_88(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
+void *w_QFileDialog_89(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_90(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
+void *w_QFileDialog_91(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
+void *w_QFileDialog_92(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
+void *w_QFileDialog_93(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory()); }
+void *w_QFileDialog_94(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_95(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_96(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QFileDialog_97(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]))); }
+void *w_QFileDialog_98(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl()); }
+void *w_QFileDialog_99(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_100(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_101(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
+void *w_QFileDialog_102(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]))); }
+void *w_QFileDialog_103(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]), native<const QList<QString> &>(a[4]))); }
+void *w_QFileDialog_104(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames()); }
+void *w_QFileDialog_105(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_106(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_107(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QFileDialog_108(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_109(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
+void *w_QFileDialog_110(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
+void *w_QFileDialog_111(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls()); }
+void *w_QFileDialog_112(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_113(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_114(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
+void *w_QFileDialog_115(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QFileDialog_116(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
+void *w_QFileDialog_117(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
+void *w_QFileDialog_118(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
+void *w_QFileDialog_119(void *o, void **a) { (void)o; (void)a; QFileDialog::saveFileContent(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QFileDialog_120(void *o, void **a) { (void)o; (void)a; QFileDialog::saveFileContent(native<const QByteArray &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFileDialog_121(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QFileDialog_122(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog()); }
+void *w_QFileDialog_123(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]))); }
+void *w_QFileDialog_124(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFileDialog_125(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QFileDialog_126(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
 const ConstructorRow QFileDialog_c[] = {
-    {&w_QFileDialog_120, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
-    {&w_QFileDialog_121, &describe<void>, 0},
-    {&w_QFileDialog_122, &describe<void, QWidget *>, 1},
-    {&w_QFileDialog_123, &describe<void, QWidget *, const QString &>, 2},
-    {&w_QFileDialog_124, &describe<void, QWidget *, const QString &, const QString &>, 3},
-    {&w_QFileDialog_125, &describe<void, QWidget *, const QString &, const QString &, const QString &>, 4},
+    {&w_QFileDialog_121, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QFileDialog_122, &describe<void>, 0},
+    {&w_QFileDialog_123, &describe<void, QWidget *>, 1},
+    {&w_QFileDialog_124, &describe<void, QWidget *, const QString &>, 2},
+    {&w_QFileDialog_125, &describe<void, QWidget *, const QString &, const QString &>, 3},
+    {&w_QFileDialog_126, &describe<void, QWidget *, const QString &, const QString &, const QString &>, 4},
 };
 const MethodRow QFileDialog_m[] = {
     {"metaObject", &w_QFileDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFileDialog_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDirectory", &w_QFileDialog_2, &describe<void, const QString &>, 1, false},
-    {"setDirectory", &w_QFileDialog_3, &describe<void, const QDir &>, 1, false},
-    {"directory", &w_QFileDialog_4, &describe<QDir>, 0, false},
-    {"setDirectoryUrl", &w_QFileDialog_5, &describe<void, const QUrl &>, 1, false},
-    {"directoryUrl", &w_QFileDialog_6, &describe<QUrl>, 0, false},
-    {"selectFile", &w_QFileDialog_7, &describe<void, const QString &>, 1, false},
-    {"selectedFiles", &w_QFileDialog_8, &describe<QList<QString>>, 0, false},
-    {"selectUrl", &w_QFileDialog_9, &describe<void, const QUrl &>, 1, false},
-    {"selectedUrls", &w_QFileDialog_10, &describe<QList<QUrl>>, 0, false},
-    {"setNameFilter", &w_QFileDialog_11, &describe<void, const QString &>, 1, false},
-    {"setNameFilters", &w_QFileDialog_12, &describe<void, const QList<QString> &>, 1, false},
-    {"nameFilters", &w_QFileDialog_13, &describe<QList<QString>>, 0, false},
-    {"selectNameFilter", &w_QFileDialog_14, &describe<void, const QString &>, 1, false},
-    {"selectedMimeTypeFilter", &w_QFileDialog_15, &describe<QString>, 0, false},
-    {"selectedNameFilter", &w_QFileDialog_16, &describe<QString>, 0, false},
-    {"setMimeTypeFilters", &w_QFileDialog_17, &describe<void, const QList<QString> &>, 1, false},
-    {"mimeTypeFilters", &w_QFileDialog_18, &describe<QList<QString>>, 0, false},
-    {"selectMimeTypeFilter", &w_QFileDialog_19, &describe<void, const QString &>, 1, false},
-    {"filter", &w_QFileDialog_20, &describe<QFlags<QDir::Filter>>, 0, false},
-    {"setFilter", &w_QFileDialog_21, &describe<void, QFlags<QDir::Filter>>, 1, false},
-    {"setViewMode", &w_QFileDialog_22, &describe<void, QFileDialog::ViewMode>, 1, false},
-    {"viewMode", &w_QFileDialog_23, &describe<QFileDialog::ViewMode>, 0, false},
-    {"setFileMode", &w_QFileDialog_24, &describe<void, QFileDialog::FileMode>, 1, false},
-    {"fileMode", &w_QFileDialog_25, &describe<QFileDialog::FileMode>, 0, false},
-    {"setAcceptMode", &w_QFileDialog_26, &describe<void, QFileDialog::AcceptMode>, 1, false},
-    {"acceptMode", &w_QFileDialog_27, &describe<QFileDialog::AcceptMode>, 0, false},
-    {"setSidebarUrls", &w_QFileDialog_28, &describe<void, const QList<QUrl> &>, 1, false},
-    {"sidebarUrls", &w_QFileDialog_29, &describe<QList<QUrl>>, 0, false},
-    {"saveState", &w_QFileDialog_30, &describe<QByteArray>, 0, false},
-    {"restoreState", &w_QFileDialog_31, &describe<bool, const QByteArray &>, 1, false},
-    {"setDefaultSuffix", &w_QFileDialog_32, &describe<void, const QString &>, 1, false},
-    {"defaultSuffix", &w_QFileDialog_33, &describe<QString>, 0, false},
-    {"setHistory", &w_QFileDialog_34, &describe<void, const QList<QString> &>, 1, false},
-    {"history", &w_QFileDialog_35, &describe<QList<QString>>, 0, false},
-    {"setItemDelegate", &w_QFileDialog_36, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"itemDelegate", &w_QFileDialog_37, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setIconProvider", &w_QFileDialog_38, &describe<void, QAbstractFileIconProvider *>, 1, false},
-    {"iconProvider", &w_QFileDialog_39, &describe<QAbstractFileIconProvider *>, 0, false},
-    {"setLabelText", &w_QFileDialog_40, &describe<void, QFileDialog::DialogLabel, const QString &>, 2, false},
-    {"labelText", &w_QFileDialog_41, &describe<QString, QFileDialog::DialogLabel>, 1, false},
-    {"setSupportedSchemes", &w_QFileDialog_42, &describe<void, const QList<QString> &>, 1, false},
-    {"supportedSchemes", &w_QFileDialog_43, &describe<QList<QString>>, 0, false},
-    {"setProxyModel", &w_QFileDialog_44, &describe<void, QAbstractProxyModel *>, 1, false},
-    {"proxyModel", &w_QFileDialog_45, &describe<QAbstractProxyModel *>, 0, false},
-    {"setOption", &w_QFileDialog_46, &describe<void, QFileDialog::Option>, 1, false},
-    {"setOption", &w_QFileDialog_47, &describe<void, QFileDialog::Option, bool>, 2, false},
-    {"testOption", &w_QFileDialog_48, &describe<bool, QFileDialog::Option>, 1, false},
-    {"setOptions", &w_QFileDialog_49, &describe<void, QFlags<QFileDialog::Option>>, 1, false},
-    {"options", &w_QFileDialog_50, &describe<QFlags<QFileDialog::Option>>, 0, false},
-    {"open", &w_QFileDialog_51, &describe<void, QObject *, const char *>, 2, false},
-    {"setVisible", &w_QFileDialog_52, &describe<void, bool>, 1, false},
-    {"fileSelected", &w_QFileDialog_53, &describe<void, const QString &>, 1, false},
-    {"filesSelected", &w_QFileDialog_54, &describe<void, const QList<QString> &>, 1, false},
-    {"currentChanged", &w_QFileDialog_55, &describe<void, const QString &>, 1, false},
-    {"directoryEntered", &w_QFileDialog_56, &describe<void, const QString &>, 1, false},
-    {"urlSelected", &w_QFileDialog_57, &describe<void, const QUrl &>, 1, false},
-    {"urlsSelected", &w_QFileDialog_58, &describe<void, const QList<QUrl> &>, 1, false},
-    {"currentUrlChanged", &w_QFileDialog_59, &describe<void, const QUrl &>, 1, false},
-    {"directoryUrlEntered", &w_QFileDialog_60, &describe<void, const QUrl &>, 1, false},
-    {"filterSelected", &w_QFileDialog_61, &describe<void, const QString &>, 1, false},
-    {"getOpenFileName", &w_QFileDialog_62, &describe<QString>, 0, true},
-    {"getOpenFileName", &w_QFileDialog_63, &describe<QString, QWidget *>, 1, true},
-    {"getOpenFileName", &w_QFileDialog_64, &describe<QString, QWidget *, const QString &>, 2, true},
-    {"getOpenFileName", &w_QFileDialog_65, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getOpenFileName", &w_QFileDialog_66, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getOpenFileName", &w_QFileDialog_67, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
-    {"getOpenFileName", &w_QFileDialog_68, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrl", &w_QFileDialog_69, &describe<QUrl>, 0, true},
-    {"getOpenFileUrl", &w_QFileDialog_70, &describe<QUrl, QWidget *>, 1, true},
-    {"getOpenFileUrl", &w_QFileDialog_71, &describe<QUrl, QWidget *, const QString &>, 2, true},
-    {"getOpenFileUrl", &w_QFileDialog_72, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getOpenFileUrl", &w_QFileDialog_73, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
-    {"getOpenFileUrl", &w_QFileDialog_74, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
-    {"getOpenFileUrl", &w_QFileDialog_75, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrl", &w_QFileDialog_76, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
-    {"getSaveFileName", &w_QFileDialog_77, &describe<QString>, 0, true},
-    {"getSaveFileName", &w_QFileDialog_78, &describe<QString, QWidget *>, 1, true},
-    {"getSaveFileName", &w_QFileDialog_79, &describe<QString, QWidget *, const QString &>, 2, true},
-    {"getSaveFileName", &w_QFileDialog_80, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getSaveFileName", &w_QFileDialog_81, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getSaveFileName", &w_QFileDialog_82, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
-    {"getSaveFileName", &w_QFileDialog_83, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getSaveFileUrl", &w_QFileDialog_84, &describe<QUrl>, 0, true},
-    {"getSaveFileUrl", &w_QFileDialog_85, &describe<QUrl, QWidget *>, 1, true},
-    {"getSaveFileUrl", &w_QFileDialog_86, &describe<QUrl, QWidget *, const QString &>, 2, true},
-    {"getSaveFileUrl", &w_QFileDialog_87, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getSaveFileUrl", &w_QFileDialog_88, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
-    {"getSaveFileUrl", &w_QFileDialog_89, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
-    {"getSaveFileUrl", &w_QFileDialog_90, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getSaveFileUrl", &w_QFileDialog_91, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
-    {"getExistingDirectory", &w_QFileDialog_92, &describe<QString>, 0, true},
-    {"getExistingDirectory", &w_QFileDialog_93, &describe<QString, QWidget *>, 1, true},
-    {"getExistingDirectory", &w_QFileDialog_94, &describe<QString, QWidget *, const QString &>, 2, true},
-    {"getExistingDirectory", &w_QFileDialog_95, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getExistingDirectory", &w_QFileDialog_96, &describe<QString, QWidget *, const QString &, const QString &, QFlags<QFileDialog::Option>>, 4, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_97, &describe<QUrl>, 0, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_98, &describe<QUrl, QWidget *>, 1, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_99, &describe<QUrl, QWidget *, const QString &>, 2, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_100, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_101, &describe<QUrl, QWidget *, const QString &, const QUrl &, QFlags<QFileDialog::Option>>, 4, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_102, &describe<QUrl, QWidget *, const QString &, const QUrl &, QFlags<QFileDialog::Option>, const QList<QString> &>, 5, true},
-    {"getOpenFileNames", &w_QFileDialog_103, &describe<QList<QString>>, 0, true},
-    {"getOpenFileNames", &w_QFileDialog_104, &describe<QList<QString>, QWidget *>, 1, true},
-    {"getOpenFileNames", &w_QFileDialog_105, &describe<QList<QString>, QWidget *, const QString &>, 2, true},
-    {"getOpenFileNames", &w_QFileDialog_106, &describe<QList<QString>, QWidget *, const QString &, const QString &>, 3, true},
-    {"getOpenFileNames", &w_QFileDialog_107, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getOpenFileNames", &w_QFileDialog_108, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
-    {"getOpenFileNames", &w_QFileDialog_109, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrls", &w_QFileDialog_110, &describe<QList<QUrl>>, 0, true},
-    {"getOpenFileUrls", &w_QFileDialog_111, &describe<QList<QUrl>, QWidget *>, 1, true},
-    {"getOpenFileUrls", &w_QFileDialog_112, &describe<QList<QUrl>, QWidget *, const QString &>, 2, true},
-    {"getOpenFileUrls", &w_QFileDialog_113, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getOpenFileUrls", &w_QFileDialog_114, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
-    {"getOpenFileUrls", &w_QFileDialog_115, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
-    {"getOpenFileUrls", &w_QFileDialog_116, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrls", &w_QFileDialog_117, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
-    {"saveFileContent", &w_QFileDialog_118, &describe<void, const QByteArray &>, 1, true},
-    {"saveFileContent", &w_QFileDialog_119, &describe<void, const QByteArray &, const QString &>, 2, true},
+    {"qt_metacast", &w_QFileDialog_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setDirectory", &w_QFileDialog_3, &describe<void, const QString &>, 1, false},
+    {"setDirectory", &w_QFileDialog_4, &describe<void, const QDir &>, 1, false},
+    {"directory", &w_QFileDialog_5, &describe<QDir>, 0, false},
+    {"setDirectoryUrl", &w_QFileDialog_6, &describe<void, const QUrl &>, 1, false},
+    {"directoryUrl", &w_QFileDialog_7, &describe<QUrl>, 0, false},
+    {"selectFile", &w_QFileDialog_8, &describe<void, const QString &>, 1, false},
+    {"selectedFiles", &w_QFileDialog_9, &describe<QList<QString>>, 0, false},
+    {"selectUrl", &w_QFileDialog_10, &describe<void, const QUrl &>, 1, false},
+    {"selectedUrls", &w_QFileDialog_11, &describe<QList<QUrl>>, 0, false},
+    {"setNameFilter", &w_QFileDialog_12, &describe<void, const QString &>, 1, false},
+    {"setNameFilters", &w_QFileDialog_13, &describe<void, const QList<QString> &>, 1, false},
+    {"nameFilters", &w_QFileDialog_14, &describe<QList<QString>>, 0, false},
+    {"selectNameFilter", &w_QFileDialog_15, &describe<void, const QString &>, 1, false},
+    {"selectedMimeTypeFilter", &w_QFileDialog_16, &describe<QString>, 0, false},
+    {"selectedNameFilter", &w_QFileDialog_17, &describe<QString>, 0, false},
+    {"setMimeTypeFilters", &w_QFileDialog_18, &describe<void, const QList<QString> &>, 1, false},
+    {"mimeTypeFilters", &w_QFileDialog_19, &describe<QList<QString>>, 0, false},
+    {"selectMimeTypeFilter", &w_QFileDialog_20, &describe<void, const QString &>, 1, false},
+    {"filter", &w_QFileDialog_21, &describe<QFlags<QDir::Filter>>, 0, false},
+    {"setFilter", &w_QFileDialog_22, &describe<void, QFlags<QDir::Filter>>, 1, false},
+    {"setViewMode", &w_QFileDialog_23, &describe<void, QFileDialog::ViewMode>, 1, false},
+    {"viewMode", &w_QFileDialog_24, &describe<QFileDialog::ViewMode>, 0, false},
+    {"setFileMode", &w_QFileDialog_25, &describe<void, QFileDialog::FileMode>, 1, false},
+    {"fileMode", &w_QFileDialog_26, &describe<QFileDialog::FileMode>, 0, false},
+    {"setAcceptMode", &w_QFileDialog_27, &describe<void, QFileDialog::AcceptMode>, 1, false},
+    {"acceptMode", &w_QFileDialog_28, &describe<QFileDialog::AcceptMode>, 0, false},
+    {"setSidebarUrls", &w_QFileDialog_29, &describe<void, const QList<QUrl> &>, 1, false},
+    {"sidebarUrls", &w_QFileDialog_30, &describe<QList<QUrl>>, 0, false},
+    {"saveState", &w_QFileDialog_31, &describe<QByteArray>, 0, false},
+    {"restoreState", &w_QFileDialog_32, &describe<bool, const QByteArray &>, 1, false},
+    {"setDefaultSuffix", &w_QFileDialog_33, &describe<void, const QString &>, 1, false},
+    {"defaultSuffix", &w_QFileDialog_34, &describe<QString>, 0, false},
+    {"setHistory", &w_QFileDialog_35, &describe<void, const QList<QString> &>, 1, false},
+    {"history", &w_QFileDialog_36, &describe<QList<QString>>, 0, false},
+    {"setItemDelegate", &w_QFileDialog_37, &describe<void, QAbstractItemDelegate *>, 1, false},
+    {"itemDelegate", &w_QFileDialog_38, &describe<QAbstractItemDelegate *>, 0, false},
+    {"setIconProvider", &w_QFileDialog_39, &describe<void, QAbstractFileIconProvider *>, 1, false},
+    {"iconProvider", &w_QFileDialog_40, &describe<QAbstractFileIconProvider *>, 0, false},
+    {"setLabelText", &w_QFileDialog_41, &describe<void, QFileDialog::DialogLabel, const QString &>, 2, false},
+    {"labelText", &w_QFileDialog_42, &describe<QString, QFileDialog::DialogLabel>, 1, false},
+    {"setSupportedSchemes", &w_QFileDialog_43, &describe<void, const QList<QString> &>, 1, false},
+    {"supportedSchemes", &w_QFileDialog_44, &describe<QList<QString>>, 0, false},
+    {"setProxyModel", &w_QFileDialog_45, &describe<void, QAbstractProxyModel *>, 1, false},
+    {"proxyModel", &w_QFileDialog_46, &describe<QAbstractProxyModel *>, 0, false},
+    {"setOption", &w_QFileDialog_47, &describe<void, QFileDialog::Option>, 1, false},
+    {"setOption", &w_QFileDialog_48, &describe<void, QFileDialog::Option, bool>, 2, false},
+    {"testOption", &w_QFileDialog_49, &describe<bool, QFileDialog::Option>, 1, false},
+    {"setOptions", &w_QFileDialog_50, &describe<void, QFlags<QFileDialog::Option>>, 1, false},
+    {"options", &w_QFileDialog_51, &describe<QFlags<QFileDialog::Option>>, 0, false},
+    {"open", &w_QFileDialog_52, &describe<void, QObject *, const char *>, 2, false},
+    {"setVisible", &w_QFileDialog_53, &describe<void, bool>, 1, false},
+    {"fileSelected", &w_QFileDialog_54, &describe<void, const QString &>, 1, false},
+    {"filesSelected", &w_QFileDialog_55, &describe<void, const QList<QString> &>, 1, false},
+    {"currentChanged", &w_QFileDialog_56, &describe<void, const QString &>, 1, false},
+    {"directoryEntered", &w_QFileDialog_57, &describe<void, const QString &>, 1, false},
+    {"urlSelected", &w_QFileDialog_58, &describe<void, const QUrl &>, 1, false},
+    {"urlsSelected", &w_QFileDialog_59, &describe<void, const QList<QUrl> &>, 1, false},
+    {"currentUrlChanged", &w_QFileDialog_60, &describe<void, const QUrl &>, 1, false},
+    {"directoryUrlEntered", &w_QFileDialog_61, &describe<void, const QUrl &>, 1, false},
+    {"filterSelected", &w_QFileDialog_62, &describe<void, const QString &>, 1, false},
+    {"getOpenFileName", &w_QFileDialog_63, &describe<QString>, 0, true},
+    {"getOpenFileName", &w_QFileDialog_64, &describe<QString, QWidget *>, 1, true},
+    {"getOpenFileName", &w_QFileDialog_65, &describe<QString, QWidget *, const QString &>, 2, true},
+    {"getOpenFileName", &w_QFileDialog_66, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
+    {"getOpenFileName", &w_QFileDialog_67, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getOpenFileName", &w_QFileDialog_68, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
+    {"getOpenFileName", &w_QFileDialog_69, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
+    {"getOpenFileUrl", &w_QFileDialog_70, &describe<QUrl>, 0, true},
+    {"getOpenFileUrl", &w_QFileDialog_71, &describe<QUrl, QWidget *>, 1, true},
+    {"getOpenFileUrl", &w_QFileDialog_72, &describe<QUrl, QWidget *, const QString &>, 2, true},
+    {"getOpenFileUrl", &w_QFileDialog_73, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
+    {"getOpenFileUrl", &w_QFileDialog_74, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
+    {"getOpenFileUrl", &w_QFileDialog_75, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
+    {"getOpenFileUrl", &w_QFileDialog_76, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
+    {"getOpenFileUrl", &w_QFileDialog_77, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
+    {"getSaveFileName", &w_QFileDialog_78, &describe<QString>, 0, true},
+    {"getSaveFileName", &w_QFileDialog_79, &describe<QString, QWidget *>, 1, true},
+    {"getSaveFileName", &w_QFileDialog_80, &describe<QString, QWidget *, const QString &>, 2, true},
+    {"getSaveFileName", &w_QFileDialog_81, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
+    {"getSaveFileName", &w_QFileDialog_82, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getSaveFileName", &w_QFileDialog_83, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
+    {"getSaveFileName", &w_QFileDialog_84, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
+    {"getSaveFileUrl", &w_QFileDialog_85, &describe<QUrl>, 0, true},
+    {"getSaveFileUrl", &w_QFileDialog_86, &describe<QUrl, QWidget *>, 1, true},
+    {"getSaveFileUrl", &w_QFileDialog_87, &describe<QUrl, QWidget *, const QString &>, 2, true},
+    {"getSaveFileUrl", &w_QFileDialog_88, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
+    {"getSaveFileUrl", &w_QFileDialog_89, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
+    {"getSaveFileUrl", &w_QFileDialog_90, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
+    {"getSaveFileUrl", &w_QFileDialog_91, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
+    {"getSaveFileUrl", &w_QFileDialog_92, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
+    {"getExistingDirectory", &w_QFileDialog_93, &describe<QString>, 0, true},
+    {"getExistingDirectory", &w_QFileDialog_94, &describe<QString, QWidget *>, 1, true},
+    {"getExistingDirectory", &w_QFileDialog_95, &describe<QString, QWidget *, const QString &>, 2, true},
+    {"getExistingDirectory", &w_QFileDialog_96, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
+    {"getExistingDirectory", &w_QFileDialog_97, &describe<QString, QWidget *, const QString &, const QString &, QFlags<QFileDialog::Option>>, 4, true},
+    {"getExistingDirectoryUrl", &w_QFileDialog_98, &describe<QUrl>, 0, true},
+    {"getExistingDirectoryUrl", &w_QFileDialog_99, &describe<QUrl, QWidget *>, 1, true},
+    {"getExistingDirectoryUrl", &w_QFileDialog_100, &describe<QUrl, QWidget *, const QString &>, 2, true},
+    {"getExistingDirectoryUrl", &w_QFileDialog_101, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
+    {"getExistingDirectoryUrl", &w_QFileDialog_102, &describe<QUrl, QWidget *, const QString &, const QUrl &, QFlags<QFileDialog::Option>>, 4, true},
+    {"getExistingDirectoryUrl", &w_QFileDialog_103, &describe<QUrl, QWidget *, const QString &, const QUrl &, QFlags<QFileDialog::Option>, const QList<QString> &>, 5, true},
+    {"getOpenFileNames", &w_QFileDialog_104, &describe<QList<QString>>, 0, true},
+    {"getOpenFileNames", &w_QFileDialog_105, &describe<QList<QString>, QWidget *>, 1, true},
+    {"getOpenFileNames", &w_QFileDialog_106, &describe<QList<QString>, QWidget *, const QString &>, 2, true},
+    {"getOpenFileNames", &w_QFileDialog_107, &describe<QList<QString>, QWidget *, const QString &, const QString &>, 3, true},
+    {"getOpenFileNames", &w_QFileDialog_108, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getOpenFileNames", &w_QFileDialog_109, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
+    {"getOpenFileNames", &w_QFileDialog_110, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
+    {"getOpenFileUrls", &w_QFileDialog_111, &describe<QList<QUrl>>, 0, true},
+    {"getOpenFileUrls", &w_QFileDialog_112, &describe<QList<QUrl>, QWidget *>, 1, true},
+    {"getOpenFileUrls", &w_QFileDialog_113, &describe<QList<QUrl>, QWidget *, const QString &>, 2, true},
+    {"getOpenFileUrls", &w_QFileDialog_114, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &>, 3, true},
+    {"getOpenFileUrls", &w_QFileDialog_115, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
+    {"getOpenFileUrls", &w_QFileDialog_116, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
+    {"getOpenFileUrls", &w_QFileDialog_117, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
+    {"getOpenFileUrls", &w_QFileDialog_118, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
+    {"saveFileContent", &w_QFileDialog_119, &describe<void, const QByteArray &>, 1, true},
+    {"saveFileContent", &w_QFileDialog_120, &describe<void, const QByteArray &, const QString &>, 2, true},
 };
 const Enum::Item QFileDialog_e3[] = {
     {"LookIn", int(QFileDialog::LookIn)},
@@ -6288,7 +6368,7 @@ Tables QFileDialog_tables()
     t.constructors = QFileDialog_c;
     t.numConstructors = 6;
     t.methods = QFileDialog_m;
-    t.numMethods = 120;
+    t.numMethods = 121;
     t.enums = QFileDialog_en;
     t.numEnums = 5;
     return t;
@@ -6348,20 +6428,22 @@ public:
     WexelClass_QFileIconProvider() : BindingClass("QFileIconProvider", QFileIconProvider_tables()) {}
 };
 void *w_QFocusFrame_0(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->metaObject()); }
-void *w_QFocusFrame_1(void *o, void **a) { (void)o; (void)a; return give(QFocusFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFocusFrame_2(void *o, void **a) { (void)o; (void)a; self<QFocusFrame>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFocusFrame_3(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->widget()); }
-void *w_QFocusFrame_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFocusFrame()); }
-void *w_QFocusFrame_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFocusFrame(native<QWidget *>(a[0]))); }
+void *w_QFocusFrame_1(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFocusFrame_2(void *o, void **a) { (void)o; (void)a; return give(QFocusFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFocusFrame_3(void *o, void **a) { (void)o; (void)a; self<QFocusFrame>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QFocusFrame_4(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->widget()); }
+void *w_QFocusFrame_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFocusFrame()); }
+void *w_QFocusFrame_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFocusFrame(native<QWidget *>(a[0]))); }
 const ConstructorRow QFocusFrame_c[] = {
-    {&w_QFocusFrame_4, &describe<void>, 0},
-    {&w_QFocusFrame_5, &describe<void, QWidget *>, 1},
+    {&w_QFocusFrame_5, &describe<void>, 0},
+    {&w_QFocusFrame_6, &describe<void, QWidget *>, 1},
 };
 const MethodRow QFocusFrame_m[] = {
     {"metaObject", &w_QFocusFrame_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFocusFrame_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setWidget", &w_QFocusFrame_2, &describe<void, QWidget *>, 1, false},
-    {"widget", &w_QFocusFrame_3, &describe<QWidget *>, 0, false},
+    {"qt_metacast", &w_QFocusFrame_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFocusFrame_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setWidget", &w_QFocusFrame_3, &describe<void, QWidget *>, 1, false},
+    {"widget", &w_QFocusFrame_4, &describe<QWidget *>, 0, false},
 };
 Tables QFocusFrame_tables()
 {
@@ -6373,7 +6455,7 @@ Tables QFocusFrame_tables()
     t.constructors = QFocusFrame_c;
     t.numConstructors = 2;
     t.methods = QFocusFrame_m;
-    t.numMethods = 4;
+    t.numMethods = 5;
     return t;
 }
 const PropertyRow QFocusFrame_p[] = {
@@ -6390,42 +6472,44 @@ public:
     WexelPropertyDelegate_QFocusFrame() : BindingPropertyDelegate("QFocusFrame", WEXEL_ROWS(QFocusFrame_p)) {}
 };
 void *w_QFontComboBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->metaObject()); }
-void *w_QFontComboBox_1(void *o, void **a) { (void)o; (void)a; return give(QFontComboBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFontComboBox_2(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setWritingSystem(native<QFontDatabase::WritingSystem>(a[0])); return nullptr; }
-void *w_QFontComboBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->writingSystem()); }
-void *w_QFontComboBox_4(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setFontFilters(native<QFlags<QFontComboBox::FontFilter>>(a[0])); return nullptr; }
-void *w_QFontComboBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->fontFilters()); }
-void *w_QFontComboBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->currentFont()); }
-void *w_QFontComboBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sizeHint()); }
-void *w_QFontComboBox_8(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setSampleTextForSystem(native<QFontDatabase::WritingSystem>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFontComboBox_9(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sampleTextForSystem(native<QFontDatabase::WritingSystem>(a[0]))); }
-void *w_QFontComboBox_10(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setSampleTextForFont(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFontComboBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sampleTextForFont(native<const QString &>(a[0]))); }
-void *w_QFontComboBox_12(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setDisplayFont(native<const QString &>(a[0]), native<const QFont &>(a[1])); return nullptr; }
-void *w_QFontComboBox_13(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setCurrentFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontComboBox_14(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->currentFontChanged(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontComboBox_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontComboBox()); }
-void *w_QFontComboBox_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontComboBox(native<QWidget *>(a[0]))); }
+void *w_QFontComboBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFontComboBox_2(void *o, void **a) { (void)o; (void)a; return give(QFontComboBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFontComboBox_3(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setWritingSystem(native<QFontDatabase::WritingSystem>(a[0])); return nullptr; }
+void *w_QFontComboBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->writingSystem()); }
+void *w_QFontComboBox_5(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setFontFilters(native<QFlags<QFontComboBox::FontFilter>>(a[0])); return nullptr; }
+void *w_QFontComboBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->fontFilters()); }
+void *w_QFontComboBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->currentFont()); }
+void *w_QFontComboBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sizeHint()); }
+void *w_QFontComboBox_9(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setSampleTextForSystem(native<QFontDatabase::WritingSystem>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFontComboBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sampleTextForSystem(native<QFontDatabase::WritingSystem>(a[0]))); }
+void *w_QFontComboBox_11(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setSampleTextForFont(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFontComboBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sampleTextForFont(native<const QString &>(a[0]))); }
+void *w_QFontComboBox_13(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setDisplayFont(native<const QString &>(a[0]), native<const QFont &>(a[1])); return nullptr; }
+void *w_QFontComboBox_14(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setCurrentFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QFontComboBox_15(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->currentFontChanged(native<const QFont &>(a[0])); return nullptr; }
+void *w_QFontComboBox_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontComboBox()); }
+void *w_QFontComboBox_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontComboBox(native<QWidget *>(a[0]))); }
 const ConstructorRow QFontComboBox_c[] = {
-    {&w_QFontComboBox_15, &describe<void>, 0},
-    {&w_QFontComboBox_16, &describe<void, QWidget *>, 1},
+    {&w_QFontComboBox_16, &describe<void>, 0},
+    {&w_QFontComboBox_17, &describe<void, QWidget *>, 1},
 };
 const MethodRow QFontComboBox_m[] = {
     {"metaObject", &w_QFontComboBox_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFontComboBox_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setWritingSystem", &w_QFontComboBox_2, &describe<void, QFontDatabase::WritingSystem>, 1, false},
-    {"writingSystem", &w_QFontComboBox_3, &describe<QFontDatabase::WritingSystem>, 0, false},
-    {"setFontFilters", &w_QFontComboBox_4, &describe<void, QFlags<QFontComboBox::FontFilter>>, 1, false},
-    {"fontFilters", &w_QFontComboBox_5, &describe<QFlags<QFontComboBox::FontFilter>>, 0, false},
-    {"currentFont", &w_QFontComboBox_6, &describe<QFont>, 0, false},
-    {"sizeHint", &w_QFontComboBox_7, &describe<QSize>, 0, false},
-    {"setSampleTextForSystem", &w_QFontComboBox_8, &describe<void, QFontDatabase::WritingSystem, const QString &>, 2, false},
-    {"sampleTextForSystem", &w_QFontComboBox_9, &describe<QString, QFontDatabase::WritingSystem>, 1, false},
-    {"setSampleTextForFont", &w_QFontComboBox_10, &describe<void, const QString &, const QString &>, 2, false},
-    {"sampleTextForFont", &w_QFontComboBox_11, &describe<QString, const QString &>, 1, false},
-    {"setDisplayFont", &w_QFontComboBox_12, &describe<void, const QString &, const QFont &>, 2, false},
-    {"setCurrentFont", &w_QFontComboBox_13, &describe<void, const QFont &>, 1, false},
-    {"currentFontChanged", &w_QFontComboBox_14, &describe<void, const QFont &>, 1, false},
+    {"qt_metacast", &w_QFontComboBox_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFontComboBox_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setWritingSystem", &w_QFontComboBox_3, &describe<void, QFontDatabase::WritingSystem>, 1, false},
+    {"writingSystem", &w_QFontComboBox_4, &describe<QFontDatabase::WritingSystem>, 0, false},
+    {"setFontFilters", &w_QFontComboBox_5, &describe<void, QFlags<QFontComboBox::FontFilter>>, 1, false},
+    {"fontFilters", &w_QFontComboBox_6, &describe<QFlags<QFontComboBox::FontFilter>>, 0, false},
+    {"currentFont", &w_QFontComboBox_7, &describe<QFont>, 0, false},
+    {"sizeHint", &w_QFontComboBox_8, &describe<QSize>, 0, false},
+    {"setSampleTextForSystem", &w_QFontComboBox_9, &describe<void, QFontDatabase::WritingSystem, const QString &>, 2, false},
+    {"sampleTextForSystem", &w_QFontComboBox_10, &describe<QString, QFontDatabase::WritingSystem>, 1, false},
+    {"setSampleTextForFont", &w_QFontComboBox_11, &describe<void, const QString &, const QString &>, 2, false},
+    {"sampleTextForFont", &w_QFontComboBox_12, &describe<QString, const QString &>, 1, false},
+    {"setDisplayFont", &w_QFontComboBox_13, &describe<void, const QString &, const QFont &>, 2, false},
+    {"setCurrentFont", &w_QFontComboBox_14, &describe<void, const QFont &>, 1, false},
+    {"currentFontChanged", &w_QFontComboBox_15, &describe<void, const QFont &>, 1, false},
 };
 const EnumRow QFontComboBox_en[] = {
     {"FontFilter", nullptr, nullptr, false},
@@ -6440,7 +6524,7 @@ Tables QFontComboBox_tables()
     t.constructors = QFontComboBox_c;
     t.numConstructors = 2;
     t.methods = QFontComboBox_m;
-    t.numMethods = 15;
+    t.numMethods = 16;
     t.enums = QFontComboBox_en;
     t.numEnums = 1;
     return t;
@@ -6461,56 +6545,58 @@ public:
     WexelPropertyDelegate_QFontComboBox() : BindingPropertyDelegate("QFontComboBox", WEXEL_ROWS(QFontComboBox_p)) {}
 };
 void *w_QFontDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->metaObject()); }
-void *w_QFontDialog_1(void *o, void **a) { (void)o; (void)a; return give(QFontDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFontDialog_2(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setCurrentFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontDialog_3(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->currentFont()); }
-void *w_QFontDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->selectedFont()); }
-void *w_QFontDialog_5(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOption(native<QFontDialog::FontDialogOption>(a[0])); return nullptr; }
-void *w_QFontDialog_6(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOption(native<QFontDialog::FontDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFontDialog_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->testOption(native<QFontDialog::FontDialogOption>(a[0]))); }
-void *w_QFontDialog_8(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOptions(native<QFlags<QFontDialog::FontDialogOption>>(a[0])); return nullptr; }
-void *w_QFontDialog_9(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->options()); }
-void *w_QFontDialog_10(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QFontDialog_11(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QFontDialog_12(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0)); }
-void *w_QFontDialog_13(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<QWidget *>(a[0]))); }
-void *w_QFontDialog_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]))); }
-void *w_QFontDialog_15(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QFontDialog_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFontDialog_17(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]), native<QFlags<QFontDialog::FontDialogOption>>(a[3]))); }
-void *w_QFontDialog_18(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->currentFontChanged(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontDialog_19(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->fontSelected(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontDialog_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog()); }
-void *w_QFontDialog_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<QWidget *>(a[0]))); }
-void *w_QFontDialog_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<const QFont &>(a[0]))); }
-void *w_QFontDialog_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<const QFont &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QFontDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFontDialog_2(void *o, void **a) { (void)o; (void)a; return give(QFontDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFontDialog_3(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setCurrentFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QFontDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->currentFont()); }
+void *w_QFontDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->selectedFont()); }
+void *w_QFontDialog_6(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOption(native<QFontDialog::FontDialogOption>(a[0])); return nullptr; }
+void *w_QFontDialog_7(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOption(native<QFontDialog::FontDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFontDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->testOption(native<QFontDialog::FontDialogOption>(a[0]))); }
+void *w_QFontDialog_9(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOptions(native<QFlags<QFontDialog::FontDialogOption>>(a[0])); return nullptr; }
+void *w_QFontDialog_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->options()); }
+void *w_QFontDialog_11(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *w_QFontDialog_12(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QFontDialog_13(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0)); }
+void *w_QFontDialog_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<QWidget *>(a[0]))); }
+void *w_QFontDialog_15(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]))); }
+void *w_QFontDialog_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QFontDialog_17(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
+void *w_QFontDialog_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]), native<QFlags<QFontDialog::FontDialogOption>>(a[3]))); }
+void *w_QFontDialog_19(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->currentFontChanged(native<const QFont &>(a[0])); return nullptr; }
+void *w_QFontDialog_20(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->fontSelected(native<const QFont &>(a[0])); return nullptr; }
+void *w_QFontDialog_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog()); }
+void *w_QFontDialog_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<QWidget *>(a[0]))); }
+void *w_QFontDialog_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<const QFont &>(a[0]))); }
+void *w_QFontDialog_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<const QFont &>(a[0]), native<QWidget *>(a[1]))); }
 const ConstructorRow QFontDialog_c[] = {
-    {&w_QFontDialog_20, &describe<void>, 0},
-    {&w_QFontDialog_21, &describe<void, QWidget *>, 1},
-    {&w_QFontDialog_22, &describe<void, const QFont &>, 1},
-    {&w_QFontDialog_23, &describe<void, const QFont &, QWidget *>, 2},
+    {&w_QFontDialog_21, &describe<void>, 0},
+    {&w_QFontDialog_22, &describe<void, QWidget *>, 1},
+    {&w_QFontDialog_23, &describe<void, const QFont &>, 1},
+    {&w_QFontDialog_24, &describe<void, const QFont &, QWidget *>, 2},
 };
 const MethodRow QFontDialog_m[] = {
     {"metaObject", &w_QFontDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFontDialog_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setCurrentFont", &w_QFontDialog_2, &describe<void, const QFont &>, 1, false},
-    {"currentFont", &w_QFontDialog_3, &describe<QFont>, 0, false},
-    {"selectedFont", &w_QFontDialog_4, &describe<QFont>, 0, false},
-    {"setOption", &w_QFontDialog_5, &describe<void, QFontDialog::FontDialogOption>, 1, false},
-    {"setOption", &w_QFontDialog_6, &describe<void, QFontDialog::FontDialogOption, bool>, 2, false},
-    {"testOption", &w_QFontDialog_7, &describe<bool, QFontDialog::FontDialogOption>, 1, false},
-    {"setOptions", &w_QFontDialog_8, &describe<void, QFlags<QFontDialog::FontDialogOption>>, 1, false},
-    {"options", &w_QFontDialog_9, &describe<QFlags<QFontDialog::FontDialogOption>>, 0, false},
-    {"open", &w_QFontDialog_10, &describe<void, QObject *, const char *>, 2, false},
-    {"setVisible", &w_QFontDialog_11, &describe<void, bool>, 1, false},
-    {"getFont", &w_QFontDialog_12, &describe<QFont>, 0, true},
-    {"getFont", &w_QFontDialog_13, &describe<QFont, QWidget *>, 1, true},
-    {"getFont", &w_QFontDialog_14, &describe<QFont, const QFont &>, 1, true},
-    {"getFont", &w_QFontDialog_15, &describe<QFont, const QFont &, QWidget *>, 2, true},
-    {"getFont", &w_QFontDialog_16, &describe<QFont, const QFont &, QWidget *, const QString &>, 3, true},
-    {"getFont", &w_QFontDialog_17, &describe<QFont, const QFont &, QWidget *, const QString &, QFlags<QFontDialog::FontDialogOption>>, 4, true},
-    {"currentFontChanged", &w_QFontDialog_18, &describe<void, const QFont &>, 1, false},
-    {"fontSelected", &w_QFontDialog_19, &describe<void, const QFont &>, 1, false},
+    {"qt_metacast", &w_QFontDialog_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFontDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setCurrentFont", &w_QFontDialog_3, &describe<void, const QFont &>, 1, false},
+    {"currentFont", &w_QFontDialog_4, &describe<QFont>, 0, false},
+    {"selectedFont", &w_QFontDialog_5, &describe<QFont>, 0, false},
+    {"setOption", &w_QFontDialog_6, &describe<void, QFontDialog::FontDialogOption>, 1, false},
+    {"setOption", &w_QFontDialog_7, &describe<void, QFontDialog::FontDialogOption, bool>, 2, false},
+    {"testOption", &w_QFontDialog_8, &describe<bool, QFontDialog::FontDialogOption>, 1, false},
+    {"setOptions", &w_QFontDialog_9, &describe<void, QFlags<QFontDialog::FontDialogOption>>, 1, false},
+    {"options", &w_QFontDialog_10, &describe<QFlags<QFontDialog::FontDialogOption>>, 0, false},
+    {"open", &w_QFontDialog_11, &describe<void, QObject *, const char *>, 2, false},
+    {"setVisible", &w_QFontDialog_12, &describe<void, bool>, 1, false},
+    {"getFont", &w_QFontDialog_13, &describe<QFont>, 0, true},
+    {"getFont", &w_QFontDialog_14, &describe<QFont, QWidget *>, 1, true},
+    {"getFont", &w_QFontDialog_15, &describe<QFont, const QFont &>, 1, true},
+    {"getFont", &w_QFontDialog_16, &describe<QFont, const QFont &, QWidget *>, 2, true},
+    {"getFont", &w_QFontDialog_17, &describe<QFont, const QFont &, QWidget *, const QString &>, 3, true},
+    {"getFont", &w_QFontDialog_18, &describe<QFont, const QFont &, QWidget *, const QString &, QFlags<QFontDialog::FontDialogOption>>, 4, true},
+    {"currentFontChanged", &w_QFontDialog_19, &describe<void, const QFont &>, 1, false},
+    {"fontSelected", &w_QFontDialog_20, &describe<void, const QFont &>, 1, false},
 };
 const EnumRow QFontDialog_en[] = {
     {"FontDialogOption", nullptr, nullptr, false},
@@ -6525,7 +6611,7 @@ Tables QFontDialog_tables()
     t.constructors = QFontDialog_c;
     t.numConstructors = 4;
     t.methods = QFontDialog_m;
-    t.numMethods = 20;
+    t.numMethods = 21;
     t.enums = QFontDialog_en;
     t.numEnums = 1;
     return t;
@@ -6545,128 +6631,130 @@ public:
     WexelPropertyDelegate_QFontDialog() : BindingPropertyDelegate("QFontDialog", WEXEL_ROWS(QFontDialog_p)) {}
 };
 void *w_QFormLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->metaObject()); }
-void *w_QFormLayout_1(void *o, void **a) { (void)o; (void)a; return give(QFormLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFormLayout_2(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setFieldGrowthPolicy(native<QFormLayout::FieldGrowthPolicy>(a[0])); return nullptr; }
-void *w_QFormLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->fieldGrowthPolicy()); }
-void *w_QFormLayout_4(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowWrapPolicy(native<QFormLayout::RowWrapPolicy>(a[0])); return nullptr; }
-void *w_QFormLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowWrapPolicy()); }
-void *w_QFormLayout_6(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLabelAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QFormLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelAlignment()); }
-void *w_QFormLayout_8(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setFormAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QFormLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->formAlignment()); }
-void *w_QFormLayout_10(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setHorizontalSpacing(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->horizontalSpacing()); }
-void *w_QFormLayout_12(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setVerticalSpacing(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->verticalSpacing()); }
-void *w_QFormLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->spacing()); }
-void *w_QFormLayout_15(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_16(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_17(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QFormLayout_18(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_19(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QFormLayout_20(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFormLayout_21(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QLayout *>(a[0])); return nullptr; }
-void *w_QFormLayout_22(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_23(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_24(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_25(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_26(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_27(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QFormLayout_28(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_29(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFormLayout_30(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QLayout *>(a[0])); return nullptr; }
-void *w_QFormLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<int>(a[0]))); }
-void *w_QFormLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_34(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
-void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setWidget(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_36(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLayout(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_37(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_38(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QWidget *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_39(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QLayout *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<int>(a[0]))); }
-void *w_QFormLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]))); }
-void *w_QFormLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_46(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QFormLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QFormLayout_49(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QFormLayout_50(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->minimumSize()); }
-void *w_QFormLayout_51(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->sizeHint()); }
-void *w_QFormLayout_52(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->invalidate(); return nullptr; }
-void *w_QFormLayout_53(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->hasHeightForWidth()); }
-void *w_QFormLayout_54(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QFormLayout_55(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->expandingDirections()); }
-void *w_QFormLayout_56(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->count()); }
-void *w_QFormLayout_57(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowCount()); }
-void *w_QFormLayout_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout()); }
-void *w_QFormLayout_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFormLayout_2(void *o, void **a) { (void)o; (void)a; return give(QFormLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFormLayout_3(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setFieldGrowthPolicy(native<QFormLayout::FieldGrowthPolicy>(a[0])); return nullptr; }
+void *w_QFormLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->fieldGrowthPolicy()); }
+void *w_QFormLayout_5(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowWrapPolicy(native<QFormLayout::RowWrapPolicy>(a[0])); return nullptr; }
+void *w_QFormLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowWrapPolicy()); }
+void *w_QFormLayout_7(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLabelAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QFormLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelAlignment()); }
+void *w_QFormLayout_9(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setFormAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QFormLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->formAlignment()); }
+void *w_QFormLayout_11(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setHorizontalSpacing(native<int>(a[0])); return nullptr; }
+void *w_QFormLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->horizontalSpacing()); }
+void *w_QFormLayout_13(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setVerticalSpacing(native<int>(a[0])); return nullptr; }
+void *w_QFormLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->verticalSpacing()); }
+void *w_QFormLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->spacing()); }
+void *w_QFormLayout_16(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
+void *w_QFormLayout_17(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QFormLayout_18(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QFormLayout_19(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QFormLayout_20(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QFormLayout_21(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0])); return nullptr; }
+void *w_QFormLayout_22(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QLayout *>(a[0])); return nullptr; }
+void *w_QFormLayout_23(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QFormLayout_24(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QLayout *>(a[2])); return nullptr; }
+void *w_QFormLayout_25(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QFormLayout_26(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QLayout *>(a[2])); return nullptr; }
+void *w_QFormLayout_27(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QFormLayout_28(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
+void *w_QFormLayout_29(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<int>(a[0])); return nullptr; }
+void *w_QFormLayout_30(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QWidget *>(a[0])); return nullptr; }
+void *w_QFormLayout_31(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QLayout *>(a[0])); return nullptr; }
+void *w_QFormLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<int>(a[0]))); }
+void *w_QFormLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QLayout *>(a[0]))); }
+void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
+void *w_QFormLayout_36(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setWidget(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QFormLayout_37(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLayout(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayout *>(a[2])); return nullptr; }
+void *w_QFormLayout_38(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFormLayout_39(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QWidget *>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFormLayout_40(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QLayout *>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QFormLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<int>(a[0]))); }
+void *w_QFormLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QLayout *>(a[0]))); }
+void *w_QFormLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]))); }
+void *w_QFormLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QWidget *>(a[0]))); }
+void *w_QFormLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QLayout *>(a[0]))); }
+void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QFormLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QFormLayout_49(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeAt(native<int>(a[0]))); }
+void *w_QFormLayout_50(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QFormLayout_51(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->minimumSize()); }
+void *w_QFormLayout_52(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->sizeHint()); }
+void *w_QFormLayout_53(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->invalidate(); return nullptr; }
+void *w_QFormLayout_54(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->hasHeightForWidth()); }
+void *w_QFormLayout_55(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QFormLayout_56(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->expandingDirections()); }
+void *w_QFormLayout_57(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->count()); }
+void *w_QFormLayout_58(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowCount()); }
+void *w_QFormLayout_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout()); }
+void *w_QFormLayout_60(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout(native<QWidget *>(a[0]))); }
 const ConstructorRow QFormLayout_c[] = {
-    {&w_QFormLayout_58, &describe<void>, 0},
-    {&w_QFormLayout_59, &describe<void, QWidget *>, 1},
+    {&w_QFormLayout_59, &describe<void>, 0},
+    {&w_QFormLayout_60, &describe<void, QWidget *>, 1},
 };
 const MethodRow QFormLayout_m[] = {
     {"metaObject", &w_QFormLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QFormLayout_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFieldGrowthPolicy", &w_QFormLayout_2, &describe<void, QFormLayout::FieldGrowthPolicy>, 1, false},
-    {"fieldGrowthPolicy", &w_QFormLayout_3, &describe<QFormLayout::FieldGrowthPolicy>, 0, false},
-    {"setRowWrapPolicy", &w_QFormLayout_4, &describe<void, QFormLayout::RowWrapPolicy>, 1, false},
-    {"rowWrapPolicy", &w_QFormLayout_5, &describe<QFormLayout::RowWrapPolicy>, 0, false},
-    {"setLabelAlignment", &w_QFormLayout_6, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"labelAlignment", &w_QFormLayout_7, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setFormAlignment", &w_QFormLayout_8, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"formAlignment", &w_QFormLayout_9, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setHorizontalSpacing", &w_QFormLayout_10, &describe<void, int>, 1, false},
-    {"horizontalSpacing", &w_QFormLayout_11, &describe<int>, 0, false},
-    {"setVerticalSpacing", &w_QFormLayout_12, &describe<void, int>, 1, false},
-    {"verticalSpacing", &w_QFormLayout_13, &describe<int>, 0, false},
-    {"spacing", &w_QFormLayout_14, &describe<int>, 0, false},
-    {"setSpacing", &w_QFormLayout_15, &describe<void, int>, 1, false},
-    {"addRow", &w_QFormLayout_16, &describe<void, QWidget *, QWidget *>, 2, false},
-    {"addRow", &w_QFormLayout_17, &describe<void, QWidget *, QLayout *>, 2, false},
-    {"addRow", &w_QFormLayout_18, &describe<void, const QString &, QWidget *>, 2, false},
-    {"addRow", &w_QFormLayout_19, &describe<void, const QString &, QLayout *>, 2, false},
-    {"addRow", &w_QFormLayout_20, &describe<void, QWidget *>, 1, false},
-    {"addRow", &w_QFormLayout_21, &describe<void, QLayout *>, 1, false},
-    {"insertRow", &w_QFormLayout_22, &describe<void, int, QWidget *, QWidget *>, 3, false},
-    {"insertRow", &w_QFormLayout_23, &describe<void, int, QWidget *, QLayout *>, 3, false},
-    {"insertRow", &w_QFormLayout_24, &describe<void, int, const QString &, QWidget *>, 3, false},
-    {"insertRow", &w_QFormLayout_25, &describe<void, int, const QString &, QLayout *>, 3, false},
-    {"insertRow", &w_QFormLayout_26, &describe<void, int, QWidget *>, 2, false},
-    {"insertRow", &w_QFormLayout_27, &describe<void, int, QLayout *>, 2, false},
-    {"removeRow", &w_QFormLayout_28, &describe<void, int>, 1, false},
-    {"removeRow", &w_QFormLayout_29, &describe<void, QWidget *>, 1, false},
-    {"removeRow", &w_QFormLayout_30, &describe<void, QLayout *>, 1, false},
-    {"takeRow", &w_QFormLayout_31, &describe<QFormLayout::TakeRowResult, int>, 1, false},
-    {"takeRow", &w_QFormLayout_32, &describe<QFormLayout::TakeRowResult, QWidget *>, 1, false},
-    {"takeRow", &w_QFormLayout_33, &describe<QFormLayout::TakeRowResult, QLayout *>, 1, false},
-    {"setItem", &w_QFormLayout_34, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false},
-    {"setWidget", &w_QFormLayout_35, &describe<void, int, QFormLayout::ItemRole, QWidget *>, 3, false},
-    {"setLayout", &w_QFormLayout_36, &describe<void, int, QFormLayout::ItemRole, QLayout *>, 3, false},
-    {"setRowVisible", &w_QFormLayout_37, &describe<void, int, bool>, 2, false},
-    {"setRowVisible", &w_QFormLayout_38, &describe<void, QWidget *, bool>, 2, false},
-    {"setRowVisible", &w_QFormLayout_39, &describe<void, QLayout *, bool>, 2, false},
-    {"isRowVisible", &w_QFormLayout_40, &describe<bool, int>, 1, false},
-    {"isRowVisible", &w_QFormLayout_41, &describe<bool, QWidget *>, 1, false},
-    {"isRowVisible", &w_QFormLayout_42, &describe<bool, QLayout *>, 1, false},
-    {"itemAt", &w_QFormLayout_43, &describe<QLayoutItem *, int, QFormLayout::ItemRole>, 2, false},
-    {"labelForField", &w_QFormLayout_44, &describe<QWidget *, QWidget *>, 1, false},
-    {"labelForField", &w_QFormLayout_45, &describe<QWidget *, QLayout *>, 1, false},
-    {"addItem", &w_QFormLayout_46, &describe<void, QLayoutItem *>, 1, false},
-    {"itemAt", &w_QFormLayout_47, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QFormLayout_48, &describe<QLayoutItem *, int>, 1, false},
-    {"setGeometry", &w_QFormLayout_49, &describe<void, const QRect &>, 1, false},
-    {"minimumSize", &w_QFormLayout_50, &describe<QSize>, 0, false},
-    {"sizeHint", &w_QFormLayout_51, &describe<QSize>, 0, false},
-    {"invalidate", &w_QFormLayout_52, &describe<void>, 0, false},
-    {"hasHeightForWidth", &w_QFormLayout_53, &describe<bool>, 0, false},
-    {"heightForWidth", &w_QFormLayout_54, &describe<int, int>, 1, false},
-    {"expandingDirections", &w_QFormLayout_55, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"count", &w_QFormLayout_56, &describe<int>, 0, false},
-    {"rowCount", &w_QFormLayout_57, &describe<int>, 0, false},
+    {"qt_metacast", &w_QFormLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFormLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setFieldGrowthPolicy", &w_QFormLayout_3, &describe<void, QFormLayout::FieldGrowthPolicy>, 1, false},
+    {"fieldGrowthPolicy", &w_QFormLayout_4, &describe<QFormLayout::FieldGrowthPolicy>, 0, false},
+    {"setRowWrapPolicy", &w_QFormLayout_5, &describe<void, QFormLayout::RowWrapPolicy>, 1, false},
+    {"rowWrapPolicy", &w_QFormLayout_6, &describe<QFormLayout::RowWrapPolicy>, 0, false},
+    {"setLabelAlignment", &w_QFormLayout_7, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"labelAlignment", &w_QFormLayout_8, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setFormAlignment", &w_QFormLayout_9, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"formAlignment", &w_QFormLayout_10, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setHorizontalSpacing", &w_QFormLayout_11, &describe<void, int>, 1, false},
+    {"horizontalSpacing", &w_QFormLayout_12, &describe<int>, 0, false},
+    {"setVerticalSpacing", &w_QFormLayout_13, &describe<void, int>, 1, false},
+    {"verticalSpacing", &w_QFormLayout_14, &describe<int>, 0, false},
+    {"spacing", &w_QFormLayout_15, &describe<int>, 0, false},
+    {"setSpacing", &w_QFormLayout_16, &describe<void, int>, 1, false},
+    {"addRow", &w_QFormLayout_17, &describe<void, QWidget *, QWidget *>, 2, false},
+    {"addRow", &w_QFormLayout_18, &describe<void, QWidget *, QLayout *>, 2, false},
+    {"addRow", &w_QFormLayout_19, &describe<void, const QString &, QWidget *>, 2, false},
+    {"addRow", &w_QFormLayout_20, &describe<void, const QString &, QLayout *>, 2, false},
+    {"addRow", &w_QFormLayout_21, &describe<void, QWidget *>, 1, false},
+    {"addRow", &w_QFormLayout_22, &describe<void, QLayout *>, 1, false},
+    {"insertRow", &w_QFormLayout_23, &describe<void, int, QWidget *, QWidget *>, 3, false},
+    {"insertRow", &w_QFormLayout_24, &describe<void, int, QWidget *, QLayout *>, 3, false},
+    {"insertRow", &w_QFormLayout_25, &describe<void, int, const QString &, QWidget *>, 3, false},
+    {"insertRow", &w_QFormLayout_26, &describe<void, int, const QString &, QLayout *>, 3, false},
+    {"insertRow", &w_QFormLayout_27, &describe<void, int, QWidget *>, 2, false},
+    {"insertRow", &w_QFormLayout_28, &describe<void, int, QLayout *>, 2, false},
+    {"removeRow", &w_QFormLayout_29, &describe<void, int>, 1, false},
+    {"removeRow", &w_QFormLayout_30, &describe<void, QWidget *>, 1, false},
+    {"removeRow", &w_QFormLayout_31, &describe<void, QLayout *>, 1, false},
+    {"takeRow", &w_QFormLayout_32, &describe<QFormLayout::TakeRowResult, int>, 1, false},
+    {"takeRow", &w_QFormLayout_33, &describe<QFormLayout::TakeRowResult, QWidget *>, 1, false},
+    {"takeRow", &w_QFormLayout_34, &describe<QFormLayout::TakeRowResult, QLayout *>, 1, false},
+    {"setItem", &w_QFormLayout_35, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false},
+    {"setWidget", &w_QFormLayout_36, &describe<void, int, QFormLayout::ItemRole, QWidget *>, 3, false},
+    {"setLayout", &w_QFormLayout_37, &describe<void, int, QFormLayout::ItemRole, QLayout *>, 3, false},
+    {"setRowVisible", &w_QFormLayout_38, &describe<void, int, bool>, 2, false},
+    {"setRowVisible", &w_QFormLayout_39, &describe<void, QWidget *, bool>, 2, false},
+    {"setRowVisible", &w_QFormLayout_40, &describe<void, QLayout *, bool>, 2, false},
+    {"isRowVisible", &w_QFormLayout_41, &describe<bool, int>, 1, false},
+    {"isRowVisible", &w_QFormLayout_42, &describe<bool, QWidget *>, 1, false},
+    {"isRowVisible", &w_QFormLayout_43, &describe<bool, QLayout *>, 1, false},
+    {"itemAt", &w_QFormLayout_44, &describe<QLayoutItem *, int, QFormLayout::ItemRole>, 2, false},
+    {"labelForField", &w_QFormLayout_45, &describe<QWidget *, QWidget *>, 1, false},
+    {"labelForField", &w_QFormLayout_46, &describe<QWidget *, QLayout *>, 1, false},
+    {"addItem", &w_QFormLayout_47, &describe<void, QLayoutItem *>, 1, false},
+    {"itemAt", &w_QFormLayout_48, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QFormLayout_49, &describe<QLayoutItem *, int>, 1, false},
+    {"setGeometry", &w_QFormLayout_50, &describe<void, const QRect &>, 1, false},
+    {"minimumSize", &w_QFormLayout_51, &describe<QSize>, 0, false},
+    {"sizeHint", &w_QFormLayout_52, &describe<QSize>, 0, false},
+    {"invalidate", &w_QFormLayout_53, &describe<void>, 0, false},
+    {"hasHeightForWidth", &w_QFormLayout_54, &describe<bool>, 0, false},
+    {"heightForWidth", &w_QFormLayout_55, &describe<int, int>, 1, false},
+    {"expandingDirections", &w_QFormLayout_56, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"count", &w_QFormLayout_57, &describe<int>, 0, false},
+    {"rowCount", &w_QFormLayout_58, &describe<int>, 0, false},
 };
 const EnumRow QFormLayout_en[] = {
     {"FieldGrowthPolicy", nullptr, nullptr, false},
@@ -6683,7 +6771,7 @@ Tables QFormLayout_tables()
     t.constructors = QFormLayout_c;
     t.numConstructors = 2;
     t.methods = QFormLayout_m;
-    t.numMethods = 58;
+    t.numMethods = 59;
     t.enums = QFormLayout_en;
     t.numEnums = 3;
     return t;
@@ -6719,32 +6807,34 @@ public:
     WexelClass_QFormLayout__TakeRowResult() : BindingClass("QFormLayout::TakeRowResult", QFormLayout__TakeRowResult_tables()) {}
 };
 void *w_QGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->metaObject()); }
-void *w_QGesture_1(void *o, void **a) { (void)o; (void)a; return give(QGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGesture_2(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->gestureType()); }
-void *w_QGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->state()); }
-void *w_QGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->hotSpot()); }
-void *w_QGesture_5(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->setHotSpot(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGesture_6(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->hasHotSpot()); }
-void *w_QGesture_7(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->unsetHotSpot(); return nullptr; }
-void *w_QGesture_8(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->setGestureCancelPolicy(native<QGesture::GestureCancelPolicy>(a[0])); return nullptr; }
-void *w_QGesture_9(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->gestureCancelPolicy()); }
-void *w_QGesture_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGesture()); }
-void *w_QGesture_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGesture(native<QObject *>(a[0]))); }
+void *w_QGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGesture_2(void *o, void **a) { (void)o; (void)a; return give(QGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->gestureType()); }
+void *w_QGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->state()); }
+void *w_QGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->hotSpot()); }
+void *w_QGesture_6(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->setHotSpot(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGesture_7(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->hasHotSpot()); }
+void *w_QGesture_8(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->unsetHotSpot(); return nullptr; }
+void *w_QGesture_9(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->setGestureCancelPolicy(native<QGesture::GestureCancelPolicy>(a[0])); return nullptr; }
+void *w_QGesture_10(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->gestureCancelPolicy()); }
+void *w_QGesture_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGesture()); }
+void *w_QGesture_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGesture(native<QObject *>(a[0]))); }
 const ConstructorRow QGesture_c[] = {
-    {&w_QGesture_10, &describe<void>, 0},
-    {&w_QGesture_11, &describe<void, QObject *>, 1},
+    {&w_QGesture_11, &describe<void>, 0},
+    {&w_QGesture_12, &describe<void, QObject *>, 1},
 };
 const MethodRow QGesture_m[] = {
     {"metaObject", &w_QGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGesture_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"gestureType", &w_QGesture_2, &describe<Qt::GestureType>, 0, false},
-    {"state", &w_QGesture_3, &describe<Qt::GestureState>, 0, false},
-    {"hotSpot", &w_QGesture_4, &describe<QPointF>, 0, false},
-    {"setHotSpot", &w_QGesture_5, &describe<void, const QPointF &>, 1, false},
-    {"hasHotSpot", &w_QGesture_6, &describe<bool>, 0, false},
-    {"unsetHotSpot", &w_QGesture_7, &describe<void>, 0, false},
-    {"setGestureCancelPolicy", &w_QGesture_8, &describe<void, QGesture::GestureCancelPolicy>, 1, false},
-    {"gestureCancelPolicy", &w_QGesture_9, &describe<QGesture::GestureCancelPolicy>, 0, false},
+    {"qt_metacast", &w_QGesture_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"gestureType", &w_QGesture_3, &describe<Qt::GestureType>, 0, false},
+    {"state", &w_QGesture_4, &describe<Qt::GestureState>, 0, false},
+    {"hotSpot", &w_QGesture_5, &describe<QPointF>, 0, false},
+    {"setHotSpot", &w_QGesture_6, &describe<void, const QPointF &>, 1, false},
+    {"hasHotSpot", &w_QGesture_7, &describe<bool>, 0, false},
+    {"unsetHotSpot", &w_QGesture_8, &describe<void>, 0, false},
+    {"setGestureCancelPolicy", &w_QGesture_9, &describe<void, QGesture::GestureCancelPolicy>, 1, false},
+    {"gestureCancelPolicy", &w_QGesture_10, &describe<QGesture::GestureCancelPolicy>, 0, false},
 };
 const Enum::Item QGesture_e0[] = {
     {"CancelNone", int(QGesture::CancelNone)},
@@ -6763,7 +6853,7 @@ Tables QGesture_tables()
     t.constructors = QGesture_c;
     t.numConstructors = 2;
     t.methods = QGesture_m;
-    t.numMethods = 10;
+    t.numMethods = 11;
     t.enums = QGesture_en;
     t.numEnums = 1;
     return t;
@@ -6786,30 +6876,32 @@ public:
     WexelPropertyDelegate_QGesture() : BindingPropertyDelegate("QGesture", WEXEL_ROWS(QGesture_p)) {}
 };
 void *w_QPanGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->metaObject()); }
-void *w_QPanGesture_1(void *o, void **a) { (void)o; (void)a; return give(QPanGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPanGesture_2(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->lastOffset()); }
-void *w_QPanGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->offset()); }
-void *w_QPanGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->delta()); }
-void *w_QPanGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->acceleration()); }
-void *w_QPanGesture_6(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setLastOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPanGesture_7(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPanGesture_8(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setAcceleration(native<double>(a[0])); return nullptr; }
-void *w_QPanGesture_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPanGesture()); }
-void *w_QPanGesture_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPanGesture(native<QObject *>(a[0]))); }
+void *w_QPanGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPanGesture_2(void *o, void **a) { (void)o; (void)a; return give(QPanGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPanGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->lastOffset()); }
+void *w_QPanGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->offset()); }
+void *w_QPanGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->delta()); }
+void *w_QPanGesture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->acceleration()); }
+void *w_QPanGesture_7(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setLastOffset(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPanGesture_8(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPanGesture_9(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setAcceleration(native<double>(a[0])); return nullptr; }
+void *w_QPanGesture_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPanGesture()); }
+void *w_QPanGesture_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPanGesture(native<QObject *>(a[0]))); }
 const ConstructorRow QPanGesture_c[] = {
-    {&w_QPanGesture_9, &describe<void>, 0},
-    {&w_QPanGesture_10, &describe<void, QObject *>, 1},
+    {&w_QPanGesture_10, &describe<void>, 0},
+    {&w_QPanGesture_11, &describe<void, QObject *>, 1},
 };
 const MethodRow QPanGesture_m[] = {
     {"metaObject", &w_QPanGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPanGesture_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"lastOffset", &w_QPanGesture_2, &describe<QPointF>, 0, false},
-    {"offset", &w_QPanGesture_3, &describe<QPointF>, 0, false},
-    {"delta", &w_QPanGesture_4, &describe<QPointF>, 0, false},
-    {"acceleration", &w_QPanGesture_5, &describe<double>, 0, false},
-    {"setLastOffset", &w_QPanGesture_6, &describe<void, const QPointF &>, 1, false},
-    {"setOffset", &w_QPanGesture_7, &describe<void, const QPointF &>, 1, false},
-    {"setAcceleration", &w_QPanGesture_8, &describe<void, double>, 1, false},
+    {"qt_metacast", &w_QPanGesture_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPanGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"lastOffset", &w_QPanGesture_3, &describe<QPointF>, 0, false},
+    {"offset", &w_QPanGesture_4, &describe<QPointF>, 0, false},
+    {"delta", &w_QPanGesture_5, &describe<QPointF>, 0, false},
+    {"acceleration", &w_QPanGesture_6, &describe<double>, 0, false},
+    {"setLastOffset", &w_QPanGesture_7, &describe<void, const QPointF &>, 1, false},
+    {"setOffset", &w_QPanGesture_8, &describe<void, const QPointF &>, 1, false},
+    {"setAcceleration", &w_QPanGesture_9, &describe<void, double>, 1, false},
 };
 Tables QPanGesture_tables()
 {
@@ -6821,7 +6913,7 @@ Tables QPanGesture_tables()
     t.constructors = QPanGesture_c;
     t.numConstructors = 2;
     t.methods = QPanGesture_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     return t;
 }
 const PropertyRow QPanGesture_p[] = {
@@ -6841,60 +6933,62 @@ public:
     WexelPropertyDelegate_QPanGesture() : BindingPropertyDelegate("QPanGesture", WEXEL_ROWS(QPanGesture_p)) {}
 };
 void *w_QPinchGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->metaObject()); }
-void *w_QPinchGesture_1(void *o, void **a) { (void)o; (void)a; return give(QPinchGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPinchGesture_2(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalChangeFlags()); }
-void *w_QPinchGesture_3(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalChangeFlags(native<QFlags<QPinchGesture::ChangeFlag>>(a[0])); return nullptr; }
-void *w_QPinchGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->changeFlags()); }
-void *w_QPinchGesture_5(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setChangeFlags(native<QFlags<QPinchGesture::ChangeFlag>>(a[0])); return nullptr; }
-void *w_QPinchGesture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->startCenterPoint()); }
-void *w_QPinchGesture_7(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastCenterPoint()); }
-void *w_QPinchGesture_8(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->centerPoint()); }
-void *w_QPinchGesture_9(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setStartCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPinchGesture_10(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPinchGesture_11(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPinchGesture_12(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalScaleFactor()); }
-void *w_QPinchGesture_13(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastScaleFactor()); }
-void *w_QPinchGesture_14(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->scaleFactor()); }
-void *w_QPinchGesture_15(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalScaleFactor(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_16(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastScaleFactor(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_17(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setScaleFactor(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_18(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalRotationAngle()); }
-void *w_QPinchGesture_19(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastRotationAngle()); }
-void *w_QPinchGesture_20(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->rotationAngle()); }
-void *w_QPinchGesture_21(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalRotationAngle(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_22(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastRotationAngle(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_23(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setRotationAngle(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPinchGesture()); }
-void *w_QPinchGesture_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPinchGesture(native<QObject *>(a[0]))); }
+void *w_QPinchGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QPinchGesture_2(void *o, void **a) { (void)o; (void)a; return give(QPinchGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QPinchGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalChangeFlags()); }
+void *w_QPinchGesture_4(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalChangeFlags(native<QFlags<QPinchGesture::ChangeFlag>>(a[0])); return nullptr; }
+void *w_QPinchGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->changeFlags()); }
+void *w_QPinchGesture_6(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setChangeFlags(native<QFlags<QPinchGesture::ChangeFlag>>(a[0])); return nullptr; }
+void *w_QPinchGesture_7(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->startCenterPoint()); }
+void *w_QPinchGesture_8(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastCenterPoint()); }
+void *w_QPinchGesture_9(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->centerPoint()); }
+void *w_QPinchGesture_10(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setStartCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPinchGesture_11(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPinchGesture_12(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPinchGesture_13(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalScaleFactor()); }
+void *w_QPinchGesture_14(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastScaleFactor()); }
+void *w_QPinchGesture_15(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->scaleFactor()); }
+void *w_QPinchGesture_16(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalScaleFactor(native<double>(a[0])); return nullptr; }
+void *w_QPinchGesture_17(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastScaleFactor(native<double>(a[0])); return nullptr; }
+void *w_QPinchGesture_18(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setScaleFactor(native<double>(a[0])); return nullptr; }
+void *w_QPinchGesture_19(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalRotationAngle()); }
+void *w_QPinchGesture_20(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastRotationAngle()); }
+void *w_QPinchGesture_21(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->rotationAngle()); }
+void *w_QPinchGesture_22(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalRotationAngle(native<double>(a[0])); return nullptr; }
+void *w_QPinchGesture_23(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastRotationAngle(native<double>(a[0])); return nullptr; }
+void *w_QPinchGesture_24(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setRotationAngle(native<double>(a[0])); return nullptr; }
+void *w_QPinchGesture_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPinchGesture()); }
+void *w_QPinchGesture_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPinchGesture(native<QObject *>(a[0]))); }
 const ConstructorRow QPinchGesture_c[] = {
-    {&w_QPinchGesture_24, &describe<void>, 0},
-    {&w_QPinchGesture_25, &describe<void, QObject *>, 1},
+    {&w_QPinchGesture_25, &describe<void>, 0},
+    {&w_QPinchGesture_26, &describe<void, QObject *>, 1},
 };
 const MethodRow QPinchGesture_m[] = {
     {"metaObject", &w_QPinchGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QPinchGesture_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"totalChangeFlags", &w_QPinchGesture_2, &describe<QFlags<QPinchGesture::ChangeFlag>>, 0, false},
-    {"setTotalChangeFlags", &w_QPinchGesture_3, &describe<void, QFlags<QPinchGesture::ChangeFlag>>, 1, false},
-    {"changeFlags", &w_QPinchGesture_4, &describe<QFlags<QPinchGesture::ChangeFlag>>, 0, false},
-    {"setChangeFlags", &w_QPinchGesture_5, &describe<void, QFlags<QPinchGesture::ChangeFlag>>, 1, false},
-    {"startCenterPoint", &w_QPinchGesture_6, &describe<QPointF>, 0, false},
-    {"lastCenterPoint", &w_QPinchGesture_7, &describe<QPointF>, 0, false},
-    {"centerPoint", &w_QPinchGesture_8, &describe<QPointF>, 0, false},
-    {"setStartCenterPoint", &w_QPinchGesture_9, &describe<void, const QPointF &>, 1, false},
-    {"setLastCenterPoint", &w_QPinchGesture_10, &describe<void, const QPointF &>, 1, false},
-    {"setCenterPoint", &w_QPinchGesture_11, &describe<void, const QPointF &>, 1, false},
-    {"totalScaleFactor", &w_QPinchGesture_12, &describe<double>, 0, false},
-    {"lastScaleFactor", &w_QPinchGesture_13, &describe<double>, 0, false},
-    {"scaleFactor", &w_QPinchGesture_14, &describe<double>, 0, false},
-    {"setTotalScaleFactor", &w_QPinchGesture_15, &describe<void, double>, 1, false},
-    {"setLastScaleFactor", &w_QPinchGesture_16, &describe<void, double>, 1, false},
-    {"setScaleFactor", &w_QPinchGesture_17, &describe<void, double>, 1, false},
-    {"totalRotationAngle", &w_QPinchGesture_18, &describe<double>, 0, false},
-    {"lastRotationAngle", &w_QPinchGesture_19, &describe<double>, 0, false},
-    {"rotationAngle", &w_QPinchGesture_20, &describe<double>, 0, false},
-    {"setTotalRotationAngle", &w_QPinchGesture_21, &describe<void, double>, 1, false},
-    {"setLastRotationAngle", &w_QPinchGesture_22, &describe<void, double>, 1, false},
-    {"setRotationAngle", &w_QPinchGesture_23, &describe<void, double>, 1, false},
+    {"qt_metacast", &w_QPinchGesture_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QPinchGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"totalChangeFlags", &w_QPinchGesture_3, &describe<QFlags<QPinchGesture::ChangeFlag>>, 0, false},
+    {"setTotalChangeFlags", &w_QPinchGesture_4, &describe<void, QFlags<QPinchGesture::ChangeFlag>>, 1, false},
+    {"changeFlags", &w_QPinchGesture_5, &describe<QFlags<QPinchGesture::ChangeFlag>>, 0, false},
+    {"setChangeFlags", &w_QPinchGesture_6, &describe<void, QFlags<QPinchGesture::ChangeFlag>>, 1, false},
+    {"startCenterPoint", &w_QPinchGesture_7, &describe<QPointF>, 0, false},
+    {"lastCenterPoint", &w_QPinchGesture_8, &describe<QPointF>, 0, false},
+    {"centerPoint", &w_QPinchGesture_9, &describe<QPointF>, 0, false},
+    {"setStartCenterPoint", &w_QPinchGesture_10, &describe<void, const QPointF &>, 1, false},
+    {"setLastCenterPoint", &w_QPinchGesture_11, &describe<void, const QPointF &>, 1, false},
+    {"setCenterPoint", &w_QPinchGesture_12, &describe<void, const QPointF &>, 1, false},
+    {"totalScaleFactor", &w_QPinchGesture_13, &describe<double>, 0, false},
+    {"lastScaleFactor", &w_QPinchGesture_14, &describe<double>, 0, false},
+    {"scaleFactor", &w_QPinchGesture_15, &describe<double>, 0, false},
+    {"setTotalScaleFactor", &w_QPinchGesture_16, &describe<void, double>, 1, false},
+    {"setLastScaleFactor", &w_QPinchGesture_17, &describe<void, double>, 1, false},
+    {"setScaleFactor", &w_QPinchGesture_18, &describe<void, double>, 1, false},
+    {"totalRotationAngle", &w_QPinchGesture_19, &describe<double>, 0, false},
+    {"lastRotationAngle", &w_QPinchGesture_20, &describe<double>, 0, false},
+    {"rotationAngle", &w_QPinchGesture_21, &describe<double>, 0, false},
+    {"setTotalRotationAngle", &w_QPinchGesture_22, &describe<void, double>, 1, false},
+    {"setLastRotationAngle", &w_QPinchGesture_23, &describe<void, double>, 1, false},
+    {"setRotationAngle", &w_QPinchGesture_24, &describe<void, double>, 1, false},
 };
 const EnumRow QPinchGesture_en[] = {
     {"ChangeFlag", nullptr, nullptr, false},
@@ -6909,7 +7003,7 @@ Tables QPinchGesture_tables()
     t.constructors = QPinchGesture_c;
     t.numConstructors = 2;
     t.methods = QPinchGesture_m;
-    t.numMethods = 24;
+    t.numMethods = 25;
     t.enums = QPinchGesture_en;
     t.numEnums = 1;
     return t;
@@ -6938,24 +7032,26 @@ public:
     WexelPropertyDelegate_QPinchGesture() : BindingPropertyDelegate("QPinchGesture", WEXEL_ROWS(QPinchGesture_p)) {}
 };
 void *w_QSwipeGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->metaObject()); }
-void *w_QSwipeGesture_1(void *o, void **a) { (void)o; (void)a; return give(QSwipeGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSwipeGesture_2(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->horizontalDirection()); }
-void *w_QSwipeGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->verticalDirection()); }
-void *w_QSwipeGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->swipeAngle()); }
-void *w_QSwipeGesture_5(void *o, void **a) { (void)o; (void)a; self<QSwipeGesture>(o)->setSwipeAngle(native<double>(a[0])); return nullptr; }
-void *w_QSwipeGesture_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSwipeGesture()); }
-void *w_QSwipeGesture_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSwipeGesture(native<QObject *>(a[0]))); }
+void *w_QSwipeGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QSwipeGesture_2(void *o, void **a) { (void)o; (void)a; return give(QSwipeGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QSwipeGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->horizontalDirection()); }
+void *w_QSwipeGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->verticalDirection()); }
+void *w_QSwipeGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->swipeAngle()); }
+void *w_QSwipeGesture_6(void *o, void **a) { (void)o; (void)a; self<QSwipeGesture>(o)->setSwipeAngle(native<double>(a[0])); return nullptr; }
+void *w_QSwipeGesture_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSwipeGesture()); }
+void *w_QSwipeGesture_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSwipeGesture(native<QObject *>(a[0]))); }
 const ConstructorRow QSwipeGesture_c[] = {
-    {&w_QSwipeGesture_6, &describe<void>, 0},
-    {&w_QSwipeGesture_7, &describe<void, QObject *>, 1},
+    {&w_QSwipeGesture_7, &describe<void>, 0},
+    {&w_QSwipeGesture_8, &describe<void, QObject *>, 1},
 };
 const MethodRow QSwipeGesture_m[] = {
     {"metaObject", &w_QSwipeGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QSwipeGesture_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"horizontalDirection", &w_QSwipeGesture_2, &describe<QSwipeGesture::SwipeDirection>, 0, false},
-    {"verticalDirection", &w_QSwipeGesture_3, &describe<QSwipeGesture::SwipeDirection>, 0, false},
-    {"swipeAngle", &w_QSwipeGesture_4, &describe<double>, 0, false},
-    {"setSwipeAngle", &w_QSwipeGesture_5, &describe<void, double>, 1, false},
+    {"qt_metacast", &w_QSwipeGesture_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QSwipeGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"horizontalDirection", &w_QSwipeGesture_3, &describe<QSwipeGesture::SwipeDirection>, 0, false},
+    {"verticalDirection", &w_QSwipeGesture_4, &describe<QSwipeGesture::SwipeDirection>, 0, false},
+    {"swipeAngle", &w_QSwipeGesture_5, &describe<double>, 0, false},
+    {"setSwipeAngle", &w_QSwipeGesture_6, &describe<void, double>, 1, false},
 };
 const EnumRow QSwipeGesture_en[] = {
     {"SwipeDirection", nullptr, nullptr, false},
@@ -6970,7 +7066,7 @@ Tables QSwipeGesture_tables()
     t.constructors = QSwipeGesture_c;
     t.numConstructors = 2;
     t.methods = QSwipeGesture_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     t.enums = QSwipeGesture_en;
     t.numEnums = 1;
     return t;
@@ -6991,20 +7087,22 @@ public:
     WexelPropertyDelegate_QSwipeGesture() : BindingPropertyDelegate("QSwipeGesture", WEXEL_ROWS(QSwipeGesture_p)) {}
 };
 void *w_QTapGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->metaObject()); }
-void *w_QTapGesture_1(void *o, void **a) { (void)o; (void)a; return give(QTapGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTapGesture_2(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->position()); }
-void *w_QTapGesture_3(void *o, void **a) { (void)o; (void)a; self<QTapGesture>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTapGesture_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapGesture()); }
-void *w_QTapGesture_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapGesture(native<QObject *>(a[0]))); }
+void *w_QTapGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTapGesture_2(void *o, void **a) { (void)o; (void)a; return give(QTapGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTapGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->position()); }
+void *w_QTapGesture_4(void *o, void **a) { (void)o; (void)a; self<QTapGesture>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QTapGesture_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapGesture()); }
+void *w_QTapGesture_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapGesture(native<QObject *>(a[0]))); }
 const ConstructorRow QTapGesture_c[] = {
-    {&w_QTapGesture_4, &describe<void>, 0},
-    {&w_QTapGesture_5, &describe<void, QObject *>, 1},
+    {&w_QTapGesture_5, &describe<void>, 0},
+    {&w_QTapGesture_6, &describe<void, QObject *>, 1},
 };
 const MethodRow QTapGesture_m[] = {
     {"metaObject", &w_QTapGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTapGesture_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"position", &w_QTapGesture_2, &describe<QPointF>, 0, false},
-    {"setPosition", &w_QTapGesture_3, &describe<void, const QPointF &>, 1, false},
+    {"qt_metacast", &w_QTapGesture_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTapGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"position", &w_QTapGesture_3, &describe<QPointF>, 0, false},
+    {"setPosition", &w_QTapGesture_4, &describe<void, const QPointF &>, 1, false},
 };
 Tables QTapGesture_tables()
 {
@@ -7016,7 +7114,7 @@ Tables QTapGesture_tables()
     t.constructors = QTapGesture_c;
     t.numConstructors = 2;
     t.methods = QTapGesture_m;
-    t.numMethods = 4;
+    t.numMethods = 5;
     return t;
 }
 const PropertyRow QTapGesture_p[] = {
@@ -7033,24 +7131,26 @@ public:
     WexelPropertyDelegate_QTapGesture() : BindingPropertyDelegate("QTapGesture", WEXEL_ROWS(QTapGesture_p)) {}
 };
 void *w_QTapAndHoldGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->metaObject()); }
-void *w_QTapAndHoldGesture_1(void *o, void **a) { (void)o; (void)a; return give(QTapAndHoldGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTapAndHoldGesture_2(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->position()); }
-void *w_QTapAndHoldGesture_3(void *o, void **a) { (void)o; (void)a; self<QTapAndHoldGesture>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTapAndHoldGesture_4(void *o, void **a) { (void)o; (void)a; QTapAndHoldGesture::setTimeout(native<int>(a[0])); return nullptr; }
-void *w_QTapAndHoldGesture_5(void *o, void **a) { (void)o; (void)a; return give(QTapAndHoldGesture::timeout()); }
-void *w_QTapAndHoldGesture_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapAndHoldGesture()); }
-void *w_QTapAndHoldGesture_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapAndHoldGesture(native<QObject *>(a[0]))); }
+void *w_QTapAndHoldGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTapAndHoldGesture_2(void *o, void **a) { (void)o; (void)a; return give(QTapAndHoldGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTapAndHoldGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->position()); }
+void *w_QTapAndHoldGesture_4(void *o, void **a) { (void)o; (void)a; self<QTapAndHoldGesture>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QTapAndHoldGesture_5(void *o, void **a) { (void)o; (void)a; QTapAndHoldGesture::setTimeout(native<int>(a[0])); return nullptr; }
+void *w_QTapAndHoldGesture_6(void *o, void **a) { (void)o; (void)a; return give(QTapAndHoldGesture::timeout()); }
+void *w_QTapAndHoldGesture_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapAndHoldGesture()); }
+void *w_QTapAndHoldGesture_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapAndHoldGesture(native<QObject *>(a[0]))); }
 const ConstructorRow QTapAndHoldGesture_c[] = {
-    {&w_QTapAndHoldGesture_6, &describe<void>, 0},
-    {&w_QTapAndHoldGesture_7, &describe<void, QObject *>, 1},
+    {&w_QTapAndHoldGesture_7, &describe<void>, 0},
+    {&w_QTapAndHoldGesture_8, &describe<void, QObject *>, 1},
 };
 const MethodRow QTapAndHoldGesture_m[] = {
     {"metaObject", &w_QTapAndHoldGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QTapAndHoldGesture_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"position", &w_QTapAndHoldGesture_2, &describe<QPointF>, 0, false},
-    {"setPosition", &w_QTapAndHoldGesture_3, &describe<void, const QPointF &>, 1, false},
-    {"setTimeout", &w_QTapAndHoldGesture_4, &describe<void, int>, 1, true},
-    {"timeout", &w_QTapAndHoldGesture_5, &describe<int>, 0, true},
+    {"qt_metacast", &w_QTapAndHoldGesture_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTapAndHoldGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"position", &w_QTapAndHoldGesture_3, &describe<QPointF>, 0, false},
+    {"setPosition", &w_QTapAndHoldGesture_4, &describe<void, const QPointF &>, 1, false},
+    {"setTimeout", &w_QTapAndHoldGesture_5, &describe<void, int>, 1, true},
+    {"timeout", &w_QTapAndHoldGesture_6, &describe<int>, 0, true},
 };
 Tables QTapAndHoldGesture_tables()
 {
@@ -7062,7 +7162,7 @@ Tables QTapAndHoldGesture_tables()
     t.constructors = QTapAndHoldGesture_c;
     t.numConstructors = 2;
     t.methods = QTapAndHoldGesture_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 const PropertyRow QTapAndHoldGesture_p[] = {
@@ -7697,38 +7797,40 @@ public:
     WexelPropertyDelegate_QGraphicsItem() : BindingPropertyDelegate("QGraphicsItem", WEXEL_ROWS(QGraphicsItem_p)) {}
 };
 void *w_QGraphicsObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->metaObject()); }
-void *w_QGraphicsObject_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsObject_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->grabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QGraphicsObject_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ungrabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QGraphicsObject_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->parentChanged(); return nullptr; }
-void *w_QGraphicsObject_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->opacityChanged(); return nullptr; }
-void *w_QGraphicsObject_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->visibleChanged(); return nullptr; }
-void *w_QGraphicsObject_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->enabledChanged(); return nullptr; }
-void *w_QGraphicsObject_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->xChanged(); return nullptr; }
-void *w_QGraphicsObject_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->yChanged(); return nullptr; }
-void *w_QGraphicsObject_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->zChanged(); return nullptr; }
-void *w_QGraphicsObject_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->rotationChanged(); return nullptr; }
-void *w_QGraphicsObject_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->scaleChanged(); return nullptr; }
-void *w_QGraphicsObject_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->childrenChanged(); return nullptr; }
-void *w_QGraphicsObject_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->widthChanged(); return nullptr; }
-void *w_QGraphicsObject_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->heightChanged(); return nullptr; }
+void *w_QGraphicsObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsObject_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsObject_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->grabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
+void *w_QGraphicsObject_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ungrabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
+void *w_QGraphicsObject_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->parentChanged(); return nullptr; }
+void *w_QGraphicsObject_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->opacityChanged(); return nullptr; }
+void *w_QGraphicsObject_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->visibleChanged(); return nullptr; }
+void *w_QGraphicsObject_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->enabledChanged(); return nullptr; }
+void *w_QGraphicsObject_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->xChanged(); return nullptr; }
+void *w_QGraphicsObject_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->yChanged(); return nullptr; }
+void *w_QGraphicsObject_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->zChanged(); return nullptr; }
+void *w_QGraphicsObject_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->rotationChanged(); return nullptr; }
+void *w_QGraphicsObject_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->scaleChanged(); return nullptr; }
+void *w_QGraphicsObject_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->childrenChanged(); return nullptr; }
+void *w_QGraphicsObject_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->widthChanged(); return nullptr; }
+void *w_QGraphicsObject_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->heightChanged(); return nullptr; }
 const MethodRow QGraphicsObject_m[] = {
     {"metaObject", &w_QGraphicsObject_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsObject_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"grabGesture", &w_QGraphicsObject_2, &describe<void, Qt::GestureType>, 1, false},
-    {"ungrabGesture", &w_QGraphicsObject_3, &describe<void, Qt::GestureType>, 1, false},
-    {"parentChanged", &w_QGraphicsObject_4, &describe<void>, 0, false},
-    {"opacityChanged", &w_QGraphicsObject_5, &describe<void>, 0, false},
-    {"visibleChanged", &w_QGraphicsObject_6, &describe<void>, 0, false},
-    {"enabledChanged", &w_QGraphicsObject_7, &describe<void>, 0, false},
-    {"xChanged", &w_QGraphicsObject_8, &describe<void>, 0, false},
-    {"yChanged", &w_QGraphicsObject_9, &describe<void>, 0, false},
-    {"zChanged", &w_QGraphicsObject_10, &describe<void>, 0, false},
-    {"rotationChanged", &w_QGraphicsObject_11, &describe<void>, 0, false},
-    {"scaleChanged", &w_QGraphicsObject_12, &describe<void>, 0, false},
-    {"childrenChanged", &w_QGraphicsObject_13, &describe<void>, 0, false},
-    {"widthChanged", &w_QGraphicsObject_14, &describe<void>, 0, false},
-    {"heightChanged", &w_QGraphicsObject_15, &describe<void>, 0, false},
+    {"qt_metacast", &w_QGraphicsObject_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsObject_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"grabGesture", &w_QGraphicsObject_3, &describe<void, Qt::GestureType>, 1, false},
+    {"ungrabGesture", &w_QGraphicsObject_4, &describe<void, Qt::GestureType>, 1, false},
+    {"parentChanged", &w_QGraphicsObject_5, &describe<void>, 0, false},
+    {"opacityChanged", &w_QGraphicsObject_6, &describe<void>, 0, false},
+    {"visibleChanged", &w_QGraphicsObject_7, &describe<void>, 0, false},
+    {"enabledChanged", &w_QGraphicsObject_8, &describe<void>, 0, false},
+    {"xChanged", &w_QGraphicsObject_9, &describe<void>, 0, false},
+    {"yChanged", &w_QGraphicsObject_10, &describe<void>, 0, false},
+    {"zChanged", &w_QGraphicsObject_11, &describe<void>, 0, false},
+    {"rotationChanged", &w_QGraphicsObject_12, &describe<void>, 0, false},
+    {"scaleChanged", &w_QGraphicsObject_13, &describe<void>, 0, false},
+    {"childrenChanged", &w_QGraphicsObject_14, &describe<void>, 0, false},
+    {"widthChanged", &w_QGraphicsObject_15, &describe<void>, 0, false},
+    {"heightChanged", &w_QGraphicsObject_16, &describe<void>, 0, false},
 };
 Tables QGraphicsObject_tables()
 {
@@ -7738,7 +7840,7 @@ Tables QGraphicsObject_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsObject_m;
-    t.numMethods = 16;
+    t.numMethods = 17;
     return t;
 }
 class WexelClass_QGraphicsObject : public BindingClass
@@ -8183,80 +8285,82 @@ public:
     WexelPropertyDelegate_QGraphicsPixmapItem() : BindingPropertyDelegate("QGraphicsPixmapItem", WEXEL_ROWS(QGraphicsPixmapItem_p)) {}
 };
 void *w_QGraphicsTextItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->metaObject()); }
-void *w_QGraphicsTextItem_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsTextItem::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsTextItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->toHtml()); }
-void *w_QGraphicsTextItem_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->toPlainText()); }
-void *w_QGraphicsTextItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setPlainText(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->font()); }
-void *w_QGraphicsTextItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setDefaultTextColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->defaultTextColor()); }
-void *w_QGraphicsTextItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->boundingRect()); }
-void *w_QGraphicsTextItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->shape()); }
-void *w_QGraphicsTextItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsTextItem_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsTextItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsTextItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->opaqueArea()); }
-void *w_QGraphicsTextItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->type()); }
-void *w_QGraphicsTextItem_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textWidth()); }
-void *w_QGraphicsTextItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->adjustSize(); return nullptr; }
-void *w_QGraphicsTextItem_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_21(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->document()); }
-void *w_QGraphicsTextItem_22(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextInteractionFlags(native<QFlags<Qt::TextInteractionFlag>>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textInteractionFlags()); }
-void *w_QGraphicsTextItem_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTabChangesFocus(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_25(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->tabChangesFocus()); }
-void *w_QGraphicsTextItem_26(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setOpenExternalLinks(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->openExternalLinks()); }
-void *w_QGraphicsTextItem_28(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextCursor(native<const QTextCursor &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textCursor()); }
-void *w_QGraphicsTextItem_30(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkActivated(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkHovered(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem()); }
-void *w_QGraphicsTextItem_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
-void *w_QGraphicsTextItem_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1]))); }
+void *w_QGraphicsTextItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsTextItem_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsTextItem::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsTextItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->toHtml()); }
+void *w_QGraphicsTextItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->toPlainText()); }
+void *w_QGraphicsTextItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setPlainText(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->font()); }
+void *w_QGraphicsTextItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setDefaultTextColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->defaultTextColor()); }
+void *w_QGraphicsTextItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->boundingRect()); }
+void *w_QGraphicsTextItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->shape()); }
+void *w_QGraphicsTextItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->contains(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsTextItem_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsTextItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsTextItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->opaqueArea()); }
+void *w_QGraphicsTextItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->type()); }
+void *w_QGraphicsTextItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textWidth()); }
+void *w_QGraphicsTextItem_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->adjustSize(); return nullptr; }
+void *w_QGraphicsTextItem_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->document()); }
+void *w_QGraphicsTextItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextInteractionFlags(native<QFlags<Qt::TextInteractionFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textInteractionFlags()); }
+void *w_QGraphicsTextItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTabChangesFocus(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->tabChangesFocus()); }
+void *w_QGraphicsTextItem_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setOpenExternalLinks(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->openExternalLinks()); }
+void *w_QGraphicsTextItem_29(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextCursor(native<const QTextCursor &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textCursor()); }
+void *w_QGraphicsTextItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkActivated(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_32(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkHovered(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsTextItem_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem()); }
+void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsTextItem_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
+void *w_QGraphicsTextItem_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1]))); }
 const ConstructorRow QGraphicsTextItem_c[] = {
-    {&w_QGraphicsTextItem_32, &describe<void>, 0},
-    {&w_QGraphicsTextItem_33, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsTextItem_34, &describe<void, const QString &>, 1},
-    {&w_QGraphicsTextItem_35, &describe<void, const QString &, QGraphicsItem *>, 2},
+    {&w_QGraphicsTextItem_33, &describe<void>, 0},
+    {&w_QGraphicsTextItem_34, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsTextItem_35, &describe<void, const QString &>, 1},
+    {&w_QGraphicsTextItem_36, &describe<void, const QString &, QGraphicsItem *>, 2},
 };
 const MethodRow QGraphicsTextItem_m[] = {
     {"metaObject", &w_QGraphicsTextItem_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsTextItem_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"toHtml", &w_QGraphicsTextItem_2, &describe<QString>, 0, false},
-    {"setHtml", &w_QGraphicsTextItem_3, &describe<void, const QString &>, 1, false},
-    {"toPlainText", &w_QGraphicsTextItem_4, &describe<QString>, 0, false},
-    {"setPlainText", &w_QGraphicsTextItem_5, &describe<void, const QString &>, 1, false},
-    {"font", &w_QGraphicsTextItem_6, &describe<QFont>, 0, false},
-    {"setFont", &w_QGraphicsTextItem_7, &describe<void, const QFont &>, 1, false},
-    {"setDefaultTextColor", &w_QGraphicsTextItem_8, &describe<void, const QColor &>, 1, false},
-    {"defaultTextColor", &w_QGraphicsTextItem_9, &describe<QColor>, 0, false},
-    {"boundingRect", &w_QGraphicsTextItem_10, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsTextItem_11, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsTextItem_12, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsTextItem_13, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsTextItem_14, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsTextItem_15, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsTextItem_16, &describe<int>, 0, false},
-    {"setTextWidth", &w_QGraphicsTextItem_17, &describe<void, double>, 1, false},
-    {"textWidth", &w_QGraphicsTextItem_18, &describe<double>, 0, false},
-    {"adjustSize", &w_QGraphicsTextItem_19, &describe<void>, 0, false},
-    {"setDocument", &w_QGraphicsTextItem_20, &describe<void, QTextDocument *>, 1, false},
-    {"document", &w_QGraphicsTextItem_21, &describe<QTextDocument *>, 0, false},
-    {"setTextInteractionFlags", &w_QGraphicsTextItem_22, &describe<void, QFlags<Qt::TextInteractionFlag>>, 1, false},
-    {"textInteractionFlags", &w_QGraphicsTextItem_23, &describe<QFlags<Qt::TextInteractionFlag>>, 0, false},
-    {"setTabChangesFocus", &w_QGraphicsTextItem_24, &describe<void, bool>, 1, false},
-    {"tabChangesFocus", &w_QGraphicsTextItem_25, &describe<bool>, 0, false},
-    {"setOpenExternalLinks", &w_QGraphicsTextItem_26, &describe<void, bool>, 1, false},
-    {"openExternalLinks", &w_QGraphicsTextItem_27, &describe<bool>, 0, false},
-    {"setTextCursor", &w_QGraphicsTextItem_28, &describe<void, const QTextCursor &>, 1, false},
-    {"textCursor", &w_QGraphicsTextItem_29, &describe<QTextCursor>, 0, false},
-    {"linkActivated", &w_QGraphicsTextItem_30, &describe<void, const QString &>, 1, false},
-    {"linkHovered", &w_QGraphicsTextItem_31, &describe<void, const QString &>, 1, false},
+    {"qt_metacast", &w_QGraphicsTextItem_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsTextItem_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"toHtml", &w_QGraphicsTextItem_3, &describe<QString>, 0, false},
+    {"setHtml", &w_QGraphicsTextItem_4, &describe<void, const QString &>, 1, false},
+    {"toPlainText", &w_QGraphicsTextItem_5, &describe<QString>, 0, false},
+    {"setPlainText", &w_QGraphicsTextItem_6, &describe<void, const QString &>, 1, false},
+    {"font", &w_QGraphicsTextItem_7, &describe<QFont>, 0, false},
+    {"setFont", &w_QGraphicsTextItem_8, &describe<void, const QFont &>, 1, false},
+    {"setDefaultTextColor", &w_QGraphicsTextItem_9, &describe<void, const QColor &>, 1, false},
+    {"defaultTextColor", &w_QGraphicsTextItem_10, &describe<QColor>, 0, false},
+    {"boundingRect", &w_QGraphicsTextItem_11, &describe<QRectF>, 0, false},
+    {"shape", &w_QGraphicsTextItem_12, &describe<QPainterPath>, 0, false},
+    {"contains", &w_QGraphicsTextItem_13, &describe<bool, const QPointF &>, 1, false},
+    {"paint", &w_QGraphicsTextItem_14, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
+    {"isObscuredBy", &w_QGraphicsTextItem_15, &describe<bool, const QGraphicsItem *>, 1, false},
+    {"opaqueArea", &w_QGraphicsTextItem_16, &describe<QPainterPath>, 0, false},
+    {"type", &w_QGraphicsTextItem_17, &describe<int>, 0, false},
+    {"setTextWidth", &w_QGraphicsTextItem_18, &describe<void, double>, 1, false},
+    {"textWidth", &w_QGraphicsTextItem_19, &describe<double>, 0, false},
+    {"adjustSize", &w_QGraphicsTextItem_20, &describe<void>, 0, false},
+    {"setDocument", &w_QGraphicsTextItem_21, &describe<void, QTextDocument *>, 1, false},
+    {"document", &w_QGraphicsTextItem_22, &describe<QTextDocument *>, 0, false},
+    {"setTextInteractionFlags", &w_QGraphicsTextItem_23, &describe<void, QFlags<Qt::TextInteractionFlag>>, 1, false},
+    {"textInteractionFlags", &w_QGraphicsTextItem_24, &describe<QFlags<Qt::TextInteractionFlag>>, 0, false},
+    {"setTabChangesFocus", &w_QGraphicsTextItem_25, &describe<void, bool>, 1, false},
+    {"tabChangesFocus", &w_QGraphicsTextItem_26, &describe<bool>, 0, false},
+    {"setOpenExternalLinks", &w_QGraphicsTextItem_27, &describe<void, bool>, 1, false},
+    {"openExternalLinks", &w_QGraphicsTextItem_28, &describe<bool>, 0, false},
+    {"setTextCursor", &w_QGraphicsTextItem_29, &describe<void, const QTextCursor &>, 1, false},
+    {"textCursor", &w_QGraphicsTextItem_30, &describe<QTextCursor>, 0, false},
+    {"linkActivated", &w_QGraphicsTextItem_31, &describe<void, const QString &>, 1, false},
+    {"linkHovered", &w_QGraphicsTextItem_32, &describe<void, const QString &>, 1, false},
 };
 Tables QGraphicsTextItem_tables()
 {
@@ -8268,7 +8372,7 @@ Tables QGraphicsTextItem_tables()
     t.constructors = QGraphicsTextItem_c;
     t.numConstructors = 4;
     t.methods = QGraphicsTextItem_m;
-    t.numMethods = 32;
+    t.numMethods = 33;
     return t;
 }
 const PropertyRow QGraphicsTextItem_p[] = {
@@ -8541,20 +8645,22 @@ public:
     WexelClass_QGraphicsLayout() : BindingClass("QGraphicsLayout", QGraphicsLayout_tables()) {}
 };
 void *w_QGraphicsAnchor_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->metaObject()); }
-void *w_QGraphicsAnchor_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsAnchor::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsAnchor_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsAnchor_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->unsetSpacing(); return nullptr; }
-void *w_QGraphicsAnchor_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->spacing()); }
-void *w_QGraphicsAnchor_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
-void *w_QGraphicsAnchor_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->sizePolicy()); }
+void *w_QGraphicsAnchor_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsAnchor_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsAnchor::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsAnchor_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsAnchor_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->unsetSpacing(); return nullptr; }
+void *w_QGraphicsAnchor_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->spacing()); }
+void *w_QGraphicsAnchor_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
+void *w_QGraphicsAnchor_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->sizePolicy()); }
 const MethodRow QGraphicsAnchor_m[] = {
     {"metaObject", &w_QGraphicsAnchor_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsAnchor_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSpacing", &w_QGraphicsAnchor_2, &describe<void, double>, 1, false},
-    {"unsetSpacing", &w_QGraphicsAnchor_3, &describe<void>, 0, false},
-    {"spacing", &w_QGraphicsAnchor_4, &describe<double>, 0, false},
-    {"setSizePolicy", &w_QGraphicsAnchor_5, &describe<void, QSizePolicy::Policy>, 1, false},
-    {"sizePolicy", &w_QGraphicsAnchor_6, &describe<QSizePolicy::Policy>, 0, false},
+    {"qt_metacast", &w_QGraphicsAnchor_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsAnchor_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSpacing", &w_QGraphicsAnchor_3, &describe<void, double>, 1, false},
+    {"unsetSpacing", &w_QGraphicsAnchor_4, &describe<void>, 0, false},
+    {"spacing", &w_QGraphicsAnchor_5, &describe<double>, 0, false},
+    {"setSizePolicy", &w_QGraphicsAnchor_6, &describe<void, QSizePolicy::Policy>, 1, false},
+    {"sizePolicy", &w_QGraphicsAnchor_7, &describe<QSizePolicy::Policy>, 0, false},
 };
 Tables QGraphicsAnchor_tables()
 {
@@ -8564,7 +8670,7 @@ Tables QGraphicsAnchor_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsAnchor_m;
-    t.numMethods = 7;
+    t.numMethods = 8;
     return t;
 }
 const PropertyRow QGraphicsAnchor_p[] = {
@@ -8641,22 +8747,24 @@ public:
     WexelPropertyDelegate_QGraphicsAnchorLayout() : BindingPropertyDelegate("QGraphicsAnchorLayout", WEXEL_ROWS(QGraphicsAnchorLayout_p)) {}
 };
 void *w_QGraphicsEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->metaObject()); }
-void *w_QGraphicsEffect_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsEffect_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRect()); }
-void *w_QGraphicsEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->isEnabled()); }
-void *w_QGraphicsEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->update(); return nullptr; }
-void *w_QGraphicsEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRect()); }
+void *w_QGraphicsEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->isEnabled()); }
+void *w_QGraphicsEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->update(); return nullptr; }
+void *w_QGraphicsEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
 const MethodRow QGraphicsEffect_m[] = {
     {"metaObject", &w_QGraphicsEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsEffect_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"boundingRectFor", &w_QGraphicsEffect_2, &describe<QRectF, const QRectF &>, 1, false},
-    {"boundingRect", &w_QGraphicsEffect_3, &describe<QRectF>, 0, false},
-    {"isEnabled", &w_QGraphicsEffect_4, &describe<bool>, 0, false},
-    {"setEnabled", &w_QGraphicsEffect_5, &describe<void, bool>, 1, false},
-    {"update", &w_QGraphicsEffect_6, &describe<void>, 0, false},
-    {"enabledChanged", &w_QGraphicsEffect_7, &describe<void, bool>, 1, false},
+    {"qt_metacast", &w_QGraphicsEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"boundingRectFor", &w_QGraphicsEffect_3, &describe<QRectF, const QRectF &>, 1, false},
+    {"boundingRect", &w_QGraphicsEffect_4, &describe<QRectF>, 0, false},
+    {"isEnabled", &w_QGraphicsEffect_5, &describe<bool>, 0, false},
+    {"setEnabled", &w_QGraphicsEffect_6, &describe<void, bool>, 1, false},
+    {"update", &w_QGraphicsEffect_7, &describe<void>, 0, false},
+    {"enabledChanged", &w_QGraphicsEffect_8, &describe<void, bool>, 1, false},
 };
 const Enum::Item QGraphicsEffect_e1[] = {
     {"NoPad", int(QGraphicsEffect::NoPad)},
@@ -8675,7 +8783,7 @@ Tables QGraphicsEffect_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsEffect_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     t.enums = QGraphicsEffect_en;
     t.numEnums = 2;
     return t;
@@ -8694,28 +8802,30 @@ public:
     WexelPropertyDelegate_QGraphicsEffect() : BindingPropertyDelegate("QGraphicsEffect", WEXEL_ROWS(QGraphicsEffect_p)) {}
 };
 void *w_QGraphicsColorizeEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->metaObject()); }
-void *w_QGraphicsColorizeEffect_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsColorizeEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsColorizeEffect_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->color()); }
-void *w_QGraphicsColorizeEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->strength()); }
-void *w_QGraphicsColorizeEffect_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setStrength(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->strengthChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect()); }
-void *w_QGraphicsColorizeEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect(native<QObject *>(a[0]))); }
+void *w_QGraphicsColorizeEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsColorizeEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsColorizeEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsColorizeEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->color()); }
+void *w_QGraphicsColorizeEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->strength()); }
+void *w_QGraphicsColorizeEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setStrength(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->strengthChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect()); }
+void *w_QGraphicsColorizeEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect(native<QObject *>(a[0]))); }
 const ConstructorRow QGraphicsColorizeEffect_c[] = {
-    {&w_QGraphicsColorizeEffect_8, &describe<void>, 0},
-    {&w_QGraphicsColorizeEffect_9, &describe<void, QObject *>, 1},
+    {&w_QGraphicsColorizeEffect_9, &describe<void>, 0},
+    {&w_QGraphicsColorizeEffect_10, &describe<void, QObject *>, 1},
 };
 const MethodRow QGraphicsColorizeEffect_m[] = {
     {"metaObject", &w_QGraphicsColorizeEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsColorizeEffect_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"color", &w_QGraphicsColorizeEffect_2, &describe<QColor>, 0, false},
-    {"strength", &w_QGraphicsColorizeEffect_3, &describe<double>, 0, false},
-    {"setColor", &w_QGraphicsColorizeEffect_4, &describe<void, const QColor &>, 1, false},
-    {"setStrength", &w_QGraphicsColorizeEffect_5, &describe<void, double>, 1, false},
-    {"colorChanged", &w_QGraphicsColorizeEffect_6, &describe<void, const QColor &>, 1, false},
-    {"strengthChanged", &w_QGraphicsColorizeEffect_7, &describe<void, double>, 1, false},
+    {"qt_metacast", &w_QGraphicsColorizeEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsColorizeEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"color", &w_QGraphicsColorizeEffect_3, &describe<QColor>, 0, false},
+    {"strength", &w_QGraphicsColorizeEffect_4, &describe<double>, 0, false},
+    {"setColor", &w_QGraphicsColorizeEffect_5, &describe<void, const QColor &>, 1, false},
+    {"setStrength", &w_QGraphicsColorizeEffect_6, &describe<void, double>, 1, false},
+    {"colorChanged", &w_QGraphicsColorizeEffect_7, &describe<void, const QColor &>, 1, false},
+    {"strengthChanged", &w_QGraphicsColorizeEffect_8, &describe<void, double>, 1, false},
 };
 Tables QGraphicsColorizeEffect_tables()
 {
@@ -8727,7 +8837,7 @@ Tables QGraphicsColorizeEffect_tables()
     t.constructors = QGraphicsColorizeEffect_c;
     t.numConstructors = 2;
     t.methods = QGraphicsColorizeEffect_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     return t;
 }
 const PropertyRow QGraphicsColorizeEffect_p[] = {
@@ -8745,30 +8855,32 @@ public:
     WexelPropertyDelegate_QGraphicsColorizeEffect() : BindingPropertyDelegate("QGraphicsColorizeEffect", WEXEL_ROWS(QGraphicsColorizeEffect_p)) {}
 };
 void *w_QGraphicsBlurEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->metaObject()); }
-void *w_QGraphicsBlurEffect_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsBlurEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsBlurEffect_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsBlurEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurRadius()); }
-void *w_QGraphicsBlurEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurHints()); }
-void *w_QGraphicsBlurEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurHints(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurHintsChanged(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect()); }
-void *w_QGraphicsBlurEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect(native<QObject *>(a[0]))); }
+void *w_QGraphicsBlurEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsBlurEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsBlurEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsBlurEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsBlurEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurRadius()); }
+void *w_QGraphicsBlurEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurHints()); }
+void *w_QGraphicsBlurEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurHints(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurHintsChanged(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect()); }
+void *w_QGraphicsBlurEffect_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect(native<QObject *>(a[0]))); }
 const ConstructorRow QGraphicsBlurEffect_c[] = {
-    {&w_QGraphicsBlurEffect_9, &describe<void>, 0},
-    {&w_QGraphicsBlurEffect_10, &describe<void, QObject *>, 1},
+    {&w_QGraphicsBlurEffect_10, &describe<void>, 0},
+    {&w_QGraphicsBlurEffect_11, &describe<void, QObject *>, 1},
 };
 const MethodRow QGraphicsBlurEffect_m[] = {
     {"metaObject", &w_QGraphicsBlurEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsBlurEffect_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"boundingRectFor", &w_QGraphicsBlurEffect_2, &describe<QRectF, const QRectF &>, 1, false},
-    {"blurRadius", &w_QGraphicsBlurEffect_3, &describe<double>, 0, false},
-    {"blurHints", &w_QGraphicsBlurEffect_4, &describe<QFlags<QGraphicsBlurEffect::BlurHint>>, 0, false},
-    {"setBlurRadius", &w_QGraphicsBlurEffect_5, &describe<void, double>, 1, false},
-    {"setBlurHints", &w_QGraphicsBlurEffect_6, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
-    {"blurRadiusChanged", &w_QGraphicsBlurEffect_7, &describe<void, double>, 1, false},
-    {"blurHintsChanged", &w_QGraphicsBlurEffect_8, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
+    {"qt_metacast", &w_QGraphicsBlurEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsBlurEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"boundingRectFor", &w_QGraphicsBlurEffect_3, &describe<QRectF, const QRectF &>, 1, false},
+    {"blurRadius", &w_QGraphicsBlurEffect_4, &describe<double>, 0, false},
+    {"blurHints", &w_QGraphicsBlurEffect_5, &describe<QFlags<QGraphicsBlurEffect::BlurHint>>, 0, false},
+    {"setBlurRadius", &w_QGraphicsBlurEffect_6, &describe<void, double>, 1, false},
+    {"setBlurHints", &w_QGraphicsBlurEffect_7, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
+    {"blurRadiusChanged", &w_QGraphicsBlurEffect_8, &describe<void, double>, 1, false},
+    {"blurHintsChanged", &w_QGraphicsBlurEffect_9, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
 };
 const EnumRow QGraphicsBlurEffect_en[] = {
     {"BlurHint", nullptr, nullptr, false},
@@ -8783,7 +8895,7 @@ Tables QGraphicsBlurEffect_tables()
     t.constructors = QGraphicsBlurEffect_c;
     t.numConstructors = 2;
     t.methods = QGraphicsBlurEffect_m;
-    t.numMethods = 9;
+    t.numMethods = 10;
     t.enums = QGraphicsBlurEffect_en;
     t.numEnums = 1;
     return t;
@@ -8803,48 +8915,50 @@ public:
     WexelPropertyDelegate_QGraphicsBlurEffect() : BindingPropertyDelegate("QGraphicsBlurEffect", WEXEL_ROWS(QGraphicsBlurEffect_p)) {}
 };
 void *w_QGraphicsDropShadowEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->metaObject()); }
-void *w_QGraphicsDropShadowEffect_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsDropShadowEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsDropShadowEffect_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsDropShadowEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->offset()); }
-void *w_QGraphicsDropShadowEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->xOffset()); }
-void *w_QGraphicsDropShadowEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->yOffset()); }
-void *w_QGraphicsDropShadowEffect_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->blurRadius()); }
-void *w_QGraphicsDropShadowEffect_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->color()); }
-void *w_QGraphicsDropShadowEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setXOffset(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setYOffset(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->offsetChanged(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect()); }
-void *w_QGraphicsDropShadowEffect_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect(native<QObject *>(a[0]))); }
+void *w_QGraphicsDropShadowEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsDropShadowEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsDropShadowEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsDropShadowEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsDropShadowEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->offset()); }
+void *w_QGraphicsDropShadowEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->xOffset()); }
+void *w_QGraphicsDropShadowEffect_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->yOffset()); }
+void *w_QGraphicsDropShadowEffect_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->blurRadius()); }
+void *w_QGraphicsDropShadowEffect_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->color()); }
+void *w_QGraphicsDropShadowEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setXOffset(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setYOffset(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->offsetChanged(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect()); }
+void *w_QGraphicsDropShadowEffect_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect(native<QObject *>(a[0]))); }
 const ConstructorRow QGraphicsDropShadowEffect_c[] = {
-    {&w_QGraphicsDropShadowEffect_18, &describe<void>, 0},
-    {&w_QGraphicsDropShadowEffect_19, &describe<void, QObject *>, 1},
+    {&w_QGraphicsDropShadowEffect_19, &describe<void>, 0},
+    {&w_QGraphicsDropShadowEffect_20, &describe<void, QObject *>, 1},
 };
 const MethodRow QGraphicsDropShadowEffect_m[] = {
     {"metaObject", &w_QGraphicsDropShadowEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsDropShadowEffect_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"boundingRectFor", &w_QGraphicsDropShadowEffect_2, &describe<QRectF, const QRectF &>, 1, false},
-    {"offset", &w_QGraphicsDropShadowEffect_3, &describe<QPointF>, 0, false},
-    {"xOffset", &w_QGraphicsDropShadowEffect_4, &describe<double>, 0, false},
-    {"yOffset", &w_QGraphicsDropShadowEffect_5, &describe<double>, 0, false},
-    {"blurRadius", &w_QGraphicsDropShadowEffect_6, &describe<double>, 0, false},
-    {"color", &w_QGraphicsDropShadowEffect_7, &describe<QColor>, 0, false},
-    {"setOffset", &w_QGraphicsDropShadowEffect_8, &describe<void, const QPointF &>, 1, false},
-    {"setOffset", &w_QGraphicsDropShadowEffect_9, &describe<void, double, double>, 2, false},
-    {"setOffset", &w_QGraphicsDropShadowEffect_10, &describe<void, double>, 1, false},
-    {"setXOffset", &w_QGraphicsDropShadowEffect_11, &describe<void, double>, 1, false},
-    {"setYOffset", &w_QGraphicsDropShadowEffect_12, &describe<void, double>, 1, false},
-    {"setBlurRadius", &w_QGraphicsDropShadowEffect_13, &describe<void, double>, 1, false},
-    {"setColor", &w_QGraphicsDropShadowEffect_14, &describe<void, const QColor &>, 1, false},
-    {"offsetChanged", &w_QGraphicsDropShadowEffect_15, &describe<void, const QPointF &>, 1, false},
-    {"blurRadiusChanged", &w_QGraphicsDropShadowEffect_16, &describe<void, double>, 1, false},
-    {"colorChanged", &w_QGraphicsDropShadowEffect_17, &describe<void, const QColor &>, 1, false},
+    {"qt_metacast", &w_QGraphicsDropShadowEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsDropShadowEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"boundingRectFor", &w_QGraphicsDropShadowEffect_3, &describe<QRectF, const QRectF &>, 1, false},
+    {"offset", &w_QGraphicsDropShadowEffect_4, &describe<QPointF>, 0, false},
+    {"xOffset", &w_QGraphicsDropShadowEffect_5, &describe<double>, 0, false},
+    {"yOffset", &w_QGraphicsDropShadowEffect_6, &describe<double>, 0, false},
+    {"blurRadius", &w_QGraphicsDropShadowEffect_7, &describe<double>, 0, false},
+    {"color", &w_QGraphicsDropShadowEffect_8, &describe<QColor>, 0, false},
+    {"setOffset", &w_QGraphicsDropShadowEffect_9, &describe<void, const QPointF &>, 1, false},
+    {"setOffset", &w_QGraphicsDropShadowEffect_10, &describe<void, double, double>, 2, false},
+    {"setOffset", &w_QGraphicsDropShadowEffect_11, &describe<void, double>, 1, false},
+    {"setXOffset", &w_QGraphicsDropShadowEffect_12, &describe<void, double>, 1, false},
+    {"setYOffset", &w_QGraphicsDropShadowEffect_13, &describe<void, double>, 1, false},
+    {"setBlurRadius", &w_QGraphicsDropShadowEffect_14, &describe<void, double>, 1, false},
+    {"setColor", &w_QGraphicsDropShadowEffect_15, &describe<void, const QColor &>, 1, false},
+    {"offsetChanged", &w_QGraphicsDropShadowEffect_16, &describe<void, const QPointF &>, 1, false},
+    {"blurRadiusChanged", &w_QGraphicsDropShadowEffect_17, &describe<void, double>, 1, false},
+    {"colorChanged", &w_QGraphicsDropShadowEffect_18, &describe<void, const QColor &>, 1, false},
 };
 Tables QGraphicsDropShadowEffect_tables()
 {
@@ -8856,7 +8970,7 @@ Tables QGraphicsDropShadowEffect_tables()
     t.constructors = QGraphicsDropShadowEffect_c;
     t.numConstructors = 2;
     t.methods = QGraphicsDropShadowEffect_m;
-    t.numMethods = 18;
+    t.numMethods = 19;
     return t;
 }
 const PropertyRow QGraphicsDropShadowEffect_p[] = {
@@ -8877,28 +8991,30 @@ public:
     WexelPropertyDelegate_QGraphicsDropShadowEffect() : BindingPropertyDelegate("QGraphicsDropShadowEffect", WEXEL_ROWS(QGraphicsDropShadowEffect_p)) {}
 };
 void *w_QGraphicsOpacityEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->metaObject()); }
-void *w_QGraphicsOpacityEffect_1(void *o, void **a) { (void)o; (void)a; return give(QGraphicsOpacityEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsOpacityEffect_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacity()); }
-void *w_QGraphicsOpacityEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacityMask()); }
-void *w_QGraphicsOpacityEffect_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacityMask(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityMaskChanged(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect()); }
-void *w_QGraphicsOpacityEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect(native<QObject *>(a[0]))); }
+void *w_QGraphicsOpacityEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsOpacityEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsOpacityEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsOpacityEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacity()); }
+void *w_QGraphicsOpacityEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacityMask()); }
+void *w_QGraphicsOpacityEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacityMask(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityMaskChanged(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect()); }
+void *w_QGraphicsOpacityEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect(native<QObject *>(a[0]))); }
 const ConstructorRow QGraphicsOpacityEffect_c[] = {
-    {&w_QGraphicsOpacityEffect_8, &describe<void>, 0},
-    {&w_QGraphicsOpacityEffect_9, &describe<void, QObject *>, 1},
+    {&w_QGraphicsOpacityEffect_9, &describe<void>, 0},
+    {&w_QGraphicsOpacityEffect_10, &describe<void, QObject *>, 1},
 };
 const MethodRow QGraphicsOpacityEffect_m[] = {
     {"metaObject", &w_QGraphicsOpacityEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QGraphicsOpacityEffect_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"opacity", &w_QGraphicsOpacityEffect_2, &describe<double>, 0, false},
-    {"opacityMask", &w_QGraphicsOpacityEffect_3, &describe<QBrush>, 0, false},
-    {"setOpacity", &w_QGraphicsOpacityEffect_4, &describe<void, double>, 1, false},
-    {"setOpacityMask", &w_QGraphicsOpacityEffect_5, &describe<void, const QBrush &>, 1, false},
-    {"opacityChanged", &w_QGraphicsOpacityEffect_6, &describe<void, double>, 1, false},
-    {"opacityMaskChanged", &w_QGraphicsOpacityEffect_7, &describe<void, const QBrush &>, 1, false},
+    {"qt_metacast", &w_QGraphicsOpacityEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsOpacityEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"opacity", &w_QGraphicsOpacityEffect_3, &describe<double>, 0, false},
+    {"opacityMask", &w_QGraphicsOpacityEffect_4, &describe<QBrush>, 0, false},
+    {"setOpacity", &w_QGraphicsOpacityEffect_5, &describe<void, double>, 1, false},
+    {"setOpacityMask", &w_QGraphicsOpacityEffect_6, &describe<void, const QBrush &>, 1, false},
+    {"opacityChanged", &w_QGraphicsOpacityEffect_7, &describe<void, double>, 1, false},
+    {"opacityMaskChanged", &w_QGraphicsOpacityEffect_8, &describe<void, const QBrush &>, 1, false},
 };
 Tables QGraphicsOpacityEffect_tables()
 {
@@ -8910,7 +9026,7 @@ Tables QGraphicsOpacityEffect_tables()
     t.constructors = QGraphicsOpacityEffect_c;
     t.numConstructors = 2;
     t.methods = QGraphicsOpacityEffect_m;
-    t.numMethods = 8;
+    t.numMethods = 9;
     return t;
 }
 const PropertyRow QGraphicsOpacityEffect_p[] = {
@@ -8926,135 +9042,6 @@ class WexelPropertyDelegate_QGraphicsOpacityEffect : public BindingPropertyDeleg
 {
 public:
     WexelPropertyDelegate_QGraphicsOpacityEffect() : BindingPropertyDelegate("QGraphicsOpacityEffect", WEXEL_ROWS(QGraphicsOpacityEffect_p)) {}
-};
-void *w_QGraphicsGridLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGraphicsGridLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGraphicsGridLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGraphicsGridLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
-void *w_QGraphicsGridLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsGridLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->horizontalSpacing()); }
-void *w_QGraphicsGridLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsGridLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->verticalSpacing()); }
-void *w_QGraphicsGridLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsGridLayout_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowSpacing(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowSpacing(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnSpacing(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnSpacing(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowStretchFactor(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowStretchFactor(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnStretchFactor(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnStretchFactor(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowMinimumHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowMinimumHeight(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowPreferredHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowPreferredHeight(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowMaximumHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowMaximumHeight(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowFixedHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnMinimumWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnMinimumWidth(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_26(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnPreferredWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnPreferredWidth(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_28(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnMaximumWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnMaximumWidth(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_30(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnFixedWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowAlignment(native<int>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowAlignment(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_33(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnAlignment(native<int>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnAlignment(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_35(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setAlignment(native<QGraphicsLayoutItem *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
-void *w_QGraphicsGridLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->alignment(native<QGraphicsLayoutItem *>(a[0]))); }
-void *w_QGraphicsGridLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowCount()); }
-void *w_QGraphicsGridLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnCount()); }
-void *w_QGraphicsGridLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->itemAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QGraphicsGridLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->count()); }
-void *w_QGraphicsGridLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QGraphicsGridLayout_42(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsGridLayout_43(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->removeItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
-void *w_QGraphicsGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->invalidate(); return nullptr; }
-void *w_QGraphicsGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsGridLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]))); }
-void *w_QGraphicsGridLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
-void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(); }
-void *w_QGraphicsGridLayout_49(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(native<QGraphicsLayoutItem *>(a[0])); }
-const ConstructorRow QGraphicsGridLayout_c[] = {
-    {&w_QGraphicsGridLayout_48, &describe<void>, 0},
-    {&w_QGraphicsGridLayout_49, &describe<void, QGraphicsLayoutItem *>, 1},
-};
-const MethodRow QGraphicsGridLayout_m[] = {
-    {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false},
-    {"addItem", &w_QGraphicsGridLayout_1, &describe<void, QGraphicsLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
-    {"addItem", &w_QGraphicsGridLayout_2, &describe<void, QGraphicsLayoutItem *, int, int>, 3, false},
-    {"addItem", &w_QGraphicsGridLayout_3, &describe<void, QGraphicsLayoutItem *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
-    {"setHorizontalSpacing", &w_QGraphicsGridLayout_4, &describe<void, double>, 1, false},
-    {"horizontalSpacing", &w_QGraphicsGridLayout_5, &describe<double>, 0, false},
-    {"setVerticalSpacing", &w_QGraphicsGridLayout_6, &describe<void, double>, 1, false},
-    {"verticalSpacing", &w_QGraphicsGridLayout_7, &describe<double>, 0, false},
-    {"setSpacing", &w_QGraphicsGridLayout_8, &describe<void, double>, 1, false},
-    {"setRowSpacing", &w_QGraphicsGridLayout_9, &describe<void, int, double>, 2, false},
-    {"rowSpacing", &w_QGraphicsGridLayout_10, &describe<double, int>, 1, false},
-    {"setColumnSpacing", &w_QGraphicsGridLayout_11, &describe<void, int, double>, 2, false},
-    {"columnSpacing", &w_QGraphicsGridLayout_12, &describe<double, int>, 1, false},
-    {"setRowStretchFactor", &w_QGraphicsGridLayout_13, &describe<void, int, int>, 2, false},
-    {"rowStretchFactor", &w_QGraphicsGridLayout_14, &describe<int, int>, 1, false},
-    {"setColumnStretchFactor", &w_QGraphicsGridLayout_15, &describe<void, int, int>, 2, false},
-    {"columnStretchFactor", &w_QGraphicsGridLayout_16, &describe<int, int>, 1, false},
-    {"setRowMinimumHeight", &w_QGraphicsGridLayout_17, &describe<void, int, double>, 2, false},
-    {"rowMinimumHeight", &w_QGraphicsGridLayout_18, &describe<double, int>, 1, false},
-    {"setRowPreferredHeight", &w_QGraphicsGridLayout_19, &describe<void, int, double>, 2, false},
-    {"rowPreferredHeight", &w_QGraphicsGridLayout_20, &describe<double, int>, 1, false},
-    {"setRowMaximumHeight", &w_QGraphicsGridLayout_21, &describe<void, int, double>, 2, false},
-    {"rowMaximumHeight", &w_QGraphicsGridLayout_22, &describe<double, int>, 1, false},
-    {"setRowFixedHeight", &w_QGraphicsGridLayout_23, &describe<void, int, double>, 2, false},
-    {"setColumnMinimumWidth", &w_QGraphicsGridLayout_24, &describe<void, int, double>, 2, false},
-    {"columnMinimumWidth", &w_QGraphicsGridLayout_25, &describe<double, int>, 1, false},
-    {"setColumnPreferredWidth", &w_QGraphicsGridLayout_26, &describe<void, int, double>, 2, false},
-    {"columnPreferredWidth", &w_QGraphicsGridLayout_27, &describe<double, int>, 1, false},
-    {"setColumnMaximumWidth", &w_QGraphicsGridLayout_28, &describe<void, int, double>, 2, false},
-    {"columnMaximumWidth", &w_QGraphicsGridLayout_29, &describe<double, int>, 1, false},
-    {"setColumnFixedWidth", &w_QGraphicsGridLayout_30, &describe<void, int, double>, 2, false},
-    {"setRowAlignment", &w_QGraphicsGridLayout_31, &describe<void, int, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"rowAlignment", &w_QGraphicsGridLayout_32, &describe<QFlags<Qt::AlignmentFlag>, int>, 1, false},
-    {"setColumnAlignment", &w_QGraphicsGridLayout_33, &describe<void, int, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"columnAlignment", &w_QGraphicsGridLayout_34, &describe<QFlags<Qt::AlignmentFlag>, int>, 1, false},
-    {"setAlignment", &w_QGraphicsGridLayout_35, &describe<void, QGraphicsLayoutItem *, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"alignment", &w_QGraphicsGridLayout_36, &describe<QFlags<Qt::AlignmentFlag>, QGraphicsLayoutItem *>, 1, false},
-    {"rowCount", &w_QGraphicsGridLayout_37, &describe<int>, 0, false},
-    {"columnCount", &w_QGraphicsGridLayout_38, &describe<int>, 0, false},
-    {"itemAt", &w_QGraphicsGridLayout_39, &describe<QGraphicsLayoutItem *, int, int>, 2, false},
-    {"count", &w_QGraphicsGridLayout_40, &describe<int>, 0, false},
-    {"itemAt", &w_QGraphicsGridLayout_41, &describe<QGraphicsLayoutItem *, int>, 1, false},
-    {"removeAt", &w_QGraphicsGridLayout_42, &describe<void, int>, 1, false},
-    {"removeItem", &w_QGraphicsGridLayout_43, &describe<void, QGraphicsLayoutItem *>, 1, false},
-    {"invalidate", &w_QGraphicsGridLayout_44, &describe<void>, 0, false},
-    {"setGeometry", &w_QGraphicsGridLayout_45, &describe<void, const QRectF &>, 1, false},
-    {"sizeHint", &w_QGraphicsGridLayout_46, &describe<QSizeF, Qt::SizeHint>, 1, false},
-    {"sizeHint", &w_QGraphicsGridLayout_47, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
-};
-Tables QGraphicsGridLayout_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsLayout";
-    t.destroy = &destroy<QGraphicsGridLayout>;
-    t.constructors = QGraphicsGridLayout_c;
-    t.numConstructors = 2;
-    t.methods = QGraphicsGridLayout_m;
-    t.numMethods = 48;
-    return t;
-}
-const PropertyRow QGraphicsGridLayout_p[] = {
-    {"double", "horizontalSpacing", "horizontalSpacing", "setHorizontalSpacing"},
-    {"double", "verticalSpacing", "verticalSpacing", "setVerticalSpacing"},
-};
-class WexelClass_QGraphicsGridLayout : public BindingClass
-{
-public:
-    WexelClass_QGraphicsGridLayout() : BindingClass("QGraphicsGridLayout", QGraphicsGridLayout_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsGridLayout : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsGridLayout() : BindingPropertyDelegate("QGraphicsGridLayout", WEXEL_ROWS(QGraphicsGridLayout_p)) {}
 };
 } // namespace
 
@@ -9390,10 +9377,5 @@ void wexelinit_qgraphicseffect()
     new WexelPropertyDelegate_QGraphicsDropShadowEffect;
     new WexelClass_QGraphicsOpacityEffect;
     new WexelPropertyDelegate_QGraphicsOpacityEffect;
-}
-void wexelinit_qgraphicsgridlayout()
-{
-    new WexelClass_QGraphicsGridLayout;
-    new WexelPropertyDelegate_QGraphicsGridLayout;
 }
 } // namespace Wexel

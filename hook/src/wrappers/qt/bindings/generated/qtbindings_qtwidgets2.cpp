@@ -11,23 +11,123 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QUndoView_0(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->metaObject()); }
+void *w_QUndoView_1(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QUndoView_2(void *o, void **a) { (void)o; (void)a; return give(QUndoView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QUndoView_3(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->stack()); }
+void *w_QUndoView_4(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->group()); }
+void *w_QUndoView_5(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setEmptyLabel(native<const QString &>(a[0])); return nullptr; }
+void *w_QUndoView_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->emptyLabel()); }
+void *w_QUndoView_7(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setCleanIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QUndoView_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->cleanIcon()); }
+void *w_QUndoView_9(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setStack(native<QUndoStack *>(a[0])); return nullptr; }
+void *w_QUndoView_10(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setGroup(native<QUndoGroup *>(a[0])); return nullptr; }
+void *w_QUndoView_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView()); }
+void *w_QUndoView_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QWidget *>(a[0]))); }
+void *w_QUndoView_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoStack *>(a[0]))); }
+void *w_QUndoView_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoStack *>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QUndoView_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoGroup *>(a[0]))); }
+void *w_QUndoView_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoGroup *>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QUndoView_c[] = {
+    {&w_QUndoView_11, &describe<void>, 0},
+    {&w_QUndoView_12, &describe<void, QWidget *>, 1},
+    {&w_QUndoView_13, &describe<void, QUndoStack *>, 1},
+    {&w_QUndoView_14, &describe<void, QUndoStack *, QWidget *>, 2},
+    {&w_QUndoView_15, &describe<void, QUndoGroup *>, 1},
+    {&w_QUndoView_16, &describe<void, QUndoGroup *, QWidget *>, 2},
+};
+const MethodRow QUndoView_m[] = {
+    {"metaObject", &w_QUndoView_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QUndoView_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QUndoView_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"stack", &w_QUndoView_3, &describe<QUndoStack *>, 0, false},
+    {"group", &w_QUndoView_4, &describe<QUndoGroup *>, 0, false},
+    {"setEmptyLabel", &w_QUndoView_5, &describe<void, const QString &>, 1, false},
+    {"emptyLabel", &w_QUndoView_6, &describe<QString>, 0, false},
+    {"setCleanIcon", &w_QUndoView_7, &describe<void, const QIcon &>, 1, false},
+    {"cleanIcon", &w_QUndoView_8, &describe<QIcon>, 0, false},
+    {"setStack", &w_QUndoView_9, &describe<void, QUndoStack *>, 1, false},
+    {"setGroup", &w_QUndoView_10, &describe<void, QUndoGroup *>, 1, false},
+};
+Tables QUndoView_tables()
+{
+    Tables t;
+    t.superName = "QListView";
+    t.metaObject = &QUndoView::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QUndoView_c;
+    t.numConstructors = 6;
+    t.methods = QUndoView_m;
+    t.numMethods = 11;
+    return t;
+}
+const PropertyRow QUndoView_p[] = {
+    {"QString", "emptyLabel", "emptyLabel", "setEmptyLabel"},
+    {"QIcon", "cleanIcon", "cleanIcon", "setCleanIcon"},
+    {"QUndoStack*", "stack", "stack", "setStack"},
+    {"QUndoGroup*", "group", "group", "setGroup"},
+};
+class WexelClass_QUndoView : public BindingClass
+{
+public:
+    WexelClass_QUndoView() : BindingClass("QUndoView", QUndoView_tables()) {}
+};
+class WexelPropertyDelegate_QUndoView : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QUndoView() : BindingPropertyDelegate("QUndoView", WEXEL_ROWS(QUndoView_p)) {}
+};
+void *w_QWhatsThis_0(void *o, void **a) { (void)o; (void)a; QWhatsThis::enterWhatsThisMode(); return nullptr; }
+void *w_QWhatsThis_1(void *o, void **a) { (void)o; (void)a; return give(QWhatsThis::inWhatsThisMode()); }
+void *w_QWhatsThis_2(void *o, void **a) { (void)o; (void)a; QWhatsThis::leaveWhatsThisMode(); return nullptr; }
+void *w_QWhatsThis_3(void *o, void **a) { (void)o; (void)a; QWhatsThis::showText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QWhatsThis_4(void *o, void **a) { (void)o; (void)a; QWhatsThis::showText(native<const QPoint &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QWhatsThis_5(void *o, void **a) { (void)o; (void)a; QWhatsThis::hideText(); return nullptr; }
+void *w_QWhatsThis_6(void *o, void **a) { (void)o; (void)a; return give(QWhatsThis::createAction()); }
+void *w_QWhatsThis_7(void *o, void **a) { (void)o; (void)a; return give(QWhatsThis::createAction(native<QObject *>(a[0]))); }
+const MethodRow QWhatsThis_m[] = {
+    {"enterWhatsThisMode", &w_QWhatsThis_0, &describe<void>, 0, true},
+    {"inWhatsThisMode", &w_QWhatsThis_1, &describe<bool>, 0, true},
+    {"leaveWhatsThisMode", &w_QWhatsThis_2, &describe<void>, 0, true},
+    {"showText", &w_QWhatsThis_3, &describe<void, const QPoint &, const QString &>, 2, true},
+    {"showText", &w_QWhatsThis_4, &describe<void, const QPoint &, const QString &, QWidget *>, 3, true},
+    {"hideText", &w_QWhatsThis_5, &describe<void>, 0, true},
+    {"createAction", &w_QWhatsThis_6, &describe<QAction *>, 0, true},
+    {"createAction", &w_QWhatsThis_7, &describe<QAction *, QObject *>, 1, true},
+};
+Tables QWhatsThis_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QWhatsThis>;
+    t.methods = QWhatsThis_m;
+    t.numMethods = 8;
+    return t;
+}
+class WexelClass_QWhatsThis : public BindingClass
+{
+public:
+    WexelClass_QWhatsThis() : BindingClass("QWhatsThis", QWhatsThis_tables()) {}
+};
 void *w_QWidgetAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->metaObject()); }
-void *w_QWidgetAction_1(void *o, void **a) { (void)o; (void)a; return give(QWidgetAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWidgetAction_2(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->setDefaultWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidgetAction_3(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->defaultWidget()); }
-void *w_QWidgetAction_4(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->requestWidget(native<QWidget *>(a[0]))); }
-void *w_QWidgetAction_5(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->releaseWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidgetAction_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidgetAction(native<QObject *>(a[0]))); }
+void *w_QWidgetAction_1(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QWidgetAction_2(void *o, void **a) { (void)o; (void)a; return give(QWidgetAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWidgetAction_3(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->setDefaultWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidgetAction_4(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->defaultWidget()); }
+void *w_QWidgetAction_5(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->requestWidget(native<QWidget *>(a[0]))); }
+void *w_QWidgetAction_6(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->releaseWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWidgetAction_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidgetAction(native<QObject *>(a[0]))); }
 const ConstructorRow QWidgetAction_c[] = {
-    {&w_QWidgetAction_6, &describe<void, QObject *>, 1},
+    {&w_QWidgetAction_7, &describe<void, QObject *>, 1},
 };
 const MethodRow QWidgetAction_m[] = {
     {"metaObject", &w_QWidgetAction_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QWidgetAction_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDefaultWidget", &w_QWidgetAction_2, &describe<void, QWidget *>, 1, false},
-    {"defaultWidget", &w_QWidgetAction_3, &describe<QWidget *>, 0, false},
-    {"requestWidget", &w_QWidgetAction_4, &describe<QWidget *, QWidget *>, 1, false},
-    {"releaseWidget", &w_QWidgetAction_5, &describe<void, QWidget *>, 1, false},
+    {"qt_metacast", &w_QWidgetAction_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QWidgetAction_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setDefaultWidget", &w_QWidgetAction_3, &describe<void, QWidget *>, 1, false},
+    {"defaultWidget", &w_QWidgetAction_4, &describe<QWidget *>, 0, false},
+    {"requestWidget", &w_QWidgetAction_5, &describe<QWidget *, QWidget *>, 1, false},
+    {"releaseWidget", &w_QWidgetAction_6, &describe<void, QWidget *>, 1, false},
 };
 Tables QWidgetAction_tables()
 {
@@ -39,7 +139,7 @@ Tables QWidgetAction_tables()
     t.constructors = QWidgetAction_c;
     t.numConstructors = 1;
     t.methods = QWidgetAction_m;
-    t.numMethods = 6;
+    t.numMethods = 7;
     return t;
 }
 const PropertyRow QWidgetAction_p[] = {
@@ -56,110 +156,112 @@ public:
     WexelPropertyDelegate_QWidgetAction() : BindingPropertyDelegate("QWidgetAction", WEXEL_ROWS(QWidgetAction_p)) {}
 };
 void *w_QWizard_0(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->metaObject()); }
-void *w_QWizard_1(void *o, void **a) { (void)o; (void)a; return give(QWizard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWizard_2(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->addPage(native<QWizardPage *>(a[0]))); }
-void *w_QWizard_3(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setPage(native<int>(a[0]), native<QWizardPage *>(a[1])); return nullptr; }
-void *w_QWizard_4(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->removePage(native<int>(a[0])); return nullptr; }
-void *w_QWizard_5(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->page(native<int>(a[0]))); }
-void *w_QWizard_6(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->hasVisitedPage(native<int>(a[0]))); }
-void *w_QWizard_7(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->visitedIds()); }
-void *w_QWizard_8(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->pageIds()); }
-void *w_QWizard_9(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setStartId(native<int>(a[0])); return nullptr; }
-void *w_QWizard_10(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->startId()); }
-void *w_QWizard_11(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->currentPage()); }
-void *w_QWizard_12(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->currentId()); }
-void *w_QWizard_13(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->validateCurrentPage()); }
-void *w_QWizard_14(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->nextId()); }
-void *w_QWizard_15(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setField(native<const QString &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QWizard_16(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->field(native<const QString &>(a[0]))); }
-void *w_QWizard_17(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setWizardStyle(native<QWizard::WizardStyle>(a[0])); return nullptr; }
-void *w_QWizard_18(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->wizardStyle()); }
-void *w_QWizard_19(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOption(native<QWizard::WizardOption>(a[0])); return nullptr; }
-void *w_QWizard_20(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOption(native<QWizard::WizardOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWizard_21(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->testOption(native<QWizard::WizardOption>(a[0]))); }
-void *w_QWizard_22(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOptions(native<QFlags<QWizard::WizardOption>>(a[0])); return nullptr; }
-void *w_QWizard_23(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->options()); }
-void *w_QWizard_24(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setButtonText(native<QWizard::WizardButton>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QWizard_25(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->buttonText(native<QWizard::WizardButton>(a[0]))); }
-void *w_QWizard_26(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setButton(native<QWizard::WizardButton>(a[0]), native<QAbstractButton *>(a[1])); return nullptr; }
-void *w_QWizard_27(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->button(native<QWizard::WizardButton>(a[0]))); }
-void *w_QWizard_28(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setTitleFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
-void *w_QWizard_29(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->titleFormat()); }
-void *w_QWizard_30(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setSubTitleFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
-void *w_QWizard_31(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->subTitleFormat()); }
-void *w_QWizard_32(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setPixmap(native<QWizard::WizardPixmap>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QWizard_33(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->pixmap(native<QWizard::WizardPixmap>(a[0]))); }
-void *w_QWizard_34(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setSideWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWizard_35(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->sideWidget()); }
-void *w_QWizard_36(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setDefaultProperty(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QWizard_37(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QWizard_38(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->sizeHint()); }
-void *w_QWizard_39(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->currentIdChanged(native<int>(a[0])); return nullptr; }
-void *w_QWizard_40(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->helpRequested(); return nullptr; }
-void *w_QWizard_41(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->customButtonClicked(native<int>(a[0])); return nullptr; }
-void *w_QWizard_42(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->pageAdded(native<int>(a[0])); return nullptr; }
-void *w_QWizard_43(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->pageRemoved(native<int>(a[0])); return nullptr; }
-void *w_QWizard_44(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->back(); return nullptr; }
-void *w_QWizard_45(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->next(); return nullptr; }
-void *w_QWizard_46(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setCurrentId(native<int>(a[0])); return nullptr; }
-void *w_QWizard_47(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->restart(); return nullptr; }
-void *w_QWizard_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard()); }
-void *w_QWizard_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard(native<QWidget *>(a[0]))); }
-void *w_QWizard_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QWizard_1(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QWizard_2(void *o, void **a) { (void)o; (void)a; return give(QWizard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWizard_3(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->addPage(native<QWizardPage *>(a[0]))); }
+void *w_QWizard_4(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setPage(native<int>(a[0]), native<QWizardPage *>(a[1])); return nullptr; }
+void *w_QWizard_5(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->removePage(native<int>(a[0])); return nullptr; }
+void *w_QWizard_6(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->page(native<int>(a[0]))); }
+void *w_QWizard_7(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->hasVisitedPage(native<int>(a[0]))); }
+void *w_QWizard_8(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->visitedIds()); }
+void *w_QWizard_9(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->pageIds()); }
+void *w_QWizard_10(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setStartId(native<int>(a[0])); return nullptr; }
+void *w_QWizard_11(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->startId()); }
+void *w_QWizard_12(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->currentPage()); }
+void *w_QWizard_13(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->currentId()); }
+void *w_QWizard_14(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->validateCurrentPage()); }
+void *w_QWizard_15(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->nextId()); }
+void *w_QWizard_16(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setField(native<const QString &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QWizard_17(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->field(native<const QString &>(a[0]))); }
+void *w_QWizard_18(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setWizardStyle(native<QWizard::WizardStyle>(a[0])); return nullptr; }
+void *w_QWizard_19(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->wizardStyle()); }
+void *w_QWizard_20(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOption(native<QWizard::WizardOption>(a[0])); return nullptr; }
+void *w_QWizard_21(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOption(native<QWizard::WizardOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWizard_22(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->testOption(native<QWizard::WizardOption>(a[0]))); }
+void *w_QWizard_23(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOptions(native<QFlags<QWizard::WizardOption>>(a[0])); return nullptr; }
+void *w_QWizard_24(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->options()); }
+void *w_QWizard_25(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setButtonText(native<QWizard::WizardButton>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QWizard_26(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->buttonText(native<QWizard::WizardButton>(a[0]))); }
+void *w_QWizard_27(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setButton(native<QWizard::WizardButton>(a[0]), native<QAbstractButton *>(a[1])); return nullptr; }
+void *w_QWizard_28(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->button(native<QWizard::WizardButton>(a[0]))); }
+void *w_QWizard_29(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setTitleFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
+void *w_QWizard_30(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->titleFormat()); }
+void *w_QWizard_31(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setSubTitleFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
+void *w_QWizard_32(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->subTitleFormat()); }
+void *w_QWizard_33(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setPixmap(native<QWizard::WizardPixmap>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QWizard_34(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->pixmap(native<QWizard::WizardPixmap>(a[0]))); }
+void *w_QWizard_35(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setSideWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QWizard_36(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->sideWidget()); }
+void *w_QWizard_37(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setDefaultProperty(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QWizard_38(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QWizard_39(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->sizeHint()); }
+void *w_QWizard_40(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->currentIdChanged(native<int>(a[0])); return nullptr; }
+void *w_QWizard_41(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->helpRequested(); return nullptr; }
+void *w_QWizard_42(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->customButtonClicked(native<int>(a[0])); return nullptr; }
+void *w_QWizard_43(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->pageAdded(native<int>(a[0])); return nullptr; }
+void *w_QWizard_44(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->pageRemoved(native<int>(a[0])); return nullptr; }
+void *w_QWizard_45(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->back(); return nullptr; }
+void *w_QWizard_46(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->next(); return nullptr; }
+void *w_QWizard_47(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setCurrentId(native<int>(a[0])); return nullptr; }
+void *w_QWizard_48(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->restart(); return nullptr; }
+void *w_QWizard_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard()); }
+void *w_QWizard_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard(native<QWidget *>(a[0]))); }
+void *w_QWizard_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QWizard_c[] = {
-    {&w_QWizard_48, &describe<void>, 0},
-    {&w_QWizard_49, &describe<void, QWidget *>, 1},
-    {&w_QWizard_50, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QWizard_49, &describe<void>, 0},
+    {&w_QWizard_50, &describe<void, QWidget *>, 1},
+    {&w_QWizard_51, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QWizard_m[] = {
     {"metaObject", &w_QWizard_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QWizard_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addPage", &w_QWizard_2, &describe<int, QWizardPage *>, 1, false},
-    {"setPage", &w_QWizard_3, &describe<void, int, QWizardPage *>, 2, false},
-    {"removePage", &w_QWizard_4, &describe<void, int>, 1, false},
-    {"page", &w_QWizard_5, &describe<QWizardPage *, int>, 1, false},
-    {"hasVisitedPage", &w_QWizard_6, &describe<bool, int>, 1, false},
-    {"visitedIds", &w_QWizard_7, &describe<QList<int>>, 0, false},
-    {"pageIds", &w_QWizard_8, &describe<QList<int>>, 0, false},
-    {"setStartId", &w_QWizard_9, &describe<void, int>, 1, false},
-    {"startId", &w_QWizard_10, &describe<int>, 0, false},
-    {"currentPage", &w_QWizard_11, &describe<QWizardPage *>, 0, false},
-    {"currentId", &w_QWizard_12, &describe<int>, 0, false},
-    {"validateCurrentPage", &w_QWizard_13, &describe<bool>, 0, false},
-    {"nextId", &w_QWizard_14, &describe<int>, 0, false},
-    {"setField", &w_QWizard_15, &describe<void, const QString &, const QVariant &>, 2, false},
-    {"field", &w_QWizard_16, &describe<QVariant, const QString &>, 1, false},
-    {"setWizardStyle", &w_QWizard_17, &describe<void, QWizard::WizardStyle>, 1, false},
-    {"wizardStyle", &w_QWizard_18, &describe<QWizard::WizardStyle>, 0, false},
-    {"setOption", &w_QWizard_19, &describe<void, QWizard::WizardOption>, 1, false},
-    {"setOption", &w_QWizard_20, &describe<void, QWizard::WizardOption, bool>, 2, false},
-    {"testOption", &w_QWizard_21, &describe<bool, QWizard::WizardOption>, 1, false},
-    {"setOptions", &w_QWizard_22, &describe<void, QFlags<QWizard::WizardOption>>, 1, false},
-    {"options", &w_QWizard_23, &describe<QFlags<QWizard::WizardOption>>, 0, false},
-    {"setButtonText", &w_QWizard_24, &describe<void, QWizard::WizardButton, const QString &>, 2, false},
-    {"buttonText", &w_QWizard_25, &describe<QString, QWizard::WizardButton>, 1, false},
-    {"setButton", &w_QWizard_26, &describe<void, QWizard::WizardButton, QAbstractButton *>, 2, false},
-    {"button", &w_QWizard_27, &describe<QAbstractButton *, QWizard::WizardButton>, 1, false},
-    {"setTitleFormat", &w_QWizard_28, &describe<void, Qt::TextFormat>, 1, false},
-    {"titleFormat", &w_QWizard_29, &describe<Qt::TextFormat>, 0, false},
-    {"setSubTitleFormat", &w_QWizard_30, &describe<void, Qt::TextFormat>, 1, false},
-    {"subTitleFormat", &w_QWizard_31, &describe<Qt::TextFormat>, 0, false},
-    {"setPixmap", &w_QWizard_32, &describe<void, QWizard::WizardPixmap, const QPixmap &>, 2, false},
-    {"pixmap", &w_QWizard_33, &describe<QPixmap, QWizard::WizardPixmap>, 1, false},
-    {"setSideWidget", &w_QWizard_34, &describe<void, QWidget *>, 1, false},
-    {"sideWidget", &w_QWizard_35, &describe<QWidget *>, 0, false},
-    {"setDefaultProperty", &w_QWizard_36, &describe<void, const char *, const char *, const char *>, 3, false},
-    {"setVisible", &w_QWizard_37, &describe<void, bool>, 1, false},
-    {"sizeHint", &w_QWizard_38, &describe<QSize>, 0, false},
-    {"currentIdChanged", &w_QWizard_39, &describe<void, int>, 1, false},
-    {"helpRequested", &w_QWizard_40, &describe<void>, 0, false},
-    {"customButtonClicked", &w_QWizard_41, &describe<void, int>, 1, false},
-    {"pageAdded", &w_QWizard_42, &describe<void, int>, 1, false},
-    {"pageRemoved", &w_QWizard_43, &describe<void, int>, 1, false},
-    {"back", &w_QWizard_44, &describe<void>, 0, false},
-    {"next", &w_QWizard_45, &describe<void>, 0, false},
-    {"setCurrentId", &w_QWizard_46, &describe<void, int>, 1, false},
-    {"restart", &w_QWizard_47, &describe<void>, 0, false},
+    {"qt_metacast", &w_QWizard_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QWizard_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addPage", &w_QWizard_3, &describe<int, QWizardPage *>, 1, false},
+    {"setPage", &w_QWizard_4, &describe<void, int, QWizardPage *>, 2, false},
+    {"removePage", &w_QWizard_5, &describe<void, int>, 1, false},
+    {"page", &w_QWizard_6, &describe<QWizardPage *, int>, 1, false},
+    {"hasVisitedPage", &w_QWizard_7, &describe<bool, int>, 1, false},
+    {"visitedIds", &w_QWizard_8, &describe<QList<int>>, 0, false},
+    {"pageIds", &w_QWizard_9, &describe<QList<int>>, 0, false},
+    {"setStartId", &w_QWizard_10, &describe<void, int>, 1, false},
+    {"startId", &w_QWizard_11, &describe<int>, 0, false},
+    {"currentPage", &w_QWizard_12, &describe<QWizardPage *>, 0, false},
+    {"currentId", &w_QWizard_13, &describe<int>, 0, false},
+    {"validateCurrentPage", &w_QWizard_14, &describe<bool>, 0, false},
+    {"nextId", &w_QWizard_15, &describe<int>, 0, false},
+    {"setField", &w_QWizard_16, &describe<void, const QString &, const QVariant &>, 2, false},
+    {"field", &w_QWizard_17, &describe<QVariant, const QString &>, 1, false},
+    {"setWizardStyle", &w_QWizard_18, &describe<void, QWizard::WizardStyle>, 1, false},
+    {"wizardStyle", &w_QWizard_19, &describe<QWizard::WizardStyle>, 0, false},
+    {"setOption", &w_QWizard_20, &describe<void, QWizard::WizardOption>, 1, false},
+    {"setOption", &w_QWizard_21, &describe<void, QWizard::WizardOption, bool>, 2, false},
+    {"testOption", &w_QWizard_22, &describe<bool, QWizard::WizardOption>, 1, false},
+    {"setOptions", &w_QWizard_23, &describe<void, QFlags<QWizard::WizardOption>>, 1, false},
+    {"options", &w_QWizard_24, &describe<QFlags<QWizard::WizardOption>>, 0, false},
+    {"setButtonText", &w_QWizard_25, &describe<void, QWizard::WizardButton, const QString &>, 2, false},
+    {"buttonText", &w_QWizard_26, &describe<QString, QWizard::WizardButton>, 1, false},
+    {"setButton", &w_QWizard_27, &describe<void, QWizard::WizardButton, QAbstractButton *>, 2, false},
+    {"button", &w_QWizard_28, &describe<QAbstractButton *, QWizard::WizardButton>, 1, false},
+    {"setTitleFormat", &w_QWizard_29, &describe<void, Qt::TextFormat>, 1, false},
+    {"titleFormat", &w_QWizard_30, &describe<Qt::TextFormat>, 0, false},
+    {"setSubTitleFormat", &w_QWizard_31, &describe<void, Qt::TextFormat>, 1, false},
+    {"subTitleFormat", &w_QWizard_32, &describe<Qt::TextFormat>, 0, false},
+    {"setPixmap", &w_QWizard_33, &describe<void, QWizard::WizardPixmap, const QPixmap &>, 2, false},
+    {"pixmap", &w_QWizard_34, &describe<QPixmap, QWizard::WizardPixmap>, 1, false},
+    {"setSideWidget", &w_QWizard_35, &describe<void, QWidget *>, 1, false},
+    {"sideWidget", &w_QWizard_36, &describe<QWidget *>, 0, false},
+    {"setDefaultProperty", &w_QWizard_37, &describe<void, const char *, const char *, const char *>, 3, false},
+    {"setVisible", &w_QWizard_38, &describe<void, bool>, 1, false},
+    {"sizeHint", &w_QWizard_39, &describe<QSize>, 0, false},
+    {"currentIdChanged", &w_QWizard_40, &describe<void, int>, 1, false},
+    {"helpRequested", &w_QWizard_41, &describe<void>, 0, false},
+    {"customButtonClicked", &w_QWizard_42, &describe<void, int>, 1, false},
+    {"pageAdded", &w_QWizard_43, &describe<void, int>, 1, false},
+    {"pageRemoved", &w_QWizard_44, &describe<void, int>, 1, false},
+    {"back", &w_QWizard_45, &describe<void>, 0, false},
+    {"next", &w_QWizard_46, &describe<void>, 0, false},
+    {"setCurrentId", &w_QWizard_47, &describe<void, int>, 1, false},
+    {"restart", &w_QWizard_48, &describe<void>, 0, false},
 };
 const Enum::Item QWizard_e0[] = {
     {"BackButton", int(QWizard::BackButton)},
@@ -199,7 +301,7 @@ Tables QWizard_tables()
     t.constructors = QWizard_c;
     t.numConstructors = 3;
     t.methods = QWizard_m;
-    t.numMethods = 48;
+    t.numMethods = 49;
     t.enums = QWizard_en;
     t.numEnums = 4;
     return t;
@@ -224,52 +326,54 @@ public:
     WexelPropertyDelegate_QWizard() : BindingPropertyDelegate("QWizard", WEXEL_ROWS(QWizard_p)) {}
 };
 void *w_QWizardPage_0(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->metaObject()); }
-void *w_QWizardPage_1(void *o, void **a) { (void)o; (void)a; return give(QWizardPage::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWizardPage_2(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWizardPage_3(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->title()); }
-void *w_QWizardPage_4(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setSubTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWizardPage_5(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->subTitle()); }
-void *w_QWizardPage_6(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setPixmap(native<QWizard::WizardPixmap>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QWizardPage_7(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->pixmap(native<QWizard::WizardPixmap>(a[0]))); }
-void *w_QWizardPage_8(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setFinalPage(native<bool>(a[0])); return nullptr; }
-void *w_QWizardPage_9(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isFinalPage()); }
-void *w_QWizardPage_10(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setCommitPage(native<bool>(a[0])); return nullptr; }
-void *w_QWizardPage_11(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isCommitPage()); }
-void *w_QWizardPage_12(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setButtonText(native<QWizard::WizardButton>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QWizardPage_13(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->buttonText(native<QWizard::WizardButton>(a[0]))); }
-void *w_QWizardPage_14(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->initializePage(); return nullptr; }
-void *w_QWizardPage_15(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->cleanupPage(); return nullptr; }
-void *w_QWizardPage_16(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->validatePage()); }
-void *w_QWizardPage_17(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isComplete()); }
-void *w_QWizardPage_18(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->nextId()); }
-void *w_QWizardPage_19(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->completeChanged(); return nullptr; }
-void *w_QWizardPage_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizardPage()); }
-void *w_QWizardPage_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizardPage(native<QWidget *>(a[0]))); }
+void *w_QWizardPage_1(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QWizardPage_2(void *o, void **a) { (void)o; (void)a; return give(QWizardPage::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWizardPage_3(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QWizardPage_4(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->title()); }
+void *w_QWizardPage_5(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setSubTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QWizardPage_6(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->subTitle()); }
+void *w_QWizardPage_7(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setPixmap(native<QWizard::WizardPixmap>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QWizardPage_8(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->pixmap(native<QWizard::WizardPixmap>(a[0]))); }
+void *w_QWizardPage_9(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setFinalPage(native<bool>(a[0])); return nullptr; }
+void *w_QWizardPage_10(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isFinalPage()); }
+void *w_QWizardPage_11(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setCommitPage(native<bool>(a[0])); return nullptr; }
+void *w_QWizardPage_12(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isCommitPage()); }
+void *w_QWizardPage_13(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setButtonText(native<QWizard::WizardButton>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QWizardPage_14(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->buttonText(native<QWizard::WizardButton>(a[0]))); }
+void *w_QWizardPage_15(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->initializePage(); return nullptr; }
+void *w_QWizardPage_16(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->cleanupPage(); return nullptr; }
+void *w_QWizardPage_17(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->validatePage()); }
+void *w_QWizardPage_18(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isComplete()); }
+void *w_QWizardPage_19(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->nextId()); }
+void *w_QWizardPage_20(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->completeChanged(); return nullptr; }
+void *w_QWizardPage_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizardPage()); }
+void *w_QWizardPage_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizardPage(native<QWidget *>(a[0]))); }
 const ConstructorRow QWizardPage_c[] = {
-    {&w_QWizardPage_20, &describe<void>, 0},
-    {&w_QWizardPage_21, &describe<void, QWidget *>, 1},
+    {&w_QWizardPage_21, &describe<void>, 0},
+    {&w_QWizardPage_22, &describe<void, QWidget *>, 1},
 };
 const MethodRow QWizardPage_m[] = {
     {"metaObject", &w_QWizardPage_0, &describe<const QMetaObject *>, 0, false},
-    {"tr", &w_QWizardPage_1, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setTitle", &w_QWizardPage_2, &describe<void, const QString &>, 1, false},
-    {"title", &w_QWizardPage_3, &describe<QString>, 0, false},
-    {"setSubTitle", &w_QWizardPage_4, &describe<void, const QString &>, 1, false},
-    {"subTitle", &w_QWizardPage_5, &describe<QString>, 0, false},
-    {"setPixmap", &w_QWizardPage_6, &describe<void, QWizard::WizardPixmap, const QPixmap &>, 2, false},
-    {"pixmap", &w_QWizardPage_7, &describe<QPixmap, QWizard::WizardPixmap>, 1, false},
-    {"setFinalPage", &w_QWizardPage_8, &describe<void, bool>, 1, false},
-    {"isFinalPage", &w_QWizardPage_9, &describe<bool>, 0, false},
-    {"setCommitPage", &w_QWizardPage_10, &describe<void, bool>, 1, false},
-    {"isCommitPage", &w_QWizardPage_11, &describe<bool>, 0, false},
-    {"setButtonText", &w_QWizardPage_12, &describe<void, QWizard::WizardButton, const QString &>, 2, false},
-    {"buttonText", &w_QWizardPage_13, &describe<QString, QWizard::WizardButton>, 1, false},
-    {"initializePage", &w_QWizardPage_14, &describe<void>, 0, false},
-    {"cleanupPage", &w_QWizardPage_15, &describe<void>, 0, false},
-    {"validatePage", &w_QWizardPage_16, &describe<bool>, 0, false},
-    {"isComplete", &w_QWizardPage_17, &describe<bool>, 0, false},
-    {"nextId", &w_QWizardPage_18, &describe<int>, 0, false},
-    {"completeChanged", &w_QWizardPage_19, &describe<void>, 0, false},
+    {"qt_metacast", &w_QWizardPage_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QWizardPage_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setTitle", &w_QWizardPage_3, &describe<void, const QString &>, 1, false},
+    {"title", &w_QWizardPage_4, &describe<QString>, 0, false},
+    {"setSubTitle", &w_QWizardPage_5, &describe<void, const QString &>, 1, false},
+    {"subTitle", &w_QWizardPage_6, &describe<QString>, 0, false},
+    {"setPixmap", &w_QWizardPage_7, &describe<void, QWizard::WizardPixmap, const QPixmap &>, 2, false},
+    {"pixmap", &w_QWizardPage_8, &describe<QPixmap, QWizard::WizardPixmap>, 1, false},
+    {"setFinalPage", &w_QWizardPage_9, &describe<void, bool>, 1, false},
+    {"isFinalPage", &w_QWizardPage_10, &describe<bool>, 0, false},
+    {"setCommitPage", &w_QWizardPage_11, &describe<void, bool>, 1, false},
+    {"isCommitPage", &w_QWizardPage_12, &describe<bool>, 0, false},
+    {"setButtonText", &w_QWizardPage_13, &describe<void, QWizard::WizardButton, const QString &>, 2, false},
+    {"buttonText", &w_QWizardPage_14, &describe<QString, QWizard::WizardButton>, 1, false},
+    {"initializePage", &w_QWizardPage_15, &describe<void>, 0, false},
+    {"cleanupPage", &w_QWizardPage_16, &describe<void>, 0, false},
+    {"validatePage", &w_QWizardPage_17, &describe<bool>, 0, false},
+    {"isComplete", &w_QWizardPage_18, &describe<bool>, 0, false},
+    {"nextId", &w_QWizardPage_19, &describe<int>, 0, false},
+    {"completeChanged", &w_QWizardPage_20, &describe<void>, 0, false},
 };
 Tables QWizardPage_tables()
 {
@@ -281,7 +385,7 @@ Tables QWizardPage_tables()
     t.constructors = QWizardPage_c;
     t.numConstructors = 2;
     t.methods = QWizardPage_m;
-    t.numMethods = 20;
+    t.numMethods = 21;
     return t;
 }
 const PropertyRow QWizardPage_p[] = {
@@ -302,6 +406,15 @@ public:
 };
 } // namespace
 
+void wexelinit_qundoview()
+{
+    new WexelClass_QUndoView;
+    new WexelPropertyDelegate_QUndoView;
+}
+void wexelinit_qwhatsthis()
+{
+    new WexelClass_QWhatsThis;
+}
 void wexelinit_qwidgetaction()
 {
     new WexelClass_QWidgetAction;

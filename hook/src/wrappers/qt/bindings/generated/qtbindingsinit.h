@@ -382,6 +382,7 @@ void wexelginit_qcbormap();
 void wexelginit_qfloat16();
 void wexelginit_qdeadlinetimer();
 void wexelginit_qfileinfo();
+void wexelginit_qendian();
 void wexelginit_qitemselectionmodel();
 void wexelginit_qjsonvalue();
 void wexelginit_qjsonarray();
@@ -800,6 +801,7 @@ void wexelginit_qscrollerproperties();
     wexelginit_qfloat16, \
     wexelginit_qdeadlinetimer, \
     wexelginit_qfileinfo, \
+    wexelginit_qendian, \
     wexelginit_qitemselectionmodel, \
     wexelginit_qjsonvalue, \
     wexelginit_qjsonarray, \
