@@ -151,6 +151,7 @@ private Q_SLOTS:
     void propertyThroughItsDelegate();
     void freeFunction();
     void numbersAreNoAddresses();
+    void scriptMessageIsText();
 
 private:
     QVariant reply(const QString &name, const ArgumentList &arguments);
@@ -525,6 +526,24 @@ void tst_HookQtApi::numbersAreNoAddresses()
     QVERIFY2(refused.id <= 0, qPrintable(refused.cls));
     QVERIFY(reply(QStringLiteral("getLastError"), {}).toString().contains(QLatin1String("address")));
     // The text object is still whole.
+    const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
+    QVERIFY2(after.id > 0, qPrintable(m_error));
+    QCOMPARE(text(after), QStringLiteral("OK"));
+}
+
+// A script's message is logged as its text, never read as a format: the
+// installer writes it whole and goes on serving.
+void tst_HookQtApi::scriptMessageIsText()
+{
+    const QByteArray message("%s%s%n from the script");
+    const Value logged = evaluate(QStringLiteral("QMessageLogger().warning('%1')").arg(QLatin1String(message)));
+    QVERIFY2(m_error.isEmpty() && logged.id > 0, qPrintable(m_error));
+    QByteArray output;
+    QVERIFY2(QTest::qWaitFor([&] {
+        output += m_installer.readAll();
+        return output.contains(message);
+    }, 10000), output.constData());
+    QCOMPARE(m_installer.state(), QProcess::Running);
     const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
     QVERIFY2(after.id > 0, qPrintable(m_error));
     QCOMPARE(text(after), QStringLiteral("OK"));

@@ -42,6 +42,9 @@ ROWS_PER_UNIT = 2500
 # Handles to types Qt declares and never defines; the thunks hold them as
 # opaque addresses too.
 OPAQUE_HANDLES = {'__GLsync'}
+# Variadic members that log a message: the script's text goes as the
+# argument of a fixed "%s", never as a format.
+LOGGING_VARIADIC = {'debug', 'info', 'warning', 'critical', 'noDebug', 'fatal', 'qErrnoWarning'}
 PRIMITIVE_OUT = {'bool', 'int', 'unsigned int', 'long', 'unsigned long', 'long long', 'unsigned long long',
                  'short', 'unsigned short', 'double', 'float', 'char', 'unsigned char', 'signed char'}
 
@@ -87,7 +90,7 @@ def stamp_of(inc):
 def read_curated():
     """kind name reason: 'class', 'method' (Class::name), 'header' entries."""
     skip = {'class': {}, 'method': {}, 'header': {}, 'hand': {}, 'handheader': {}, 'handglobal': {},
-            'protected': {}, 'elsewhere': {}, 'held': {}}
+            'protected': {}, 'elsewhere': {}, 'held': {}, 'feature': {}}
     for line in open(CURATED):
         line = line.strip()
         if not line or line.startswith('#'):
@@ -102,6 +105,11 @@ def read_curated():
             _, name, header, reason = line.split(None, 3)
             skip['hand'][name] = 'hand-written: ' + reason
             skip['handheader'].setdefault(header, []).append(name)
+            continue
+        if line.startswith('feature '):
+            # feature <class or Class::member> <Qt feature> <reason>
+            _, name, feature, reason = line.split(None, 3)
+            skip['feature'][name] = feature
             continue
         kind, name, reason = line.split(None, 2)
         if kind == 'hand-global':
@@ -199,6 +207,7 @@ class Entry:
         self.locals = []
         self.protected = False      # reached through a subclass that makes it public
         self.member_type = None     # the C++ member pointer type, for a protected one
+        self.guard = ()             # the Qt features it needs beyond its class's
 
 
 class ClassInfo:
@@ -404,6 +413,11 @@ def add_method(info, c, key, constructor):
     for p in params:
         toks = [t.spelling for t in p.get_tokens()]
         defaulted.append('=' in toks)
+    # A variadic member whose last named parameter is text takes a format.
+    variadic = c.type.kind == ci.TypeKind.FUNCTIONPROTO and c.type.is_function_variadic() and bool(params) \
+        and params[-1].type.get_canonical().spelling == 'const char *'
+    if variadic and c.spelling not in LOGGING_VARIADIC:
+        return 'takes a format and a variable argument list'
     entries = 0
     script_total = sum(1 for p in params if not is_primitive_out(p.type))
     if script_total > MAX_ARGUMENTS:
@@ -412,6 +426,8 @@ def add_method(info, c, key, constructor):
     while first_default > 0 and defaulted[first_default - 1]:
         first_default -= 1
     for count in range(first_default, len(params) + 1):
+        if variadic and count < len(params):
+            continue
         ptypes, call, locals_, ctypes = [], [], [], []
         for i, p in enumerate(params[:count]):
             t = p.type.get_canonical()
@@ -429,6 +445,8 @@ def add_method(info, c, key, constructor):
                 call.append('native<%s>(a[%d])' % (t.spelling, len(ptypes)))
                 ptypes.append(t.spelling)
                 ctypes.append(t)
+        if variadic:
+            call[-1] = '"%s", ' + call[-1]
         # A pointer out-parameter that must be given gets a local too.
         e = Entry(info.name, c.spelling, 'constructor' if constructor else 'method', ptypes, result,
                   (not constructor) and c.is_static_method(), call, key)
@@ -628,6 +646,58 @@ class Writer:
         return '\n'.join(self.lines) + '\n'
 
 
+def open_guard(w, features, owner=None):
+    """Code that needs Qt features a build of Qt may turn off."""
+    if features:
+        w.add('#if ' + ' && '.join('QT_CONFIG(%s)' % f for f in sorted(features)), owner)
+
+
+def close_guard(w, features, owner=None):
+    if features:
+        w.add('#endif', owner)
+
+
+def features_named(text, featured):
+    """The features of the classes a type spelling names."""
+    return {featured[n] for n in re.findall(r'[A-Za-z_]\w*', text) if n in featured}
+
+
+def assign_features(classes, func_sets, lists, curated):
+    """The Qt features each class and member needs, from curated.txt's feature
+    lines: a class needs its own and its bases'; a member needs its class's,
+    its own and those of every class it names."""
+    table = curated['feature']
+
+    def of_class(name, seen=()):
+        info = classes.get(name)
+        found = set()
+        if name in table:
+            found.add(table[name])
+        if '::' in name:
+            found |= of_class(name.split('::')[0], seen + (name,))
+        if info and info.base and info.base not in seen:
+            found |= of_class(info.base, seen + (name,))
+        return found
+    featured = {}
+    for name in classes:
+        f = of_class(name)
+        info = classes[name]
+        info.features = f
+        if len(f) == 1 and '::' not in name:
+            featured[name] = next(iter(f))
+    for name, f in table.items():
+        if '::' not in name:
+            featured[name] = f
+    for info in list(classes.values()) + list(func_sets.values()):
+        own = getattr(info, 'features', set())
+        for e in info.entries:
+            need = features_named(' '.join([e.result] + e.params), featured)
+            if '%s::%s' % (info.name, e.name) in table:
+                need.add(table['%s::%s' % (info.name, e.name)])
+            e.guard = need - own
+    return {element: features_named(element, featured) for element, _ in lists}
+
+
 def entry_id(cls, i):
     return '%s_%d' % (re.sub(r'\W', '_', cls), i)
 
@@ -667,26 +737,33 @@ def write_class(w, info, known, failed):
                 call = '%s(*self<%s>(o)).%s(%s)' % (C, C, e.name, args)
             else:
                 call = 'self<%s>(o)->%s(%s)' % (C, e.name, args)
+        if e.kind != 'constructor':
             if e.result == 'void':
                 body.append('%s;' % call)
                 body.append('return nullptr;')
             else:
                 body.append('return give(%s);' % call)
         unused = '(void)o; (void)a; '
+        open_guard(w, e.guard)
         w.add('void *%s(void *o, void **a) { %s%s }' % (fid, unused, ' '.join(body)), ('entry', C, i))
+        close_guard(w, e.guard)
         describe = '&describe<%s>' % ', '.join([e.result] + e.params)
-        row = (fid, describe, len(e.params), e.static, e.name)
+        row = (fid, describe, len(e.params), e.static, e.name, e.guard)
         (ctors if e.kind == 'constructor' else methods).append((i, row))
     if ctors:
         w.add('const ConstructorRow %s_c[] = {' % n)
-        for i, (fid, describe, count, _, _) in ctors:
+        for i, (fid, describe, count, _, _, guard) in ctors:
+            open_guard(w, guard)
             w.add('    {&%s, %s, %d},' % (fid, describe, count), ('entry', C, i))
+            close_guard(w, guard)
         w.add('};')
     if methods:
         w.add('const MethodRow %s_m[] = {' % n)
-        for i, (fid, describe, count, static, name) in methods:
+        for i, (fid, describe, count, static, name, guard) in methods:
+            open_guard(w, guard)
             w.add('    {%s, &%s, %s, %d, %s},' % (c_string(name), fid, describe, count,
                                                  'true' if static else 'false'), ('entry', C, i))
+            close_guard(w, guard)
         w.add('};')
     enums = []
     for ei, (ename, scoped, keys) in enumerate(info.enums):
@@ -723,10 +800,10 @@ def write_class(w, info, known, failed):
         w.add('    t.equal = &equal<%s>;' % (info.holder or C), ('equal', C))
     if ctors:
         w.add('    t.constructors = %s_c;' % n)
-        w.add('    t.numConstructors = %d;' % len(ctors))
+        w.add('    t.numConstructors = int(std::size(%s_c));' % n)
     if methods:
         w.add('    t.methods = %s_m;' % n)
-        w.add('    t.numMethods = %d;' % len(methods))
+        w.add('    t.numMethods = int(std::size(%s_m));' % n)
     if enums:
         w.add('    t.enums = %s_en;' % n)
         w.add('    t.numEnums = %d;' % len(enums))
@@ -738,13 +815,15 @@ def write_class(w, info, known, failed):
         for e, name, getter, setter in props:
             setter_ok = setter and any(x.name == setter and len(x.params) == 1 and ('entry', C, j) not in failed
                                        for j, x in enumerate(info.entries))
+            open_guard(w, e.guard)
             w.add('    {%s, %s, %s, %s},' % (c_string(property_type(e)), c_string(name), c_string(getter),
                                             c_string(setter) if setter_ok else 'nullptr'))
+            close_guard(w, e.guard)
         w.add('};')
     return bool(props), methods
 
 
-def write_unit(path_name, qt_ver, infos, known, failed, includes, hand_headers, lists=()):
+def write_unit(path_name, qt_ver, infos, known, failed, includes, hand_headers, lists=(), list_features=None):
     w = Writer(path_name, qt_ver)
     w.add('#include "bindingthunks.h"')
     w.add('#include "wexelqtwrapper.h"')
@@ -763,6 +842,7 @@ def write_unit(path_name, qt_ver, infos, known, failed, includes, hand_headers, 
     w.add('void *give(R &&r) { return result<R>(std::forward<R>(r)); }')
     registrations = collections.OrderedDict()
     for info in infos:
+        open_guard(w, info.features)
         has_props, _ = write_class(w, info, known, failed)
         n = re.sub(r'\W', '_', info.name)
         w.add('class WexelClass_%s : public BindingClass' % n)
@@ -779,7 +859,8 @@ def write_unit(path_name, qt_ver, infos, known, failed, includes, hand_headers, 
                   % (n, c_string(info.name), n))
             w.add('};')
             reg.append('new WexelPropertyDelegate_%s;' % n)
-        registrations.setdefault(info.header, []).extend(reg)
+        close_guard(w, info.features)
+        registrations.setdefault(info.header, []).extend((r, info.features) for r in reg)
     w.add('} // namespace')
     w.add('')
     for header, regs in registrations.items():
@@ -787,8 +868,10 @@ def write_unit(path_name, qt_ver, infos, known, failed, includes, hand_headers, 
         w.add('{')
         if header in hand_headers:
             w.add('    Hand::wexelinit_%s();' % header)
-        for r in regs:
+        for r, features in regs:
+            open_guard(w, features)
             w.add('    ' + r)
+            close_guard(w, features)
         w.add('}')
     if lists:
         w.add('// The list classes members take or give, beside the hand-written ones.')
@@ -797,7 +880,10 @@ def write_unit(path_name, qt_ver, infos, known, failed, includes, hand_headers, 
         w.add('    Hand::wexelinit_qlist();')
         for element, name in lists:
             if ('list', element) not in failed:
+                features = (list_features or {}).get(element)
+                open_guard(w, features)
                 w.add('    new WexelClass_QList<%s>(%s);' % (element, c_string(name)), ('list', element))
+                close_guard(w, features)
         w.add('}')
     w.add('} // namespace Wexel')
     return w
@@ -850,10 +936,12 @@ def write_functions(qt_ver, func_sets, failed):
             body = ['%s %s{};' % (t, local) for t, local in e.locals]
             call = '::%s(%s)' % (e.name, ', '.join(e.call_args))
             body += ['%s;' % call, 'return nullptr;'] if e.result == 'void' else ['return give(%s);' % call]
+            open_guard(w, e.guard)
             w.add('void *f_%s_%d(void *o, void **a) { (void)o; (void)a; %s }' % (header, i, ' '.join(body)), owner)
             w.add('SharedPtr<Object> g_%s_%d(void **a, const Class *c) { return callFunction(%s, &f_%s_%d, '
                   '&describe<%s>, %d, a, c); }' % (header, i, c_string(e.name), header, i,
                                                   ', '.join([e.result] + e.params), len(e.params)), owner)
+            close_guard(w, e.guard)
     w.add('} // namespace')
     w.add('')
     for header, fs in func_sets.items():
@@ -862,14 +950,16 @@ def write_functions(qt_ver, func_sets, failed):
         for i, e in enumerate(fs.entries):
             owner = ('function', header, i)
             if owner not in failed:
+                open_guard(w, e.guard)
                 w.add('    addFunction(%s, &g_%s_%d, &describe<%s>, %d);'
                       % (c_string(e.name), header, i, ', '.join([e.result] + e.params), len(e.params)), owner)
+                close_guard(w, e.guard)
         w.add('}')
     w.add('} // namespace Wexel')
     return w
 
 
-def compile_errors(w, flags):
+def compile_errors(w, flags, fatal=True):
     """The rows of the unit that do not compile, with the first message of each."""
     with tempfile.NamedTemporaryFile('w', suffix='.cpp', dir=OUT, delete=False) as f:
         f.write(w.text())
@@ -893,6 +983,8 @@ def compile_errors(w, flags):
             failed[owner] = pending or m.group(3)
     if out.returncode != 0 and not failed:
         sys.stderr.write(out.stderr[:4000])
+        if not fatal:
+            return {'unit': out.stderr.split('\n')[0]}
         sys.exit('generate.py: %s does not compile outside any member' % w.name)
     return failed
 
@@ -913,6 +1005,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('--qt-include', default=None)
     parser.add_argument('--jobs', type=int, default=4)
+    parser.add_argument('--also-check', action='append', default=[], metavar='QT_INCLUDE',
+                        help='also compile the output against the headers of another build of Qt '
+                             '(one that turns features off); what fails there fails the run')
     opts = parser.parse_args()
     ci.Config.set_library_file('/usr/lib/x86_64-linux-gnu/libclang-14.so.1')
     inc = opts.qt_include or qt_include_dir()
@@ -937,8 +1032,16 @@ def main():
         info.properties = [p for p in info.properties if p[0] in kept]
     func_sets = collect_functions(functions, curated, resolver)
     lists = list(resolver.lists.items())
+    list_features = assign_features(classes, func_sets, lists, curated)
     os.makedirs(OUT, exist_ok=True)
     flags = compile_flags(inc)
+    also_flags = [compile_flags(other) for other in opts.also_check]
+    also_failed = []
+
+    def check_also(w):
+        for other, other_flags in zip(opts.also_check, also_flags):
+            for owner, message in compile_errors(w, other_flags, fatal=False).items():
+                also_failed.append('%s: %s against %s: %s' % (w.name, owner, other, message))
 
     # The units: per module, split by rows.
     units = []
@@ -969,9 +1072,10 @@ def main():
         failed = {}
         for _ in range(12):
             w = write_unit(name, qt_ver, infos, known, failed, includes, curated['handheader'],
-                           lists if name == units[0][0] else ())
+                           lists if name == units[0][0] else (), list_features)
             more = compile_errors(w, flags)
             if not more:
+                check_also(w)
                 return name, w, failed
             failed.update(more)
         for owner, message in list(more.items())[:20]:
@@ -984,6 +1088,7 @@ def main():
             w = write_functions(qt_ver, func_sets, failed)
             more = compile_errors(w, flags)
             if not more:
+                check_also(w)
                 return 'functions', w, failed
             failed.update(more)
         sys.exit('generate.py: the free functions still fail after twelve rounds')
@@ -995,6 +1100,10 @@ def main():
             name, w, failed = job.result()
             writers[name] = w
             failed_all.update(failed)
+    if also_failed:
+        print('\n'.join(also_failed[:40]), file=sys.stderr)
+        sys.exit('generate.py: the output does not compile against every Qt checked; a "feature" line '
+                 'in curated.txt guards what needs a Qt feature')
 
     for old in os.listdir(OUT):
         if old.startswith('qtbindings_') and old.endswith('.cpp'):

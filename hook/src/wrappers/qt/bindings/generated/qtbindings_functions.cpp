@@ -58,9 +58,9 @@ void *f_qglobal_22(void *o, void **a) { (void)o; (void)a; return give(::qIntCast
 SharedPtr<Object> g_qglobal_22(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_22, &describe<int, double>, 1, a, c); }
 void *f_qglobal_23(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<float>(a[0]))); }
 SharedPtr<Object> g_qglobal_23(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_23, &describe<int, float>, 1, a, c); }
-void *f_qlogging_0(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native<int>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *f_qlogging_0(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native<int>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
 SharedPtr<Object> g_qlogging_0(void **a, const Class *c) { return callFunction("qErrnoWarning", &f_qlogging_0, &describe<void, int, const char *>, 2, a, c); }
-void *f_qlogging_1(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native<const char *>(a[0])); return nullptr; }
+void *f_qlogging_1(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning("%s", native<const char *>(a[0])); return nullptr; }
 SharedPtr<Object> g_qlogging_1(void **a, const Class *c) { return callFunction("qErrnoWarning", &f_qlogging_1, &describe<void, const char *>, 1, a, c); }
 void *f_qlogging_2(void *o, void **a) { (void)o; (void)a; ::qSetMessagePattern(native<const QString &>(a[0])); return nullptr; }
 SharedPtr<Object> g_qlogging_2(void **a, const Class *c) { return callFunction("qSetMessagePattern", &f_qlogging_2, &describe<void, const QString &>, 1, a, c); }

@@ -53,7 +53,7 @@ Tables QSysInfo_tables()
     Tables t;
     t.destroy = &destroy<QSysInfo>;
     t.methods = QSysInfo_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QSysInfo_m));
     t.enums = QSysInfo_en;
     t.numEnums = 2;
     return t;
@@ -74,7 +74,7 @@ Tables QMessageLogContext_tables()
     Tables t;
     t.destroy = &destroy<QMessageLogContext>;
     t.constructors = QMessageLogContext_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMessageLogContext_c));
     return t;
 }
 class WexelClass_QMessageLogContext : public BindingClass
@@ -82,16 +82,16 @@ class WexelClass_QMessageLogContext : public BindingClass
 public:
     WexelClass_QMessageLogContext() : BindingClass("QMessageLogContext", QMessageLogContext_tables()) {}
 };
-void *w_QMessageLogger_0(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->debug(native<const char *>(a[0])); return nullptr; }
-void *w_QMessageLogger_1(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->noDebug(native<const char *>(a[0])); return nullptr; }
-void *w_QMessageLogger_2(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->info(native<const char *>(a[0])); return nullptr; }
-void *w_QMessageLogger_3(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->warning(native<const char *>(a[0])); return nullptr; }
-void *w_QMessageLogger_4(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->critical(native<const char *>(a[0])); return nullptr; }
-void *w_QMessageLogger_5(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->debug(native<const QLoggingCategory &>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QMessageLogger_6(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->info(native<const QLoggingCategory &>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QMessageLogger_7(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->warning(native<const QLoggingCategory &>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QMessageLogger_8(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QMessageLogger_9(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->fatal(native<const char *>(a[0])); return nullptr; }
+void *w_QMessageLogger_0(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->debug("%s", native<const char *>(a[0])); return nullptr; }
+void *w_QMessageLogger_1(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->noDebug("%s", native<const char *>(a[0])); return nullptr; }
+void *w_QMessageLogger_2(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->info("%s", native<const char *>(a[0])); return nullptr; }
+void *w_QMessageLogger_3(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->warning("%s", native<const char *>(a[0])); return nullptr; }
+void *w_QMessageLogger_4(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->critical("%s", native<const char *>(a[0])); return nullptr; }
+void *w_QMessageLogger_5(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->debug(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
+void *w_QMessageLogger_6(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->info(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
+void *w_QMessageLogger_7(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->warning(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
+void *w_QMessageLogger_8(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
+void *w_QMessageLogger_9(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->fatal("%s", native<const char *>(a[0])); return nullptr; }
 void *w_QMessageLogger_10(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->debug()); }
 void *w_QMessageLogger_11(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->debug(native<const QLoggingCategory &>(a[0]))); }
 void *w_QMessageLogger_12(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->info()); }
@@ -135,9 +135,9 @@ Tables QMessageLogger_tables()
     Tables t;
     t.destroy = &destroy<QMessageLogger>;
     t.constructors = QMessageLogger_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QMessageLogger_c));
     t.methods = QMessageLogger_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QMessageLogger_m));
     return t;
 }
 class WexelClass_QMessageLogger : public BindingClass
@@ -154,7 +154,7 @@ Tables QIncompatibleFlag_tables()
     Tables t;
     t.destroy = &destroy<QIncompatibleFlag>;
     t.constructors = QIncompatibleFlag_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QIncompatibleFlag_c));
     return t;
 }
 class WexelClass_QIncompatibleFlag : public BindingClass
@@ -173,7 +173,7 @@ Tables QAtomicInt_tables()
     Tables t;
     t.destroy = &destroy<QAtomicInt>;
     t.constructors = QAtomicInt_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAtomicInt_c));
     return t;
 }
 class WexelClass_QAtomicInt : public BindingClass
@@ -259,9 +259,9 @@ Tables QKeyCombination_tables()
     t.destroy = &destroy<QKeyCombination>;
     t.equal = &equal<QKeyCombination>;
     t.constructors = QKeyCombination_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QKeyCombination_c));
     t.methods = QKeyCombination_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QKeyCombination_m));
     return t;
 }
 class WexelClass_QKeyCombination : public BindingClass
@@ -299,9 +299,9 @@ Tables QGenericArgument_tables()
     Tables t;
     t.destroy = &destroy<QGenericArgument>;
     t.constructors = QGenericArgument_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QGenericArgument_c));
     t.methods = QGenericArgument_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QGenericArgument_m));
     return t;
 }
 class WexelClass_QGenericArgument : public BindingClass
@@ -323,7 +323,7 @@ Tables QGenericReturnArgument_tables()
     t.superName = "QGenericArgument";
     t.destroy = &destroy<QGenericReturnArgument>;
     t.constructors = QGenericReturnArgument_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QGenericReturnArgument_c));
     return t;
 }
 class WexelClass_QGenericReturnArgument : public BindingClass
@@ -543,7 +543,7 @@ Tables QMetaObject_tables()
     Tables t;
     t.destroy = &destroy<QMetaObject>;
     t.methods = QMetaObject_m;
-    t.numMethods = 95;
+    t.numMethods = int(std::size(QMetaObject_m));
     t.enums = QMetaObject_en;
     t.numEnums = 1;
     return t;
@@ -564,7 +564,7 @@ Tables QMetaObject__SuperData_tables()
     Tables t;
     t.destroy = &destroy<QMetaObject::SuperData>;
     t.constructors = QMetaObject__SuperData_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMetaObject__SuperData_c));
     return t;
 }
 class WexelClass_QMetaObject__SuperData : public BindingClass
@@ -600,9 +600,9 @@ Tables QMetaObject__Connection_tables()
     Tables t;
     t.destroy = &destroy<QMetaObject::Connection>;
     t.constructors = QMetaObject__Connection_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QMetaObject__Connection_c));
     t.methods = QMetaObject__Connection_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QMetaObject__Connection_m));
     return t;
 }
 class WexelClass_QMetaObject__Connection : public BindingClass
@@ -626,9 +626,9 @@ Tables QLatin1Char_tables()
     t.destroy = &destroy<QLatin1Char>;
     t.equal = &equal<QLatin1Char>;
     t.constructors = QLatin1Char_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QLatin1Char_c));
     t.methods = QLatin1Char_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QLatin1Char_m));
     return t;
 }
 class WexelClass_QLatin1Char : public BindingClass
@@ -1150,9 +1150,9 @@ Tables QChar_tables()
     t.destroy = &destroy<QChar>;
     t.equal = &equal<QChar>;
     t.constructors = QChar_c;
-    t.numConstructors = 11;
+    t.numConstructors = int(std::size(QChar_c));
     t.methods = QChar_m;
-    t.numMethods = 78;
+    t.numMethods = int(std::size(QChar_m));
     t.enums = QChar_en;
     t.numEnums = 8;
     return t;
@@ -1211,7 +1211,7 @@ Tables QArrayData_tables()
     Tables t;
     t.destroy = &destroy<QArrayData>;
     t.methods = QArrayData_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QArrayData_m));
     t.enums = QArrayData_en;
     t.numEnums = 3;
     return t;
@@ -1377,9 +1377,9 @@ Tables QByteArrayView_tables()
     t.destroy = &destroy<QByteArrayView>;
     t.equal = &equal<QByteArrayView>;
     t.constructors = QByteArrayView_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QByteArrayView_c));
     t.methods = QByteArrayView_m;
-    t.numMethods = 72;
+    t.numMethods = int(std::size(QByteArrayView_m));
     return t;
 }
 class WexelClass_QByteArrayView : public BindingClass
@@ -1829,9 +1829,9 @@ Tables QByteArray_tables()
     t.destroy = &destroy<QByteArray>;
     t.equal = &equal<QByteArray>;
     t.constructors = QByteArray_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QByteArray_c));
     t.methods = QByteArray_m;
-    t.numMethods = 201;
+    t.numMethods = int(std::size(QByteArray_m));
     t.enums = QByteArray_en;
     t.numEnums = 2;
     return t;
@@ -1851,7 +1851,7 @@ Tables QByteArray__FromBase64Result_tables()
     t.destroy = &destroy<QByteArray::FromBase64Result>;
     t.equal = &equal<QByteArray::FromBase64Result>;
     t.methods = QByteArray__FromBase64Result_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QByteArray__FromBase64Result_m));
     return t;
 }
 class WexelClass_QByteArray__FromBase64Result : public BindingClass
@@ -2137,9 +2137,9 @@ Tables QStringView_tables()
     t.destroy = &destroy<QStringView>;
     t.equal = &equal<QStringView>;
     t.constructors = QStringView_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QStringView_c));
     t.methods = QStringView_m;
-    t.numMethods = 133;
+    t.numMethods = int(std::size(QStringView_m));
     return t;
 }
 class WexelClass_QStringView : public BindingClass
@@ -2195,9 +2195,9 @@ Tables QAnyStringView_tables()
     t.destroy = &destroy<QAnyStringView>;
     t.equal = &equal<QAnyStringView>;
     t.constructors = QAnyStringView_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QAnyStringView_c));
     t.methods = QAnyStringView_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QAnyStringView_m));
     return t;
 }
 class WexelClass_QAnyStringView : public BindingClass
@@ -2459,9 +2459,9 @@ Tables QLatin1String_tables()
     t.destroy = &destroy<QLatin1String>;
     t.equal = &equal<QLatin1String>;
     t.constructors = QLatin1String_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QLatin1String_c));
     t.methods = QLatin1String_m;
-    t.numMethods = 111;
+    t.numMethods = int(std::size(QLatin1String_m));
     return t;
 }
 class WexelClass_QLatin1String : public BindingClass
@@ -2547,312 +2547,311 @@ void *w_QString_74(void *o, void **a) { (void)o; (void)a; return give(self<QStri
 void *w_QString_75(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]))); }
 void *w_QString_76(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]), native<int>(a[1]))); }
 void *w_QString_77(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<QLatin1String>(a[0]), native<int>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_78(void *o, void **a) { (void)o; (void)a; return give(QString::asprintf(native<const char *>(a[0]))); }
-void *w_QString_79(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]))); }
-void *w_QString_80(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
-void *w_QString_81(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_82(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]))); }
-void *w_QString_83(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
-void *w_QString_84(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_85(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]))); }
-void *w_QString_86(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_87(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_88(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]))); }
-void *w_QString_89(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QString_90(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_91(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]))); }
-void *w_QString_92(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_93(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
-void *w_QString_94(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_95(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]))); }
-void *w_QString_96(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_97(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
-void *w_QString_98(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_99(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]))); }
-void *w_QString_100(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_101(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_102(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_103(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]))); }
-void *w_QString_104(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_105(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QString_106(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_107(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]))); }
-void *w_QString_108(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_109(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]))); }
-void *w_QString_110(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_111(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]))); }
-void *w_QString_112(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_113(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]))); }
-void *w_QString_114(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_115(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]))); }
-void *w_QString_116(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_117(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]))); }
-void *w_QString_118(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_119(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]))); }
-void *w_QString_120(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_121(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_122(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_123(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
-void *w_QString_124(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_125(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
-void *w_QString_126(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_127(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]), native<QRegularExpressionMatch *>(a[1]))); }
-void *w_QString_128(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_129(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]))); }
-void *w_QString_130(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QString_131(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
-void *w_QString_132(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_133(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QString_134(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
-void *w_QString_135(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
-void *w_QString_136(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QString_137(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
-void *w_QString_138(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->left(native<long long>(a[0]))); }
-void *w_QString_139(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->right(native<long long>(a[0]))); }
-void *w_QString_140(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]))); }
-void *w_QString_141(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_142(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->first(native<long long>(a[0]))); }
-void *w_QString_143(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->last(native<long long>(a[0]))); }
-void *w_QString_144(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
-void *w_QString_145(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_146(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->chopped(native<long long>(a[0]))); }
-void *w_QString_147(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]))); }
-void *w_QString_148(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_149(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]))); }
-void *w_QString_150(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_151(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]))); }
-void *w_QString_152(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_153(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]))); }
-void *w_QString_154(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_155(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]))); }
-void *w_QString_156(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_157(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]))); }
-void *w_QString_158(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_159(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]))); }
-void *w_QString_160(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_161(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]))); }
-void *w_QString_162(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_163(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isUpper()); }
-void *w_QString_164(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isLower()); }
-void *w_QString_165(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]))); }
-void *w_QString_166(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_167(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
-void *w_QString_168(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]))); }
-void *w_QString_169(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_170(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
-void *w_QString_171(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLower()); }
-void *w_QString_172(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLower()); }
-void *w_QString_173(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUpper()); }
-void *w_QString_174(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUpper()); }
-void *w_QString_175(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toCaseFolded()); }
-void *w_QString_176(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toCaseFolded()); }
-void *w_QString_177(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->trimmed()); }
-void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).trimmed()); }
-void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->simplified()); }
-void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).simplified()); }
-void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
-void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
-void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
-void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
-void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
-void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
-void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
-void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
-void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
-void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
-void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
-void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
-void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
-void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
-void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
-void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
-void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
-void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
-void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
-void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
-void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
-void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLatin1()); }
-void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
-void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUtf8()); }
-void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
-void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLocal8Bit()); }
-void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
-void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
-void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
-void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
-void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
-void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
-void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
-void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
-void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_266(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_267(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_268(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_270(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
-void *w_QString_271(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
-void *w_QString_272(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_273(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_274(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
-void *w_QString_275(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
-void *w_QString_276(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QString_277(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
-void *w_QString_278(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
-void *w_QString_279(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QString_280(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
-void *w_QString_281(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
-void *w_QString_282(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QString_283(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
-void *w_QString_284(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
-void *w_QString_285(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QString_286(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
-void *w_QString_287(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
-void *w_QString_288(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QString_289(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
-void *w_QString_290(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
-void *w_QString_291(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QString_292(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
-void *w_QString_293(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
-void *w_QString_294(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QString_295(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
-void *w_QString_296(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
-void *w_QString_297(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QString_298(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
-void *w_QString_299(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
-void *w_QString_300(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
-void *w_QString_301(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
-void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
-void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
-void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
-void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
-void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
-void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
-void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
-void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
-void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
-void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
-void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
-void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
-void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
-void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
-void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
-void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
-void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
-void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
-void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
-void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
-void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
-void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QString_78(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]))); }
+void *w_QString_79(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
+void *w_QString_80(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_81(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]))); }
+void *w_QString_82(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
+void *w_QString_83(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_84(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]))); }
+void *w_QString_85(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_86(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_87(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]))); }
+void *w_QString_88(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QString_89(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_90(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]))); }
+void *w_QString_91(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_92(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]))); }
+void *w_QString_93(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QChar>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_94(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]))); }
+void *w_QString_95(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_96(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]))); }
+void *w_QString_97(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QLatin1String>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_98(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]))); }
+void *w_QString_99(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_100(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_101(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QString &>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_102(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]))); }
+void *w_QString_103(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_104(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QString_105(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<QStringView>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_106(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]))); }
+void *w_QString_107(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_108(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]))); }
+void *w_QString_109(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_110(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]))); }
+void *w_QString_111(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_112(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]))); }
+void *w_QString_113(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_114(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]))); }
+void *w_QString_115(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_116(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]))); }
+void *w_QString_117(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_118(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]))); }
+void *w_QString_119(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_120(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_121(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_122(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->indexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
+void *w_QString_123(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_124(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->lastIndexOf(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<QRegularExpressionMatch *>(a[2]))); }
+void *w_QString_125(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_126(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->contains(native<const QRegularExpression &>(a[0]), native<QRegularExpressionMatch *>(a[1]))); }
+void *w_QString_127(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->count(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_128(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]))); }
+void *w_QString_129(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QString_130(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<QChar>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
+void *w_QString_131(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_132(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QString_133(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QString &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
+void *w_QString_134(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]))); }
+void *w_QString_135(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QString_136(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->section(native<const QRegularExpression &>(a[0]), native<long long>(a[1]), native<long long>(a[2]), native<QFlags<QString::SectionFlag>>(a[3]))); }
+void *w_QString_137(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->left(native<long long>(a[0]))); }
+void *w_QString_138(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->right(native<long long>(a[0]))); }
+void *w_QString_139(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]))); }
+void *w_QString_140(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_141(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->first(native<long long>(a[0]))); }
+void *w_QString_142(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->last(native<long long>(a[0]))); }
+void *w_QString_143(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
+void *w_QString_144(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_145(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->chopped(native<long long>(a[0]))); }
+void *w_QString_146(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]))); }
+void *w_QString_147(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_148(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]))); }
+void *w_QString_149(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_150(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]))); }
+void *w_QString_151(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_152(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]))); }
+void *w_QString_153(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_154(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]))); }
+void *w_QString_155(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_156(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]))); }
+void *w_QString_157(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_158(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]))); }
+void *w_QString_159(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_160(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]))); }
+void *w_QString_161(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->endsWith(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_162(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isUpper()); }
+void *w_QString_163(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isLower()); }
+void *w_QString_164(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]))); }
+void *w_QString_165(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_166(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->leftJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
+void *w_QString_167(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]))); }
+void *w_QString_168(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_169(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->rightJustified(native<long long>(a[0]), native<QChar>(a[1]), native<bool>(a[2]))); }
+void *w_QString_170(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLower()); }
+void *w_QString_171(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLower()); }
+void *w_QString_172(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUpper()); }
+void *w_QString_173(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUpper()); }
+void *w_QString_174(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toCaseFolded()); }
+void *w_QString_175(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toCaseFolded()); }
+void *w_QString_176(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->trimmed()); }
+void *w_QString_177(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).trimmed()); }
+void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->simplified()); }
+void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).simplified()); }
+void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
+void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
+void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
+void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
+void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
+void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
+void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
+void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
+void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
+void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
+void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
+void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
+void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
+void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
+void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
+void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
+void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
+void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
+void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
+void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
+void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
+void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
+void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
+void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLatin1()); }
+void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
+void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUtf8()); }
+void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
+void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLocal8Bit()); }
+void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
+void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
+void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
+void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
+void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
+void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
+void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
+void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
+void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_266(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_267(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_268(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
+void *w_QString_270(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
+void *w_QString_271(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_272(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_273(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
+void *w_QString_274(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
+void *w_QString_275(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QString_276(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
+void *w_QString_277(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
+void *w_QString_278(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QString_279(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
+void *w_QString_280(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
+void *w_QString_281(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QString_282(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
+void *w_QString_283(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
+void *w_QString_284(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QString_285(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
+void *w_QString_286(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
+void *w_QString_287(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QString_288(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
+void *w_QString_289(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
+void *w_QString_290(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QString_291(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
+void *w_QString_292(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
+void *w_QString_293(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QString_294(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
+void *w_QString_295(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
+void *w_QString_296(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QString_297(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
+void *w_QString_298(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
+void *w_QString_299(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
+void *w_QString_300(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
+void *w_QString_301(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
+void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
+void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
+void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
+void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
+void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
+void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
+void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
+void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
+void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
+void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
+void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
+void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
+void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
+void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
+void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
+void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
+void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
+void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
+void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
+void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
+void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
+void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
 void *w_QString_345(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_346(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_347(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
+void *w_QString_346(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
+void *w_QString_347(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
 void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_360(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_361(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_362(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_363(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_364(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
-void *w_QString_365(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
-void *w_QString_366(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_367(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_368(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_369(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_370(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
-void *w_QString_371(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_372(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_360(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_361(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_362(void *o, void **a) { (void)o; (void)a; return new QString(); }
+void *w_QString_363(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
+void *w_QString_364(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
+void *w_QString_365(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
+void *w_QString_366(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_367(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
+void *w_QString_368(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
+void *w_QString_369(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
+void *w_QString_370(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
+void *w_QString_371(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_363, &describe<void>, 0},
-    {&w_QString_364, &describe<void, const QChar *>, 1},
-    {&w_QString_365, &describe<void, const QChar *, long long>, 2},
-    {&w_QString_366, &describe<void, QChar>, 1},
-    {&w_QString_367, &describe<void, long long, QChar>, 2},
-    {&w_QString_368, &describe<void, QLatin1String>, 1},
-    {&w_QString_369, &describe<void, const QString &>, 1},
-    {&w_QString_370, &describe<void, QString>, 1},
-    {&w_QString_371, &describe<void, const char *>, 1},
-    {&w_QString_372, &describe<void, const QByteArray &>, 1},
+    {&w_QString_362, &describe<void>, 0},
+    {&w_QString_363, &describe<void, const QChar *>, 1},
+    {&w_QString_364, &describe<void, const QChar *, long long>, 2},
+    {&w_QString_365, &describe<void, QChar>, 1},
+    {&w_QString_366, &describe<void, long long, QChar>, 2},
+    {&w_QString_367, &describe<void, QLatin1String>, 1},
+    {&w_QString_368, &describe<void, const QString &>, 1},
+    {&w_QString_369, &describe<void, QString>, 1},
+    {&w_QString_370, &describe<void, const char *>, 1},
+    {&w_QString_371, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -2933,291 +2932,290 @@ const MethodRow QString_m[] = {
     {"arg", &w_QString_75, &describe<QString, QLatin1String>, 1, false},
     {"arg", &w_QString_76, &describe<QString, QLatin1String, int>, 2, false},
     {"arg", &w_QString_77, &describe<QString, QLatin1String, int, QChar>, 3, false},
-    {"asprintf", &w_QString_78, &describe<QString, const char *>, 1, true},
-    {"indexOf", &w_QString_79, &describe<long long, QChar>, 1, false},
-    {"indexOf", &w_QString_80, &describe<long long, QChar, long long>, 2, false},
-    {"indexOf", &w_QString_81, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
-    {"indexOf", &w_QString_82, &describe<long long, QLatin1String>, 1, false},
-    {"indexOf", &w_QString_83, &describe<long long, QLatin1String, long long>, 2, false},
-    {"indexOf", &w_QString_84, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
-    {"indexOf", &w_QString_85, &describe<long long, const QString &>, 1, false},
-    {"indexOf", &w_QString_86, &describe<long long, const QString &, long long>, 2, false},
-    {"indexOf", &w_QString_87, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
-    {"indexOf", &w_QString_88, &describe<long long, QStringView>, 1, false},
-    {"indexOf", &w_QString_89, &describe<long long, QStringView, long long>, 2, false},
-    {"indexOf", &w_QString_90, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_91, &describe<long long, QChar>, 1, false},
-    {"lastIndexOf", &w_QString_92, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_93, &describe<long long, QChar, long long>, 2, false},
-    {"lastIndexOf", &w_QString_94, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_95, &describe<long long, QLatin1String>, 1, false},
-    {"lastIndexOf", &w_QString_96, &describe<long long, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_97, &describe<long long, QLatin1String, long long>, 2, false},
-    {"lastIndexOf", &w_QString_98, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_99, &describe<long long, const QString &>, 1, false},
-    {"lastIndexOf", &w_QString_100, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_101, &describe<long long, const QString &, long long>, 2, false},
-    {"lastIndexOf", &w_QString_102, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
-    {"lastIndexOf", &w_QString_103, &describe<long long, QStringView>, 1, false},
-    {"lastIndexOf", &w_QString_104, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"lastIndexOf", &w_QString_105, &describe<long long, QStringView, long long>, 2, false},
-    {"lastIndexOf", &w_QString_106, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
-    {"contains", &w_QString_107, &describe<bool, QChar>, 1, false},
-    {"contains", &w_QString_108, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
-    {"contains", &w_QString_109, &describe<bool, const QString &>, 1, false},
-    {"contains", &w_QString_110, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"contains", &w_QString_111, &describe<bool, QLatin1String>, 1, false},
-    {"contains", &w_QString_112, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"contains", &w_QString_113, &describe<bool, QStringView>, 1, false},
-    {"contains", &w_QString_114, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"count", &w_QString_115, &describe<long long, QChar>, 1, false},
-    {"count", &w_QString_116, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
-    {"count", &w_QString_117, &describe<long long, const QString &>, 1, false},
-    {"count", &w_QString_118, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"count", &w_QString_119, &describe<long long, QStringView>, 1, false},
-    {"count", &w_QString_120, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"indexOf", &w_QString_121, &describe<long long, const QRegularExpression &>, 1, false},
-    {"indexOf", &w_QString_122, &describe<long long, const QRegularExpression &, long long>, 2, false},
-    {"indexOf", &w_QString_123, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
-    {"lastIndexOf", &w_QString_124, &describe<long long, const QRegularExpression &, long long>, 2, false},
-    {"lastIndexOf", &w_QString_125, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
-    {"contains", &w_QString_126, &describe<bool, const QRegularExpression &>, 1, false},
-    {"contains", &w_QString_127, &describe<bool, const QRegularExpression &, QRegularExpressionMatch *>, 2, false},
-    {"count", &w_QString_128, &describe<long long, const QRegularExpression &>, 1, false},
-    {"section", &w_QString_129, &describe<QString, QChar, long long>, 2, false},
-    {"section", &w_QString_130, &describe<QString, QChar, long long, long long>, 3, false},
-    {"section", &w_QString_131, &describe<QString, QChar, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
-    {"section", &w_QString_132, &describe<QString, const QString &, long long>, 2, false},
-    {"section", &w_QString_133, &describe<QString, const QString &, long long, long long>, 3, false},
-    {"section", &w_QString_134, &describe<QString, const QString &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
-    {"section", &w_QString_135, &describe<QString, const QRegularExpression &, long long>, 2, false},
-    {"section", &w_QString_136, &describe<QString, const QRegularExpression &, long long, long long>, 3, false},
-    {"section", &w_QString_137, &describe<QString, const QRegularExpression &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
-    {"left", &w_QString_138, &describe<QString, long long>, 1, false},
-    {"right", &w_QString_139, &describe<QString, long long>, 1, false},
-    {"mid", &w_QString_140, &describe<QString, long long>, 1, false},
-    {"mid", &w_QString_141, &describe<QString, long long, long long>, 2, false},
-    {"first", &w_QString_142, &describe<QString, long long>, 1, false},
-    {"last", &w_QString_143, &describe<QString, long long>, 1, false},
-    {"sliced", &w_QString_144, &describe<QString, long long>, 1, false},
-    {"sliced", &w_QString_145, &describe<QString, long long, long long>, 2, false},
-    {"chopped", &w_QString_146, &describe<QString, long long>, 1, false},
-    {"startsWith", &w_QString_147, &describe<bool, const QString &>, 1, false},
-    {"startsWith", &w_QString_148, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"startsWith", &w_QString_149, &describe<bool, QStringView>, 1, false},
-    {"startsWith", &w_QString_150, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"startsWith", &w_QString_151, &describe<bool, QLatin1String>, 1, false},
-    {"startsWith", &w_QString_152, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"startsWith", &w_QString_153, &describe<bool, QChar>, 1, false},
-    {"startsWith", &w_QString_154, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_155, &describe<bool, const QString &>, 1, false},
-    {"endsWith", &w_QString_156, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_157, &describe<bool, QStringView>, 1, false},
-    {"endsWith", &w_QString_158, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_159, &describe<bool, QLatin1String>, 1, false},
-    {"endsWith", &w_QString_160, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"endsWith", &w_QString_161, &describe<bool, QChar>, 1, false},
-    {"endsWith", &w_QString_162, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
-    {"isUpper", &w_QString_163, &describe<bool>, 0, false},
-    {"isLower", &w_QString_164, &describe<bool>, 0, false},
-    {"leftJustified", &w_QString_165, &describe<QString, long long>, 1, false},
-    {"leftJustified", &w_QString_166, &describe<QString, long long, QChar>, 2, false},
-    {"leftJustified", &w_QString_167, &describe<QString, long long, QChar, bool>, 3, false},
-    {"rightJustified", &w_QString_168, &describe<QString, long long>, 1, false},
-    {"rightJustified", &w_QString_169, &describe<QString, long long, QChar>, 2, false},
-    {"rightJustified", &w_QString_170, &describe<QString, long long, QChar, bool>, 3, false},
+    {"indexOf", &w_QString_78, &describe<long long, QChar>, 1, false},
+    {"indexOf", &w_QString_79, &describe<long long, QChar, long long>, 2, false},
+    {"indexOf", &w_QString_80, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
+    {"indexOf", &w_QString_81, &describe<long long, QLatin1String>, 1, false},
+    {"indexOf", &w_QString_82, &describe<long long, QLatin1String, long long>, 2, false},
+    {"indexOf", &w_QString_83, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
+    {"indexOf", &w_QString_84, &describe<long long, const QString &>, 1, false},
+    {"indexOf", &w_QString_85, &describe<long long, const QString &, long long>, 2, false},
+    {"indexOf", &w_QString_86, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
+    {"indexOf", &w_QString_87, &describe<long long, QStringView>, 1, false},
+    {"indexOf", &w_QString_88, &describe<long long, QStringView, long long>, 2, false},
+    {"indexOf", &w_QString_89, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_90, &describe<long long, QChar>, 1, false},
+    {"lastIndexOf", &w_QString_91, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_92, &describe<long long, QChar, long long>, 2, false},
+    {"lastIndexOf", &w_QString_93, &describe<long long, QChar, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_94, &describe<long long, QLatin1String>, 1, false},
+    {"lastIndexOf", &w_QString_95, &describe<long long, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_96, &describe<long long, QLatin1String, long long>, 2, false},
+    {"lastIndexOf", &w_QString_97, &describe<long long, QLatin1String, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_98, &describe<long long, const QString &>, 1, false},
+    {"lastIndexOf", &w_QString_99, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_100, &describe<long long, const QString &, long long>, 2, false},
+    {"lastIndexOf", &w_QString_101, &describe<long long, const QString &, long long, Qt::CaseSensitivity>, 3, false},
+    {"lastIndexOf", &w_QString_102, &describe<long long, QStringView>, 1, false},
+    {"lastIndexOf", &w_QString_103, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"lastIndexOf", &w_QString_104, &describe<long long, QStringView, long long>, 2, false},
+    {"lastIndexOf", &w_QString_105, &describe<long long, QStringView, long long, Qt::CaseSensitivity>, 3, false},
+    {"contains", &w_QString_106, &describe<bool, QChar>, 1, false},
+    {"contains", &w_QString_107, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
+    {"contains", &w_QString_108, &describe<bool, const QString &>, 1, false},
+    {"contains", &w_QString_109, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"contains", &w_QString_110, &describe<bool, QLatin1String>, 1, false},
+    {"contains", &w_QString_111, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"contains", &w_QString_112, &describe<bool, QStringView>, 1, false},
+    {"contains", &w_QString_113, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"count", &w_QString_114, &describe<long long, QChar>, 1, false},
+    {"count", &w_QString_115, &describe<long long, QChar, Qt::CaseSensitivity>, 2, false},
+    {"count", &w_QString_116, &describe<long long, const QString &>, 1, false},
+    {"count", &w_QString_117, &describe<long long, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"count", &w_QString_118, &describe<long long, QStringView>, 1, false},
+    {"count", &w_QString_119, &describe<long long, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"indexOf", &w_QString_120, &describe<long long, const QRegularExpression &>, 1, false},
+    {"indexOf", &w_QString_121, &describe<long long, const QRegularExpression &, long long>, 2, false},
+    {"indexOf", &w_QString_122, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
+    {"lastIndexOf", &w_QString_123, &describe<long long, const QRegularExpression &, long long>, 2, false},
+    {"lastIndexOf", &w_QString_124, &describe<long long, const QRegularExpression &, long long, QRegularExpressionMatch *>, 3, false},
+    {"contains", &w_QString_125, &describe<bool, const QRegularExpression &>, 1, false},
+    {"contains", &w_QString_126, &describe<bool, const QRegularExpression &, QRegularExpressionMatch *>, 2, false},
+    {"count", &w_QString_127, &describe<long long, const QRegularExpression &>, 1, false},
+    {"section", &w_QString_128, &describe<QString, QChar, long long>, 2, false},
+    {"section", &w_QString_129, &describe<QString, QChar, long long, long long>, 3, false},
+    {"section", &w_QString_130, &describe<QString, QChar, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
+    {"section", &w_QString_131, &describe<QString, const QString &, long long>, 2, false},
+    {"section", &w_QString_132, &describe<QString, const QString &, long long, long long>, 3, false},
+    {"section", &w_QString_133, &describe<QString, const QString &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
+    {"section", &w_QString_134, &describe<QString, const QRegularExpression &, long long>, 2, false},
+    {"section", &w_QString_135, &describe<QString, const QRegularExpression &, long long, long long>, 3, false},
+    {"section", &w_QString_136, &describe<QString, const QRegularExpression &, long long, long long, QFlags<QString::SectionFlag>>, 4, false},
+    {"left", &w_QString_137, &describe<QString, long long>, 1, false},
+    {"right", &w_QString_138, &describe<QString, long long>, 1, false},
+    {"mid", &w_QString_139, &describe<QString, long long>, 1, false},
+    {"mid", &w_QString_140, &describe<QString, long long, long long>, 2, false},
+    {"first", &w_QString_141, &describe<QString, long long>, 1, false},
+    {"last", &w_QString_142, &describe<QString, long long>, 1, false},
+    {"sliced", &w_QString_143, &describe<QString, long long>, 1, false},
+    {"sliced", &w_QString_144, &describe<QString, long long, long long>, 2, false},
+    {"chopped", &w_QString_145, &describe<QString, long long>, 1, false},
+    {"startsWith", &w_QString_146, &describe<bool, const QString &>, 1, false},
+    {"startsWith", &w_QString_147, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"startsWith", &w_QString_148, &describe<bool, QStringView>, 1, false},
+    {"startsWith", &w_QString_149, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"startsWith", &w_QString_150, &describe<bool, QLatin1String>, 1, false},
+    {"startsWith", &w_QString_151, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"startsWith", &w_QString_152, &describe<bool, QChar>, 1, false},
+    {"startsWith", &w_QString_153, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_154, &describe<bool, const QString &>, 1, false},
+    {"endsWith", &w_QString_155, &describe<bool, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_156, &describe<bool, QStringView>, 1, false},
+    {"endsWith", &w_QString_157, &describe<bool, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_158, &describe<bool, QLatin1String>, 1, false},
+    {"endsWith", &w_QString_159, &describe<bool, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"endsWith", &w_QString_160, &describe<bool, QChar>, 1, false},
+    {"endsWith", &w_QString_161, &describe<bool, QChar, Qt::CaseSensitivity>, 2, false},
+    {"isUpper", &w_QString_162, &describe<bool>, 0, false},
+    {"isLower", &w_QString_163, &describe<bool>, 0, false},
+    {"leftJustified", &w_QString_164, &describe<QString, long long>, 1, false},
+    {"leftJustified", &w_QString_165, &describe<QString, long long, QChar>, 2, false},
+    {"leftJustified", &w_QString_166, &describe<QString, long long, QChar, bool>, 3, false},
+    {"rightJustified", &w_QString_167, &describe<QString, long long>, 1, false},
+    {"rightJustified", &w_QString_168, &describe<QString, long long, QChar>, 2, false},
+    {"rightJustified", &w_QString_169, &describe<QString, long long, QChar, bool>, 3, false},
+    {"toLower", &w_QString_170, &describe<QString>, 0, false},
     {"toLower", &w_QString_171, &describe<QString>, 0, false},
-    {"toLower", &w_QString_172, &describe<QString>, 0, false},
+    {"toUpper", &w_QString_172, &describe<QString>, 0, false},
     {"toUpper", &w_QString_173, &describe<QString>, 0, false},
-    {"toUpper", &w_QString_174, &describe<QString>, 0, false},
+    {"toCaseFolded", &w_QString_174, &describe<QString>, 0, false},
     {"toCaseFolded", &w_QString_175, &describe<QString>, 0, false},
-    {"toCaseFolded", &w_QString_176, &describe<QString>, 0, false},
+    {"trimmed", &w_QString_176, &describe<QString>, 0, false},
     {"trimmed", &w_QString_177, &describe<QString>, 0, false},
-    {"trimmed", &w_QString_178, &describe<QString>, 0, false},
+    {"simplified", &w_QString_178, &describe<QString>, 0, false},
     {"simplified", &w_QString_179, &describe<QString>, 0, false},
-    {"simplified", &w_QString_180, &describe<QString>, 0, false},
-    {"toHtmlEscaped", &w_QString_181, &describe<QString>, 0, false},
-    {"insert", &w_QString_182, &describe<QString &, long long, QChar>, 2, false},
-    {"insert", &w_QString_183, &describe<QString &, long long, const QChar *, long long>, 3, false},
-    {"insert", &w_QString_184, &describe<QString &, long long, const QString &>, 2, false},
-    {"insert", &w_QString_185, &describe<QString &, long long, QStringView>, 2, false},
-    {"insert", &w_QString_186, &describe<QString &, long long, QLatin1String>, 2, false},
-    {"append", &w_QString_187, &describe<QString &, QChar>, 1, false},
-    {"append", &w_QString_188, &describe<QString &, const QChar *, long long>, 2, false},
-    {"append", &w_QString_189, &describe<QString &, const QString &>, 1, false},
-    {"append", &w_QString_190, &describe<QString &, QStringView>, 1, false},
-    {"append", &w_QString_191, &describe<QString &, QLatin1String>, 1, false},
-    {"prepend", &w_QString_192, &describe<QString &, QChar>, 1, false},
-    {"prepend", &w_QString_193, &describe<QString &, const QChar *, long long>, 2, false},
-    {"prepend", &w_QString_194, &describe<QString &, const QString &>, 1, false},
-    {"prepend", &w_QString_195, &describe<QString &, QStringView>, 1, false},
-    {"prepend", &w_QString_196, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_197, &describe<QString &, long long, long long>, 2, false},
-    {"remove", &w_QString_198, &describe<QString &, QChar>, 1, false},
-    {"remove", &w_QString_199, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_200, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_201, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_202, &describe<QString &, const QString &>, 1, false},
-    {"remove", &w_QString_203, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"replace", &w_QString_204, &describe<QString &, long long, long long, QChar>, 3, false},
-    {"replace", &w_QString_205, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_206, &describe<QString &, long long, long long, const QString &>, 3, false},
-    {"replace", &w_QString_207, &describe<QString &, QChar, QChar>, 2, false},
-    {"replace", &w_QString_208, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_209, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_210, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
-    {"replace", &w_QString_211, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
-    {"replace", &w_QString_212, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_213, &describe<QString &, QLatin1String, const QString &>, 2, false},
-    {"replace", &w_QString_214, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_215, &describe<QString &, const QString &, QLatin1String>, 2, false},
-    {"replace", &w_QString_216, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_217, &describe<QString &, const QString &, const QString &>, 2, false},
-    {"replace", &w_QString_218, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_219, &describe<QString &, QChar, const QString &>, 2, false},
-    {"replace", &w_QString_220, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_221, &describe<QString &, QChar, QLatin1String>, 2, false},
-    {"replace", &w_QString_222, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_223, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
-    {"remove", &w_QString_224, &describe<QString &, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_225, &describe<QList<QString>, const QString &>, 1, false},
-    {"split", &w_QString_226, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_227, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_228, &describe<QList<QString>, QChar>, 1, false},
-    {"split", &w_QString_229, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_230, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_231, &describe<QList<QString>, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_232, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"normalized", &w_QString_233, &describe<QString, QString::NormalizationForm>, 1, false},
-    {"normalized", &w_QString_234, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
-    {"repeated", &w_QString_235, &describe<QString, long long>, 1, false},
+    {"toHtmlEscaped", &w_QString_180, &describe<QString>, 0, false},
+    {"insert", &w_QString_181, &describe<QString &, long long, QChar>, 2, false},
+    {"insert", &w_QString_182, &describe<QString &, long long, const QChar *, long long>, 3, false},
+    {"insert", &w_QString_183, &describe<QString &, long long, const QString &>, 2, false},
+    {"insert", &w_QString_184, &describe<QString &, long long, QStringView>, 2, false},
+    {"insert", &w_QString_185, &describe<QString &, long long, QLatin1String>, 2, false},
+    {"append", &w_QString_186, &describe<QString &, QChar>, 1, false},
+    {"append", &w_QString_187, &describe<QString &, const QChar *, long long>, 2, false},
+    {"append", &w_QString_188, &describe<QString &, const QString &>, 1, false},
+    {"append", &w_QString_189, &describe<QString &, QStringView>, 1, false},
+    {"append", &w_QString_190, &describe<QString &, QLatin1String>, 1, false},
+    {"prepend", &w_QString_191, &describe<QString &, QChar>, 1, false},
+    {"prepend", &w_QString_192, &describe<QString &, const QChar *, long long>, 2, false},
+    {"prepend", &w_QString_193, &describe<QString &, const QString &>, 1, false},
+    {"prepend", &w_QString_194, &describe<QString &, QStringView>, 1, false},
+    {"prepend", &w_QString_195, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_196, &describe<QString &, long long, long long>, 2, false},
+    {"remove", &w_QString_197, &describe<QString &, QChar>, 1, false},
+    {"remove", &w_QString_198, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_199, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_200, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_201, &describe<QString &, const QString &>, 1, false},
+    {"remove", &w_QString_202, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"replace", &w_QString_203, &describe<QString &, long long, long long, QChar>, 3, false},
+    {"replace", &w_QString_204, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
+    {"replace", &w_QString_205, &describe<QString &, long long, long long, const QString &>, 3, false},
+    {"replace", &w_QString_206, &describe<QString &, QChar, QChar>, 2, false},
+    {"replace", &w_QString_207, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_208, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
+    {"replace", &w_QString_209, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
+    {"replace", &w_QString_210, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
+    {"replace", &w_QString_211, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_212, &describe<QString &, QLatin1String, const QString &>, 2, false},
+    {"replace", &w_QString_213, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_214, &describe<QString &, const QString &, QLatin1String>, 2, false},
+    {"replace", &w_QString_215, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_216, &describe<QString &, const QString &, const QString &>, 2, false},
+    {"replace", &w_QString_217, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_218, &describe<QString &, QChar, const QString &>, 2, false},
+    {"replace", &w_QString_219, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_220, &describe<QString &, QChar, QLatin1String>, 2, false},
+    {"replace", &w_QString_221, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_222, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
+    {"remove", &w_QString_223, &describe<QString &, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_224, &describe<QList<QString>, const QString &>, 1, false},
+    {"split", &w_QString_225, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_226, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_227, &describe<QList<QString>, QChar>, 1, false},
+    {"split", &w_QString_228, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_229, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_230, &describe<QList<QString>, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_231, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"normalized", &w_QString_232, &describe<QString, QString::NormalizationForm>, 1, false},
+    {"normalized", &w_QString_233, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
+    {"repeated", &w_QString_234, &describe<QString, long long>, 1, false},
+    {"toLatin1", &w_QString_235, &describe<QByteArray>, 0, false},
     {"toLatin1", &w_QString_236, &describe<QByteArray>, 0, false},
-    {"toLatin1", &w_QString_237, &describe<QByteArray>, 0, false},
+    {"toUtf8", &w_QString_237, &describe<QByteArray>, 0, false},
     {"toUtf8", &w_QString_238, &describe<QByteArray>, 0, false},
-    {"toUtf8", &w_QString_239, &describe<QByteArray>, 0, false},
+    {"toLocal8Bit", &w_QString_239, &describe<QByteArray>, 0, false},
     {"toLocal8Bit", &w_QString_240, &describe<QByteArray>, 0, false},
-    {"toLocal8Bit", &w_QString_241, &describe<QByteArray>, 0, false},
-    {"toUcs4", &w_QString_242, &describe<QList<unsigned int>>, 0, false},
-    {"fromLatin1", &w_QString_243, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLatin1", &w_QString_244, &describe<QString, const char *, long long>, 2, true},
-    {"fromUtf8", &w_QString_245, &describe<QString, QByteArrayView>, 1, true},
-    {"fromUtf8", &w_QString_246, &describe<QString, const char *, long long>, 2, true},
-    {"fromLocal8Bit", &w_QString_247, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLocal8Bit", &w_QString_248, &describe<QString, const char *, long long>, 2, true},
-    {"fromRawData", &w_QString_249, &describe<QString, const QChar *, long long>, 2, true},
-    {"setRawData", &w_QString_250, &describe<QString &, const QChar *, long long>, 2, false},
-    {"setUnicode", &w_QString_251, &describe<QString &, const QChar *, long long>, 2, false},
-    {"compare", &w_QString_252, &describe<int, const QString &>, 1, false},
-    {"compare", &w_QString_253, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_254, &describe<int, QLatin1String>, 1, false},
-    {"compare", &w_QString_255, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_256, &describe<int, QStringView>, 1, false},
-    {"compare", &w_QString_257, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_258, &describe<int, QChar>, 1, false},
-    {"compare", &w_QString_259, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_260, &describe<int, const QString &, const QString &>, 2, true},
-    {"compare", &w_QString_261, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_262, &describe<int, const QString &, QLatin1String>, 2, true},
-    {"compare", &w_QString_263, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_264, &describe<int, QLatin1String, const QString &>, 2, true},
-    {"compare", &w_QString_265, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_266, &describe<int, const QString &, QStringView>, 2, true},
-    {"compare", &w_QString_267, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_268, &describe<int, QStringView, const QString &>, 2, true},
-    {"compare", &w_QString_269, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"localeAwareCompare", &w_QString_270, &describe<int, const QString &>, 1, false},
-    {"localeAwareCompare", &w_QString_271, &describe<int, QStringView>, 1, false},
-    {"localeAwareCompare", &w_QString_272, &describe<int, const QString &, const QString &>, 2, true},
-    {"localeAwareCompare", &w_QString_273, &describe<int, QStringView, QStringView>, 2, true},
+    {"toUcs4", &w_QString_241, &describe<QList<unsigned int>>, 0, false},
+    {"fromLatin1", &w_QString_242, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLatin1", &w_QString_243, &describe<QString, const char *, long long>, 2, true},
+    {"fromUtf8", &w_QString_244, &describe<QString, QByteArrayView>, 1, true},
+    {"fromUtf8", &w_QString_245, &describe<QString, const char *, long long>, 2, true},
+    {"fromLocal8Bit", &w_QString_246, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLocal8Bit", &w_QString_247, &describe<QString, const char *, long long>, 2, true},
+    {"fromRawData", &w_QString_248, &describe<QString, const QChar *, long long>, 2, true},
+    {"setRawData", &w_QString_249, &describe<QString &, const QChar *, long long>, 2, false},
+    {"setUnicode", &w_QString_250, &describe<QString &, const QChar *, long long>, 2, false},
+    {"compare", &w_QString_251, &describe<int, const QString &>, 1, false},
+    {"compare", &w_QString_252, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_253, &describe<int, QLatin1String>, 1, false},
+    {"compare", &w_QString_254, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_255, &describe<int, QStringView>, 1, false},
+    {"compare", &w_QString_256, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_257, &describe<int, QChar>, 1, false},
+    {"compare", &w_QString_258, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_259, &describe<int, const QString &, const QString &>, 2, true},
+    {"compare", &w_QString_260, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_261, &describe<int, const QString &, QLatin1String>, 2, true},
+    {"compare", &w_QString_262, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_263, &describe<int, QLatin1String, const QString &>, 2, true},
+    {"compare", &w_QString_264, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_265, &describe<int, const QString &, QStringView>, 2, true},
+    {"compare", &w_QString_266, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_267, &describe<int, QStringView, const QString &>, 2, true},
+    {"compare", &w_QString_268, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"localeAwareCompare", &w_QString_269, &describe<int, const QString &>, 1, false},
+    {"localeAwareCompare", &w_QString_270, &describe<int, QStringView>, 1, false},
+    {"localeAwareCompare", &w_QString_271, &describe<int, const QString &, const QString &>, 2, true},
+    {"localeAwareCompare", &w_QString_272, &describe<int, QStringView, QStringView>, 2, true},
+    {"toShort", &w_QString_273, &describe<short>, 0, false},
     {"toShort", &w_QString_274, &describe<short>, 0, false},
-    {"toShort", &w_QString_275, &describe<short>, 0, false},
-    {"toShort", &w_QString_276, &describe<short, int>, 1, false},
+    {"toShort", &w_QString_275, &describe<short, int>, 1, false},
+    {"toUShort", &w_QString_276, &describe<unsigned short>, 0, false},
     {"toUShort", &w_QString_277, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_278, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_279, &describe<unsigned short, int>, 1, false},
+    {"toUShort", &w_QString_278, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QString_279, &describe<int>, 0, false},
     {"toInt", &w_QString_280, &describe<int>, 0, false},
-    {"toInt", &w_QString_281, &describe<int>, 0, false},
-    {"toInt", &w_QString_282, &describe<int, int>, 1, false},
+    {"toInt", &w_QString_281, &describe<int, int>, 1, false},
+    {"toUInt", &w_QString_282, &describe<unsigned int>, 0, false},
     {"toUInt", &w_QString_283, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_284, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_285, &describe<unsigned int, int>, 1, false},
+    {"toUInt", &w_QString_284, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QString_285, &describe<long>, 0, false},
     {"toLong", &w_QString_286, &describe<long>, 0, false},
-    {"toLong", &w_QString_287, &describe<long>, 0, false},
-    {"toLong", &w_QString_288, &describe<long, int>, 1, false},
+    {"toLong", &w_QString_287, &describe<long, int>, 1, false},
+    {"toULong", &w_QString_288, &describe<unsigned long>, 0, false},
     {"toULong", &w_QString_289, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_290, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_291, &describe<unsigned long, int>, 1, false},
+    {"toULong", &w_QString_290, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QString_291, &describe<long long>, 0, false},
     {"toLongLong", &w_QString_292, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_293, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_294, &describe<long long, int>, 1, false},
+    {"toLongLong", &w_QString_293, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QString_294, &describe<unsigned long long>, 0, false},
     {"toULongLong", &w_QString_295, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_296, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_297, &describe<unsigned long long, int>, 1, false},
+    {"toULongLong", &w_QString_296, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QString_297, &describe<float>, 0, false},
     {"toFloat", &w_QString_298, &describe<float>, 0, false},
-    {"toFloat", &w_QString_299, &describe<float>, 0, false},
+    {"toDouble", &w_QString_299, &describe<double>, 0, false},
     {"toDouble", &w_QString_300, &describe<double>, 0, false},
-    {"toDouble", &w_QString_301, &describe<double>, 0, false},
-    {"setNum", &w_QString_302, &describe<QString &, short>, 1, false},
-    {"setNum", &w_QString_303, &describe<QString &, short, int>, 2, false},
-    {"setNum", &w_QString_304, &describe<QString &, unsigned short>, 1, false},
-    {"setNum", &w_QString_305, &describe<QString &, unsigned short, int>, 2, false},
-    {"setNum", &w_QString_306, &describe<QString &, int>, 1, false},
-    {"setNum", &w_QString_307, &describe<QString &, int, int>, 2, false},
-    {"setNum", &w_QString_308, &describe<QString &, unsigned int>, 1, false},
-    {"setNum", &w_QString_309, &describe<QString &, unsigned int, int>, 2, false},
-    {"setNum", &w_QString_310, &describe<QString &, long>, 1, false},
-    {"setNum", &w_QString_311, &describe<QString &, long, int>, 2, false},
-    {"setNum", &w_QString_312, &describe<QString &, unsigned long>, 1, false},
-    {"setNum", &w_QString_313, &describe<QString &, unsigned long, int>, 2, false},
-    {"setNum", &w_QString_314, &describe<QString &, long long>, 1, false},
-    {"setNum", &w_QString_315, &describe<QString &, long long, int>, 2, false},
-    {"setNum", &w_QString_316, &describe<QString &, unsigned long long>, 1, false},
-    {"setNum", &w_QString_317, &describe<QString &, unsigned long long, int>, 2, false},
-    {"setNum", &w_QString_318, &describe<QString &, float>, 1, false},
-    {"setNum", &w_QString_319, &describe<QString &, float, char>, 2, false},
-    {"setNum", &w_QString_320, &describe<QString &, float, char, int>, 3, false},
-    {"setNum", &w_QString_321, &describe<QString &, double>, 1, false},
-    {"setNum", &w_QString_322, &describe<QString &, double, char>, 2, false},
-    {"setNum", &w_QString_323, &describe<QString &, double, char, int>, 3, false},
-    {"number", &w_QString_324, &describe<QString, int>, 1, true},
-    {"number", &w_QString_325, &describe<QString, int, int>, 2, true},
-    {"number", &w_QString_326, &describe<QString, unsigned int>, 1, true},
-    {"number", &w_QString_327, &describe<QString, unsigned int, int>, 2, true},
-    {"number", &w_QString_328, &describe<QString, long>, 1, true},
-    {"number", &w_QString_329, &describe<QString, long, int>, 2, true},
-    {"number", &w_QString_330, &describe<QString, unsigned long>, 1, true},
-    {"number", &w_QString_331, &describe<QString, unsigned long, int>, 2, true},
-    {"number", &w_QString_332, &describe<QString, long long>, 1, true},
-    {"number", &w_QString_333, &describe<QString, long long, int>, 2, true},
-    {"number", &w_QString_334, &describe<QString, unsigned long long>, 1, true},
-    {"number", &w_QString_335, &describe<QString, unsigned long long, int>, 2, true},
-    {"number", &w_QString_336, &describe<QString, double>, 1, true},
-    {"number", &w_QString_337, &describe<QString, double, char>, 2, true},
-    {"number", &w_QString_338, &describe<QString, double, char, int>, 3, true},
-    {"prepend", &w_QString_339, &describe<QString &, const char *>, 1, false},
-    {"prepend", &w_QString_340, &describe<QString &, const QByteArray &>, 1, false},
-    {"append", &w_QString_341, &describe<QString &, const char *>, 1, false},
-    {"append", &w_QString_342, &describe<QString &, const QByteArray &>, 1, false},
-    {"insert", &w_QString_343, &describe<QString &, long long, const char *>, 2, false},
-    {"insert", &w_QString_344, &describe<QString &, long long, const QByteArray &>, 2, false},
-    {"begin", &w_QString_345, &describe<QChar *>, 0, false},
-    {"begin", &w_QString_346, &describe<const QChar *>, 0, false},
-    {"cbegin", &w_QString_347, &describe<const QChar *>, 0, false},
-    {"constBegin", &w_QString_348, &describe<const QChar *>, 0, false},
-    {"end", &w_QString_349, &describe<QChar *>, 0, false},
-    {"end", &w_QString_350, &describe<const QChar *>, 0, false},
-    {"cend", &w_QString_351, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QString_352, &describe<const QChar *>, 0, false},
-    {"push_back", &w_QString_353, &describe<void, QChar>, 1, false},
-    {"push_back", &w_QString_354, &describe<void, const QString &>, 1, false},
-    {"push_front", &w_QString_355, &describe<void, QChar>, 1, false},
-    {"push_front", &w_QString_356, &describe<void, const QString &>, 1, false},
-    {"shrink_to_fit", &w_QString_357, &describe<void>, 0, false},
-    {"erase", &w_QString_358, &describe<QChar *, const QChar *, const QChar *>, 2, false},
-    {"isNull", &w_QString_359, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_360, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_361, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_362, &describe<bool>, 0, false},
+    {"setNum", &w_QString_301, &describe<QString &, short>, 1, false},
+    {"setNum", &w_QString_302, &describe<QString &, short, int>, 2, false},
+    {"setNum", &w_QString_303, &describe<QString &, unsigned short>, 1, false},
+    {"setNum", &w_QString_304, &describe<QString &, unsigned short, int>, 2, false},
+    {"setNum", &w_QString_305, &describe<QString &, int>, 1, false},
+    {"setNum", &w_QString_306, &describe<QString &, int, int>, 2, false},
+    {"setNum", &w_QString_307, &describe<QString &, unsigned int>, 1, false},
+    {"setNum", &w_QString_308, &describe<QString &, unsigned int, int>, 2, false},
+    {"setNum", &w_QString_309, &describe<QString &, long>, 1, false},
+    {"setNum", &w_QString_310, &describe<QString &, long, int>, 2, false},
+    {"setNum", &w_QString_311, &describe<QString &, unsigned long>, 1, false},
+    {"setNum", &w_QString_312, &describe<QString &, unsigned long, int>, 2, false},
+    {"setNum", &w_QString_313, &describe<QString &, long long>, 1, false},
+    {"setNum", &w_QString_314, &describe<QString &, long long, int>, 2, false},
+    {"setNum", &w_QString_315, &describe<QString &, unsigned long long>, 1, false},
+    {"setNum", &w_QString_316, &describe<QString &, unsigned long long, int>, 2, false},
+    {"setNum", &w_QString_317, &describe<QString &, float>, 1, false},
+    {"setNum", &w_QString_318, &describe<QString &, float, char>, 2, false},
+    {"setNum", &w_QString_319, &describe<QString &, float, char, int>, 3, false},
+    {"setNum", &w_QString_320, &describe<QString &, double>, 1, false},
+    {"setNum", &w_QString_321, &describe<QString &, double, char>, 2, false},
+    {"setNum", &w_QString_322, &describe<QString &, double, char, int>, 3, false},
+    {"number", &w_QString_323, &describe<QString, int>, 1, true},
+    {"number", &w_QString_324, &describe<QString, int, int>, 2, true},
+    {"number", &w_QString_325, &describe<QString, unsigned int>, 1, true},
+    {"number", &w_QString_326, &describe<QString, unsigned int, int>, 2, true},
+    {"number", &w_QString_327, &describe<QString, long>, 1, true},
+    {"number", &w_QString_328, &describe<QString, long, int>, 2, true},
+    {"number", &w_QString_329, &describe<QString, unsigned long>, 1, true},
+    {"number", &w_QString_330, &describe<QString, unsigned long, int>, 2, true},
+    {"number", &w_QString_331, &describe<QString, long long>, 1, true},
+    {"number", &w_QString_332, &describe<QString, long long, int>, 2, true},
+    {"number", &w_QString_333, &describe<QString, unsigned long long>, 1, true},
+    {"number", &w_QString_334, &describe<QString, unsigned long long, int>, 2, true},
+    {"number", &w_QString_335, &describe<QString, double>, 1, true},
+    {"number", &w_QString_336, &describe<QString, double, char>, 2, true},
+    {"number", &w_QString_337, &describe<QString, double, char, int>, 3, true},
+    {"prepend", &w_QString_338, &describe<QString &, const char *>, 1, false},
+    {"prepend", &w_QString_339, &describe<QString &, const QByteArray &>, 1, false},
+    {"append", &w_QString_340, &describe<QString &, const char *>, 1, false},
+    {"append", &w_QString_341, &describe<QString &, const QByteArray &>, 1, false},
+    {"insert", &w_QString_342, &describe<QString &, long long, const char *>, 2, false},
+    {"insert", &w_QString_343, &describe<QString &, long long, const QByteArray &>, 2, false},
+    {"begin", &w_QString_344, &describe<QChar *>, 0, false},
+    {"begin", &w_QString_345, &describe<const QChar *>, 0, false},
+    {"cbegin", &w_QString_346, &describe<const QChar *>, 0, false},
+    {"constBegin", &w_QString_347, &describe<const QChar *>, 0, false},
+    {"end", &w_QString_348, &describe<QChar *>, 0, false},
+    {"end", &w_QString_349, &describe<const QChar *>, 0, false},
+    {"cend", &w_QString_350, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QString_351, &describe<const QChar *>, 0, false},
+    {"push_back", &w_QString_352, &describe<void, QChar>, 1, false},
+    {"push_back", &w_QString_353, &describe<void, const QString &>, 1, false},
+    {"push_front", &w_QString_354, &describe<void, QChar>, 1, false},
+    {"push_front", &w_QString_355, &describe<void, const QString &>, 1, false},
+    {"shrink_to_fit", &w_QString_356, &describe<void>, 0, false},
+    {"erase", &w_QString_357, &describe<QChar *, const QChar *, const QChar *>, 2, false},
+    {"isNull", &w_QString_358, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_359, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_360, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_361, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -3242,9 +3240,9 @@ Tables QString_tables()
     t.destroy = &destroy<QString>;
     t.equal = &equal<QString>;
     t.constructors = QString_c;
-    t.numConstructors = 10;
+    t.numConstructors = int(std::size(QString_c));
     t.methods = QString_m;
-    t.numMethods = 363;
+    t.numMethods = int(std::size(QString_m));
     t.enums = QString_en;
     t.numEnums = 2;
     return t;
@@ -3273,9 +3271,9 @@ Tables QHashSeed_tables()
     Tables t;
     t.destroy = &destroy<QHashSeed>;
     t.constructors = QHashSeed_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QHashSeed_c));
     t.methods = QHashSeed_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QHashSeed_m));
     return t;
 }
 class WexelClass_QHashSeed : public BindingClass
@@ -3328,9 +3326,9 @@ Tables QStringMatcher_tables()
     Tables t;
     t.destroy = &destroy<QStringMatcher>;
     t.constructors = QStringMatcher_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QStringMatcher_c));
     t.methods = QStringMatcher_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QStringMatcher_m));
     return t;
 }
 const PropertyRow QStringMatcher_p[] = {
@@ -3356,7 +3354,7 @@ Tables QScopedPointerPodDeleter_tables()
     Tables t;
     t.destroy = &destroy<QScopedPointerPodDeleter>;
     t.methods = QScopedPointerPodDeleter_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QScopedPointerPodDeleter_m));
     return t;
 }
 class WexelClass_QScopedPointerPodDeleter : public BindingClass
@@ -3523,9 +3521,9 @@ Tables QDataStream_tables()
     t.superName = "QIODeviceBase";
     t.destroy = &destroy<QDataStream>;
     t.constructors = QDataStream_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QDataStream_c));
     t.methods = QDataStream_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QDataStream_m));
     t.enums = QDataStream_en;
     t.numEnums = 4;
     return t;
@@ -3606,9 +3604,9 @@ Tables QMetaContainer_tables()
     Tables t;
     t.destroy = &destroy<QMetaContainer>;
     t.constructors = QMetaContainer_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaContainer_c));
     t.methods = QMetaContainer_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QMetaContainer_m));
     return t;
 }
 class WexelClass_QMetaContainer : public BindingClass
@@ -3689,9 +3687,9 @@ Tables QMetaSequence_tables()
     t.destroy = &destroy<QMetaSequence>;
     t.equal = &equal<QMetaSequence>;
     t.constructors = QMetaSequence_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaSequence_c));
     t.methods = QMetaSequence_m;
-    t.numMethods = 30;
+    t.numMethods = int(std::size(QMetaSequence_m));
     return t;
 }
 class WexelClass_QMetaSequence : public BindingClass
@@ -3764,9 +3762,9 @@ Tables QMetaAssociation_tables()
     t.destroy = &destroy<QMetaAssociation>;
     t.equal = &equal<QMetaAssociation>;
     t.constructors = QMetaAssociation_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaAssociation_c));
     t.methods = QMetaAssociation_m;
-    t.numMethods = 26;
+    t.numMethods = int(std::size(QMetaAssociation_m));
     return t;
 }
 class WexelClass_QMetaAssociation : public BindingClass
@@ -3973,9 +3971,9 @@ Tables QMetaType_tables()
     t.destroy = &destroy<QMetaType>;
     t.equal = &equal<QMetaType>;
     t.constructors = QMetaType_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMetaType_c));
     t.methods = QMetaType_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QMetaType_m));
     t.enums = QMetaType_en;
     t.numEnums = 2;
     return t;
@@ -4013,9 +4011,9 @@ Tables QBindingStorage_tables()
     Tables t;
     t.destroy = &destroy<QBindingStorage>;
     t.constructors = QBindingStorage_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QBindingStorage_c));
     t.methods = QBindingStorage_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QBindingStorage_m));
     return t;
 }
 class WexelClass_QBindingStorage : public BindingClass
@@ -4032,7 +4030,7 @@ Tables QObjectData_tables()
     Tables t;
     t.destroy = &destroy<QObjectData>;
     t.methods = QObjectData_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QObjectData_m));
     return t;
 }
 class WexelClass_QObjectData : public BindingClass
@@ -4155,9 +4153,9 @@ Tables QObject_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QObject_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QObject_c));
     t.methods = QObject_m;
-    t.numMethods = 50;
+    t.numMethods = int(std::size(QObject_m));
     return t;
 }
 const PropertyRow QObject_p[] = {
@@ -4191,9 +4189,9 @@ Tables QSignalBlocker_tables()
     Tables t;
     t.destroy = &destroy<QSignalBlocker>;
     t.constructors = QSignalBlocker_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSignalBlocker_c));
     t.methods = QSignalBlocker_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QSignalBlocker_m));
     return t;
 }
 class WexelClass_QSignalBlocker : public BindingClass
@@ -4270,7 +4268,7 @@ Tables QAbstractAnimation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractAnimation_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QAbstractAnimation_m));
     t.enums = QAbstractAnimation_en;
     t.numEnums = 3;
     return t;
@@ -4329,9 +4327,9 @@ Tables QAnimationDriver_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QAnimationDriver_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAnimationDriver_c));
     t.methods = QAnimationDriver_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QAnimationDriver_m));
     return t;
 }
 class WexelClass_QAnimationDriver : public BindingClass
@@ -4386,9 +4384,9 @@ Tables QEventLoop_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QEventLoop_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QEventLoop_c));
     t.methods = QEventLoop_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QEventLoop_m));
     t.enums = QEventLoop_en;
     t.numEnums = 1;
     return t;
@@ -4411,7 +4409,7 @@ Tables QEventLoopLocker_tables()
     Tables t;
     t.destroy = &destroy<QEventLoopLocker>;
     t.constructors = QEventLoopLocker_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QEventLoopLocker_c));
     return t;
 }
 class WexelClass_QEventLoopLocker : public BindingClass
@@ -4473,7 +4471,7 @@ Tables QAbstractEventDispatcher_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractEventDispatcher_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QAbstractEventDispatcher_m));
     return t;
 }
 class WexelClass_QAbstractEventDispatcher : public BindingClass
@@ -4490,7 +4488,7 @@ Tables QAbstractEventDispatcher__TimerInfo_tables()
     Tables t;
     t.destroy = &destroy<QAbstractEventDispatcher::TimerInfo>;
     t.constructors = QAbstractEventDispatcher__TimerInfo_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QAbstractEventDispatcher__TimerInfo_c));
     return t;
 }
 class WexelClass_QAbstractEventDispatcher__TimerInfo : public BindingClass
@@ -4550,9 +4548,9 @@ Tables QStringConverterBase__State_tables()
     Tables t;
     t.destroy = &destroy<QStringConverterBase::State>;
     t.constructors = QStringConverterBase__State_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStringConverterBase__State_c));
     t.methods = QStringConverterBase__State_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QStringConverterBase__State_m));
     return t;
 }
 class WexelClass_QStringConverterBase__State : public BindingClass
@@ -4592,7 +4590,7 @@ Tables QStringConverter_tables()
     Tables t;
     t.superName = "QStringConverterBase";
     t.methods = QStringConverter_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QStringConverter_m));
     t.enums = QStringConverter_en;
     t.numEnums = 1;
     return t;
@@ -4742,9 +4740,9 @@ Tables QTextStream_tables()
     t.superName = "QIODeviceBase";
     t.destroy = &destroy<QTextStream>;
     t.constructors = QTextStream_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QTextStream_c));
     t.methods = QTextStream_m;
-    t.numMethods = 42;
+    t.numMethods = int(std::size(QTextStream_m));
     t.enums = QTextStream_en;
     t.numEnums = 4;
     return t;
@@ -4784,7 +4782,7 @@ Tables QTextStreamManipulator_tables()
     Tables t;
     t.destroy = &destroy<QTextStreamManipulator>;
     t.methods = QTextStreamManipulator_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QTextStreamManipulator_m));
     return t;
 }
 class WexelClass_QTextStreamManipulator : public BindingClass
@@ -4803,7 +4801,7 @@ Tables QContiguousCacheData_tables()
     Tables t;
     t.destroy = &destroy<QContiguousCacheData>;
     t.methods = QContiguousCacheData_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QContiguousCacheData_m));
     return t;
 }
 class WexelClass_QContiguousCacheData : public BindingClass
@@ -4822,7 +4820,7 @@ Tables QSharedData_tables()
     Tables t;
     t.destroy = &destroy<QSharedData>;
     t.constructors = QSharedData_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSharedData_c));
     return t;
 }
 class WexelClass_QSharedData : public BindingClass
@@ -4839,7 +4837,7 @@ Tables QAdoptSharedDataTag_tables()
     Tables t;
     t.destroy = &destroy<QAdoptSharedDataTag>;
     t.constructors = QAdoptSharedDataTag_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QAdoptSharedDataTag_c));
     return t;
 }
 class WexelClass_QAdoptSharedDataTag : public BindingClass
@@ -4859,7 +4857,7 @@ Tables QVLABaseBase_tables()
 {
     Tables t;
     t.methods = QVLABaseBase_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QVLABaseBase_m));
     return t;
 }
 class WexelClass_QVLABaseBase : public BindingClass
@@ -4923,9 +4921,9 @@ Tables QDebug_tables()
     t.superName = "QIODeviceBase";
     t.destroy = &destroy<QDebug>;
     t.constructors = QDebug_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QDebug_c));
     t.methods = QDebug_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QDebug_m));
     t.enums = QDebug_en;
     t.numEnums = 1;
     return t;
@@ -4953,7 +4951,7 @@ Tables QDebugStateSaver_tables()
     Tables t;
     t.destroy = &destroy<QDebugStateSaver>;
     t.constructors = QDebugStateSaver_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QDebugStateSaver_c));
     return t;
 }
 class WexelClass_QDebugStateSaver : public BindingClass
@@ -4984,7 +4982,7 @@ Tables QNoDebug_tables()
     Tables t;
     t.destroy = &destroy<QNoDebug>;
     t.methods = QNoDebug_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QNoDebug_m));
     return t;
 }
 class WexelClass_QNoDebug : public BindingClass
@@ -5218,9 +5216,9 @@ Tables QVariant_tables()
     t.destroy = &destroy<QVariant>;
     t.equal = &equal<QVariant>;
     t.constructors = QVariant_c;
-    t.numConstructors = 43;
+    t.numConstructors = int(std::size(QVariant_c));
     t.methods = QVariant_m;
-    t.numMethods = 65;
+    t.numMethods = int(std::size(QVariant_m));
     return t;
 }
 class WexelClass_QVariant : public BindingClass
@@ -5237,7 +5235,7 @@ Tables QVariantConstPointer_tables()
     Tables t;
     t.destroy = &destroy<QVariantConstPointer>;
     t.constructors = QVariantConstPointer_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QVariantConstPointer_c));
     return t;
 }
 class WexelClass_QVariantConstPointer : public BindingClass
@@ -5264,9 +5262,9 @@ Tables QModelRoleData_tables()
     Tables t;
     t.destroy = &destroy<QModelRoleData>;
     t.constructors = QModelRoleData_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QModelRoleData_c));
     t.methods = QModelRoleData_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QModelRoleData_m));
     return t;
 }
 class WexelClass_QModelRoleData : public BindingClass
@@ -5301,9 +5299,9 @@ Tables QModelRoleDataSpan_tables()
     Tables t;
     t.destroy = &destroy<QModelRoleDataSpan>;
     t.constructors = QModelRoleDataSpan_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QModelRoleDataSpan_c));
     t.methods = QModelRoleDataSpan_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QModelRoleDataSpan_m));
     return t;
 }
 class WexelClass_QModelRoleDataSpan : public BindingClass
@@ -5353,9 +5351,9 @@ Tables QModelIndex_tables()
     t.destroy = &destroy<QPersistentModelIndex>;
     t.equal = &equal<QPersistentModelIndex>;
     t.constructors = QModelIndex_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QModelIndex_c));
     t.methods = QModelIndex_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QModelIndex_m));
     return t;
 }
 class WexelClass_QModelIndex : public BindingClass
@@ -5409,9 +5407,9 @@ Tables QPersistentModelIndex_tables()
     t.destroy = &destroy<QPersistentModelIndex>;
     t.equal = &equal<QPersistentModelIndex>;
     t.constructors = QPersistentModelIndex_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QPersistentModelIndex_c));
     t.methods = QPersistentModelIndex_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QPersistentModelIndex_m));
     return t;
 }
 class WexelClass_QPersistentModelIndex : public BindingClass
@@ -5581,7 +5579,7 @@ Tables QAbstractItemModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemModel_m;
-    t.numMethods = 74;
+    t.numMethods = int(std::size(QAbstractItemModel_m));
     t.enums = QAbstractItemModel_en;
     t.numEnums = 2;
     return t;
@@ -5617,7 +5615,7 @@ Tables QAbstractTableModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractTableModel_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QAbstractTableModel_m));
     return t;
 }
 class WexelClass_QAbstractTableModel : public BindingClass
@@ -5653,7 +5651,7 @@ Tables QAbstractListModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractListModel_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QAbstractListModel_m));
     return t;
 }
 class WexelClass_QAbstractListModel : public BindingClass
@@ -5670,7 +5668,7 @@ Tables QAbstractNativeEventFilter_tables()
     Tables t;
     t.destroy = &destroy<QAbstractNativeEventFilter>;
     t.methods = QAbstractNativeEventFilter_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QAbstractNativeEventFilter_m));
     return t;
 }
 class WexelClass_QAbstractNativeEventFilter : public BindingClass
@@ -5760,7 +5758,7 @@ Tables QAbstractProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractProxyModel_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QAbstractProxyModel_m));
     return t;
 }
 const PropertyRow QAbstractProxyModel_p[] = {
@@ -5808,7 +5806,7 @@ Tables QAnimationGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAnimationGroup_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QAnimationGroup_m));
     return t;
 }
 class WexelClass_QAnimationGroup : public BindingClass
@@ -5835,9 +5833,9 @@ Tables QBasicMutex_tables()
     Tables t;
     t.destroy = &destroy<QBasicMutex>;
     t.constructors = QBasicMutex_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QBasicMutex_c));
     t.methods = QBasicMutex_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QBasicMutex_m));
     return t;
 }
 class WexelClass_QBasicMutex : public BindingClass
@@ -5861,9 +5859,9 @@ Tables QMutex_tables()
     t.superName = "QBasicMutex";
     t.destroy = &destroy<QMutex>;
     t.constructors = QMutex_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMutex_c));
     t.methods = QMutex_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QMutex_m));
     return t;
 }
 class WexelClass_QMutex : public BindingClass
@@ -5892,9 +5890,9 @@ Tables QRecursiveMutex_tables()
     Tables t;
     t.destroy = &destroy<QRecursiveMutex>;
     t.constructors = QRecursiveMutex_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QRecursiveMutex_c));
     t.methods = QRecursiveMutex_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QRecursiveMutex_m));
     return t;
 }
 class WexelClass_QRecursiveMutex : public BindingClass
@@ -5941,9 +5939,9 @@ Tables QEvent_tables()
     t.metaObject = &QEvent::staticMetaObject;
     t.destroy = &destroy<QEvent>;
     t.constructors = QEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QEvent_c));
     t.methods = QEvent_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QEvent_m));
     t.enums = QEvent_en;
     t.numEnums = 1;
     return t;
@@ -5977,9 +5975,9 @@ Tables QTimerEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QTimerEvent>;
     t.constructors = QTimerEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTimerEvent_c));
     t.methods = QTimerEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QTimerEvent_m));
     return t;
 }
 class WexelClass_QTimerEvent : public BindingClass
@@ -6009,9 +6007,9 @@ Tables QChildEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QChildEvent>;
     t.constructors = QChildEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QChildEvent_c));
     t.methods = QChildEvent_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QChildEvent_m));
     return t;
 }
 class WexelClass_QChildEvent : public BindingClass
@@ -6035,9 +6033,9 @@ Tables QDynamicPropertyChangeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QDynamicPropertyChangeEvent>;
     t.constructors = QDynamicPropertyChangeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QDynamicPropertyChangeEvent_c));
     t.methods = QDynamicPropertyChangeEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QDynamicPropertyChangeEvent_m));
     return t;
 }
 class WexelClass_QDynamicPropertyChangeEvent : public BindingClass
@@ -6061,9 +6059,9 @@ Tables QDeferredDeleteEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QDeferredDeleteEvent>;
     t.constructors = QDeferredDeleteEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QDeferredDeleteEvent_c));
     t.methods = QDeferredDeleteEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QDeferredDeleteEvent_m));
     return t;
 }
 class WexelClass_QDeferredDeleteEvent : public BindingClass
@@ -6197,7 +6195,7 @@ Tables QCoreApplication_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QCoreApplication_m;
-    t.numMethods = 58;
+    t.numMethods = int(std::size(QCoreApplication_m));
     return t;
 }
 class WexelClass_QCoreApplication : public BindingClass
@@ -6214,7 +6212,7 @@ Tables QAssociativeIterator_tables()
     Tables t;
     t.destroy = &destroy<QAssociativeIterator>;
     t.methods = QAssociativeIterator_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QAssociativeIterator_m));
     return t;
 }
 class WexelClass_QAssociativeIterator : public BindingClass
@@ -6233,7 +6231,7 @@ Tables QAssociativeConstIterator_tables()
     Tables t;
     t.destroy = &destroy<QAssociativeConstIterator>;
     t.methods = QAssociativeConstIterator_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAssociativeConstIterator_m));
     return t;
 }
 class WexelClass_QAssociativeConstIterator : public BindingClass
@@ -6266,9 +6264,9 @@ Tables QAssociativeIterable_tables()
     Tables t;
     t.destroy = &destroy<QAssociativeIterable>;
     t.constructors = QAssociativeIterable_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QAssociativeIterable_c));
     t.methods = QAssociativeIterable_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QAssociativeIterable_m));
     return t;
 }
 class WexelClass_QAssociativeIterable : public BindingClass
@@ -6299,9 +6297,9 @@ Tables QBasicTimer_tables()
     Tables t;
     t.destroy = &destroy<QBasicTimer>;
     t.constructors = QBasicTimer_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QBasicTimer_c));
     t.methods = QBasicTimer_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QBasicTimer_m));
     return t;
 }
 class WexelClass_QBasicTimer : public BindingClass
@@ -6377,9 +6375,9 @@ Tables QBitArray_tables()
     t.destroy = &destroy<QBitArray>;
     t.equal = &equal<QBitArray>;
     t.constructors = QBitArray_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QBitArray_c));
     t.methods = QBitArray_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QBitArray_m));
     return t;
 }
 class WexelClass_QBitArray : public BindingClass
@@ -6516,7 +6514,7 @@ Tables QIODevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QIODevice_m;
-    t.numMethods = 54;
+    t.numMethods = int(std::size(QIODevice_m));
     return t;
 }
 const PropertyRow QIODevice_p[] = {
@@ -6586,9 +6584,9 @@ Tables QBuffer_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QBuffer_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QBuffer_c));
     t.methods = QBuffer_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QBuffer_m));
     return t;
 }
 const PropertyRow QBuffer_p[] = {
@@ -6638,9 +6636,9 @@ Tables QByteArrayMatcher_tables()
     Tables t;
     t.destroy = &destroy<QByteArrayMatcher>;
     t.constructors = QByteArrayMatcher_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QByteArrayMatcher_c));
     t.methods = QByteArrayMatcher_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QByteArrayMatcher_m));
     return t;
 }
 const PropertyRow QByteArrayMatcher_p[] = {
@@ -7086,9 +7084,9 @@ Tables QLocale_tables()
     t.destroy = &destroy<QLocale>;
     t.equal = &equal<QLocale>;
     t.constructors = QLocale_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QLocale_c));
     t.methods = QLocale_m;
-    t.numMethods = 171;
+    t.numMethods = int(std::size(QLocale_m));
     t.enums = QLocale_en;
     t.numEnums = 11;
     return t;
@@ -7193,9 +7191,9 @@ Tables QCalendar_tables()
     t.metaObject = &QCalendar::staticMetaObject;
     t.destroy = &destroy<QCalendar>;
     t.constructors = QCalendar_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QCalendar_c));
     t.methods = QCalendar_m;
-    t.numMethods = 33;
+    t.numMethods = int(std::size(QCalendar_m));
     t.enums = QCalendar_en;
     t.numEnums = 1;
     return t;
@@ -7224,9 +7222,9 @@ Tables QCalendar__YearMonthDay_tables()
     Tables t;
     t.destroy = &destroy<QCalendar::YearMonthDay>;
     t.constructors = QCalendar__YearMonthDay_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QCalendar__YearMonthDay_c));
     t.methods = QCalendar__YearMonthDay_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QCalendar__YearMonthDay_m));
     return t;
 }
 class WexelClass_QCalendar__YearMonthDay : public BindingClass
@@ -7249,9 +7247,9 @@ Tables QCalendar__SystemId_tables()
     Tables t;
     t.destroy = &destroy<QCalendar::SystemId>;
     t.constructors = QCalendar__SystemId_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCalendar__SystemId_c));
     t.methods = QCalendar__SystemId_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QCalendar__SystemId_m));
     return t;
 }
 class WexelClass_QCalendar__SystemId : public BindingClass
@@ -7387,9 +7385,9 @@ Tables QDate_tables()
     t.destroy = &destroy<QDate>;
     t.equal = &equal<QDate>;
     t.constructors = QDate_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QDate_c));
     t.methods = QDate_m;
-    t.numMethods = 56;
+    t.numMethods = int(std::size(QDate_m));
     return t;
 }
 class WexelClass_QDate : public BindingClass
@@ -7471,9 +7469,9 @@ Tables QTime_tables()
     t.destroy = &destroy<QTime>;
     t.equal = &equal<QTime>;
     t.constructors = QTime_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTime_c));
     t.methods = QTime_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QTime_m));
     return t;
 }
 class WexelClass_QTime : public BindingClass
@@ -7634,9 +7632,9 @@ Tables QDateTime_tables()
     t.destroy = &destroy<QDateTime>;
     t.equal = &equal<QDateTime>;
     t.constructors = QDateTime_c;
-    t.numConstructors = 7;
+    t.numConstructors = int(std::size(QDateTime_c));
     t.methods = QDateTime_m;
-    t.numMethods = 61;
+    t.numMethods = int(std::size(QDateTime_m));
     t.enums = QDateTime_en;
     t.numEnums = 1;
     return t;
@@ -7959,7 +7957,9 @@ void wexelinit_qlist()
     new WexelClass_QList<QAccessibleInterface *>("QList<QAccessibleInterface*>");
     new WexelClass_QList<unsigned short>("QList<ushort>");
     new WexelClass_QList<QWindow *>("QList<QWindow*>");
+#if QT_CONFIG(opengl)
     new WexelClass_QList<QOpenGLContext *>("QList<QOpenGLContext*>");
+#endif
     new WexelClass_QList<QPageRanges::Range>("QList<QPageRanges::Range>");
     new WexelClass_QList<QLineF>("QList<QLineF>");
     new WexelClass_QList<QLine>("QList<QLine>");

@@ -24,7 +24,7 @@ Tables QCborError_tables()
     t.metaObject = &QCborError::staticMetaObject;
     t.destroy = &destroy<QCborError>;
     t.methods = QCborError_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QCborError_m));
     t.enums = QCborError_en;
     t.numEnums = 1;
     return t;
@@ -161,9 +161,9 @@ Tables QRegularExpression_tables()
     t.destroy = &destroy<QRegularExpression>;
     t.equal = &equal<QRegularExpression>;
     t.constructors = QRegularExpression_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QRegularExpression_c));
     t.methods = QRegularExpression_m;
-    t.numMethods = 38;
+    t.numMethods = int(std::size(QRegularExpression_m));
     t.enums = QRegularExpression_en;
     t.numEnums = 4;
     return t;
@@ -259,9 +259,9 @@ Tables QRegularExpressionMatch_tables()
     Tables t;
     t.destroy = &destroy<QRegularExpressionMatch>;
     t.constructors = QRegularExpressionMatch_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QRegularExpressionMatch_c));
     t.methods = QRegularExpressionMatch_m;
-    t.numMethods = 31;
+    t.numMethods = int(std::size(QRegularExpressionMatch_m));
     return t;
 }
 class WexelClass_QRegularExpressionMatch : public BindingClass
@@ -300,9 +300,9 @@ Tables QRegularExpressionMatchIterator_tables()
     Tables t;
     t.destroy = &destroy<QRegularExpressionMatchIterator>;
     t.constructors = QRegularExpressionMatchIterator_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QRegularExpressionMatchIterator_c));
     t.methods = QRegularExpressionMatchIterator_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QRegularExpressionMatchIterator_m));
     return t;
 }
 class WexelClass_QRegularExpressionMatchIterator : public BindingClass
@@ -533,9 +533,9 @@ Tables QUrl_tables()
     t.destroy = &destroy<QUrl>;
     t.equal = &equal<QUrl>;
     t.constructors = QUrl_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QUrl_c));
     t.methods = QUrl_m;
-    t.numMethods = 79;
+    t.numMethods = int(std::size(QUrl_m));
     t.enums = QUrl_en;
     t.numEnums = 5;
     return t;
@@ -635,9 +635,9 @@ Tables QUuid_tables()
     t.destroy = &destroy<QUuid>;
     t.equal = &equal<QUuid>;
     t.constructors = QUuid_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QUuid_c));
     t.methods = QUuid_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QUuid_m));
     t.enums = QUuid_en;
     t.numEnums = 3;
     return t;
@@ -656,7 +656,7 @@ Tables QCborParserError_tables()
     Tables t;
     t.destroy = &destroy<QCborParserError>;
     t.methods = QCborParserError_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QCborParserError_m));
     return t;
 }
 class WexelClass_QCborParserError : public BindingClass
@@ -882,9 +882,9 @@ Tables QCborValue_tables()
     t.destroy = &destroy<QCborValue>;
     t.equal = &equal<QCborValue>;
     t.constructors = QCborValue_c;
-    t.numConstructors = 27;
+    t.numConstructors = int(std::size(QCborValue_c));
     t.methods = QCborValue_m;
-    t.numMethods = 68;
+    t.numMethods = int(std::size(QCborValue_m));
     t.enums = QCborValue_en;
     t.numEnums = 3;
     return t;
@@ -1022,9 +1022,9 @@ Tables QCborValueConstRef_tables()
     t.destroy = &destroy<QCborValueConstRef>;
     t.equal = &equal<QCborValueConstRef>;
     t.constructors = QCborValueConstRef_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCborValueConstRef_c));
     t.methods = QCborValueConstRef_m;
-    t.numMethods = 58;
+    t.numMethods = int(std::size(QCborValueConstRef_m));
     return t;
 }
 class WexelClass_QCborValueConstRef : public BindingClass
@@ -1163,9 +1163,9 @@ Tables QCborValueRef_tables()
     t.destroy = &destroy<QCborValueRef>;
     t.equal = &equal<QCborValueRef>;
     t.constructors = QCborValueRef_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborValueRef_c));
     t.methods = QCborValueRef_m;
-    t.numMethods = 58;
+    t.numMethods = int(std::size(QCborValueRef_m));
     return t;
 }
 class WexelClass_QCborValueRef : public BindingClass
@@ -1285,9 +1285,9 @@ Tables QCborArray_tables()
     t.destroy = &destroy<QCborArray>;
     t.equal = &equal<QCborArray>;
     t.constructors = QCborArray_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborArray_c));
     t.methods = QCborArray_m;
-    t.numMethods = 49;
+    t.numMethods = int(std::size(QCborArray_m));
     return t;
 }
 class WexelClass_QCborArray : public BindingClass
@@ -1307,7 +1307,7 @@ Tables QCborArray__Iterator_tables()
     t.destroy = &destroy<QCborArray::Iterator>;
     t.equal = &equal<QCborArray::Iterator>;
     t.constructors = QCborArray__Iterator_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborArray__Iterator_c));
     return t;
 }
 class WexelClass_QCborArray__Iterator : public BindingClass
@@ -1327,7 +1327,7 @@ Tables QCborArray__ConstIterator_tables()
     t.destroy = &destroy<QCborArray::ConstIterator>;
     t.equal = &equal<QCborArray::ConstIterator>;
     t.constructors = QCborArray__ConstIterator_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborArray__ConstIterator_c));
     return t;
 }
 class WexelClass_QCborArray__ConstIterator : public BindingClass
@@ -1463,9 +1463,9 @@ Tables QCborMap_tables()
     t.destroy = &destroy<QCborMap>;
     t.equal = &equal<QCborMap>;
     t.constructors = QCborMap_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborMap_c));
     t.methods = QCborMap_m;
-    t.numMethods = 57;
+    t.numMethods = int(std::size(QCborMap_m));
     return t;
 }
 class WexelClass_QCborMap : public BindingClass
@@ -1491,9 +1491,9 @@ Tables QCborMap__Iterator_tables()
     t.destroy = &destroy<QCborMap::Iterator>;
     t.equal = &equal<QCborMap::Iterator>;
     t.constructors = QCborMap__Iterator_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborMap__Iterator_c));
     t.methods = QCborMap__Iterator_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QCborMap__Iterator_m));
     return t;
 }
 class WexelClass_QCborMap__Iterator : public BindingClass
@@ -1519,9 +1519,9 @@ Tables QCborMap__ConstIterator_tables()
     t.destroy = &destroy<QCborMap::ConstIterator>;
     t.equal = &equal<QCborMap::ConstIterator>;
     t.constructors = QCborMap__ConstIterator_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborMap__ConstIterator_c));
     t.methods = QCborMap__ConstIterator_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QCborMap__ConstIterator_m));
     return t;
 }
 class WexelClass_QCborMap__ConstIterator : public BindingClass
@@ -1653,9 +1653,9 @@ Tables QCborStreamReader_tables()
     t.metaObject = &QCborStreamReader::staticMetaObject;
     t.destroy = &destroy<QCborStreamReader>;
     t.constructors = QCborStreamReader_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QCborStreamReader_c));
     t.methods = QCborStreamReader_m;
-    t.numMethods = 50;
+    t.numMethods = int(std::size(QCborStreamReader_m));
     t.enums = QCborStreamReader_en;
     t.numEnums = 2;
     return t;
@@ -1742,9 +1742,9 @@ Tables QCborStreamWriter_tables()
     Tables t;
     t.destroy = &destroy<QCborStreamWriter>;
     t.constructors = QCborStreamWriter_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCborStreamWriter_c));
     t.methods = QCborStreamWriter_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QCborStreamWriter_m));
     return t;
 }
 const PropertyRow QCborStreamWriter_p[] = {
@@ -1775,9 +1775,9 @@ Tables QCollatorSortKey_tables()
     Tables t;
     t.destroy = &destroy<QCollatorSortKey>;
     t.constructors = QCollatorSortKey_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCollatorSortKey_c));
     t.methods = QCollatorSortKey_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QCollatorSortKey_m));
     return t;
 }
 class WexelClass_QCollatorSortKey : public BindingClass
@@ -1832,9 +1832,9 @@ Tables QCollator_tables()
     Tables t;
     t.destroy = &destroy<QCollator>;
     t.constructors = QCollator_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QCollator_c));
     t.methods = QCollator_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QCollator_m));
     return t;
 }
 const PropertyRow QCollator_p[] = {
@@ -1909,9 +1909,9 @@ Tables QCommandLineOption_tables()
     Tables t;
     t.destroy = &destroy<QCommandLineOption>;
     t.constructors = QCommandLineOption_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QCommandLineOption_c));
     t.methods = QCommandLineOption_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QCommandLineOption_m));
     t.enums = QCommandLineOption_en;
     t.numEnums = 1;
     return t;
@@ -2011,9 +2011,9 @@ Tables QCommandLineParser_tables()
     Tables t;
     t.destroy = &destroy<QCommandLineParser>;
     t.constructors = QCommandLineParser_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCommandLineParser_c));
     t.methods = QCommandLineParser_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QCommandLineParser_m));
     t.enums = QCommandLineParser_en;
     t.numEnums = 2;
     return t;
@@ -2101,9 +2101,9 @@ Tables QConcatenateTablesProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QConcatenateTablesProxyModel_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QConcatenateTablesProxyModel_c));
     t.methods = QConcatenateTablesProxyModel_m;
-    t.numMethods = 27;
+    t.numMethods = int(std::size(QConcatenateTablesProxyModel_m));
     return t;
 }
 class WexelClass_QConcatenateTablesProxyModel : public BindingClass
@@ -2140,9 +2140,9 @@ Tables QCryptographicHash_tables()
     t.metaObject = &QCryptographicHash::staticMetaObject;
     t.destroy = &destroy<QCryptographicHash>;
     t.constructors = QCryptographicHash_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCryptographicHash_c));
     t.methods = QCryptographicHash_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QCryptographicHash_m));
     t.enums = QCryptographicHash_en;
     t.numEnums = 1;
     return t;
@@ -2197,9 +2197,9 @@ Tables QElapsedTimer_tables()
     t.destroy = &destroy<QElapsedTimer>;
     t.equal = &equal<QElapsedTimer>;
     t.constructors = QElapsedTimer_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QElapsedTimer_c));
     t.methods = QElapsedTimer_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QElapsedTimer_m));
     t.enums = QElapsedTimer_en;
     t.numEnums = 1;
     return t;
@@ -2283,9 +2283,9 @@ Tables QDeadlineTimer_tables()
     t.destroy = &destroy<QDeadlineTimer>;
     t.equal = &equal<QDeadlineTimer>;
     t.constructors = QDeadlineTimer_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QDeadlineTimer_c));
     t.methods = QDeadlineTimer_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QDeadlineTimer_m));
     t.enums = QDeadlineTimer_en;
     t.numEnums = 1;
     return t;
@@ -2411,7 +2411,7 @@ Tables QFileDevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QFileDevice_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QFileDevice_m));
     t.enums = QFileDevice_en;
     t.numEnums = 5;
     return t;
@@ -2521,9 +2521,9 @@ Tables QFile_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFile_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QFile_c));
     t.methods = QFile_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QFile_m));
     return t;
 }
 const PropertyRow QFile_p[] = {
@@ -2686,9 +2686,9 @@ Tables QFileInfo_tables()
     t.destroy = &destroy<QFileInfo>;
     t.equal = &equal<QFileInfo>;
     t.constructors = QFileInfo_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QFileInfo_c));
     t.methods = QFileInfo_m;
-    t.numMethods = 63;
+    t.numMethods = int(std::size(QFileInfo_m));
     return t;
 }
 const PropertyRow QFileInfo_p[] = {
@@ -2915,9 +2915,9 @@ Tables QDir_tables()
     t.destroy = &destroy<QDir>;
     t.equal = &equal<QDir>;
     t.constructors = QDir_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QDir_c));
     t.methods = QDir_m;
-    t.numMethods = 74;
+    t.numMethods = int(std::size(QDir_m));
     t.enums = QDir_en;
     t.numEnums = 2;
     return t;
@@ -2987,9 +2987,9 @@ Tables QDirIterator_tables()
     Tables t;
     t.destroy = &destroy<QDirIterator>;
     t.constructors = QDirIterator_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QDirIterator_c));
     t.methods = QDirIterator_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QDirIterator_m));
     t.enums = QDirIterator_en;
     t.numEnums = 1;
     return t;
@@ -3047,9 +3047,9 @@ Tables QEasingCurve_tables()
     t.destroy = &destroy<QEasingCurve>;
     t.equal = &equal<QEasingCurve>;
     t.constructors = QEasingCurve_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QEasingCurve_c));
     t.methods = QEasingCurve_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QEasingCurve_m));
     t.enums = QEasingCurve_en;
     t.numEnums = 1;
     return t;
@@ -3081,7 +3081,7 @@ Tables QException_tables()
     Tables t;
     t.destroy = &destroy<QException>;
     t.methods = QException_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QException_m));
     return t;
 }
 class WexelClass_QException : public BindingClass
@@ -3111,9 +3111,9 @@ Tables QUnhandledException_tables()
     t.superName = "QException";
     t.destroy = &destroy<QUnhandledException>;
     t.constructors = QUnhandledException_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QUnhandledException_c));
     t.methods = QUnhandledException_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QUnhandledException_m));
     return t;
 }
 class WexelClass_QUnhandledException : public BindingClass
@@ -3130,7 +3130,7 @@ Tables QFactoryInterface_tables()
     Tables t;
     t.destroy = &destroy<QFactoryInterface>;
     t.methods = QFactoryInterface_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QFactoryInterface_m));
     return t;
 }
 class WexelClass_QFactoryInterface : public BindingClass
@@ -3170,9 +3170,9 @@ Tables QFileSelector_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFileSelector_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFileSelector_c));
     t.methods = QFileSelector_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QFileSelector_m));
     return t;
 }
 const PropertyRow QFileSelector_p[] = {
@@ -3226,9 +3226,9 @@ Tables QFileSystemWatcher_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFileSystemWatcher_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QFileSystemWatcher_c));
     t.methods = QFileSystemWatcher_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QFileSystemWatcher_m));
     return t;
 }
 class WexelClass_QFileSystemWatcher : public BindingClass
@@ -3360,9 +3360,9 @@ Tables QFutureInterfaceBase_tables()
     t.destroy = &destroy<QFutureInterfaceBase>;
     t.equal = &equal<QFutureInterfaceBase>;
     t.constructors = QFutureInterfaceBase_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QFutureInterfaceBase_c));
     t.methods = QFutureInterfaceBase_m;
-    t.numMethods = 46;
+    t.numMethods = int(std::size(QFutureInterfaceBase_m));
     t.enums = QFutureInterfaceBase_en;
     t.numEnums = 1;
     return t;
@@ -3475,9 +3475,9 @@ Tables QThread_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QThread_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QThread_c));
     t.methods = QThread_m;
-    t.numMethods = 31;
+    t.numMethods = int(std::size(QThread_m));
     t.enums = QThread_en;
     t.numEnums = 1;
     return t;
@@ -3510,7 +3510,7 @@ Tables QRunnable_tables()
     Tables t;
     t.destroy = &destroy<QRunnable>;
     t.methods = QRunnable_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QRunnable_m));
     return t;
 }
 const PropertyRow QRunnable_p[] = {
@@ -3590,9 +3590,9 @@ Tables QThreadPool_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QThreadPool_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QThreadPool_c));
     t.methods = QThreadPool_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QThreadPool_m));
     return t;
 }
 const PropertyRow QThreadPool_p[] = {
@@ -3686,7 +3686,7 @@ Tables QFutureWatcherBase_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QFutureWatcherBase_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QFutureWatcherBase_m));
     return t;
 }
 const PropertyRow QFutureWatcherBase_p[] = {
@@ -3782,9 +3782,9 @@ Tables QIdentityProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QIdentityProxyModel_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QIdentityProxyModel_c));
     t.methods = QIdentityProxyModel_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QIdentityProxyModel_m));
     return t;
 }
 class WexelClass_QIdentityProxyModel : public BindingClass
@@ -3844,9 +3844,9 @@ Tables QItemSelectionRange_tables()
     t.destroy = &destroy<QItemSelectionRange>;
     t.equal = &equal<QItemSelectionRange>;
     t.constructors = QItemSelectionRange_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QItemSelectionRange_c));
     t.methods = QItemSelectionRange_m;
-    t.numMethods = 18;
+    t.numMethods = int(std::size(QItemSelectionRange_m));
     return t;
 }
 class WexelClass_QItemSelectionRange : public BindingClass
@@ -3945,9 +3945,9 @@ Tables QItemSelectionModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QItemSelectionModel_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QItemSelectionModel_c));
     t.methods = QItemSelectionModel_m;
-    t.numMethods = 35;
+    t.numMethods = int(std::size(QItemSelectionModel_m));
     t.enums = QItemSelectionModel_en;
     t.numEnums = 1;
     return t;
@@ -3990,9 +3990,9 @@ Tables QItemSelection_tables()
     Tables t;
     t.destroy = &destroy<QItemSelection>;
     t.constructors = QItemSelection_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QItemSelection_c));
     t.methods = QItemSelection_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QItemSelection_m));
     return t;
 }
 class WexelClass_QItemSelection : public BindingClass
@@ -4102,9 +4102,9 @@ Tables QJsonValue_tables()
     t.destroy = &destroy<QJsonValue>;
     t.equal = &equal<QJsonValue>;
     t.constructors = QJsonValue_c;
-    t.numConstructors = 15;
+    t.numConstructors = int(std::size(QJsonValue_c));
     t.methods = QJsonValue_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QJsonValue_m));
     t.enums = QJsonValue_en;
     t.numEnums = 1;
     return t;
@@ -4168,9 +4168,9 @@ Tables QJsonValueConstRef_tables()
     t.destroy = &destroy<QJsonValueConstRef>;
     t.equal = &equal<QJsonValueConstRef>;
     t.constructors = QJsonValueConstRef_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QJsonValueConstRef_c));
     t.methods = QJsonValueConstRef_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QJsonValueConstRef_m));
     return t;
 }
 class WexelClass_QJsonValueConstRef : public BindingClass
@@ -4237,9 +4237,9 @@ Tables QJsonValueRef_tables()
     t.destroy = &destroy<QJsonValueRef>;
     t.equal = &equal<QJsonValueRef>;
     t.constructors = QJsonValueRef_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QJsonValueRef_c));
     t.methods = QJsonValueRef_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QJsonValueRef_m));
     return t;
 }
 class WexelClass_QJsonValueRef : public BindingClass
@@ -4331,9 +4331,9 @@ Tables QJsonArray_tables()
     t.destroy = &destroy<QJsonArray>;
     t.equal = &equal<QJsonArray>;
     t.constructors = QJsonArray_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QJsonArray_c));
     t.methods = QJsonArray_m;
-    t.numMethods = 34;
+    t.numMethods = int(std::size(QJsonArray_m));
     return t;
 }
 class WexelClass_QJsonArray : public BindingClass
@@ -4355,7 +4355,7 @@ Tables QJsonArray__iterator_tables()
     t.destroy = &destroy<QJsonArray::iterator>;
     t.equal = &equal<QJsonArray::iterator>;
     t.constructors = QJsonArray__iterator_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QJsonArray__iterator_c));
     return t;
 }
 class WexelClass_QJsonArray__iterator : public BindingClass
@@ -4379,7 +4379,7 @@ Tables QJsonArray__const_iterator_tables()
     t.destroy = &destroy<QJsonArray::const_iterator>;
     t.equal = &equal<QJsonArray::const_iterator>;
     t.constructors = QJsonArray__const_iterator_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QJsonArray__const_iterator_c));
     return t;
 }
 class WexelClass_QJsonArray__const_iterator : public BindingClass
@@ -4416,7 +4416,7 @@ Tables QJsonParseError_tables()
     Tables t;
     t.destroy = &destroy<QJsonParseError>;
     t.methods = QJsonParseError_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QJsonParseError_m));
     t.enums = QJsonParseError_en;
     t.numEnums = 1;
     return t;
@@ -4483,9 +4483,9 @@ Tables QJsonDocument_tables()
     t.destroy = &destroy<QJsonDocument>;
     t.equal = &equal<QJsonDocument>;
     t.constructors = QJsonDocument_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QJsonDocument_c));
     t.methods = QJsonDocument_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QJsonDocument_m));
     t.enums = QJsonDocument_en;
     t.numEnums = 1;
     return t;
@@ -4600,9 +4600,9 @@ Tables QJsonObject_tables()
     t.destroy = &destroy<QJsonObject>;
     t.equal = &equal<QJsonObject>;
     t.constructors = QJsonObject_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QJsonObject_c));
     t.methods = QJsonObject_m;
-    t.numMethods = 40;
+    t.numMethods = int(std::size(QJsonObject_m));
     return t;
 }
 class WexelClass_QJsonObject : public BindingClass
@@ -4630,9 +4630,9 @@ Tables QJsonObject__iterator_tables()
     t.destroy = &destroy<QJsonObject::iterator>;
     t.equal = &equal<QJsonObject::iterator>;
     t.constructors = QJsonObject__iterator_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QJsonObject__iterator_c));
     t.methods = QJsonObject__iterator_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QJsonObject__iterator_m));
     return t;
 }
 class WexelClass_QJsonObject__iterator : public BindingClass
@@ -4662,9 +4662,9 @@ Tables QJsonObject__const_iterator_tables()
     t.destroy = &destroy<QJsonObject::const_iterator>;
     t.equal = &equal<QJsonObject::const_iterator>;
     t.constructors = QJsonObject__const_iterator_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QJsonObject__const_iterator_c));
     t.methods = QJsonObject__const_iterator_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QJsonObject__const_iterator_m));
     return t;
 }
 class WexelClass_QJsonObject__const_iterator : public BindingClass
@@ -4731,9 +4731,9 @@ Tables QLibrary_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QLibrary_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QLibrary_c));
     t.methods = QLibrary_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QLibrary_m));
     t.enums = QLibrary_en;
     t.numEnums = 1;
     return t;
@@ -4804,9 +4804,9 @@ Tables QVersionNumber_tables()
     t.destroy = &destroy<QVersionNumber>;
     t.equal = &equal<QVersionNumber>;
     t.constructors = QVersionNumber_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QVersionNumber_c));
     t.methods = QVersionNumber_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QVersionNumber_m));
     return t;
 }
 class WexelClass_QVersionNumber : public BindingClass
@@ -4838,9 +4838,9 @@ Tables QTypeRevision_tables()
     t.destroy = &destroy<QTypeRevision>;
     t.equal = &equal<QTypeRevision>;
     t.constructors = QTypeRevision_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTypeRevision_c));
     t.methods = QTypeRevision_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QTypeRevision_m));
     return t;
 }
 class WexelClass_QTypeRevision : public BindingClass
@@ -4885,7 +4885,7 @@ Tables QLibraryInfo_tables()
     Tables t;
     t.destroy = &destroy<QLibraryInfo>;
     t.methods = QLibraryInfo_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QLibraryInfo_m));
     t.enums = QLibraryInfo_en;
     t.numEnums = 1;
     return t;
@@ -4931,9 +4931,9 @@ Tables QPoint_tables()
     t.destroy = &destroy<QPoint>;
     t.equal = &equal<QPoint>;
     t.constructors = QPoint_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPoint_c));
     t.methods = QPoint_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QPoint_m));
     return t;
 }
 const PropertyRow QPoint_p[] = {
@@ -4988,9 +4988,9 @@ Tables QPointF_tables()
     t.destroy = &destroy<QPointF>;
     t.equal = &equal<QPointF>;
     t.constructors = QPointF_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QPointF_c));
     t.methods = QPointF_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QPointF_m));
     return t;
 }
 const PropertyRow QPointF_p[] = {
@@ -5061,9 +5061,9 @@ Tables QLine_tables()
     t.destroy = &destroy<QLine>;
     t.equal = &equal<QLine>;
     t.constructors = QLine_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QLine_c));
     t.methods = QLine_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QLine_m));
     return t;
 }
 const PropertyRow QLine_p[] = {
@@ -5166,9 +5166,9 @@ Tables QLineF_tables()
     t.destroy = &destroy<QLineF>;
     t.equal = &equal<QLineF>;
     t.constructors = QLineF_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QLineF_c));
     t.methods = QLineF_m;
-    t.numMethods = 30;
+    t.numMethods = int(std::size(QLineF_m));
     t.enums = QLineF_en;
     t.numEnums = 1;
     return t;
@@ -5237,9 +5237,9 @@ Tables QLockFile_tables()
     Tables t;
     t.destroy = &destroy<QLockFile>;
     t.constructors = QLockFile_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QLockFile_c));
     t.methods = QLockFile_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QLockFile_m));
     t.enums = QLockFile_en;
     t.numEnums = 1;
     return t;
@@ -5288,9 +5288,9 @@ Tables QLoggingCategory_tables()
     Tables t;
     t.destroy = &destroy<QLoggingCategory>;
     t.constructors = QLoggingCategory_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QLoggingCategory_c));
     t.methods = QLoggingCategory_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QLoggingCategory_m));
     return t;
 }
 class WexelClass_QLoggingCategory : public BindingClass
@@ -5325,9 +5325,9 @@ Tables QMessageAuthenticationCode_tables()
     Tables t;
     t.destroy = &destroy<QMessageAuthenticationCode>;
     t.constructors = QMessageAuthenticationCode_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMessageAuthenticationCode_c));
     t.methods = QMessageAuthenticationCode_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QMessageAuthenticationCode_m));
     return t;
 }
 class WexelClass_QMessageAuthenticationCode : public BindingClass
@@ -5544,9 +5544,9 @@ Tables QMetaMethod_tables()
     t.destroy = &destroy<QMetaMethod>;
     t.equal = &equal<QMetaMethod>;
     t.constructors = QMetaMethod_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaMethod_c));
     t.methods = QMetaMethod_m;
-    t.numMethods = 88;
+    t.numMethods = int(std::size(QMetaMethod_m));
     t.enums = QMetaMethod_en;
     t.numEnums = 3;
     return t;
@@ -5599,9 +5599,9 @@ Tables QMetaEnum_tables()
     Tables t;
     t.destroy = &destroy<QMetaEnum>;
     t.constructors = QMetaEnum_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaEnum_c));
     t.methods = QMetaEnum_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QMetaEnum_m));
     return t;
 }
 class WexelClass_QMetaEnum : public BindingClass
@@ -5692,9 +5692,9 @@ Tables QMetaProperty_tables()
     Tables t;
     t.destroy = &destroy<QMetaProperty>;
     t.constructors = QMetaProperty_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaProperty_c));
     t.methods = QMetaProperty_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QMetaProperty_m));
     return t;
 }
 class WexelClass_QMetaProperty : public BindingClass
@@ -5719,9 +5719,9 @@ Tables QMetaClassInfo_tables()
     Tables t;
     t.destroy = &destroy<QMetaClassInfo>;
     t.constructors = QMetaClassInfo_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMetaClassInfo_c));
     t.methods = QMetaClassInfo_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QMetaClassInfo_m));
     return t;
 }
 class WexelClass_QMetaClassInfo : public BindingClass
@@ -5791,9 +5791,9 @@ Tables QMimeData_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMimeData_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMimeData_c));
     t.methods = QMimeData_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QMimeData_m));
     return t;
 }
 const PropertyRow QMimeData_p[] = {
@@ -5858,9 +5858,9 @@ Tables QMimeType_tables()
     t.destroy = &destroy<QMimeType>;
     t.equal = &equal<QMimeType>;
     t.constructors = QMimeType_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMimeType_c));
     t.methods = QMimeType_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QMimeType_m));
     return t;
 }
 const PropertyRow QMimeType_p[] = {
@@ -5933,9 +5933,9 @@ Tables QMimeDatabase_tables()
     Tables t;
     t.destroy = &destroy<QMimeDatabase>;
     t.constructors = QMimeDatabase_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMimeDatabase_c));
     t.methods = QMimeDatabase_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QMimeDatabase_m));
     t.enums = QMimeDatabase_en;
     t.numEnums = 1;
     return t;
@@ -5973,9 +5973,9 @@ Tables QObjectCleanupHandler_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QObjectCleanupHandler_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QObjectCleanupHandler_c));
     t.methods = QObjectCleanupHandler_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QObjectCleanupHandler_m));
     return t;
 }
 class WexelClass_QObjectCleanupHandler : public BindingClass
@@ -6030,9 +6030,9 @@ Tables QOperatingSystemVersionBase_tables()
     Tables t;
     t.destroy = &destroy<QOperatingSystemVersionBase>;
     t.constructors = QOperatingSystemVersionBase_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QOperatingSystemVersionBase_c));
     t.methods = QOperatingSystemVersionBase_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QOperatingSystemVersionBase_m));
     t.enums = QOperatingSystemVersionBase_en;
     t.numEnums = 1;
     return t;
@@ -6090,9 +6090,9 @@ Tables QOperatingSystemVersion_tables()
     t.superName = "QOperatingSystemVersionBase";
     t.destroy = &destroy<QOperatingSystemVersion>;
     t.constructors = QOperatingSystemVersion_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QOperatingSystemVersion_c));
     t.methods = QOperatingSystemVersion_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QOperatingSystemVersion_m));
     t.enums = QOperatingSystemVersion_en;
     t.numEnums = 1;
     return t;
@@ -6126,9 +6126,9 @@ Tables QParallelAnimationGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QParallelAnimationGroup_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QParallelAnimationGroup_c));
     t.methods = QParallelAnimationGroup_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QParallelAnimationGroup_m));
     return t;
 }
 class WexelClass_QParallelAnimationGroup : public BindingClass
@@ -6166,9 +6166,9 @@ Tables QPauseAnimation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPauseAnimation_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QPauseAnimation_c));
     t.methods = QPauseAnimation_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QPauseAnimation_m));
     return t;
 }
 const PropertyRow QPauseAnimation_p[] = {
@@ -6193,7 +6193,7 @@ Tables QPluginMetaData_tables()
     Tables t;
     t.destroy = &destroy<QPluginMetaData>;
     t.methods = QPluginMetaData_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QPluginMetaData_m));
     return t;
 }
 class WexelClass_QPluginMetaData : public BindingClass
@@ -6221,7 +6221,7 @@ Tables QPluginMetaData__MagicHeader_tables()
     Tables t;
     t.destroy = &destroy<QPluginMetaData::MagicHeader>;
     t.constructors = QPluginMetaData__MagicHeader_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPluginMetaData__MagicHeader_c));
     return t;
 }
 class WexelClass_QPluginMetaData__MagicHeader : public BindingClass
@@ -6238,7 +6238,7 @@ Tables QPluginMetaData__ElfNoteHeader_tables()
     Tables t;
     t.destroy = &destroy<QPluginMetaData::ElfNoteHeader>;
     t.constructors = QPluginMetaData__ElfNoteHeader_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPluginMetaData__ElfNoteHeader_c));
     return t;
 }
 class WexelClass_QPluginMetaData__ElfNoteHeader : public BindingClass
@@ -6255,7 +6255,7 @@ Tables QStaticPlugin_tables()
     Tables t;
     t.destroy = &destroy<QStaticPlugin>;
     t.methods = QStaticPlugin_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QStaticPlugin_m));
     return t;
 }
 class WexelClass_QStaticPlugin : public BindingClass
@@ -6311,9 +6311,9 @@ Tables QPluginLoader_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPluginLoader_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QPluginLoader_c));
     t.methods = QPluginLoader_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QPluginLoader_m));
     return t;
 }
 const PropertyRow QPluginLoader_p[] = {
@@ -6378,9 +6378,9 @@ Tables QProcessEnvironment_tables()
     t.destroy = &destroy<QProcessEnvironment>;
     t.equal = &equal<QProcessEnvironment>;
     t.constructors = QProcessEnvironment_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QProcessEnvironment_c));
     t.methods = QProcessEnvironment_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QProcessEnvironment_m));
     t.enums = QProcessEnvironment_en;
     t.numEnums = 1;
     return t;
@@ -6554,9 +6554,9 @@ Tables QProcess_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QProcess_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QProcess_c));
     t.methods = QProcess_m;
-    t.numMethods = 70;
+    t.numMethods = int(std::size(QProcess_m));
     t.enums = QProcess_en;
     t.numEnums = 6;
     return t;
@@ -6623,7 +6623,7 @@ Tables QPropertyBindingSourceLocation_tables()
     Tables t;
     t.destroy = &destroy<QPropertyBindingSourceLocation>;
     t.constructors = QPropertyBindingSourceLocation_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPropertyBindingSourceLocation_c));
     return t;
 }
 class WexelClass_QPropertyBindingSourceLocation : public BindingClass
@@ -6665,9 +6665,9 @@ Tables QPropertyBindingError_tables()
     Tables t;
     t.destroy = &destroy<QPropertyBindingError>;
     t.constructors = QPropertyBindingError_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QPropertyBindingError_c));
     t.methods = QPropertyBindingError_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QPropertyBindingError_m));
     t.enums = QPropertyBindingError_en;
     t.numEnums = 1;
     return t;
@@ -6698,9 +6698,9 @@ Tables QUntypedPropertyBinding_tables()
     Tables t;
     t.destroy = &destroy<QUntypedPropertyBinding>;
     t.constructors = QUntypedPropertyBinding_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QUntypedPropertyBinding_c));
     t.methods = QUntypedPropertyBinding_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QUntypedPropertyBinding_m));
     return t;
 }
 class WexelClass_QUntypedPropertyBinding : public BindingClass
@@ -6740,7 +6740,7 @@ Tables QPropertyObserver_tables()
     t.superName = "QPropertyObserverBase";
     t.destroy = &destroy<QPropertyObserver>;
     t.constructors = QPropertyObserver_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPropertyObserver_c));
     return t;
 }
 class WexelClass_QPropertyObserver : public BindingClass
@@ -6758,7 +6758,7 @@ Tables QPropertyNotifier_tables()
     t.superName = "QPropertyObserver";
     t.destroy = &destroy<QPropertyNotifier>;
     t.constructors = QPropertyNotifier_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPropertyNotifier_c));
     return t;
 }
 class WexelClass_QPropertyNotifier : public BindingClass
@@ -6799,9 +6799,9 @@ Tables QUntypedBindable_tables()
     Tables t;
     t.destroy = &destroy<QUntypedBindable>;
     t.constructors = QUntypedBindable_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QUntypedBindable_c));
     t.methods = QUntypedBindable_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QUntypedBindable_m));
     return t;
 }
 const PropertyRow QUntypedBindable_p[] = {
@@ -6863,9 +6863,9 @@ Tables QVariantAnimation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QVariantAnimation_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QVariantAnimation_c));
     t.methods = QVariantAnimation_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QVariantAnimation_m));
     return t;
 }
 const PropertyRow QVariantAnimation_p[] = {
@@ -6919,9 +6919,9 @@ Tables QPropertyAnimation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPropertyAnimation_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QPropertyAnimation_c));
     t.methods = QPropertyAnimation_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QPropertyAnimation_m));
     return t;
 }
 const PropertyRow QPropertyAnimation_p[] = {
@@ -7004,9 +7004,9 @@ Tables QRandomGenerator_tables()
     t.destroy = &destroy<QRandomGenerator>;
     t.equal = &equal<QRandomGenerator>;
     t.constructors = QRandomGenerator_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QRandomGenerator_c));
     t.methods = QRandomGenerator_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QRandomGenerator_m));
     return t;
 }
 class WexelClass_QRandomGenerator : public BindingClass
@@ -7044,9 +7044,9 @@ Tables QRandomGenerator64_tables()
     t.superName = "QRandomGenerator";
     t.destroy = &destroy<QRandomGenerator64>;
     t.constructors = QRandomGenerator64_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QRandomGenerator64_c));
     t.methods = QRandomGenerator64_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QRandomGenerator64_m));
     return t;
 }
 class WexelClass_QRandomGenerator64 : public BindingClass
@@ -7088,9 +7088,9 @@ Tables QReadWriteLock_tables()
     Tables t;
     t.destroy = &destroy<QReadWriteLock>;
     t.constructors = QReadWriteLock_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QReadWriteLock_c));
     t.methods = QReadWriteLock_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QReadWriteLock_m));
     t.enums = QReadWriteLock_en;
     t.numEnums = 1;
     return t;
@@ -7117,9 +7117,9 @@ Tables QReadLocker_tables()
     Tables t;
     t.destroy = &destroy<QReadLocker>;
     t.constructors = QReadLocker_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QReadLocker_c));
     t.methods = QReadLocker_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QReadLocker_m));
     return t;
 }
 class WexelClass_QReadLocker : public BindingClass
@@ -7144,9 +7144,9 @@ Tables QWriteLocker_tables()
     Tables t;
     t.destroy = &destroy<QWriteLocker>;
     t.constructors = QWriteLocker_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QWriteLocker_c));
     t.methods = QWriteLocker_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QWriteLocker_m));
     return t;
 }
 class WexelClass_QWriteLocker : public BindingClass
@@ -7208,9 +7208,9 @@ Tables QSize_tables()
     t.destroy = &destroy<QSize>;
     t.equal = &equal<QSize>;
     t.constructors = QSize_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSize_c));
     t.methods = QSize_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QSize_m));
     return t;
 }
 const PropertyRow QSize_p[] = {
@@ -7283,9 +7283,9 @@ Tables QSizeF_tables()
     t.destroy = &destroy<QSizeF>;
     t.equal = &equal<QSizeF>;
     t.constructors = QSizeF_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QSizeF_c));
     t.methods = QSizeF_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QSizeF_m));
     return t;
 }
 const PropertyRow QSizeF_p[] = {
@@ -7452,9 +7452,9 @@ Tables QRect_tables()
     t.destroy = &destroy<QRect>;
     t.equal = &equal<QRect>;
     t.constructors = QRect_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QRect_c));
     t.methods = QRect_m;
-    t.numMethods = 66;
+    t.numMethods = int(std::size(QRect_m));
     return t;
 }
 const PropertyRow QRect_p[] = {
@@ -7628,9 +7628,9 @@ Tables QRectF_tables()
     t.destroy = &destroy<QRectF>;
     t.equal = &equal<QRectF>;
     t.constructors = QRectF_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QRectF_c));
     t.methods = QRectF_m;
-    t.numMethods = 63;
+    t.numMethods = int(std::size(QRectF_m));
     return t;
 }
 const PropertyRow QRectF_p[] = {
@@ -7721,9 +7721,9 @@ Tables QResource_tables()
     Tables t;
     t.destroy = &destroy<QResource>;
     t.constructors = QResource_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QResource_c));
     t.methods = QResource_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QResource_m));
     t.enums = QResource_en;
     t.numEnums = 1;
     return t;
@@ -7782,9 +7782,9 @@ Tables QSaveFile_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSaveFile_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QSaveFile_c));
     t.methods = QSaveFile_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QSaveFile_m));
     return t;
 }
 const PropertyRow QSaveFile_p[] = {
@@ -7832,9 +7832,9 @@ Tables QSemaphore_tables()
     Tables t;
     t.destroy = &destroy<QSemaphore>;
     t.constructors = QSemaphore_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSemaphore_c));
     t.methods = QSemaphore_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QSemaphore_m));
     return t;
 }
 class WexelClass_QSemaphore : public BindingClass
@@ -7867,9 +7867,9 @@ Tables QSemaphoreReleaser_tables()
     Tables t;
     t.destroy = &destroy<QSemaphoreReleaser>;
     t.constructors = QSemaphoreReleaser_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QSemaphoreReleaser_c));
     t.methods = QSemaphoreReleaser_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QSemaphoreReleaser_m));
     return t;
 }
 class WexelClass_QSemaphoreReleaser : public BindingClass
@@ -7909,9 +7909,9 @@ Tables QSequentialAnimationGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSequentialAnimationGroup_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSequentialAnimationGroup_c));
     t.methods = QSequentialAnimationGroup_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QSequentialAnimationGroup_m));
     return t;
 }
 const PropertyRow QSequentialAnimationGroup_p[] = {
@@ -7986,9 +7986,9 @@ Tables QSequentialIterable_tables()
     Tables t;
     t.destroy = &destroy<QSequentialIterable>;
     t.constructors = QSequentialIterable_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QSequentialIterable_c));
     t.methods = QSequentialIterable_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QSequentialIterable_m));
     t.enums = QSequentialIterable_en;
     t.numEnums = 1;
     return t;
@@ -8115,9 +8115,9 @@ Tables QSettings_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSettings_c;
-    t.numConstructors = 15;
+    t.numConstructors = int(std::size(QSettings_c));
     t.methods = QSettings_m;
-    t.numMethods = 35;
+    t.numMethods = int(std::size(QSettings_m));
     t.enums = QSettings_en;
     t.numEnums = 3;
     return t;
@@ -8217,9 +8217,9 @@ Tables QSharedMemory_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSharedMemory_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QSharedMemory_c));
     t.methods = QSharedMemory_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QSharedMemory_m));
     t.enums = QSharedMemory_en;
     t.numEnums = 2;
     return t;
@@ -8284,9 +8284,9 @@ Tables QSignalMapper_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSignalMapper_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSignalMapper_c));
     t.methods = QSignalMapper_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QSignalMapper_m));
     return t;
 }
 class WexelClass_QSignalMapper : public BindingClass
@@ -8340,9 +8340,9 @@ Tables QSocketNotifier_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSocketNotifier_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QSocketNotifier_c));
     t.methods = QSocketNotifier_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QSocketNotifier_m));
     t.enums = QSocketNotifier_en;
     t.numEnums = 1;
     return t;
@@ -8377,9 +8377,9 @@ Tables QSocketDescriptor_tables()
     t.destroy = &destroy<QSocketDescriptor>;
     t.equal = &equal<QSocketDescriptor>;
     t.constructors = QSocketDescriptor_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSocketDescriptor_c));
     t.methods = QSocketDescriptor_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QSocketDescriptor_m));
     return t;
 }
 class WexelClass_QSocketDescriptor : public BindingClass

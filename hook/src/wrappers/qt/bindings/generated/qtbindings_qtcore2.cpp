@@ -191,9 +191,9 @@ Tables QSortFilterProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSortFilterProxyModel_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSortFilterProxyModel_c));
     t.methods = QSortFilterProxyModel_m;
-    t.numMethods = 82;
+    t.numMethods = int(std::size(QSortFilterProxyModel_m));
     return t;
 }
 const PropertyRow QSortFilterProxyModel_p[] = {
@@ -252,7 +252,7 @@ Tables QStandardPaths_tables()
     Tables t;
     t.metaObject = &QStandardPaths::staticMetaObject;
     t.methods = QStandardPaths_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QStandardPaths_m));
     t.enums = QStandardPaths_en;
     t.numEnums = 2;
     return t;
@@ -318,9 +318,9 @@ Tables QStorageInfo_tables()
     t.destroy = &destroy<QStorageInfo>;
     t.equal = &equal<QStorageInfo>;
     t.constructors = QStorageInfo_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QStorageInfo_c));
     t.methods = QStorageInfo_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QStorageInfo_m));
     return t;
 }
 class WexelClass_QStorageInfo : public BindingClass
@@ -363,9 +363,9 @@ Tables QStringEncoder_tables()
     t.superName = "QStringConverter";
     t.destroy = &destroy<QStringEncoder>;
     t.constructors = QStringEncoder_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QStringEncoder_c));
     t.methods = QStringEncoder_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QStringEncoder_m));
     return t;
 }
 class WexelClass_QStringEncoder : public BindingClass
@@ -399,9 +399,9 @@ Tables QStringDecoder_tables()
     t.superName = "QStringConverter";
     t.destroy = &destroy<QStringDecoder>;
     t.constructors = QStringDecoder_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QStringDecoder_c));
     t.methods = QStringDecoder_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QStringDecoder_m));
     return t;
 }
 class WexelClass_QStringDecoder : public BindingClass
@@ -473,9 +473,9 @@ Tables QStringListModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QStringListModel_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QStringListModel_c));
     t.methods = QStringListModel_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QStringListModel_m));
     return t;
 }
 const PropertyRow QStringListModel_p[] = {
@@ -543,9 +543,9 @@ Tables QSystemSemaphore_tables()
     Tables t;
     t.destroy = &destroy<QSystemSemaphore>;
     t.constructors = QSystemSemaphore_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QSystemSemaphore_c));
     t.methods = QSystemSemaphore_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QSystemSemaphore_m));
     t.enums = QSystemSemaphore_en;
     t.numEnums = 2;
     return t;
@@ -592,9 +592,9 @@ Tables QTemporaryDir_tables()
     Tables t;
     t.destroy = &destroy<QTemporaryDir>;
     t.constructors = QTemporaryDir_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTemporaryDir_c));
     t.methods = QTemporaryDir_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QTemporaryDir_m));
     return t;
 }
 const PropertyRow QTemporaryDir_p[] = {
@@ -654,9 +654,9 @@ Tables QTemporaryFile_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTemporaryFile_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTemporaryFile_c));
     t.methods = QTemporaryFile_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QTemporaryFile_m));
     return t;
 }
 const PropertyRow QTemporaryFile_p[] = {
@@ -740,9 +740,9 @@ Tables QTextBoundaryFinder_tables()
     Tables t;
     t.destroy = &destroy<QTextBoundaryFinder>;
     t.constructors = QTextBoundaryFinder_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QTextBoundaryFinder_c));
     t.methods = QTextBoundaryFinder_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QTextBoundaryFinder_m));
     t.enums = QTextBoundaryFinder_en;
     t.numEnums = 2;
     return t;
@@ -862,9 +862,9 @@ Tables QTimeLine_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTimeLine_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QTimeLine_c));
     t.methods = QTimeLine_m;
-    t.numMethods = 30;
+    t.numMethods = int(std::size(QTimeLine_m));
     t.enums = QTimeLine_en;
     t.numEnums = 2;
     return t;
@@ -951,9 +951,9 @@ Tables QTimer_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTimer_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTimer_c));
     t.methods = QTimer_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QTimer_m));
     return t;
 }
 const PropertyRow QTimer_p[] = {
@@ -1080,9 +1080,9 @@ Tables QTimeZone_tables()
     t.destroy = &destroy<QTimeZone>;
     t.equal = &equal<QTimeZone>;
     t.constructors = QTimeZone_c;
-    t.numConstructors = 7;
+    t.numConstructors = int(std::size(QTimeZone_c));
     t.methods = QTimeZone_m;
-    t.numMethods = 34;
+    t.numMethods = int(std::size(QTimeZone_m));
     t.enums = QTimeZone_en;
     t.numEnums = 2;
     return t;
@@ -1157,9 +1157,9 @@ Tables QTranslator_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTranslator_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTranslator_c));
     t.methods = QTranslator_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QTranslator_m));
     return t;
 }
 class WexelClass_QTranslator : public BindingClass
@@ -1243,9 +1243,9 @@ Tables QTransposeProxyModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTransposeProxyModel_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTransposeProxyModel_c));
     t.methods = QTransposeProxyModel_m;
-    t.numMethods = 30;
+    t.numMethods = int(std::size(QTransposeProxyModel_m));
     return t;
 }
 class WexelClass_QTransposeProxyModel : public BindingClass
@@ -1315,9 +1315,9 @@ Tables QUrlQuery_tables()
     t.destroy = &destroy<QUrlQuery>;
     t.equal = &equal<QUrlQuery>;
     t.constructors = QUrlQuery_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QUrlQuery_c));
     t.methods = QUrlQuery_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QUrlQuery_m));
     return t;
 }
 const PropertyRow QUrlQuery_p[] = {
@@ -1364,9 +1364,9 @@ Tables QWaitCondition_tables()
     Tables t;
     t.destroy = &destroy<QWaitCondition>;
     t.constructors = QWaitCondition_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QWaitCondition_c));
     t.methods = QWaitCondition_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QWaitCondition_m));
     return t;
 }
 class WexelClass_QWaitCondition : public BindingClass
@@ -1402,9 +1402,9 @@ Tables QXmlStreamAttribute_tables()
     t.destroy = &destroy<QXmlStreamAttribute>;
     t.equal = &equal<QXmlStreamAttribute>;
     t.constructors = QXmlStreamAttribute_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QXmlStreamAttribute_c));
     t.methods = QXmlStreamAttribute_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QXmlStreamAttribute_m));
     return t;
 }
 class WexelClass_QXmlStreamAttribute : public BindingClass
@@ -1443,9 +1443,9 @@ Tables QXmlStreamAttributes_tables()
     Tables t;
     t.destroy = &destroy<QXmlStreamAttributes>;
     t.constructors = QXmlStreamAttributes_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QXmlStreamAttributes_c));
     t.methods = QXmlStreamAttributes_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QXmlStreamAttributes_m));
     return t;
 }
 class WexelClass_QXmlStreamAttributes : public BindingClass
@@ -1471,9 +1471,9 @@ Tables QXmlStreamNamespaceDeclaration_tables()
     t.destroy = &destroy<QXmlStreamNamespaceDeclaration>;
     t.equal = &equal<QXmlStreamNamespaceDeclaration>;
     t.constructors = QXmlStreamNamespaceDeclaration_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QXmlStreamNamespaceDeclaration_c));
     t.methods = QXmlStreamNamespaceDeclaration_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QXmlStreamNamespaceDeclaration_m));
     return t;
 }
 class WexelClass_QXmlStreamNamespaceDeclaration : public BindingClass
@@ -1499,9 +1499,9 @@ Tables QXmlStreamNotationDeclaration_tables()
     t.destroy = &destroy<QXmlStreamNotationDeclaration>;
     t.equal = &equal<QXmlStreamNotationDeclaration>;
     t.constructors = QXmlStreamNotationDeclaration_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QXmlStreamNotationDeclaration_c));
     t.methods = QXmlStreamNotationDeclaration_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QXmlStreamNotationDeclaration_m));
     return t;
 }
 class WexelClass_QXmlStreamNotationDeclaration : public BindingClass
@@ -1531,9 +1531,9 @@ Tables QXmlStreamEntityDeclaration_tables()
     t.destroy = &destroy<QXmlStreamEntityDeclaration>;
     t.equal = &equal<QXmlStreamEntityDeclaration>;
     t.constructors = QXmlStreamEntityDeclaration_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QXmlStreamEntityDeclaration_c));
     t.methods = QXmlStreamEntityDeclaration_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QXmlStreamEntityDeclaration_m));
     return t;
 }
 class WexelClass_QXmlStreamEntityDeclaration : public BindingClass
@@ -1552,7 +1552,7 @@ Tables QXmlStreamEntityResolver_tables()
     Tables t;
     t.destroy = &destroy<QXmlStreamEntityResolver>;
     t.methods = QXmlStreamEntityResolver_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QXmlStreamEntityResolver_m));
     return t;
 }
 class WexelClass_QXmlStreamEntityResolver : public BindingClass
@@ -1725,9 +1725,9 @@ Tables QXmlStreamReader_tables()
     Tables t;
     t.destroy = &destroy<QXmlStreamReader>;
     t.constructors = QXmlStreamReader_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QXmlStreamReader_c));
     t.methods = QXmlStreamReader_m;
-    t.numMethods = 58;
+    t.numMethods = int(std::size(QXmlStreamReader_m));
     t.enums = QXmlStreamReader_en;
     t.numEnums = 3;
     return t;
@@ -1831,9 +1831,9 @@ Tables QXmlStreamWriter_tables()
     Tables t;
     t.destroy = &destroy<QXmlStreamWriter>;
     t.constructors = QXmlStreamWriter_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QXmlStreamWriter_c));
     t.methods = QXmlStreamWriter_m;
-    t.numMethods = 33;
+    t.numMethods = int(std::size(QXmlStreamWriter_m));
     return t;
 }
 const PropertyRow QXmlStreamWriter_p[] = {

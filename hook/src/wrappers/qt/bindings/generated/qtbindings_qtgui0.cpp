@@ -67,7 +67,7 @@ Tables QPaintDevice_tables()
     Tables t;
     t.destroy = &destroy<QPaintDevice>;
     t.methods = QPaintDevice_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QPaintDevice_m));
     t.enums = QPaintDevice_en;
     t.numEnums = 1;
     return t;
@@ -132,9 +132,9 @@ Tables QRgba64_tables()
     Tables t;
     t.destroy = &destroy<QRgba64>;
     t.constructors = QRgba64_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QRgba64_c));
     t.methods = QRgba64_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QRgba64_m));
     return t;
 }
 const PropertyRow QRgba64_p[] = {
@@ -449,9 +449,9 @@ Tables QColor_tables()
     t.destroy = &destroy<QColor>;
     t.equal = &equal<QColor>;
     t.constructors = QColor_c;
-    t.numConstructors = 13;
+    t.numConstructors = int(std::size(QColor_c));
     t.methods = QColor_m;
-    t.numMethods = 122;
+    t.numMethods = int(std::size(QColor_m));
     t.enums = QColor_en;
     t.numEnums = 2;
     return t;
@@ -602,9 +602,9 @@ Tables QPixelFormat_tables()
     t.destroy = &destroy<QPixelFormat>;
     t.equal = &equal<QPixelFormat>;
     t.constructors = QPixelFormat_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QPixelFormat_c));
     t.methods = QPixelFormat_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QPixelFormat_m));
     t.enums = QPixelFormat_en;
     t.numEnums = 7;
     return t;
@@ -673,9 +673,9 @@ Tables QPolygon_tables()
     Tables t;
     t.destroy = &destroy<QPolygon>;
     t.constructors = QPolygon_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QPolygon_c));
     t.methods = QPolygon_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QPolygon_m));
     return t;
 }
 class WexelClass_QPolygon : public BindingClass
@@ -728,9 +728,9 @@ Tables QPolygonF_tables()
     Tables t;
     t.destroy = &destroy<QPolygonF>;
     t.constructors = QPolygonF_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QPolygonF_c));
     t.methods = QPolygonF_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QPolygonF_m));
     return t;
 }
 class WexelClass_QPolygonF : public BindingClass
@@ -823,9 +823,9 @@ Tables QRegion_tables()
     t.destroy = &destroy<QRegion>;
     t.equal = &equal<QRegion>;
     t.constructors = QRegion_c;
-    t.numConstructors = 10;
+    t.numConstructors = int(std::size(QRegion_c));
     t.methods = QRegion_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QRegion_m));
     t.enums = QRegion_en;
     t.numEnums = 1;
     return t;
@@ -966,9 +966,9 @@ Tables QTransform_tables()
     t.destroy = &destroy<QTransform>;
     t.equal = &equal<QTransform>;
     t.constructors = QTransform_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QTransform_c));
     t.methods = QTransform_m;
-    t.numMethods = 50;
+    t.numMethods = int(std::size(QTransform_m));
     t.enums = QTransform_en;
     t.numEnums = 1;
     return t;
@@ -1292,9 +1292,9 @@ Tables QImage_tables()
     t.destroy = &destroy<QImage>;
     t.equal = &equal<QImage>;
     t.constructors = QImage_c;
-    t.numConstructors = 7;
+    t.numConstructors = int(std::size(QImage_c));
     t.methods = QImage_m;
-    t.numMethods = 140;
+    t.numMethods = int(std::size(QImage_m));
     t.enums = QImage_en;
     t.numEnums = 2;
     return t;
@@ -1486,9 +1486,9 @@ Tables QPixmap_tables()
     t.superName = "QPaintDevice";
     t.destroy = &destroy<QPixmap>;
     t.constructors = QPixmap_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QPixmap_c));
     t.methods = QPixmap_m;
-    t.numMethods = 71;
+    t.numMethods = int(std::size(QPixmap_m));
     return t;
 }
 const PropertyRow QPixmap_p[] = {
@@ -1644,9 +1644,9 @@ Tables QIcon_tables()
     Tables t;
     t.destroy = &destroy<QIcon>;
     t.constructors = QIcon_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QIcon_c));
     t.methods = QIcon_m;
-    t.numMethods = 52;
+    t.numMethods = int(std::size(QIcon_m));
     t.enums = QIcon_en;
     t.numEnums = 2;
     return t;
@@ -1693,9 +1693,9 @@ Tables QAbstractFileIconProvider_tables()
     Tables t;
     t.destroy = &destroy<QAbstractFileIconProvider>;
     t.constructors = QAbstractFileIconProvider_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QAbstractFileIconProvider_c));
     t.methods = QAbstractFileIconProvider_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QAbstractFileIconProvider_m));
     t.enums = QAbstractFileIconProvider_en;
     t.numEnums = 2;
     return t;
@@ -1767,9 +1767,9 @@ Tables QVector2D_tables()
     t.destroy = &destroy<QVector2D>;
     t.equal = &equal<QVector2D>;
     t.constructors = QVector2D_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QVector2D_c));
     t.methods = QVector2D_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QVector2D_m));
     return t;
 }
 const PropertyRow QVector2D_p[] = {
@@ -1860,9 +1860,9 @@ Tables QVector3D_tables()
     t.destroy = &destroy<QVector3D>;
     t.equal = &equal<QVector3D>;
     t.constructors = QVector3D_c;
-    t.numConstructors = 7;
+    t.numConstructors = int(std::size(QVector3D_c));
     t.methods = QVector3D_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QVector3D_m));
     return t;
 }
 const PropertyRow QVector3D_p[] = {
@@ -1946,9 +1946,9 @@ Tables QVector4D_tables()
     t.destroy = &destroy<QVector4D>;
     t.equal = &equal<QVector4D>;
     t.constructors = QVector4D_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QVector4D_c));
     t.methods = QVector4D_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QVector4D_m));
     return t;
 }
 const PropertyRow QVector4D_p[] = {
@@ -2077,7 +2077,7 @@ Tables QScreen_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QScreen_m;
-    t.numMethods = 50;
+    t.numMethods = int(std::size(QScreen_m));
     return t;
 }
 const PropertyRow QScreen_p[] = {
@@ -2173,9 +2173,9 @@ Tables QInputDevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QInputDevice_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QInputDevice_c));
     t.methods = QInputDevice_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QInputDevice_m));
     t.enums = QInputDevice_en;
     t.numEnums = 2;
     return t;
@@ -2217,9 +2217,9 @@ Tables QPointingDeviceUniqueId_tables()
     t.destroy = &destroy<QPointingDeviceUniqueId>;
     t.equal = &equal<QPointingDeviceUniqueId>;
     t.constructors = QPointingDeviceUniqueId_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPointingDeviceUniqueId_c));
     t.methods = QPointingDeviceUniqueId_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QPointingDeviceUniqueId_m));
     return t;
 }
 const PropertyRow QPointingDeviceUniqueId_p[] = {
@@ -2283,9 +2283,9 @@ Tables QPointingDevice_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPointingDevice_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QPointingDevice_c));
     t.methods = QPointingDevice_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QPointingDevice_m));
     t.enums = QPointingDevice_en;
     t.numEnums = 2;
     return t;
@@ -2390,9 +2390,9 @@ Tables QEventPoint_tables()
     t.destroy = &destroy<QEventPoint>;
     t.equal = &equal<QEventPoint>;
     t.constructors = QEventPoint_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QEventPoint_c));
     t.methods = QEventPoint_m;
-    t.numMethods = 29;
+    t.numMethods = int(std::size(QEventPoint_m));
     t.enums = QEventPoint_en;
     t.numEnums = 1;
     return t;
@@ -2515,9 +2515,9 @@ Tables QKeySequence_tables()
     t.destroy = &destroy<QKeySequence>;
     t.equal = &equal<QKeySequence>;
     t.constructors = QKeySequence_c;
-    t.numConstructors = 13;
+    t.numConstructors = int(std::size(QKeySequence_c));
     t.methods = QKeySequence_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QKeySequence_m));
     t.enums = QKeySequence_en;
     t.numEnums = 3;
     return t;
@@ -2555,9 +2555,9 @@ Tables QInputEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QInputEvent>;
     t.constructors = QInputEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QInputEvent_c));
     t.methods = QInputEvent_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QInputEvent_m));
     return t;
 }
 const PropertyRow QInputEvent_p[] = {
@@ -2628,9 +2628,9 @@ Tables QPointerEvent_tables()
     t.superName = "QInputEvent";
     t.destroy = &destroy<QPointerEvent>;
     t.constructors = QPointerEvent_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QPointerEvent_c));
     t.methods = QPointerEvent_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QPointerEvent_m));
     return t;
 }
 class WexelClass_QPointerEvent : public BindingClass
@@ -2669,7 +2669,7 @@ Tables QSinglePointEvent_tables()
     t.metaObject = &QSinglePointEvent::staticMetaObject;
     t.destroy = &destroy<QSinglePointEvent>;
     t.methods = QSinglePointEvent_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QSinglePointEvent_m));
     return t;
 }
 const PropertyRow QSinglePointEvent_p[] = {
@@ -2701,9 +2701,9 @@ Tables QEnterEvent_tables()
     t.superName = "QSinglePointEvent";
     t.destroy = &destroy<QEnterEvent>;
     t.constructors = QEnterEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QEnterEvent_c));
     t.methods = QEnterEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QEnterEvent_m));
     return t;
 }
 class WexelClass_QEnterEvent : public BindingClass
@@ -2741,9 +2741,9 @@ Tables QMouseEvent_tables()
     t.superName = "QSinglePointEvent";
     t.destroy = &destroy<QMouseEvent>;
     t.constructors = QMouseEvent_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QMouseEvent_c));
     t.methods = QMouseEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QMouseEvent_m));
     return t;
 }
 class WexelClass_QMouseEvent : public BindingClass
@@ -2775,9 +2775,9 @@ Tables QHoverEvent_tables()
     t.superName = "QSinglePointEvent";
     t.destroy = &destroy<QHoverEvent>;
     t.constructors = QHoverEvent_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QHoverEvent_c));
     t.methods = QHoverEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QHoverEvent_m));
     return t;
 }
 class WexelClass_QHoverEvent : public BindingClass
@@ -2824,9 +2824,9 @@ Tables QWheelEvent_tables()
     t.metaObject = &QWheelEvent::staticMetaObject;
     t.destroy = &destroy<QWheelEvent>;
     t.constructors = QWheelEvent_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QWheelEvent_c));
     t.methods = QWheelEvent_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QWheelEvent_m));
     return t;
 }
 const PropertyRow QWheelEvent_p[] = {
@@ -2871,9 +2871,9 @@ Tables QTabletEvent_tables()
     t.superName = "QSinglePointEvent";
     t.destroy = &destroy<QTabletEvent>;
     t.constructors = QTabletEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTabletEvent_c));
     t.methods = QTabletEvent_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QTabletEvent_m));
     return t;
 }
 class WexelClass_QTabletEvent : public BindingClass
@@ -2905,9 +2905,9 @@ Tables QNativeGestureEvent_tables()
     t.superName = "QSinglePointEvent";
     t.destroy = &destroy<QNativeGestureEvent>;
     t.constructors = QNativeGestureEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QNativeGestureEvent_c));
     t.methods = QNativeGestureEvent_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QNativeGestureEvent_m));
     return t;
 }
 class WexelClass_QNativeGestureEvent : public BindingClass
@@ -2965,9 +2965,9 @@ Tables QKeyEvent_tables()
     t.superName = "QInputEvent";
     t.destroy = &destroy<QKeyEvent>;
     t.constructors = QKeyEvent_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QKeyEvent_c));
     t.methods = QKeyEvent_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QKeyEvent_m));
     return t;
 }
 class WexelClass_QKeyEvent : public BindingClass
@@ -2997,9 +2997,9 @@ Tables QFocusEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QFocusEvent>;
     t.constructors = QFocusEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFocusEvent_c));
     t.methods = QFocusEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QFocusEvent_m));
     return t;
 }
 class WexelClass_QFocusEvent : public BindingClass
@@ -3027,9 +3027,9 @@ Tables QPaintEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QPaintEvent>;
     t.constructors = QPaintEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPaintEvent_c));
     t.methods = QPaintEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QPaintEvent_m));
     return t;
 }
 class WexelClass_QPaintEvent : public BindingClass
@@ -3055,9 +3055,9 @@ Tables QMoveEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QMoveEvent>;
     t.constructors = QMoveEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QMoveEvent_c));
     t.methods = QMoveEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QMoveEvent_m));
     return t;
 }
 class WexelClass_QMoveEvent : public BindingClass
@@ -3079,9 +3079,9 @@ Tables QExposeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QExposeEvent>;
     t.constructors = QExposeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QExposeEvent_c));
     t.methods = QExposeEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QExposeEvent_m));
     return t;
 }
 class WexelClass_QExposeEvent : public BindingClass
@@ -3112,9 +3112,9 @@ Tables QPlatformSurfaceEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QPlatformSurfaceEvent>;
     t.constructors = QPlatformSurfaceEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPlatformSurfaceEvent_c));
     t.methods = QPlatformSurfaceEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QPlatformSurfaceEvent_m));
     t.enums = QPlatformSurfaceEvent_en;
     t.numEnums = 1;
     return t;
@@ -3142,9 +3142,9 @@ Tables QResizeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QResizeEvent>;
     t.constructors = QResizeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QResizeEvent_c));
     t.methods = QResizeEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QResizeEvent_m));
     return t;
 }
 class WexelClass_QResizeEvent : public BindingClass
@@ -3166,9 +3166,9 @@ Tables QCloseEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QCloseEvent>;
     t.constructors = QCloseEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCloseEvent_c));
     t.methods = QCloseEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QCloseEvent_m));
     return t;
 }
 class WexelClass_QCloseEvent : public BindingClass
@@ -3190,9 +3190,9 @@ Tables QIconDragEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QIconDragEvent>;
     t.constructors = QIconDragEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QIconDragEvent_c));
     t.methods = QIconDragEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QIconDragEvent_m));
     return t;
 }
 class WexelClass_QIconDragEvent : public BindingClass
@@ -3214,9 +3214,9 @@ Tables QShowEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QShowEvent>;
     t.constructors = QShowEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QShowEvent_c));
     t.methods = QShowEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QShowEvent_m));
     return t;
 }
 class WexelClass_QShowEvent : public BindingClass
@@ -3238,9 +3238,9 @@ Tables QHideEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QHideEvent>;
     t.constructors = QHideEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QHideEvent_c));
     t.methods = QHideEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QHideEvent_m));
     return t;
 }
 class WexelClass_QHideEvent : public BindingClass
@@ -3286,9 +3286,9 @@ Tables QContextMenuEvent_tables()
     t.superName = "QInputEvent";
     t.destroy = &destroy<QContextMenuEvent>;
     t.constructors = QContextMenuEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QContextMenuEvent_c));
     t.methods = QContextMenuEvent_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QContextMenuEvent_m));
     t.enums = QContextMenuEvent_en;
     t.numEnums = 1;
     return t;
@@ -3336,9 +3336,9 @@ Tables QInputMethodEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QInputMethodEvent>;
     t.constructors = QInputMethodEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QInputMethodEvent_c));
     t.methods = QInputMethodEvent_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QInputMethodEvent_m));
     t.enums = QInputMethodEvent_en;
     t.numEnums = 1;
     return t;
@@ -3367,7 +3367,7 @@ Tables QInputMethodEvent__Attribute_tables()
     Tables t;
     t.destroy = &destroy<QInputMethodEvent::Attribute>;
     t.constructors = QInputMethodEvent__Attribute_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QInputMethodEvent__Attribute_c));
     return t;
 }
 class WexelClass_QInputMethodEvent__Attribute : public BindingClass
@@ -3395,9 +3395,9 @@ Tables QInputMethodQueryEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QInputMethodQueryEvent>;
     t.constructors = QInputMethodQueryEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QInputMethodQueryEvent_c));
     t.methods = QInputMethodQueryEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QInputMethodQueryEvent_m));
     return t;
 }
 class WexelClass_QInputMethodQueryEvent : public BindingClass
@@ -3441,9 +3441,9 @@ Tables QDropEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QDropEvent>;
     t.constructors = QDropEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QDropEvent_c));
     t.methods = QDropEvent_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QDropEvent_m));
     return t;
 }
 const PropertyRow QDropEvent_p[] = {
@@ -3485,9 +3485,9 @@ Tables QDragMoveEvent_tables()
     t.superName = "QDropEvent";
     t.destroy = &destroy<QDragMoveEvent>;
     t.constructors = QDragMoveEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QDragMoveEvent_c));
     t.methods = QDragMoveEvent_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QDragMoveEvent_m));
     return t;
 }
 class WexelClass_QDragMoveEvent : public BindingClass
@@ -3509,9 +3509,9 @@ Tables QDragEnterEvent_tables()
     t.superName = "QDragMoveEvent";
     t.destroy = &destroy<QDragEnterEvent>;
     t.constructors = QDragEnterEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QDragEnterEvent_c));
     t.methods = QDragEnterEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QDragEnterEvent_m));
     return t;
 }
 class WexelClass_QDragEnterEvent : public BindingClass
@@ -3533,9 +3533,9 @@ Tables QDragLeaveEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QDragLeaveEvent>;
     t.constructors = QDragLeaveEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QDragLeaveEvent_c));
     t.methods = QDragLeaveEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QDragLeaveEvent_m));
     return t;
 }
 class WexelClass_QDragLeaveEvent : public BindingClass
@@ -3569,9 +3569,9 @@ Tables QHelpEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QHelpEvent>;
     t.constructors = QHelpEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QHelpEvent_c));
     t.methods = QHelpEvent_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QHelpEvent_m));
     return t;
 }
 class WexelClass_QHelpEvent : public BindingClass
@@ -3595,9 +3595,9 @@ Tables QStatusTipEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QStatusTipEvent>;
     t.constructors = QStatusTipEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QStatusTipEvent_c));
     t.methods = QStatusTipEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QStatusTipEvent_m));
     return t;
 }
 class WexelClass_QStatusTipEvent : public BindingClass
@@ -3621,9 +3621,9 @@ Tables QWhatsThisClickedEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QWhatsThisClickedEvent>;
     t.constructors = QWhatsThisClickedEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QWhatsThisClickedEvent_c));
     t.methods = QWhatsThisClickedEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QWhatsThisClickedEvent_m));
     return t;
 }
 class WexelClass_QWhatsThisClickedEvent : public BindingClass
@@ -3651,9 +3651,9 @@ Tables QActionEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QActionEvent>;
     t.constructors = QActionEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QActionEvent_c));
     t.methods = QActionEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QActionEvent_m));
     return t;
 }
 class WexelClass_QActionEvent : public BindingClass
@@ -3683,9 +3683,9 @@ Tables QFileOpenEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QFileOpenEvent>;
     t.constructors = QFileOpenEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFileOpenEvent_c));
     t.methods = QFileOpenEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QFileOpenEvent_m));
     return t;
 }
 class WexelClass_QFileOpenEvent : public BindingClass
@@ -3709,9 +3709,9 @@ Tables QToolBarChangeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QToolBarChangeEvent>;
     t.constructors = QToolBarChangeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QToolBarChangeEvent_c));
     t.methods = QToolBarChangeEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QToolBarChangeEvent_m));
     return t;
 }
 class WexelClass_QToolBarChangeEvent : public BindingClass
@@ -3741,9 +3741,9 @@ Tables QShortcutEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QShortcutEvent>;
     t.constructors = QShortcutEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QShortcutEvent_c));
     t.methods = QShortcutEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QShortcutEvent_m));
     return t;
 }
 class WexelClass_QShortcutEvent : public BindingClass
@@ -3771,9 +3771,9 @@ Tables QWindowStateChangeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QWindowStateChangeEvent>;
     t.constructors = QWindowStateChangeEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QWindowStateChangeEvent_c));
     t.methods = QWindowStateChangeEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QWindowStateChangeEvent_m));
     return t;
 }
 class WexelClass_QWindowStateChangeEvent : public BindingClass
@@ -3811,9 +3811,9 @@ Tables QTouchEvent_tables()
     t.superName = "QPointerEvent";
     t.destroy = &destroy<QTouchEvent>;
     t.constructors = QTouchEvent_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTouchEvent_c));
     t.methods = QTouchEvent_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QTouchEvent_m));
     return t;
 }
 class WexelClass_QTouchEvent : public BindingClass
@@ -3849,9 +3849,9 @@ Tables QScrollPrepareEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QScrollPrepareEvent>;
     t.constructors = QScrollPrepareEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QScrollPrepareEvent_c));
     t.methods = QScrollPrepareEvent_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QScrollPrepareEvent_m));
     return t;
 }
 const PropertyRow QScrollPrepareEvent_p[] = {
@@ -3897,9 +3897,9 @@ Tables QScrollEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QScrollEvent>;
     t.constructors = QScrollEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QScrollEvent_c));
     t.methods = QScrollEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QScrollEvent_m));
     t.enums = QScrollEvent_en;
     t.numEnums = 1;
     return t;
@@ -3927,9 +3927,9 @@ Tables QScreenOrientationChangeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QScreenOrientationChangeEvent>;
     t.constructors = QScreenOrientationChangeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QScreenOrientationChangeEvent_c));
     t.methods = QScreenOrientationChangeEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QScreenOrientationChangeEvent_m));
     return t;
 }
 class WexelClass_QScreenOrientationChangeEvent : public BindingClass
@@ -3953,9 +3953,9 @@ Tables QApplicationStateChangeEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QApplicationStateChangeEvent>;
     t.constructors = QApplicationStateChangeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QApplicationStateChangeEvent_c));
     t.methods = QApplicationStateChangeEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QApplicationStateChangeEvent_m));
     return t;
 }
 class WexelClass_QApplicationStateChangeEvent : public BindingClass
@@ -4137,9 +4137,9 @@ Tables QFont_tables()
     t.destroy = &destroy<QFont>;
     t.equal = &equal<QFont>;
     t.constructors = QFont_c;
-    t.numConstructors = 11;
+    t.numConstructors = int(std::size(QFont_c));
     t.methods = QFont_m;
-    t.numMethods = 65;
+    t.numMethods = int(std::size(QFont_m));
     t.enums = QFont_en;
     t.numEnums = 9;
     return t;
@@ -4252,7 +4252,7 @@ Tables QFontDatabase_tables()
     t.metaObject = &QFontDatabase::staticMetaObject;
     t.destroy = &destroy<QFontDatabase>;
     t.methods = QFontDatabase_m;
-    t.numMethods = 31;
+    t.numMethods = int(std::size(QFontDatabase_m));
     t.enums = QFontDatabase_en;
     t.numEnums = 2;
     return t;
@@ -4367,9 +4367,9 @@ Tables QRawFont_tables()
     t.destroy = &destroy<QRawFont>;
     t.equal = &equal<QRawFont>;
     t.constructors = QRawFont_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QRawFont_c));
     t.methods = QRawFont_m;
-    t.numMethods = 35;
+    t.numMethods = int(std::size(QRawFont_m));
     t.enums = QRawFont_en;
     t.numEnums = 2;
     return t;
@@ -4457,9 +4457,9 @@ Tables QGlyphRun_tables()
     t.destroy = &destroy<QGlyphRun>;
     t.equal = &equal<QGlyphRun>;
     t.constructors = QGlyphRun_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGlyphRun_c));
     t.methods = QGlyphRun_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QGlyphRun_m));
     t.enums = QGlyphRun_en;
     t.numEnums = 1;
     return t;
@@ -4496,7 +4496,7 @@ Tables QAbstractUndoItem_tables()
     Tables t;
     t.destroy = &destroy<QAbstractUndoItem>;
     t.methods = QAbstractUndoItem_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAbstractUndoItem_m));
     return t;
 }
 class WexelClass_QAbstractUndoItem : public BindingClass
@@ -4772,9 +4772,9 @@ Tables QTextDocument_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTextDocument_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTextDocument_c));
     t.methods = QTextDocument_m;
-    t.numMethods = 113;
+    t.numMethods = int(std::size(QTextDocument_m));
     t.enums = QTextDocument_en;
     t.numEnums = 5;
     return t;
@@ -4886,9 +4886,9 @@ Tables QBrush_tables()
     t.destroy = &destroy<QBrush>;
     t.equal = &equal<QBrush>;
     t.constructors = QBrush_c;
-    t.numConstructors = 12;
+    t.numConstructors = int(std::size(QBrush_c));
     t.methods = QBrush_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QBrush_m));
     return t;
 }
 const PropertyRow QBrush_p[] = {
@@ -4961,9 +4961,9 @@ Tables QGradient_tables()
     t.destroy = &destroy<QGradient>;
     t.equal = &equal<QGradient>;
     t.constructors = QGradient_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGradient_c));
     t.methods = QGradient_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QGradient_m));
     t.enums = QGradient_en;
     t.numEnums = 5;
     return t;
@@ -5011,9 +5011,9 @@ Tables QLinearGradient_tables()
     t.superName = "QGradient";
     t.destroy = &destroy<QLinearGradient>;
     t.constructors = QLinearGradient_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QLinearGradient_c));
     t.methods = QLinearGradient_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QLinearGradient_m));
     return t;
 }
 const PropertyRow QLinearGradient_p[] = {
@@ -5078,9 +5078,9 @@ Tables QRadialGradient_tables()
     t.superName = "QGradient";
     t.destroy = &destroy<QRadialGradient>;
     t.constructors = QRadialGradient_c;
-    t.numConstructors = 7;
+    t.numConstructors = int(std::size(QRadialGradient_c));
     t.methods = QRadialGradient_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QRadialGradient_m));
     return t;
 }
 const PropertyRow QRadialGradient_p[] = {
@@ -5126,9 +5126,9 @@ Tables QConicalGradient_tables()
     t.superName = "QGradient";
     t.destroy = &destroy<QConicalGradient>;
     t.constructors = QConicalGradient_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QConicalGradient_c));
     t.methods = QConicalGradient_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QConicalGradient_m));
     return t;
 }
 const PropertyRow QConicalGradient_p[] = {
@@ -5223,9 +5223,9 @@ Tables QPen_tables()
     t.destroy = &destroy<QPen>;
     t.equal = &equal<QPen>;
     t.constructors = QPen_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QPen_c));
     t.methods = QPen_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QPen_m));
     return t;
 }
 const PropertyRow QPen_p[] = {
@@ -5324,9 +5324,9 @@ Tables QTextOption_tables()
     Tables t;
     t.destroy = &destroy<QTextOption>;
     t.constructors = QTextOption_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QTextOption_c));
     t.methods = QTextOption_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QTextOption_m));
     t.enums = QTextOption_en;
     t.numEnums = 3;
     return t;
@@ -5365,7 +5365,7 @@ Tables QTextOption__Tab_tables()
     t.destroy = &destroy<QTextOption::Tab>;
     t.equal = &equal<QTextOption::Tab>;
     t.constructors = QTextOption__Tab_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QTextOption__Tab_c));
     return t;
 }
 class WexelClass_QTextOption__Tab : public BindingClass
@@ -5401,9 +5401,9 @@ Tables QTextLength_tables()
     t.destroy = &destroy<QTextLength>;
     t.equal = &equal<QTextLength>;
     t.constructors = QTextLength_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTextLength_c));
     t.methods = QTextLength_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QTextLength_m));
     t.enums = QTextLength_en;
     t.numEnums = 1;
     return t;
@@ -5533,9 +5533,9 @@ Tables QTextFormat_tables()
     t.destroy = &destroy<QTextFormat>;
     t.equal = &equal<QTextFormat>;
     t.constructors = QTextFormat_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QTextFormat_c));
     t.methods = QTextFormat_m;
-    t.numMethods = 46;
+    t.numMethods = int(std::size(QTextFormat_m));
     t.enums = QTextFormat_en;
     t.numEnums = 4;
     return t;
@@ -5731,9 +5731,9 @@ Tables QTextCharFormat_tables()
     t.superName = "QTextFormat";
     t.destroy = &destroy<QTextCharFormat>;
     t.constructors = QTextCharFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextCharFormat_c));
     t.methods = QTextCharFormat_m;
-    t.numMethods = 67;
+    t.numMethods = int(std::size(QTextCharFormat_m));
     t.enums = QTextCharFormat_en;
     t.numEnums = 3;
     return t;
@@ -5868,9 +5868,9 @@ Tables QTextBlockFormat_tables()
     t.superName = "QTextFormat";
     t.destroy = &destroy<QTextBlockFormat>;
     t.constructors = QTextBlockFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextBlockFormat_c));
     t.methods = QTextBlockFormat_m;
-    t.numMethods = 29;
+    t.numMethods = int(std::size(QTextBlockFormat_m));
     t.enums = QTextBlockFormat_en;
     t.numEnums = 2;
     return t;
@@ -5943,9 +5943,9 @@ Tables QTextListFormat_tables()
     t.superName = "QTextFormat";
     t.destroy = &destroy<QTextListFormat>;
     t.constructors = QTextListFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextListFormat_c));
     t.methods = QTextListFormat_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QTextListFormat_m));
     t.enums = QTextListFormat_en;
     t.numEnums = 1;
     return t;
@@ -5996,9 +5996,9 @@ Tables QTextImageFormat_tables()
     t.superName = "QTextCharFormat";
     t.destroy = &destroy<QTextImageFormat>;
     t.constructors = QTextImageFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextImageFormat_c));
     t.methods = QTextImageFormat_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QTextImageFormat_m));
     return t;
 }
 const PropertyRow QTextImageFormat_p[] = {
@@ -6109,9 +6109,9 @@ Tables QTextFrameFormat_tables()
     t.superName = "QTextFormat";
     t.destroy = &destroy<QTextFrameFormat>;
     t.constructors = QTextFrameFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextFrameFormat_c));
     t.methods = QTextFrameFormat_m;
-    t.numMethods = 29;
+    t.numMethods = int(std::size(QTextFrameFormat_m));
     t.enums = QTextFrameFormat_en;
     t.numEnums = 2;
     return t;
@@ -6185,9 +6185,9 @@ Tables QTextTableFormat_tables()
     t.superName = "QTextFrameFormat";
     t.destroy = &destroy<QTextTableFormat>;
     t.constructors = QTextTableFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextTableFormat_c));
     t.methods = QTextTableFormat_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QTextTableFormat_m));
     return t;
 }
 const PropertyRow QTextTableFormat_p[] = {
@@ -6295,9 +6295,9 @@ Tables QTextTableCellFormat_tables()
     t.superName = "QTextCharFormat";
     t.destroy = &destroy<QTextTableCellFormat>;
     t.constructors = QTextTableCellFormat_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextTableCellFormat_c));
     t.methods = QTextTableCellFormat_m;
-    t.numMethods = 37;
+    t.numMethods = int(std::size(QTextTableCellFormat_m));
     return t;
 }
 const PropertyRow QTextTableCellFormat_p[] = {
@@ -6536,9 +6536,9 @@ Tables QTextCursor_tables()
     t.destroy = &destroy<QTextCursor>;
     t.equal = &equal<QTextCursor>;
     t.constructors = QTextCursor_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QTextCursor_c));
     t.methods = QTextCursor_m;
-    t.numMethods = 73;
+    t.numMethods = int(std::size(QTextCursor_m));
     t.enums = QTextCursor_en;
     t.numEnums = 3;
     return t;
@@ -6599,9 +6599,9 @@ Tables QTextInlineObject_tables()
     Tables t;
     t.destroy = &destroy<QTextInlineObject>;
     t.constructors = QTextInlineObject_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextInlineObject_c));
     t.methods = QTextInlineObject_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QTextInlineObject_m));
     return t;
 }
 const PropertyRow QTextInlineObject_p[] = {
@@ -6735,9 +6735,9 @@ Tables QTextLayout_tables()
     Tables t;
     t.destroy = &destroy<QTextLayout>;
     t.constructors = QTextLayout_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QTextLayout_c));
     t.methods = QTextLayout_m;
-    t.numMethods = 45;
+    t.numMethods = int(std::size(QTextLayout_m));
     t.enums = QTextLayout_en;
     t.numEnums = 1;
     return t;
@@ -6860,9 +6860,9 @@ Tables QTextLine_tables()
     Tables t;
     t.destroy = &destroy<QTextLine>;
     t.constructors = QTextLine_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextLine_c));
     t.methods = QTextLine_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QTextLine_m));
     t.enums = QTextLine_en;
     t.numEnums = 2;
     return t;
@@ -6990,9 +6990,9 @@ Tables QPalette_tables()
     t.destroy = &destroy<QPalette>;
     t.equal = &equal<QPalette>;
     t.constructors = QPalette_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QPalette_c));
     t.methods = QPalette_m;
-    t.numMethods = 39;
+    t.numMethods = int(std::size(QPalette_m));
     t.enums = QPalette_en;
     t.numEnums = 2;
     return t;
@@ -7069,7 +7069,7 @@ Tables QAbstractTextDocumentLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractTextDocumentLayout_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QAbstractTextDocumentLayout_m));
     return t;
 }
 const PropertyRow QAbstractTextDocumentLayout_p[] = {
@@ -7105,7 +7105,7 @@ Tables QAbstractTextDocumentLayout__PaintContext_tables()
     Tables t;
     t.destroy = &destroy<QAbstractTextDocumentLayout::PaintContext>;
     t.constructors = QAbstractTextDocumentLayout__PaintContext_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QAbstractTextDocumentLayout__PaintContext_c));
     return t;
 }
 class WexelClass_QAbstractTextDocumentLayout__PaintContext : public BindingClass
@@ -7124,7 +7124,7 @@ Tables QTextObjectInterface_tables()
     Tables t;
     t.destroy = &destroy<QTextObjectInterface>;
     t.methods = QTextObjectInterface_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QTextObjectInterface_m));
     return t;
 }
 class WexelClass_QTextObjectInterface : public BindingClass
@@ -7206,7 +7206,7 @@ Tables QAccessible_tables()
     t.metaObject = &QAccessible::staticMetaObject;
     t.destroy = &destroy<QAccessible>;
     t.methods = QAccessible_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QAccessible_m));
     t.enums = QAccessible_en;
     t.numEnums = 6;
     return t;
@@ -7226,7 +7226,7 @@ Tables QAccessible__State_tables()
     t.destroy = &destroy<QAccessible::State>;
     t.equal = &equal<QAccessible::State>;
     t.constructors = QAccessible__State_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QAccessible__State_c));
     return t;
 }
 class WexelClass_QAccessible__State : public BindingClass
@@ -7243,7 +7243,7 @@ Tables QAccessible__ActivationObserver_tables()
     Tables t;
     t.destroy = &destroy<QAccessible::ActivationObserver>;
     t.methods = QAccessible__ActivationObserver_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QAccessible__ActivationObserver_m));
     return t;
 }
 class WexelClass_QAccessible__ActivationObserver : public BindingClass
@@ -7309,7 +7309,7 @@ Tables QAccessibleInterface_tables()
 {
     Tables t;
     t.methods = QAccessibleInterface_m;
-    t.numMethods = 26;
+    t.numMethods = int(std::size(QAccessibleInterface_m));
     return t;
 }
 class WexelClass_QAccessibleInterface : public BindingClass
@@ -7356,7 +7356,7 @@ Tables QAccessibleTextInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleTextInterface>;
     t.methods = QAccessibleTextInterface_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QAccessibleTextInterface_m));
     return t;
 }
 const PropertyRow QAccessibleTextInterface_p[] = {
@@ -7385,7 +7385,7 @@ Tables QAccessibleEditableTextInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleEditableTextInterface>;
     t.methods = QAccessibleEditableTextInterface_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QAccessibleEditableTextInterface_m));
     return t;
 }
 class WexelClass_QAccessibleEditableTextInterface : public BindingClass
@@ -7410,7 +7410,7 @@ Tables QAccessibleValueInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleValueInterface>;
     t.methods = QAccessibleValueInterface_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QAccessibleValueInterface_m));
     return t;
 }
 const PropertyRow QAccessibleValueInterface_p[] = {
@@ -7449,7 +7449,7 @@ Tables QAccessibleTableCellInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleTableCellInterface>;
     t.methods = QAccessibleTableCellInterface_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QAccessibleTableCellInterface_m));
     return t;
 }
 class WexelClass_QAccessibleTableCellInterface : public BindingClass
@@ -7504,7 +7504,7 @@ Tables QAccessibleTableInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleTableInterface>;
     t.methods = QAccessibleTableInterface_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QAccessibleTableInterface_m));
     return t;
 }
 class WexelClass_QAccessibleTableInterface : public BindingClass
@@ -7555,7 +7555,7 @@ Tables QAccessibleActionInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleActionInterface>;
     t.methods = QAccessibleActionInterface_m;
-    t.numMethods = 18;
+    t.numMethods = int(std::size(QAccessibleActionInterface_m));
     return t;
 }
 class WexelClass_QAccessibleActionInterface : public BindingClass
@@ -7576,7 +7576,7 @@ Tables QAccessibleImageInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleImageInterface>;
     t.methods = QAccessibleImageInterface_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QAccessibleImageInterface_m));
     return t;
 }
 class WexelClass_QAccessibleImageInterface : public BindingClass
@@ -7601,7 +7601,7 @@ Tables QAccessibleHyperlinkInterface_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleHyperlinkInterface>;
     t.methods = QAccessibleHyperlinkInterface_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QAccessibleHyperlinkInterface_m));
     return t;
 }
 class WexelClass_QAccessibleHyperlinkInterface : public BindingClass
@@ -7634,9 +7634,9 @@ Tables QAccessibleEvent_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleEvent>;
     t.constructors = QAccessibleEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleEvent_c));
     t.methods = QAccessibleEvent_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QAccessibleEvent_m));
     return t;
 }
 const PropertyRow QAccessibleEvent_p[] = {
@@ -7668,9 +7668,9 @@ Tables QAccessibleStateChangeEvent_tables()
     t.superName = "QAccessibleEvent";
     t.destroy = &destroy<QAccessibleStateChangeEvent>;
     t.constructors = QAccessibleStateChangeEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleStateChangeEvent_c));
     t.methods = QAccessibleStateChangeEvent_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QAccessibleStateChangeEvent_m));
     return t;
 }
 class WexelClass_QAccessibleStateChangeEvent : public BindingClass
@@ -7696,9 +7696,9 @@ Tables QAccessibleTextCursorEvent_tables()
     t.superName = "QAccessibleEvent";
     t.destroy = &destroy<QAccessibleTextCursorEvent>;
     t.constructors = QAccessibleTextCursorEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleTextCursorEvent_c));
     t.methods = QAccessibleTextCursorEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAccessibleTextCursorEvent_m));
     return t;
 }
 const PropertyRow QAccessibleTextCursorEvent_p[] = {
@@ -7734,9 +7734,9 @@ Tables QAccessibleTextSelectionEvent_tables()
     t.superName = "QAccessibleTextCursorEvent";
     t.destroy = &destroy<QAccessibleTextSelectionEvent>;
     t.constructors = QAccessibleTextSelectionEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleTextSelectionEvent_c));
     t.methods = QAccessibleTextSelectionEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QAccessibleTextSelectionEvent_m));
     return t;
 }
 class WexelClass_QAccessibleTextSelectionEvent : public BindingClass
@@ -7762,9 +7762,9 @@ Tables QAccessibleTextInsertEvent_tables()
     t.superName = "QAccessibleTextCursorEvent";
     t.destroy = &destroy<QAccessibleTextInsertEvent>;
     t.constructors = QAccessibleTextInsertEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleTextInsertEvent_c));
     t.methods = QAccessibleTextInsertEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAccessibleTextInsertEvent_m));
     return t;
 }
 class WexelClass_QAccessibleTextInsertEvent : public BindingClass
@@ -7790,9 +7790,9 @@ Tables QAccessibleTextRemoveEvent_tables()
     t.superName = "QAccessibleTextCursorEvent";
     t.destroy = &destroy<QAccessibleTextRemoveEvent>;
     t.constructors = QAccessibleTextRemoveEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleTextRemoveEvent_c));
     t.methods = QAccessibleTextRemoveEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAccessibleTextRemoveEvent_m));
     return t;
 }
 class WexelClass_QAccessibleTextRemoveEvent : public BindingClass
@@ -7820,9 +7820,9 @@ Tables QAccessibleTextUpdateEvent_tables()
     t.superName = "QAccessibleTextCursorEvent";
     t.destroy = &destroy<QAccessibleTextUpdateEvent>;
     t.constructors = QAccessibleTextUpdateEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleTextUpdateEvent_c));
     t.methods = QAccessibleTextUpdateEvent_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QAccessibleTextUpdateEvent_m));
     return t;
 }
 class WexelClass_QAccessibleTextUpdateEvent : public BindingClass
@@ -7848,9 +7848,9 @@ Tables QAccessibleValueChangeEvent_tables()
     t.superName = "QAccessibleEvent";
     t.destroy = &destroy<QAccessibleValueChangeEvent>;
     t.constructors = QAccessibleValueChangeEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleValueChangeEvent_c));
     t.methods = QAccessibleValueChangeEvent_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAccessibleValueChangeEvent_m));
     return t;
 }
 const PropertyRow QAccessibleValueChangeEvent_p[] = {
@@ -7911,9 +7911,9 @@ Tables QAccessibleTableModelChangeEvent_tables()
     t.superName = "QAccessibleEvent";
     t.destroy = &destroy<QAccessibleTableModelChangeEvent>;
     t.constructors = QAccessibleTableModelChangeEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAccessibleTableModelChangeEvent_c));
     t.methods = QAccessibleTableModelChangeEvent_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QAccessibleTableModelChangeEvent_m));
     t.enums = QAccessibleTableModelChangeEvent_en;
     t.numEnums = 1;
     return t;
@@ -7946,7 +7946,7 @@ Tables QAccessibleBridge_tables()
     Tables t;
     t.destroy = &destroy<QAccessibleBridge>;
     t.methods = QAccessibleBridge_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QAccessibleBridge_m));
     return t;
 }
 class WexelClass_QAccessibleBridge : public BindingClass
@@ -7972,7 +7972,7 @@ Tables QAccessibleBridgePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAccessibleBridgePlugin_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QAccessibleBridgePlugin_m));
     return t;
 }
 class WexelClass_QAccessibleBridgePlugin : public BindingClass
@@ -7997,7 +7997,7 @@ Tables QAccessibleObject_tables()
     Tables t;
     t.superName = "QAccessibleInterface";
     t.methods = QAccessibleObject_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QAccessibleObject_m));
     return t;
 }
 class WexelClass_QAccessibleObject : public BindingClass
@@ -8035,9 +8035,9 @@ Tables QAccessibleApplication_tables()
     t.superName = "QAccessibleObject";
     t.destroy = &destroy<QAccessibleApplication>;
     t.constructors = QAccessibleApplication_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QAccessibleApplication_c));
     t.methods = QAccessibleApplication_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QAccessibleApplication_m));
     return t;
 }
 class WexelClass_QAccessibleApplication : public BindingClass
@@ -8063,7 +8063,7 @@ Tables QAccessiblePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAccessiblePlugin_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QAccessiblePlugin_m));
     return t;
 }
 class WexelClass_QAccessiblePlugin : public BindingClass
@@ -8234,9 +8234,9 @@ Tables QAction_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QAction_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QAction_c));
     t.methods = QAction_m;
-    t.numMethods = 65;
+    t.numMethods = int(std::size(QAction_m));
     t.enums = QAction_en;
     t.numEnums = 3;
     return t;
@@ -8332,9 +8332,9 @@ Tables QActionGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QActionGroup_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QActionGroup_c));
     t.methods = QActionGroup_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QActionGroup_m));
     t.enums = QActionGroup_en;
     t.numEnums = 1;
     return t;
@@ -8457,9 +8457,9 @@ Tables QSurfaceFormat_tables()
     t.destroy = &destroy<QSurfaceFormat>;
     t.equal = &equal<QSurfaceFormat>;
     t.constructors = QSurfaceFormat_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QSurfaceFormat_c));
     t.methods = QSurfaceFormat_m;
-    t.numMethods = 39;
+    t.numMethods = int(std::size(QSurfaceFormat_m));
     t.enums = QSurfaceFormat_en;
     t.numEnums = 5;
     return t;
@@ -8514,7 +8514,7 @@ Tables QSurface_tables()
     t.metaObject = &QSurface::staticMetaObject;
     t.destroy = &destroy<QSurface>;
     t.methods = QSurface_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QSurface_m));
     t.enums = QSurface_en;
     t.numEnums = 2;
     return t;
@@ -8564,9 +8564,9 @@ Tables QBitmap_tables()
     t.superName = "QPixmap";
     t.destroy = &destroy<QBitmap>;
     t.constructors = QBitmap_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QBitmap_c));
     t.methods = QBitmap_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QBitmap_m));
     return t;
 }
 class WexelClass_QBitmap : public BindingClass
@@ -8630,9 +8630,9 @@ Tables QCursor_tables()
     t.destroy = &destroy<QCursor>;
     t.equal = &equal<QCursor>;
     t.constructors = QCursor_c;
-    t.numConstructors = 10;
+    t.numConstructors = int(std::size(QCursor_c));
     t.methods = QCursor_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QCursor_m));
     return t;
 }
 const PropertyRow QCursor_p[] = {
@@ -8938,9 +8938,9 @@ Tables QWindow_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QWindow_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QWindow_c));
     t.methods = QWindow_m;
-    t.numMethods = 134;
+    t.numMethods = int(std::size(QWindow_m));
     t.enums = QWindow_en;
     t.numEnums = 2;
     return t;

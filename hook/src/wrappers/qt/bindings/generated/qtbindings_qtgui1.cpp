@@ -48,9 +48,9 @@ Tables QBackingStore_tables()
     Tables t;
     t.destroy = &destroy<QBackingStore>;
     t.constructors = QBackingStore_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QBackingStore_c));
     t.methods = QBackingStore_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QBackingStore_m));
     return t;
 }
 const PropertyRow QBackingStore_p[] = {
@@ -149,7 +149,7 @@ Tables QClipboard_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QClipboard_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QClipboard_m));
     t.enums = QClipboard_en;
     t.numEnums = 1;
     return t;
@@ -196,9 +196,9 @@ Tables QColorTransform_tables()
     t.destroy = &destroy<QColorTransform>;
     t.equal = &equal<QColorTransform>;
     t.constructors = QColorTransform_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QColorTransform_c));
     t.methods = QColorTransform_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QColorTransform_m));
     return t;
 }
 class WexelClass_QColorTransform : public BindingClass
@@ -288,9 +288,9 @@ Tables QColorSpace_tables()
     t.destroy = &destroy<QColorSpace>;
     t.equal = &equal<QColorSpace>;
     t.constructors = QColorSpace_c;
-    t.numConstructors = 12;
+    t.numConstructors = int(std::size(QColorSpace_c));
     t.methods = QColorSpace_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QColorSpace_m));
     t.enums = QColorSpace_en;
     t.numEnums = 3;
     return t;
@@ -323,7 +323,7 @@ Tables QDesktopServices_tables()
     Tables t;
     t.destroy = &destroy<QDesktopServices>;
     t.methods = QDesktopServices_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QDesktopServices_m));
     return t;
 }
 class WexelClass_QDesktopServices : public BindingClass
@@ -387,9 +387,9 @@ Tables QDrag_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDrag_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QDrag_c));
     t.methods = QDrag_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QDrag_m));
     return t;
 }
 const PropertyRow QDrag_p[] = {
@@ -567,9 +567,9 @@ Tables QFileSystemModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFileSystemModel_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFileSystemModel_c));
     t.methods = QFileSystemModel_m;
-    t.numMethods = 67;
+    t.numMethods = int(std::size(QFileSystemModel_m));
     t.enums = QFileSystemModel_en;
     t.numEnums = 2;
     return t;
@@ -639,9 +639,9 @@ Tables QFontInfo_tables()
     Tables t;
     t.destroy = &destroy<QFontInfo>;
     t.constructors = QFontInfo_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFontInfo_c));
     t.methods = QFontInfo_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QFontInfo_m));
     return t;
 }
 class WexelClass_QFontInfo : public BindingClass
@@ -747,9 +747,9 @@ Tables QFontMetrics_tables()
     t.destroy = &destroy<QFontMetrics>;
     t.equal = &equal<QFontMetrics>;
     t.constructors = QFontMetrics_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QFontMetrics_c));
     t.methods = QFontMetrics_m;
-    t.numMethods = 41;
+    t.numMethods = int(std::size(QFontMetrics_m));
     return t;
 }
 class WexelClass_QFontMetrics : public BindingClass
@@ -851,9 +851,9 @@ Tables QFontMetricsF_tables()
     t.destroy = &destroy<QFontMetricsF>;
     t.equal = &equal<QFontMetricsF>;
     t.constructors = QFontMetricsF_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QFontMetricsF_c));
     t.methods = QFontMetricsF_m;
-    t.numMethods = 38;
+    t.numMethods = int(std::size(QFontMetricsF_m));
     return t;
 }
 class WexelClass_QFontMetricsF : public BindingClass
@@ -879,7 +879,7 @@ Tables QGenericPlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGenericPlugin_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QGenericPlugin_m));
     return t;
 }
 class WexelClass_QGenericPlugin : public BindingClass
@@ -898,7 +898,7 @@ Tables QGenericPluginFactory_tables()
     Tables t;
     t.destroy = &destroy<QGenericPluginFactory>;
     t.methods = QGenericPluginFactory_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QGenericPluginFactory_m));
     return t;
 }
 class WexelClass_QGenericPluginFactory : public BindingClass
@@ -981,7 +981,7 @@ Tables QInputMethod_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QInputMethod_m;
-    t.numMethods = 31;
+    t.numMethods = int(std::size(QInputMethod_m));
     t.enums = QInputMethod_en;
     t.numEnums = 1;
     return t;
@@ -1055,10 +1055,18 @@ void *w_QGuiApplication_43(void *o, void **a) { (void)o; (void)a; QGuiApplicatio
 void *w_QGuiApplication_44(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::highDpiScaleFactorRoundingPolicy()); }
 void *w_QGuiApplication_45(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::exec()); }
 void *w_QGuiApplication_46(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+#if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_47(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSessionRestored()); }
+#endif
+#if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_48(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionId()); }
+#endif
+#if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_49(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionKey()); }
+#endif
+#if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_50(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSavingSession()); }
+#endif
 void *w_QGuiApplication_51(void *o, void **a) { (void)o; (void)a; QGuiApplication::sync(); return nullptr; }
 void *w_QGuiApplication_52(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->fontDatabaseChanged(); return nullptr; }
 void *w_QGuiApplication_53(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenAdded(native<QScreen *>(a[0])); return nullptr; }
@@ -1069,8 +1077,12 @@ void *w_QGuiApplication_57(void *o, void **a) { (void)o; (void)a; self<QGuiAppli
 void *w_QGuiApplication_58(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusWindowChanged(native<QWindow *>(a[0])); return nullptr; }
 void *w_QGuiApplication_59(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationStateChanged(native<Qt::ApplicationState>(a[0])); return nullptr; }
 void *w_QGuiApplication_60(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->layoutDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+#if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_61(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->commitDataRequest(native<QSessionManager &>(a[0])); return nullptr; }
+#endif
+#if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_62(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->saveStateRequest(native<QSessionManager &>(a[0])); return nullptr; }
+#endif
 void *w_QGuiApplication_63(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationDisplayNameChanged(); return nullptr; }
 const MethodRow QGuiApplication_m[] = {
     {"metaObject", &w_QGuiApplication_0, &describe<const QMetaObject *>, 0, false},
@@ -1120,10 +1132,18 @@ const MethodRow QGuiApplication_m[] = {
     {"highDpiScaleFactorRoundingPolicy", &w_QGuiApplication_44, &describe<Qt::HighDpiScaleFactorRoundingPolicy>, 0, true},
     {"exec", &w_QGuiApplication_45, &describe<int>, 0, true},
     {"notify", &w_QGuiApplication_46, &describe<bool, QObject *, QEvent *>, 2, false},
+#if QT_CONFIG(sessionmanager)
     {"isSessionRestored", &w_QGuiApplication_47, &describe<bool>, 0, false},
+#endif
+#if QT_CONFIG(sessionmanager)
     {"sessionId", &w_QGuiApplication_48, &describe<QString>, 0, false},
+#endif
+#if QT_CONFIG(sessionmanager)
     {"sessionKey", &w_QGuiApplication_49, &describe<QString>, 0, false},
+#endif
+#if QT_CONFIG(sessionmanager)
     {"isSavingSession", &w_QGuiApplication_50, &describe<bool>, 0, false},
+#endif
     {"sync", &w_QGuiApplication_51, &describe<void>, 0, true},
     {"fontDatabaseChanged", &w_QGuiApplication_52, &describe<void>, 0, false},
     {"screenAdded", &w_QGuiApplication_53, &describe<void, QScreen *>, 1, false},
@@ -1134,8 +1154,12 @@ const MethodRow QGuiApplication_m[] = {
     {"focusWindowChanged", &w_QGuiApplication_58, &describe<void, QWindow *>, 1, false},
     {"applicationStateChanged", &w_QGuiApplication_59, &describe<void, Qt::ApplicationState>, 1, false},
     {"layoutDirectionChanged", &w_QGuiApplication_60, &describe<void, Qt::LayoutDirection>, 1, false},
+#if QT_CONFIG(sessionmanager)
     {"commitDataRequest", &w_QGuiApplication_61, &describe<void, QSessionManager &>, 1, false},
+#endif
+#if QT_CONFIG(sessionmanager)
     {"saveStateRequest", &w_QGuiApplication_62, &describe<void, QSessionManager &>, 1, false},
+#endif
     {"applicationDisplayNameChanged", &w_QGuiApplication_63, &describe<void>, 0, false},
 };
 Tables QGuiApplication_tables()
@@ -1146,7 +1170,7 @@ Tables QGuiApplication_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGuiApplication_m;
-    t.numMethods = 64;
+    t.numMethods = int(std::size(QGuiApplication_m));
     return t;
 }
 class WexelClass_QGuiApplication : public BindingClass
@@ -1200,7 +1224,7 @@ Tables QIconEngine_tables()
     Tables t;
     t.destroy = &destroy<QIconEngine>;
     t.methods = QIconEngine_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QIconEngine_m));
     t.enums = QIconEngine_en;
     t.numEnums = 1;
     return t;
@@ -1241,7 +1265,7 @@ Tables QIconEnginePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QIconEnginePlugin_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QIconEnginePlugin_m));
     return t;
 }
 class WexelClass_QIconEnginePlugin : public BindingClass
@@ -1329,7 +1353,7 @@ Tables QImageIOHandler_tables()
     Tables t;
     t.destroy = &destroy<QImageIOHandler>;
     t.methods = QImageIOHandler_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QImageIOHandler_m));
     t.enums = QImageIOHandler_en;
     t.numEnums = 2;
     return t;
@@ -1378,7 +1402,7 @@ Tables QImageIOPlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QImageIOPlugin_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QImageIOPlugin_m));
     t.enums = QImageIOPlugin_en;
     t.numEnums = 1;
     return t;
@@ -1519,9 +1543,9 @@ Tables QImageReader_tables()
     Tables t;
     t.destroy = &destroy<QImageReader>;
     t.constructors = QImageReader_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QImageReader_c));
     t.methods = QImageReader_m;
-    t.numMethods = 51;
+    t.numMethods = int(std::size(QImageReader_m));
     t.enums = QImageReader_en;
     t.numEnums = 1;
     return t;
@@ -1633,9 +1657,9 @@ Tables QImageWriter_tables()
     Tables t;
     t.destroy = &destroy<QImageWriter>;
     t.constructors = QImageWriter_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QImageWriter_c));
     t.methods = QImageWriter_m;
-    t.numMethods = 29;
+    t.numMethods = int(std::size(QImageWriter_m));
     t.enums = QImageWriter_en;
     t.numEnums = 1;
     return t;
@@ -1751,9 +1775,9 @@ Tables QQuaternion_tables()
     t.destroy = &destroy<QQuaternion>;
     t.equal = &equal<QQuaternion>;
     t.constructors = QQuaternion_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QQuaternion_c));
     t.methods = QQuaternion_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QQuaternion_m));
     return t;
 }
 const PropertyRow QQuaternion_p[] = {
@@ -1895,9 +1919,9 @@ Tables QMatrix4x4_tables()
     t.destroy = &destroy<QMatrix4x4>;
     t.equal = &equal<QMatrix4x4>;
     t.constructors = QMatrix4x4_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QMatrix4x4_c));
     t.methods = QMatrix4x4_m;
-    t.numMethods = 47;
+    t.numMethods = int(std::size(QMatrix4x4_m));
     t.enums = QMatrix4x4_en;
     t.numEnums = 1;
     return t;
@@ -2021,9 +2045,9 @@ Tables QMovie_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMovie_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QMovie_c));
     t.methods = QMovie_m;
-    t.numMethods = 41;
+    t.numMethods = int(std::size(QMovie_m));
     t.enums = QMovie_en;
     t.numEnums = 2;
     return t;
@@ -2093,9 +2117,9 @@ Tables QOffscreenSurface_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QOffscreenSurface_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QOffscreenSurface_c));
     t.methods = QOffscreenSurface_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QOffscreenSurface_m));
     return t;
 }
 const PropertyRow QOffscreenSurface_p[] = {
@@ -2112,6 +2136,7 @@ class WexelPropertyDelegate_QOffscreenSurface : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QOffscreenSurface() : BindingPropertyDelegate("QOffscreenSurface", WEXEL_ROWS(QOffscreenSurface_p)) {}
 };
+#if QT_CONFIG(opengl)
 void *w_QOpenGLContextGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->metaObject()); }
 void *w_QOpenGLContextGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QOpenGLContextGroup_2(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -2132,7 +2157,7 @@ Tables QOpenGLContextGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QOpenGLContextGroup_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QOpenGLContextGroup_m));
     return t;
 }
 class WexelClass_QOpenGLContextGroup : public BindingClass
@@ -2140,6 +2165,8 @@ class WexelClass_QOpenGLContextGroup : public BindingClass
 public:
     WexelClass_QOpenGLContextGroup() : BindingClass("QOpenGLContextGroup", QOpenGLContextGroup_tables()) {}
 };
+#endif
+#if QT_CONFIG(opengl)
 void *w_QOpenGLContext_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->metaObject()); }
 void *w_QOpenGLContext_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QOpenGLContext_2(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -2217,9 +2244,9 @@ Tables QOpenGLContext_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QOpenGLContext_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QOpenGLContext_c));
     t.methods = QOpenGLContext_m;
-    t.numMethods = 27;
+    t.numMethods = int(std::size(QOpenGLContext_m));
     t.enums = QOpenGLContext_en;
     t.numEnums = 1;
     return t;
@@ -2239,6 +2266,8 @@ class WexelPropertyDelegate_QOpenGLContext : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QOpenGLContext() : BindingPropertyDelegate("QOpenGLContext", WEXEL_ROWS(QOpenGLContext_p)) {}
 };
+#endif
+#if QT_CONFIG(opengl)
 void *w_QOpenGLFunctions_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->openGLFeatures()); }
 void *w_QOpenGLFunctions_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->hasOpenGLFeature(native<QOpenGLFunctions::OpenGLFeature>(a[0]))); }
 void *w_QOpenGLFunctions_2(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->initializeOpenGLFunctions(); return nullptr; }
@@ -2517,9 +2546,9 @@ Tables QOpenGLFunctions_tables()
     Tables t;
     t.destroy = &destroy<QOpenGLFunctions>;
     t.constructors = QOpenGLFunctions_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QOpenGLFunctions_c));
     t.methods = QOpenGLFunctions_m;
-    t.numMethods = 121;
+    t.numMethods = int(std::size(QOpenGLFunctions_m));
     t.enums = QOpenGLFunctions_en;
     t.numEnums = 1;
     return t;
@@ -2529,6 +2558,8 @@ class WexelClass_QOpenGLFunctions : public BindingClass
 public:
     WexelClass_QOpenGLFunctions() : BindingClass("QOpenGLFunctions", QOpenGLFunctions_tables()) {}
 };
+#endif
+#if QT_CONFIG(opengl)
 void *w_QOpenGLExtraFunctions_0(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glReadBuffer(native<unsigned int>(a[0])); return nullptr; }
 void *w_QOpenGLExtraFunctions_1(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawRangeElements(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5])); return nullptr; }
 void *w_QOpenGLExtraFunctions_2(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<unsigned int>(a[7]), native<unsigned int>(a[8]), native<const void *>(a[9])); return nullptr; }
@@ -2845,9 +2876,9 @@ Tables QOpenGLExtraFunctions_tables()
     t.superName = "QOpenGLFunctions";
     t.destroy = &destroy<QOpenGLExtraFunctions>;
     t.constructors = QOpenGLExtraFunctions_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QOpenGLExtraFunctions_c));
     t.methods = QOpenGLExtraFunctions_m;
-    t.numMethods = 151;
+    t.numMethods = int(std::size(QOpenGLExtraFunctions_m));
     return t;
 }
 class WexelClass_QOpenGLExtraFunctions : public BindingClass
@@ -2855,6 +2886,7 @@ class WexelClass_QOpenGLExtraFunctions : public BindingClass
 public:
     WexelClass_QOpenGLExtraFunctions() : BindingClass("QOpenGLExtraFunctions", QOpenGLExtraFunctions_tables()) {}
 };
+#endif
 void *w_QPageSize_0(void *o, void **a) { (void)o; (void)a; self<QPageSize>(o)->swap(native<QPageSize &>(a[0])); return nullptr; }
 void *w_QPageSize_1(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->isEquivalentTo(native<const QPageSize &>(a[0]))); }
 void *w_QPageSize_2(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->isValid()); }
@@ -3084,9 +3116,9 @@ Tables QPageSize_tables()
     t.destroy = &destroy<QPageSize>;
     t.equal = &equal<QPageSize>;
     t.constructors = QPageSize_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QPageSize_c));
     t.methods = QPageSize_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QPageSize_m));
     t.enums = QPageSize_en;
     t.numEnums = 3;
     return t;
@@ -3201,9 +3233,9 @@ Tables QPageLayout_tables()
     t.destroy = &destroy<QPageLayout>;
     t.equal = &equal<QPageLayout>;
     t.constructors = QPageLayout_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QPageLayout_c));
     t.methods = QPageLayout_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QPageLayout_m));
     t.enums = QPageLayout_en;
     t.numEnums = 3;
     return t;
@@ -3266,9 +3298,9 @@ Tables QPageRanges_tables()
     t.destroy = &destroy<QPageRanges>;
     t.equal = &equal<QPageRanges>;
     t.constructors = QPageRanges_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QPageRanges_c));
     t.methods = QPageRanges_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QPageRanges_m));
     return t;
 }
 class WexelClass_QPageRanges : public BindingClass
@@ -3286,7 +3318,7 @@ Tables QPageRanges__Range_tables()
     t.destroy = &destroy<QPageRanges::Range>;
     t.equal = &equal<QPageRanges::Range>;
     t.methods = QPageRanges__Range_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QPageRanges__Range_m));
     return t;
 }
 class WexelClass_QPageRanges__Range : public BindingClass
@@ -3328,7 +3360,7 @@ Tables QPagedPaintDevice_tables()
     t.superName = "QPaintDevice";
     t.destroy = &destroy<QPagedPaintDevice>;
     t.methods = QPagedPaintDevice_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QPagedPaintDevice_m));
     t.enums = QPagedPaintDevice_en;
     t.numEnums = 1;
     return t;
@@ -3369,7 +3401,7 @@ Tables QPaintDeviceWindow_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QPaintDeviceWindow_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QPaintDeviceWindow_m));
     return t;
 }
 class WexelClass_QPaintDeviceWindow : public BindingClass
@@ -3897,9 +3929,9 @@ Tables QPainter_tables()
     t.metaObject = &QPainter::staticMetaObject;
     t.destroy = &destroy<QPainter>;
     t.constructors = QPainter_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPainter_c));
     t.methods = QPainter_m;
-    t.numMethods = 229;
+    t.numMethods = int(std::size(QPainter_m));
     t.enums = QPainter_en;
     t.numEnums = 3;
     return t;
@@ -3951,7 +3983,7 @@ Tables QPainter__PixmapFragment_tables()
     Tables t;
     t.destroy = &destroy<QPainter::PixmapFragment>;
     t.methods = QPainter__PixmapFragment_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QPainter__PixmapFragment_m));
     return t;
 }
 class WexelClass_QPainter__PixmapFragment : public BindingClass
@@ -3988,7 +4020,7 @@ Tables QTextItem_tables()
     Tables t;
     t.destroy = &destroy<QTextItem>;
     t.methods = QTextItem_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QTextItem_m));
     t.enums = QTextItem_en;
     t.numEnums = 1;
     return t;
@@ -4156,7 +4188,7 @@ Tables QPaintEngine_tables()
     Tables t;
     t.destroy = &destroy<QPaintEngine>;
     t.methods = QPaintEngine_m;
-    t.numMethods = 40;
+    t.numMethods = int(std::size(QPaintEngine_m));
     t.enums = QPaintEngine_en;
     t.numEnums = 4;
     return t;
@@ -4220,7 +4252,7 @@ Tables QPaintEngineState_tables()
     Tables t;
     t.destroy = &destroy<QPaintEngineState>;
     t.methods = QPaintEngineState_m;
-    t.numMethods = 18;
+    t.numMethods = int(std::size(QPaintEngineState_m));
     return t;
 }
 class WexelClass_QPaintEngineState : public BindingClass
@@ -4377,9 +4409,9 @@ Tables QPainterPath_tables()
     t.destroy = &destroy<QPainterPath>;
     t.equal = &equal<QPainterPath>;
     t.constructors = QPainterPath_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QPainterPath_c));
     t.methods = QPainterPath_m;
-    t.numMethods = 62;
+    t.numMethods = int(std::size(QPainterPath_m));
     t.enums = QPainterPath_en;
     t.numEnums = 1;
     return t;
@@ -4411,7 +4443,7 @@ Tables QPainterPath__Element_tables()
     t.destroy = &destroy<QPainterPath::Element>;
     t.equal = &equal<QPainterPath::Element>;
     t.methods = QPainterPath__Element_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QPainterPath__Element_m));
     return t;
 }
 class WexelClass_QPainterPath__Element : public BindingClass
@@ -4464,9 +4496,9 @@ Tables QPainterPathStroker_tables()
     Tables t;
     t.destroy = &destroy<QPainterPathStroker>;
     t.constructors = QPainterPathStroker_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPainterPathStroker_c));
     t.methods = QPainterPathStroker_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QPainterPathStroker_m));
     return t;
 }
 const PropertyRow QPainterPathStroker_p[] = {
@@ -4536,9 +4568,9 @@ Tables QPdfWriter_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPdfWriter_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPdfWriter_c));
     t.methods = QPdfWriter_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QPdfWriter_m));
     return t;
 }
 const PropertyRow QPdfWriter_p[] = {
@@ -4606,9 +4638,9 @@ Tables QPicture_tables()
     t.superName = "QPaintDevice";
     t.destroy = &destroy<QPicture>;
     t.constructors = QPicture_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QPicture_c));
     t.methods = QPicture_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QPicture_m));
     return t;
 }
 const PropertyRow QPicture_p[] = {
@@ -4651,7 +4683,7 @@ Tables QPixmapCache_tables()
     Tables t;
     t.destroy = &destroy<QPixmapCache>;
     t.methods = QPixmapCache_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QPixmapCache_m));
     return t;
 }
 class WexelClass_QPixmapCache : public BindingClass
@@ -4679,9 +4711,9 @@ Tables QPixmapCache__Key_tables()
     t.destroy = &destroy<QPixmapCache::Key>;
     t.equal = &equal<QPixmapCache::Key>;
     t.constructors = QPixmapCache__Key_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QPixmapCache__Key_c));
     t.methods = QPixmapCache__Key_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QPixmapCache__Key_m));
     return t;
 }
 class WexelClass_QPixmapCache__Key : public BindingClass
@@ -4711,9 +4743,9 @@ Tables QRasterWindow_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QRasterWindow_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QRasterWindow_c));
     t.methods = QRasterWindow_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QRasterWindow_m));
     return t;
 }
 class WexelClass_QRasterWindow : public BindingClass
@@ -4721,6 +4753,7 @@ class WexelClass_QRasterWindow : public BindingClass
 public:
     WexelClass_QRasterWindow() : BindingClass("QRasterWindow", QRasterWindow_tables()) {}
 };
+#if QT_CONFIG(sessionmanager)
 void *w_QSessionManager_0(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->metaObject()); }
 void *w_QSessionManager_1(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QSessionManager_2(void *o, void **a) { (void)o; (void)a; return give(QSessionManager::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -4778,7 +4811,7 @@ Tables QSessionManager_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QSessionManager_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QSessionManager_m));
     t.enums = QSessionManager_en;
     t.numEnums = 1;
     return t;
@@ -4798,6 +4831,7 @@ class WexelPropertyDelegate_QSessionManager : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QSessionManager() : BindingPropertyDelegate("QSessionManager", WEXEL_ROWS(QSessionManager_p)) {}
 };
+#endif
 void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
 void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -4864,9 +4898,9 @@ Tables QShortcut_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QShortcut_c;
-    t.numConstructors = 9;
+    t.numConstructors = int(std::size(QShortcut_c));
     t.methods = QShortcut_m;
-    t.numMethods = 18;
+    t.numMethods = int(std::size(QShortcut_m));
     return t;
 }
 const PropertyRow QShortcut_p[] = {
@@ -5089,9 +5123,9 @@ Tables QStandardItem_tables()
     Tables t;
     t.destroy = &destroy<QStandardItem>;
     t.constructors = QStandardItem_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QStandardItem_c));
     t.methods = QStandardItem_m;
-    t.numMethods = 88;
+    t.numMethods = int(std::size(QStandardItem_m));
     t.enums = QStandardItem_en;
     t.numEnums = 1;
     return t;
@@ -5307,9 +5341,9 @@ Tables QStandardItemModel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QStandardItemModel_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QStandardItemModel_c));
     t.methods = QStandardItemModel_m;
-    t.numMethods = 77;
+    t.numMethods = int(std::size(QStandardItemModel_m));
     return t;
 }
 const PropertyRow QStandardItemModel_p[] = {
@@ -5381,9 +5415,9 @@ Tables QStaticText_tables()
     t.destroy = &destroy<QStaticText>;
     t.equal = &equal<QStaticText>;
     t.constructors = QStaticText_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QStaticText_c));
     t.methods = QStaticText_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QStaticText_m));
     t.enums = QStaticText_en;
     t.numEnums = 1;
     return t;
@@ -5511,7 +5545,7 @@ Tables QStyleHints_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QStyleHints_m;
-    t.numMethods = 48;
+    t.numMethods = int(std::size(QStyleHints_m));
     return t;
 }
 const PropertyRow QStyleHints_p[] = {
@@ -5573,7 +5607,7 @@ Tables QTextObject_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QTextObject_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QTextObject_m));
     return t;
 }
 class WexelClass_QTextObject : public BindingClass
@@ -5597,7 +5631,7 @@ Tables QTextBlockGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QTextBlockGroup_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QTextBlockGroup_m));
     return t;
 }
 class WexelClass_QTextBlockGroup : public BindingClass
@@ -5660,9 +5694,9 @@ Tables QTextFrame_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTextFrame_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextFrame_c));
     t.methods = QTextFrame_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QTextFrame_m));
     return t;
 }
 const PropertyRow QTextFrame_p[] = {
@@ -5699,9 +5733,9 @@ Tables QTextFrame__iterator_tables()
     t.destroy = &destroy<QTextFrame::iterator>;
     t.equal = &equal<QTextFrame::iterator>;
     t.constructors = QTextFrame__iterator_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextFrame__iterator_c));
     t.methods = QTextFrame__iterator_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QTextFrame__iterator_m));
     return t;
 }
 class WexelClass_QTextFrame__iterator : public BindingClass
@@ -5798,9 +5832,9 @@ Tables QTextBlock_tables()
     t.destroy = &destroy<QTextBlock>;
     t.equal = &equal<QTextBlock>;
     t.constructors = QTextBlock_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTextBlock_c));
     t.methods = QTextBlock_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QTextBlock_m));
     return t;
 }
 const PropertyRow QTextBlock_p[] = {
@@ -5836,9 +5870,9 @@ Tables QTextBlock__iterator_tables()
     t.destroy = &destroy<QTextBlock::iterator>;
     t.equal = &equal<QTextBlock::iterator>;
     t.constructors = QTextBlock__iterator_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextBlock__iterator_c));
     t.methods = QTextBlock__iterator_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QTextBlock__iterator_m));
     return t;
 }
 class WexelClass_QTextBlock__iterator : public BindingClass
@@ -5880,9 +5914,9 @@ Tables QTextFragment_tables()
     t.destroy = &destroy<QTextFragment>;
     t.equal = &equal<QTextFragment>;
     t.constructors = QTextFragment_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTextFragment_c));
     t.methods = QTextFragment_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QTextFragment_m));
     return t;
 }
 class WexelClass_QTextFragment : public BindingClass
@@ -5914,7 +5948,7 @@ Tables QSyntaxHighlighter_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QSyntaxHighlighter_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QSyntaxHighlighter_m));
     return t;
 }
 const PropertyRow QSyntaxHighlighter_p[] = {
@@ -5969,9 +6003,9 @@ Tables QTextDocumentFragment_tables()
     Tables t;
     t.destroy = &destroy<QTextDocumentFragment>;
     t.constructors = QTextDocumentFragment_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTextDocumentFragment_c));
     t.methods = QTextDocumentFragment_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QTextDocumentFragment_m));
     return t;
 }
 class WexelClass_QTextDocumentFragment : public BindingClass
@@ -6014,9 +6048,9 @@ Tables QTextDocumentWriter_tables()
     Tables t;
     t.destroy = &destroy<QTextDocumentWriter>;
     t.constructors = QTextDocumentWriter_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTextDocumentWriter_c));
     t.methods = QTextDocumentWriter_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QTextDocumentWriter_m));
     return t;
 }
 const PropertyRow QTextDocumentWriter_p[] = {
@@ -6072,9 +6106,9 @@ Tables QTextList_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTextList_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextList_c));
     t.methods = QTextList_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QTextList_m));
     return t;
 }
 const PropertyRow QTextList_p[] = {
@@ -6132,9 +6166,9 @@ Tables QTextTableCell_tables()
     t.destroy = &destroy<QTextTableCell>;
     t.equal = &equal<QTextTableCell>;
     t.constructors = QTextTableCell_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTextTableCell_c));
     t.methods = QTextTableCell_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QTextTableCell_m));
     return t;
 }
 const PropertyRow QTextTableCell_p[] = {
@@ -6208,9 +6242,9 @@ Tables QTextTable_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTextTable_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTextTable_c));
     t.methods = QTextTable_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QTextTable_m));
     return t;
 }
 const PropertyRow QTextTable_p[] = {
@@ -6294,9 +6328,9 @@ Tables QUndoGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QUndoGroup_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QUndoGroup_c));
     t.methods = QUndoGroup_m;
-    t.numMethods = 26;
+    t.numMethods = int(std::size(QUndoGroup_m));
     return t;
 }
 const PropertyRow QUndoGroup_p[] = {
@@ -6351,9 +6385,9 @@ Tables QUndoCommand_tables()
     Tables t;
     t.destroy = &destroy<QUndoCommand>;
     t.constructors = QUndoCommand_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QUndoCommand_c));
     t.methods = QUndoCommand_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QUndoCommand_m));
     return t;
 }
 const PropertyRow QUndoCommand_p[] = {
@@ -6460,9 +6494,9 @@ Tables QUndoStack_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QUndoStack_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QUndoStack_c));
     t.methods = QUndoStack_m;
-    t.numMethods = 37;
+    t.numMethods = int(std::size(QUndoStack_m));
     return t;
 }
 const PropertyRow QUndoStack_p[] = {
@@ -6514,7 +6548,7 @@ Tables QValidator_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QValidator_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QValidator_m));
     t.enums = QValidator_en;
     t.numEnums = 1;
     return t;
@@ -6576,9 +6610,9 @@ Tables QIntValidator_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QIntValidator_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QIntValidator_c));
     t.methods = QIntValidator_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QIntValidator_m));
     return t;
 }
 const PropertyRow QIntValidator_p[] = {
@@ -6656,9 +6690,9 @@ Tables QDoubleValidator_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDoubleValidator_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QDoubleValidator_c));
     t.methods = QDoubleValidator_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QDoubleValidator_m));
     t.enums = QDoubleValidator_en;
     t.numEnums = 1;
     return t;
@@ -6713,9 +6747,9 @@ Tables QRegularExpressionValidator_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QRegularExpressionValidator_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QRegularExpressionValidator_c));
     t.methods = QRegularExpressionValidator_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QRegularExpressionValidator_m));
     return t;
 }
 const PropertyRow QRegularExpressionValidator_p[] = {
@@ -6838,17 +6872,27 @@ void wexelinit_qoffscreensurface()
 }
 void wexelinit_qopenglcontext()
 {
+#if QT_CONFIG(opengl)
     new WexelClass_QOpenGLContextGroup;
+#endif
+#if QT_CONFIG(opengl)
     new WexelClass_QOpenGLContext;
+#endif
+#if QT_CONFIG(opengl)
     new WexelPropertyDelegate_QOpenGLContext;
+#endif
 }
 void wexelinit_qopenglfunctions()
 {
+#if QT_CONFIG(opengl)
     new WexelClass_QOpenGLFunctions;
+#endif
 }
 void wexelinit_qopenglextrafunctions()
 {
+#if QT_CONFIG(opengl)
     new WexelClass_QOpenGLExtraFunctions;
+#endif
 }
 void wexelinit_qpagesize()
 {
@@ -6915,8 +6959,12 @@ void wexelinit_qrasterwindow()
 }
 void wexelinit_qsessionmanager()
 {
+#if QT_CONFIG(sessionmanager)
     new WexelClass_QSessionManager;
+#endif
+#if QT_CONFIG(sessionmanager)
     new WexelPropertyDelegate_QSessionManager;
+#endif
 }
 void wexelinit_qshortcut()
 {

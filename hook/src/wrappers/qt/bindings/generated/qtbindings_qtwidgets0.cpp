@@ -77,9 +77,9 @@ Tables QSizePolicy_tables()
     t.destroy = &destroy<QSizePolicy>;
     t.equal = &equal<QSizePolicy>;
     t.constructors = QSizePolicy_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QSizePolicy_c));
     t.methods = QSizePolicy_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QSizePolicy_m));
     t.enums = QSizePolicy_en;
     t.numEnums = 3;
     return t;
@@ -707,9 +707,9 @@ Tables QWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QWidget_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QWidget_c));
     t.methods = QWidget_m;
-    t.numMethods = 284;
+    t.numMethods = int(std::size(QWidget_m));
     t.enums = QWidget_en;
     t.numEnums = 1;
     return t;
@@ -876,7 +876,7 @@ Tables QAbstractButton_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractButton_m;
-    t.numMethods = 34;
+    t.numMethods = int(std::size(QAbstractButton_m));
     return t;
 }
 const PropertyRow QAbstractButton_p[] = {
@@ -1005,9 +1005,9 @@ Tables QAbstractSpinBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QAbstractSpinBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAbstractSpinBox_c));
     t.methods = QAbstractSpinBox_m;
-    t.numMethods = 38;
+    t.numMethods = int(std::size(QAbstractSpinBox_m));
     t.enums = QAbstractSpinBox_en;
     t.numEnums = 4;
     return t;
@@ -1132,9 +1132,9 @@ Tables QAbstractSlider_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QAbstractSlider_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAbstractSlider_c));
     t.methods = QAbstractSlider_m;
-    t.numMethods = 33;
+    t.numMethods = int(std::size(QAbstractSlider_m));
     t.enums = QAbstractSlider_en;
     t.numEnums = 1;
     return t;
@@ -1205,9 +1205,9 @@ Tables QSlider_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSlider_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QSlider_c));
     t.methods = QSlider_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QSlider_m));
     t.enums = QSlider_en;
     t.numEnums = 1;
     return t;
@@ -1365,7 +1365,7 @@ Tables QStyle_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QStyle_m;
-    t.numMethods = 58;
+    t.numMethods = int(std::size(QStyle_m));
     t.enums = QStyle_en;
     t.numEnums = 11;
     return t;
@@ -1535,9 +1535,9 @@ Tables QTabBar_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTabBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTabBar_c));
     t.methods = QTabBar_m;
-    t.numMethods = 65;
+    t.numMethods = int(std::size(QTabBar_m));
     t.enums = QTabBar_en;
     t.numEnums = 3;
     return t;
@@ -1706,9 +1706,9 @@ Tables QTabWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTabWidget_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTabWidget_c));
     t.methods = QTabWidget_m;
-    t.numMethods = 59;
+    t.numMethods = int(std::size(QTabWidget_m));
     t.enums = QTabWidget_en;
     t.numEnums = 2;
     return t;
@@ -1781,9 +1781,9 @@ Tables QRubberBand_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QRubberBand_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QRubberBand_c));
     t.methods = QRubberBand_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QRubberBand_m));
     t.enums = QRubberBand_en;
     t.numEnums = 1;
     return t;
@@ -1854,9 +1854,9 @@ Tables QFrame_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFrame_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QFrame_c));
     t.methods = QFrame_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QFrame_m));
     t.enums = QFrame_en;
     t.numEnums = 3;
     return t;
@@ -1938,9 +1938,9 @@ Tables QStyleOption_tables()
     Tables t;
     t.destroy = &destroy<QStyleOption>;
     t.constructors = QStyleOption_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QStyleOption_c));
     t.methods = QStyleOption_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QStyleOption_m));
     t.enums = QStyleOption_en;
     t.numEnums = 3;
     return t;
@@ -1972,7 +1972,7 @@ Tables QStyleOptionFocusRect_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionFocusRect>;
     t.constructors = QStyleOptionFocusRect_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionFocusRect_c));
     t.enums = QStyleOptionFocusRect_en;
     t.numEnums = 2;
     return t;
@@ -2010,7 +2010,7 @@ Tables QStyleOptionFrame_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionFrame>;
     t.constructors = QStyleOptionFrame_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionFrame_c));
     t.enums = QStyleOptionFrame_en;
     t.numEnums = 3;
     return t;
@@ -2042,7 +2042,7 @@ Tables QStyleOptionTabWidgetFrame_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionTabWidgetFrame>;
     t.constructors = QStyleOptionTabWidgetFrame_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionTabWidgetFrame_c));
     t.enums = QStyleOptionTabWidgetFrame_en;
     t.numEnums = 2;
     return t;
@@ -2074,7 +2074,7 @@ Tables QStyleOptionTabBarBase_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionTabBarBase>;
     t.constructors = QStyleOptionTabBarBase_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionTabBarBase_c));
     t.enums = QStyleOptionTabBarBase_en;
     t.numEnums = 2;
     return t;
@@ -2126,7 +2126,7 @@ Tables QStyleOptionHeader_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionHeader>;
     t.constructors = QStyleOptionHeader_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionHeader_c));
     t.enums = QStyleOptionHeader_en;
     t.numEnums = 5;
     return t;
@@ -2158,7 +2158,7 @@ Tables QStyleOptionHeaderV2_tables()
     t.superName = "QStyleOptionHeader";
     t.destroy = &destroy<QStyleOptionHeaderV2>;
     t.constructors = QStyleOptionHeaderV2_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionHeaderV2_c));
     t.enums = QStyleOptionHeaderV2_en;
     t.numEnums = 2;
     return t;
@@ -2199,7 +2199,7 @@ Tables QStyleOptionButton_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionButton>;
     t.constructors = QStyleOptionButton_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionButton_c));
     t.enums = QStyleOptionButton_en;
     t.numEnums = 3;
     return t;
@@ -2255,7 +2255,7 @@ Tables QStyleOptionTab_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionTab>;
     t.constructors = QStyleOptionTab_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionTab_c));
     t.enums = QStyleOptionTab_en;
     t.numEnums = 6;
     return t;
@@ -2299,7 +2299,7 @@ Tables QStyleOptionToolBar_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionToolBar>;
     t.constructors = QStyleOptionToolBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionToolBar_c));
     t.enums = QStyleOptionToolBar_en;
     t.numEnums = 4;
     return t;
@@ -2331,7 +2331,7 @@ Tables QStyleOptionProgressBar_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionProgressBar>;
     t.constructors = QStyleOptionProgressBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionProgressBar_c));
     t.enums = QStyleOptionProgressBar_en;
     t.numEnums = 2;
     return t;
@@ -2380,7 +2380,7 @@ Tables QStyleOptionMenuItem_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionMenuItem>;
     t.constructors = QStyleOptionMenuItem_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionMenuItem_c));
     t.enums = QStyleOptionMenuItem_en;
     t.numEnums = 4;
     return t;
@@ -2412,7 +2412,7 @@ Tables QStyleOptionDockWidget_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionDockWidget>;
     t.constructors = QStyleOptionDockWidget_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionDockWidget_c));
     t.enums = QStyleOptionDockWidget_en;
     t.numEnums = 2;
     return t;
@@ -2468,7 +2468,7 @@ Tables QStyleOptionViewItem_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionViewItem>;
     t.constructors = QStyleOptionViewItem_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionViewItem_c));
     t.enums = QStyleOptionViewItem_en;
     t.numEnums = 5;
     return t;
@@ -2513,7 +2513,7 @@ Tables QStyleOptionToolBox_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionToolBox>;
     t.constructors = QStyleOptionToolBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionToolBox_c));
     t.enums = QStyleOptionToolBox_en;
     t.numEnums = 4;
     return t;
@@ -2545,7 +2545,7 @@ Tables QStyleOptionRubberBand_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionRubberBand>;
     t.constructors = QStyleOptionRubberBand_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionRubberBand_c));
     t.enums = QStyleOptionRubberBand_en;
     t.numEnums = 2;
     return t;
@@ -2581,7 +2581,7 @@ Tables QStyleOptionComplex_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionComplex>;
     t.constructors = QStyleOptionComplex_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QStyleOptionComplex_c));
     t.enums = QStyleOptionComplex_en;
     t.numEnums = 2;
     return t;
@@ -2613,7 +2613,7 @@ Tables QStyleOptionSlider_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionSlider>;
     t.constructors = QStyleOptionSlider_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionSlider_c));
     t.enums = QStyleOptionSlider_en;
     t.numEnums = 2;
     return t;
@@ -2645,7 +2645,7 @@ Tables QStyleOptionSpinBox_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionSpinBox>;
     t.constructors = QStyleOptionSpinBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionSpinBox_c));
     t.enums = QStyleOptionSpinBox_en;
     t.numEnums = 2;
     return t;
@@ -2686,7 +2686,7 @@ Tables QStyleOptionToolButton_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionToolButton>;
     t.constructors = QStyleOptionToolButton_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionToolButton_c));
     t.enums = QStyleOptionToolButton_en;
     t.numEnums = 3;
     return t;
@@ -2718,7 +2718,7 @@ Tables QStyleOptionComboBox_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionComboBox>;
     t.constructors = QStyleOptionComboBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionComboBox_c));
     t.enums = QStyleOptionComboBox_en;
     t.numEnums = 2;
     return t;
@@ -2750,7 +2750,7 @@ Tables QStyleOptionTitleBar_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionTitleBar>;
     t.constructors = QStyleOptionTitleBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionTitleBar_c));
     t.enums = QStyleOptionTitleBar_en;
     t.numEnums = 2;
     return t;
@@ -2782,7 +2782,7 @@ Tables QStyleOptionGroupBox_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionGroupBox>;
     t.constructors = QStyleOptionGroupBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionGroupBox_c));
     t.enums = QStyleOptionGroupBox_en;
     t.numEnums = 2;
     return t;
@@ -2814,7 +2814,7 @@ Tables QStyleOptionSizeGrip_tables()
     t.superName = "QStyleOptionComplex";
     t.destroy = &destroy<QStyleOptionSizeGrip>;
     t.constructors = QStyleOptionSizeGrip_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionSizeGrip_c));
     t.enums = QStyleOptionSizeGrip_en;
     t.numEnums = 2;
     return t;
@@ -2850,9 +2850,9 @@ Tables QStyleOptionGraphicsItem_tables()
     t.superName = "QStyleOption";
     t.destroy = &destroy<QStyleOptionGraphicsItem>;
     t.constructors = QStyleOptionGraphicsItem_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyleOptionGraphicsItem_c));
     t.methods = QStyleOptionGraphicsItem_m;
-    t.numMethods = 1;
+    t.numMethods = int(std::size(QStyleOptionGraphicsItem_m));
     t.enums = QStyleOptionGraphicsItem_en;
     t.numEnums = 2;
     return t;
@@ -2891,7 +2891,7 @@ Tables QStyleHintReturn_tables()
     Tables t;
     t.destroy = &destroy<QStyleHintReturn>;
     t.constructors = QStyleHintReturn_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QStyleHintReturn_c));
     t.enums = QStyleHintReturn_en;
     t.numEnums = 3;
     return t;
@@ -2921,7 +2921,7 @@ Tables QStyleHintReturnMask_tables()
     t.superName = "QStyleHintReturn";
     t.destroy = &destroy<QStyleHintReturnMask>;
     t.constructors = QStyleHintReturnMask_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QStyleHintReturnMask_c));
     t.enums = QStyleHintReturnMask_en;
     t.numEnums = 2;
     return t;
@@ -2951,7 +2951,7 @@ Tables QStyleHintReturnVariant_tables()
     t.superName = "QStyleHintReturn";
     t.destroy = &destroy<QStyleHintReturnVariant>;
     t.constructors = QStyleHintReturnVariant_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QStyleHintReturnVariant_c));
     t.enums = QStyleHintReturnVariant_en;
     t.numEnums = 2;
     return t;
@@ -3015,7 +3015,7 @@ Tables QAbstractItemDelegate_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemDelegate_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QAbstractItemDelegate_m));
     t.enums = QAbstractItemDelegate_en;
     t.numEnums = 1;
     return t;
@@ -3052,7 +3052,7 @@ void *w_QAbstractScrollArea_19(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QAbstractScrollArea_20(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setupViewport(native<QWidget *>(a[0])); return nullptr; }
 void *w_QAbstractScrollArea_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractScrollArea>(o)->sizeAdjustPolicy()); }
 void *w_QAbstractScrollArea_22(void *o, void **a) { (void)o; (void)a; self<QAbstractScrollArea>(o)->setSizeAdjustPolicy(native<QAbstractScrollArea::SizeAdjustPolicy>(a[0])); return nullptr; }
-void *w_QAbstractScrollArea_23(void *o, void **a) { (void)o; (void)a;  }
+void *w_QAbstractScrollArea_23(void *o, void **a) { (void)o; (void)a; return give((self<QAbstractScrollArea>(o)->*static_cast<QMargins (QAbstractScrollArea::*)() const>(&Access_QAbstractScrollArea::viewportMargins))()); }
 void *w_QAbstractScrollArea_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractScrollArea()); }
 void *w_QAbstractScrollArea_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAbstractScrollArea(native<QWidget *>(a[0]))); }
 const ConstructorRow QAbstractScrollArea_c[] = {
@@ -3096,9 +3096,9 @@ Tables QAbstractScrollArea_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QAbstractScrollArea_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QAbstractScrollArea_c));
     t.methods = QAbstractScrollArea_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QAbstractScrollArea_m));
     t.enums = QAbstractScrollArea_en;
     t.numEnums = 1;
     return t;
@@ -3302,7 +3302,7 @@ Tables QAbstractItemView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QAbstractItemView_m;
-    t.numMethods = 81;
+    t.numMethods = int(std::size(QAbstractItemView_m));
     t.enums = QAbstractItemView_en;
     t.numEnums = 6;
     return t;
@@ -3389,9 +3389,9 @@ Tables QAccessibleWidget_tables()
     Tables t;
     t.superName = "QAccessibleObject";
     t.constructors = QAccessibleWidget_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QAccessibleWidget_c));
     t.methods = QAccessibleWidget_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QAccessibleWidget_m));
     return t;
 }
 class WexelClass_QAccessibleWidget : public BindingClass
@@ -3509,7 +3509,7 @@ Tables QApplication_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QApplication_m;
-    t.numMethods = 50;
+    t.numMethods = int(std::size(QApplication_m));
     return t;
 }
 const PropertyRow QApplication_p[] = {
@@ -3567,7 +3567,7 @@ Tables QLayoutItem_tables()
     Tables t;
     t.destroy = &destroy<QLayoutItem>;
     t.methods = QLayoutItem_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QLayoutItem_m));
     return t;
 }
 const PropertyRow QLayoutItem_p[] = {
@@ -3624,9 +3624,9 @@ Tables QSpacerItem_tables()
     t.superName = "QLayoutItem";
     t.destroy = &destroy<QSpacerItem>;
     t.constructors = QSpacerItem_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QSpacerItem_c));
     t.methods = QSpacerItem_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QSpacerItem_m));
     return t;
 }
 const PropertyRow QSpacerItem_p[] = {
@@ -3678,9 +3678,9 @@ Tables QWidgetItem_tables()
     t.superName = "QLayoutItem";
     t.destroy = &destroy<QWidgetItem>;
     t.constructors = QWidgetItem_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QWidgetItem_c));
     t.methods = QWidgetItem_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QWidgetItem_m));
     return t;
 }
 const PropertyRow QWidgetItem_p[] = {
@@ -3716,9 +3716,9 @@ Tables QWidgetItemV2_tables()
     t.superName = "QWidgetItem";
     t.destroy = &destroy<QWidgetItemV2>;
     t.constructors = QWidgetItemV2_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QWidgetItemV2_c));
     t.methods = QWidgetItemV2_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QWidgetItemV2_m));
     return t;
 }
 class WexelClass_QWidgetItemV2 : public BindingClass
@@ -3833,7 +3833,7 @@ Tables QLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QLayout_m;
-    t.numMethods = 47;
+    t.numMethods = int(std::size(QLayout_m));
     t.enums = QLayout_en;
     t.numEnums = 1;
     return t;
@@ -3972,9 +3972,9 @@ Tables QGridLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGridLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGridLayout_c));
     t.methods = QGridLayout_m;
-    t.numMethods = 50;
+    t.numMethods = int(std::size(QGridLayout_m));
     return t;
 }
 const PropertyRow QGridLayout_p[] = {
@@ -4108,9 +4108,9 @@ Tables QBoxLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QBoxLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QBoxLayout_c));
     t.methods = QBoxLayout_m;
-    t.numMethods = 44;
+    t.numMethods = int(std::size(QBoxLayout_m));
     t.enums = QBoxLayout_en;
     t.numEnums = 1;
     return t;
@@ -4151,9 +4151,9 @@ Tables QHBoxLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QHBoxLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QHBoxLayout_c));
     t.methods = QHBoxLayout_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QHBoxLayout_m));
     return t;
 }
 class WexelClass_QHBoxLayout : public BindingClass
@@ -4183,9 +4183,9 @@ Tables QVBoxLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QVBoxLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QVBoxLayout_c));
     t.methods = QVBoxLayout_m;
-    t.numMethods = 3;
+    t.numMethods = int(std::size(QVBoxLayout_m));
     return t;
 }
 class WexelClass_QVBoxLayout : public BindingClass
@@ -4253,9 +4253,9 @@ Tables QButtonGroup_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QButtonGroup_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QButtonGroup_c));
     t.methods = QButtonGroup_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QButtonGroup_m));
     return t;
 }
 const PropertyRow QButtonGroup_p[] = {
@@ -4390,9 +4390,9 @@ Tables QCalendarWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QCalendarWidget_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QCalendarWidget_c));
     t.methods = QCalendarWidget_m;
-    t.numMethods = 49;
+    t.numMethods = int(std::size(QCalendarWidget_m));
     t.enums = QCalendarWidget_en;
     t.numEnums = 3;
     return t;
@@ -4464,9 +4464,9 @@ Tables QCheckBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QCheckBox_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QCheckBox_c));
     t.methods = QCheckBox_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QCheckBox_m));
     return t;
 }
 const PropertyRow QCheckBox_p[] = {
@@ -4546,9 +4546,9 @@ Tables QDialog_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDialog_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QDialog_c));
     t.methods = QDialog_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QDialog_m));
     t.enums = QDialog_en;
     t.numEnums = 1;
     return t;
@@ -4640,9 +4640,9 @@ Tables QColorDialog_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QColorDialog_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QColorDialog_c));
     t.methods = QColorDialog_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QColorDialog_m));
     t.enums = QColorDialog_en;
     t.numEnums = 1;
     return t;
@@ -4700,9 +4700,9 @@ Tables QColormap_tables()
     Tables t;
     t.destroy = &destroy<QColormap>;
     t.constructors = QColormap_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QColormap_c));
     t.methods = QColormap_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QColormap_m));
     t.enums = QColormap_en;
     t.numEnums = 1;
     return t;
@@ -4766,9 +4766,9 @@ Tables QColumnView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QColumnView_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QColumnView_c));
     t.methods = QColumnView_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QColumnView_m));
     return t;
 }
 const PropertyRow QColumnView_p[] = {
@@ -4982,9 +4982,9 @@ Tables QComboBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QComboBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QComboBox_c));
     t.methods = QComboBox_m;
-    t.numMethods = 88;
+    t.numMethods = int(std::size(QComboBox_m));
     t.enums = QComboBox_en;
     t.numEnums = 2;
     return t;
@@ -5075,9 +5075,9 @@ Tables QPushButton_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPushButton_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QPushButton_c));
     t.methods = QPushButton_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QPushButton_m));
     return t;
 }
 const PropertyRow QPushButton_p[] = {
@@ -5138,9 +5138,9 @@ Tables QCommandLinkButton_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QCommandLinkButton_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QCommandLinkButton_c));
     t.methods = QCommandLinkButton_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QCommandLinkButton_m));
     return t;
 }
 const PropertyRow QCommandLinkButton_p[] = {
@@ -5248,9 +5248,9 @@ Tables QCommonStyle_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QCommonStyle_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QCommonStyle_c));
     t.methods = QCommonStyle_m;
-    t.numMethods = 39;
+    t.numMethods = int(std::size(QCommonStyle_m));
     return t;
 }
 class WexelClass_QCommonStyle : public BindingClass
@@ -5368,9 +5368,9 @@ Tables QCompleter_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QCompleter_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QCompleter_c));
     t.methods = QCompleter_m;
-    t.numMethods = 41;
+    t.numMethods = int(std::size(QCompleter_m));
     t.enums = QCompleter_en;
     t.numEnums = 2;
     return t;
@@ -5479,9 +5479,9 @@ Tables QDataWidgetMapper_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDataWidgetMapper_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QDataWidgetMapper_c));
     t.methods = QDataWidgetMapper_m;
-    t.numMethods = 30;
+    t.numMethods = int(std::size(QDataWidgetMapper_m));
     t.enums = QDataWidgetMapper_en;
     t.numEnums = 1;
     return t;
@@ -5647,9 +5647,9 @@ Tables QDateTimeEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDateTimeEdit_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QDateTimeEdit_c));
     t.methods = QDateTimeEdit_m;
-    t.numMethods = 56;
+    t.numMethods = int(std::size(QDateTimeEdit_m));
     t.enums = QDateTimeEdit_en;
     t.numEnums = 1;
     return t;
@@ -5712,9 +5712,9 @@ Tables QTimeEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTimeEdit_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTimeEdit_c));
     t.methods = QTimeEdit_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QTimeEdit_m));
     return t;
 }
 class WexelClass_QTimeEdit : public BindingClass
@@ -5750,9 +5750,9 @@ Tables QDateEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDateEdit_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QDateEdit_c));
     t.methods = QDateEdit_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QDateEdit_m));
     return t;
 }
 class WexelClass_QDateEdit : public BindingClass
@@ -5800,9 +5800,9 @@ Tables QDial_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDial_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QDial_c));
     t.methods = QDial_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QDial_m));
     return t;
 }
 const PropertyRow QDial_p[] = {
@@ -5918,9 +5918,9 @@ Tables QDialogButtonBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDialogButtonBox_c;
-    t.numConstructors = 8;
+    t.numConstructors = int(std::size(QDialogButtonBox_c));
     t.methods = QDialogButtonBox_m;
-    t.numMethods = 22;
+    t.numMethods = int(std::size(QDialogButtonBox_m));
     t.enums = QDialogButtonBox_en;
     t.numEnums = 3;
     return t;
@@ -6007,9 +6007,9 @@ Tables QDockWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDockWidget_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QDockWidget_c));
     t.methods = QDockWidget_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QDockWidget_m));
     t.enums = QDockWidget_en;
     t.numEnums = 1;
     return t;
@@ -6040,7 +6040,7 @@ Tables QTileRules_tables()
     Tables t;
     t.destroy = &destroy<QTileRules>;
     t.constructors = QTileRules_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QTileRules_c));
     return t;
 }
 class WexelClass_QTileRules : public BindingClass
@@ -6076,9 +6076,9 @@ Tables QErrorMessage_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QErrorMessage_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QErrorMessage_c));
     t.methods = QErrorMessage_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QErrorMessage_m));
     return t;
 }
 class WexelClass_QErrorMessage : public BindingClass
@@ -6366,9 +6366,9 @@ Tables QFileDialog_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFileDialog_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QFileDialog_c));
     t.methods = QFileDialog_m;
-    t.numMethods = 121;
+    t.numMethods = int(std::size(QFileDialog_m));
     t.enums = QFileDialog_en;
     t.numEnums = 5;
     return t;
@@ -6417,9 +6417,9 @@ Tables QFileIconProvider_tables()
     t.superName = "QAbstractFileIconProvider";
     t.destroy = &destroy<QFileIconProvider>;
     t.constructors = QFileIconProvider_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QFileIconProvider_c));
     t.methods = QFileIconProvider_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QFileIconProvider_m));
     return t;
 }
 class WexelClass_QFileIconProvider : public BindingClass
@@ -6453,9 +6453,9 @@ Tables QFocusFrame_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFocusFrame_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFocusFrame_c));
     t.methods = QFocusFrame_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QFocusFrame_m));
     return t;
 }
 const PropertyRow QFocusFrame_p[] = {
@@ -6522,9 +6522,9 @@ Tables QFontComboBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFontComboBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFontComboBox_c));
     t.methods = QFontComboBox_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QFontComboBox_m));
     t.enums = QFontComboBox_en;
     t.numEnums = 1;
     return t;
@@ -6609,9 +6609,9 @@ Tables QFontDialog_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFontDialog_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QFontDialog_c));
     t.methods = QFontDialog_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QFontDialog_m));
     t.enums = QFontDialog_en;
     t.numEnums = 1;
     return t;
@@ -6769,9 +6769,9 @@ Tables QFormLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QFormLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QFormLayout_c));
     t.methods = QFormLayout_m;
-    t.numMethods = 59;
+    t.numMethods = int(std::size(QFormLayout_m));
     t.enums = QFormLayout_en;
     t.numEnums = 3;
     return t;
@@ -6851,9 +6851,9 @@ Tables QGesture_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGesture_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGesture_c));
     t.methods = QGesture_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QGesture_m));
     t.enums = QGesture_en;
     t.numEnums = 1;
     return t;
@@ -6911,9 +6911,9 @@ Tables QPanGesture_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPanGesture_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPanGesture_c));
     t.methods = QPanGesture_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QPanGesture_m));
     return t;
 }
 const PropertyRow QPanGesture_p[] = {
@@ -7001,9 +7001,9 @@ Tables QPinchGesture_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPinchGesture_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QPinchGesture_c));
     t.methods = QPinchGesture_m;
-    t.numMethods = 25;
+    t.numMethods = int(std::size(QPinchGesture_m));
     t.enums = QPinchGesture_en;
     t.numEnums = 1;
     return t;
@@ -7064,9 +7064,9 @@ Tables QSwipeGesture_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSwipeGesture_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSwipeGesture_c));
     t.methods = QSwipeGesture_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QSwipeGesture_m));
     t.enums = QSwipeGesture_en;
     t.numEnums = 1;
     return t;
@@ -7112,9 +7112,9 @@ Tables QTapGesture_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTapGesture_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTapGesture_c));
     t.methods = QTapGesture_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QTapGesture_m));
     return t;
 }
 const PropertyRow QTapGesture_p[] = {
@@ -7160,9 +7160,9 @@ Tables QTapAndHoldGesture_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTapAndHoldGesture_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTapAndHoldGesture_c));
     t.methods = QTapAndHoldGesture_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QTapAndHoldGesture_m));
     return t;
 }
 const PropertyRow QTapAndHoldGesture_p[] = {
@@ -7220,9 +7220,9 @@ Tables QGestureEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QGestureEvent>;
     t.constructors = QGestureEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QGestureEvent_c));
     t.methods = QGestureEvent_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QGestureEvent_m));
     return t;
 }
 const PropertyRow QGestureEvent_p[] = {
@@ -7268,7 +7268,7 @@ Tables QGestureRecognizer_tables()
     Tables t;
     t.destroy = &destroy<QGestureRecognizer>;
     t.methods = QGestureRecognizer_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QGestureRecognizer_m));
     t.enums = QGestureRecognizer_en;
     t.numEnums = 1;
     return t;
@@ -7748,7 +7748,7 @@ Tables QGraphicsItem_tables()
     Tables t;
     t.destroy = &destroy<QGraphicsItem>;
     t.methods = QGraphicsItem_m;
-    t.numMethods = 195;
+    t.numMethods = int(std::size(QGraphicsItem_m));
     t.enums = QGraphicsItem_en;
     t.numEnums = 4;
     return t;
@@ -7840,7 +7840,7 @@ Tables QGraphicsObject_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsObject_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QGraphicsObject_m));
     return t;
 }
 class WexelClass_QGraphicsObject : public BindingClass
@@ -7868,7 +7868,7 @@ Tables QAbstractGraphicsShapeItem_tables()
     t.superName = "QGraphicsItem";
     t.destroy = &destroy<QAbstractGraphicsShapeItem>;
     t.methods = QAbstractGraphicsShapeItem_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QAbstractGraphicsShapeItem_m));
     return t;
 }
 const PropertyRow QAbstractGraphicsShapeItem_p[] = {
@@ -7923,9 +7923,9 @@ Tables QGraphicsPathItem_tables()
     t.superName = "QAbstractGraphicsShapeItem";
     t.destroy = &destroy<QGraphicsPathItem>;
     t.constructors = QGraphicsPathItem_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsPathItem_c));
     t.methods = QGraphicsPathItem_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QGraphicsPathItem_m));
     return t;
 }
 const PropertyRow QGraphicsPathItem_p[] = {
@@ -7985,9 +7985,9 @@ Tables QGraphicsRectItem_tables()
     t.superName = "QAbstractGraphicsShapeItem";
     t.destroy = &destroy<QGraphicsRectItem>;
     t.constructors = QGraphicsRectItem_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QGraphicsRectItem_c));
     t.methods = QGraphicsRectItem_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QGraphicsRectItem_m));
     return t;
 }
 const PropertyRow QGraphicsRectItem_p[] = {
@@ -8055,9 +8055,9 @@ Tables QGraphicsEllipseItem_tables()
     t.superName = "QAbstractGraphicsShapeItem";
     t.destroy = &destroy<QGraphicsEllipseItem>;
     t.constructors = QGraphicsEllipseItem_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QGraphicsEllipseItem_c));
     t.methods = QGraphicsEllipseItem_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QGraphicsEllipseItem_m));
     return t;
 }
 const PropertyRow QGraphicsEllipseItem_p[] = {
@@ -8117,9 +8117,9 @@ Tables QGraphicsPolygonItem_tables()
     t.superName = "QAbstractGraphicsShapeItem";
     t.destroy = &destroy<QGraphicsPolygonItem>;
     t.constructors = QGraphicsPolygonItem_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsPolygonItem_c));
     t.methods = QGraphicsPolygonItem_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QGraphicsPolygonItem_m));
     return t;
 }
 const PropertyRow QGraphicsPolygonItem_p[] = {
@@ -8184,9 +8184,9 @@ Tables QGraphicsLineItem_tables()
     t.superName = "QGraphicsItem";
     t.destroy = &destroy<QGraphicsLineItem>;
     t.constructors = QGraphicsLineItem_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QGraphicsLineItem_c));
     t.methods = QGraphicsLineItem_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QGraphicsLineItem_m));
     return t;
 }
 const PropertyRow QGraphicsLineItem_p[] = {
@@ -8261,9 +8261,9 @@ Tables QGraphicsPixmapItem_tables()
     t.superName = "QGraphicsItem";
     t.destroy = &destroy<QGraphicsPixmapItem>;
     t.constructors = QGraphicsPixmapItem_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsPixmapItem_c));
     t.methods = QGraphicsPixmapItem_m;
-    t.numMethods = 16;
+    t.numMethods = int(std::size(QGraphicsPixmapItem_m));
     t.enums = QGraphicsPixmapItem_en;
     t.numEnums = 1;
     return t;
@@ -8370,9 +8370,9 @@ Tables QGraphicsTextItem_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsTextItem_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsTextItem_c));
     t.methods = QGraphicsTextItem_m;
-    t.numMethods = 33;
+    t.numMethods = int(std::size(QGraphicsTextItem_m));
     return t;
 }
 const PropertyRow QGraphicsTextItem_p[] = {
@@ -8435,9 +8435,9 @@ Tables QGraphicsSimpleTextItem_tables()
     t.superName = "QAbstractGraphicsShapeItem";
     t.destroy = &destroy<QGraphicsSimpleTextItem>;
     t.constructors = QGraphicsSimpleTextItem_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsSimpleTextItem_c));
     t.methods = QGraphicsSimpleTextItem_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QGraphicsSimpleTextItem_m));
     return t;
 }
 const PropertyRow QGraphicsSimpleTextItem_p[] = {
@@ -8484,9 +8484,9 @@ Tables QGraphicsItemGroup_tables()
     t.superName = "QGraphicsItem";
     t.destroy = &destroy<QGraphicsItemGroup>;
     t.constructors = QGraphicsItemGroup_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsItemGroup_c));
     t.methods = QGraphicsItemGroup_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QGraphicsItemGroup_m));
     return t;
 }
 class WexelClass_QGraphicsItemGroup : public BindingClass
@@ -8577,7 +8577,7 @@ Tables QGraphicsLayoutItem_tables()
     Tables t;
     t.destroy = &destroy<QGraphicsLayoutItem>;
     t.methods = QGraphicsLayoutItem_m;
-    t.numMethods = 38;
+    t.numMethods = int(std::size(QGraphicsLayoutItem_m));
     return t;
 }
 const PropertyRow QGraphicsLayoutItem_p[] = {
@@ -8636,7 +8636,7 @@ Tables QGraphicsLayout_tables()
     t.superName = "QGraphicsLayoutItem";
     t.destroy = &destroy<QGraphicsLayout>;
     t.methods = QGraphicsLayout_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QGraphicsLayout_m));
     return t;
 }
 class WexelClass_QGraphicsLayout : public BindingClass
@@ -8670,7 +8670,7 @@ Tables QGraphicsAnchor_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsAnchor_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QGraphicsAnchor_m));
     return t;
 }
 const PropertyRow QGraphicsAnchor_p[] = {
@@ -8727,9 +8727,9 @@ Tables QGraphicsAnchorLayout_tables()
     t.superName = "QGraphicsLayout";
     t.destroy = &destroy<QGraphicsAnchorLayout>;
     t.constructors = QGraphicsAnchorLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsAnchorLayout_c));
     t.methods = QGraphicsAnchorLayout_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QGraphicsAnchorLayout_m));
     return t;
 }
 const PropertyRow QGraphicsAnchorLayout_p[] = {
@@ -8783,7 +8783,7 @@ Tables QGraphicsEffect_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsEffect_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QGraphicsEffect_m));
     t.enums = QGraphicsEffect_en;
     t.numEnums = 2;
     return t;
@@ -8835,9 +8835,9 @@ Tables QGraphicsColorizeEffect_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsColorizeEffect_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsColorizeEffect_c));
     t.methods = QGraphicsColorizeEffect_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QGraphicsColorizeEffect_m));
     return t;
 }
 const PropertyRow QGraphicsColorizeEffect_p[] = {
@@ -8893,9 +8893,9 @@ Tables QGraphicsBlurEffect_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsBlurEffect_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsBlurEffect_c));
     t.methods = QGraphicsBlurEffect_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QGraphicsBlurEffect_m));
     t.enums = QGraphicsBlurEffect_en;
     t.numEnums = 1;
     return t;
@@ -8968,9 +8968,9 @@ Tables QGraphicsDropShadowEffect_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsDropShadowEffect_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsDropShadowEffect_c));
     t.methods = QGraphicsDropShadowEffect_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QGraphicsDropShadowEffect_m));
     return t;
 }
 const PropertyRow QGraphicsDropShadowEffect_p[] = {
@@ -9024,9 +9024,9 @@ Tables QGraphicsOpacityEffect_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsOpacityEffect_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsOpacityEffect_c));
     t.methods = QGraphicsOpacityEffect_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QGraphicsOpacityEffect_m));
     return t;
 }
 const PropertyRow QGraphicsOpacityEffect_p[] = {

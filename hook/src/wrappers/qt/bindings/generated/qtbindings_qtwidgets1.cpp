@@ -121,9 +121,9 @@ Tables QGraphicsGridLayout_tables()
     t.superName = "QGraphicsLayout";
     t.destroy = &destroy<QGraphicsGridLayout>;
     t.constructors = QGraphicsGridLayout_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsGridLayout_c));
     t.methods = QGraphicsGridLayout_m;
-    t.numMethods = 48;
+    t.numMethods = int(std::size(QGraphicsGridLayout_m));
     return t;
 }
 const PropertyRow QGraphicsGridLayout_p[] = {
@@ -202,9 +202,9 @@ Tables QGraphicsItemAnimation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsItemAnimation_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsItemAnimation_c));
     t.methods = QGraphicsItemAnimation_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QGraphicsItemAnimation_m));
     return t;
 }
 const PropertyRow QGraphicsItemAnimation_p[] = {
@@ -291,9 +291,9 @@ Tables QGraphicsLinearLayout_tables()
     t.superName = "QGraphicsLayout";
     t.destroy = &destroy<QGraphicsLinearLayout>;
     t.constructors = QGraphicsLinearLayout_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsLinearLayout_c));
     t.methods = QGraphicsLinearLayout_m;
-    t.numMethods = 26;
+    t.numMethods = int(std::size(QGraphicsLinearLayout_m));
     return t;
 }
 const PropertyRow QGraphicsLinearLayout_p[] = {
@@ -464,9 +464,9 @@ Tables QGraphicsWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsWidget_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QGraphicsWidget_c));
     t.methods = QGraphicsWidget_m;
-    t.numMethods = 68;
+    t.numMethods = int(std::size(QGraphicsWidget_m));
     return t;
 }
 const PropertyRow QGraphicsWidget_p[] = {
@@ -529,9 +529,9 @@ Tables QGraphicsProxyWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsProxyWidget_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QGraphicsProxyWidget_c));
     t.methods = QGraphicsProxyWidget_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QGraphicsProxyWidget_m));
     return t;
 }
 const PropertyRow QGraphicsProxyWidget_p[] = {
@@ -837,9 +837,9 @@ Tables QGraphicsScene_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsScene_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QGraphicsScene_c));
     t.methods = QGraphicsScene_m;
-    t.numMethods = 128;
+    t.numMethods = int(std::size(QGraphicsScene_m));
     t.enums = QGraphicsScene_en;
     t.numEnums = 2;
     return t;
@@ -891,9 +891,9 @@ Tables QGraphicsSceneEvent_tables()
     t.superName = "QEvent";
     t.destroy = &destroy<QGraphicsSceneEvent>;
     t.constructors = QGraphicsSceneEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QGraphicsSceneEvent_c));
     t.methods = QGraphicsSceneEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QGraphicsSceneEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneEvent_p[] = {
@@ -980,9 +980,9 @@ Tables QGraphicsSceneMouseEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneMouseEvent>;
     t.constructors = QGraphicsSceneMouseEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsSceneMouseEvent_c));
     t.methods = QGraphicsSceneMouseEvent_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QGraphicsSceneMouseEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneMouseEvent_p[] = {
@@ -1062,9 +1062,9 @@ Tables QGraphicsSceneWheelEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneWheelEvent>;
     t.constructors = QGraphicsSceneWheelEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsSceneWheelEvent_c));
     t.methods = QGraphicsSceneWheelEvent_m;
-    t.numMethods = 20;
+    t.numMethods = int(std::size(QGraphicsSceneWheelEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneWheelEvent_p[] = {
@@ -1131,9 +1131,9 @@ Tables QGraphicsSceneContextMenuEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneContextMenuEvent>;
     t.constructors = QGraphicsSceneContextMenuEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsSceneContextMenuEvent_c));
     t.methods = QGraphicsSceneContextMenuEvent_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QGraphicsSceneContextMenuEvent_m));
     t.enums = QGraphicsSceneContextMenuEvent_en;
     t.numEnums = 1;
     return t;
@@ -1197,9 +1197,9 @@ Tables QGraphicsSceneHoverEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneHoverEvent>;
     t.constructors = QGraphicsSceneHoverEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsSceneHoverEvent_c));
     t.methods = QGraphicsSceneHoverEvent_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QGraphicsSceneHoverEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneHoverEvent_p[] = {
@@ -1243,9 +1243,9 @@ Tables QGraphicsSceneHelpEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneHelpEvent>;
     t.constructors = QGraphicsSceneHelpEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsSceneHelpEvent_c));
     t.methods = QGraphicsSceneHelpEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QGraphicsSceneHelpEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneHelpEvent_p[] = {
@@ -1318,9 +1318,9 @@ Tables QGraphicsSceneDragDropEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneDragDropEvent>;
     t.constructors = QGraphicsSceneDragDropEvent_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsSceneDragDropEvent_c));
     t.methods = QGraphicsSceneDragDropEvent_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QGraphicsSceneDragDropEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneDragDropEvent_p[] = {
@@ -1365,9 +1365,9 @@ Tables QGraphicsSceneResizeEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneResizeEvent>;
     t.constructors = QGraphicsSceneResizeEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QGraphicsSceneResizeEvent_c));
     t.methods = QGraphicsSceneResizeEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QGraphicsSceneResizeEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneResizeEvent_p[] = {
@@ -1404,9 +1404,9 @@ Tables QGraphicsSceneMoveEvent_tables()
     t.superName = "QGraphicsSceneEvent";
     t.destroy = &destroy<QGraphicsSceneMoveEvent>;
     t.constructors = QGraphicsSceneMoveEvent_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QGraphicsSceneMoveEvent_c));
     t.methods = QGraphicsSceneMoveEvent_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QGraphicsSceneMoveEvent_m));
     return t;
 }
 const PropertyRow QGraphicsSceneMoveEvent_p[] = {
@@ -1441,7 +1441,7 @@ Tables QGraphicsTransform_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QGraphicsTransform_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QGraphicsTransform_m));
     return t;
 }
 class WexelClass_QGraphicsTransform : public BindingClass
@@ -1499,9 +1499,9 @@ Tables QGraphicsScale_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsScale_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsScale_c));
     t.methods = QGraphicsScale_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QGraphicsScale_m));
     return t;
 }
 const PropertyRow QGraphicsScale_p[] = {
@@ -1564,9 +1564,9 @@ Tables QGraphicsRotation_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsRotation_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QGraphicsRotation_c));
     t.methods = QGraphicsRotation_m;
-    t.numMethods = 14;
+    t.numMethods = int(std::size(QGraphicsRotation_m));
     return t;
 }
 const PropertyRow QGraphicsRotation_p[] = {
@@ -1636,9 +1636,9 @@ Tables QScrollArea_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QScrollArea_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QScrollArea_c));
     t.methods = QScrollArea_m;
-    t.numMethods = 18;
+    t.numMethods = int(std::size(QScrollArea_m));
     return t;
 }
 const PropertyRow QScrollArea_p[] = {
@@ -1898,9 +1898,9 @@ Tables QGraphicsView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGraphicsView_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGraphicsView_c));
     t.methods = QGraphicsView_m;
-    t.numMethods = 103;
+    t.numMethods = int(std::size(QGraphicsView_m));
     t.enums = QGraphicsView_en;
     t.numEnums = 5;
     return t;
@@ -1986,9 +1986,9 @@ Tables QGroupBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QGroupBox_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QGroupBox_c));
     t.methods = QGroupBox_m;
-    t.numMethods = 17;
+    t.numMethods = int(std::size(QGroupBox_m));
     return t;
 }
 const PropertyRow QGroupBox_p[] = {
@@ -2195,9 +2195,9 @@ Tables QHeaderView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QHeaderView_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QHeaderView_c));
     t.methods = QHeaderView_m;
-    t.numMethods = 84;
+    t.numMethods = int(std::size(QHeaderView_m));
     t.enums = QHeaderView_en;
     t.numEnums = 1;
     return t;
@@ -2417,9 +2417,9 @@ Tables QLineEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QLineEdit_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QLineEdit_c));
     t.methods = QLineEdit_m;
-    t.numMethods = 82;
+    t.numMethods = int(std::size(QLineEdit_m));
     t.enums = QLineEdit_en;
     t.numEnums = 2;
     return t;
@@ -2664,9 +2664,9 @@ Tables QInputDialog_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QInputDialog_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QInputDialog_c));
     t.methods = QInputDialog_m;
-    t.numMethods = 87;
+    t.numMethods = int(std::size(QInputDialog_m));
     t.enums = QInputDialog_en;
     t.numEnums = 2;
     return t;
@@ -2743,9 +2743,9 @@ Tables QItemDelegate_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QItemDelegate_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QItemDelegate_c));
     t.methods = QItemDelegate_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QItemDelegate_m));
     return t;
 }
 const PropertyRow QItemDelegate_p[] = {
@@ -2773,7 +2773,7 @@ Tables QItemEditorCreatorBase_tables()
     Tables t;
     t.destroy = &destroy<QItemEditorCreatorBase>;
     t.methods = QItemEditorCreatorBase_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QItemEditorCreatorBase_m));
     return t;
 }
 class WexelClass_QItemEditorCreatorBase : public BindingClass
@@ -2802,9 +2802,9 @@ Tables QItemEditorFactory_tables()
     Tables t;
     t.destroy = &destroy<QItemEditorFactory>;
     t.constructors = QItemEditorFactory_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QItemEditorFactory_c));
     t.methods = QItemEditorFactory_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QItemEditorFactory_m));
     return t;
 }
 class WexelClass_QItemEditorFactory : public BindingClass
@@ -2852,9 +2852,9 @@ Tables QKeySequenceEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QKeySequenceEdit_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QKeySequenceEdit_c));
     t.methods = QKeySequenceEdit_m;
-    t.numMethods = 10;
+    t.numMethods = int(std::size(QKeySequenceEdit_m));
     return t;
 }
 const PropertyRow QKeySequenceEdit_p[] = {
@@ -2977,9 +2977,9 @@ Tables QLabel_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QLabel_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QLabel_c));
     t.methods = QLabel_m;
-    t.numMethods = 41;
+    t.numMethods = int(std::size(QLabel_m));
     return t;
 }
 const PropertyRow QLabel_p[] = {
@@ -3081,9 +3081,9 @@ Tables QLCDNumber_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QLCDNumber_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QLCDNumber_c));
     t.methods = QLCDNumber_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QLCDNumber_m));
     t.enums = QLCDNumber_en;
     t.numEnums = 2;
     return t;
@@ -3213,9 +3213,9 @@ Tables QListView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QListView_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QListView_c));
     t.methods = QListView_m;
-    t.numMethods = 42;
+    t.numMethods = int(std::size(QListView_m));
     t.enums = QListView_en;
     t.numEnums = 5;
     return t;
@@ -3355,9 +3355,9 @@ Tables QListWidgetItem_tables()
     Tables t;
     t.destroy = &destroy<QListWidgetItem>;
     t.constructors = QListWidgetItem_c;
-    t.numConstructors = 10;
+    t.numConstructors = int(std::size(QListWidgetItem_c));
     t.methods = QListWidgetItem_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QListWidgetItem_m));
     t.enums = QListWidgetItem_en;
     t.numEnums = 1;
     return t;
@@ -3508,9 +3508,9 @@ Tables QListWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QListWidget_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QListWidget_c));
     t.methods = QListWidget_m;
-    t.numMethods = 52;
+    t.numMethods = int(std::size(QListWidget_m));
     return t;
 }
 const PropertyRow QListWidget_p[] = {
@@ -3672,9 +3672,9 @@ Tables QMainWindow_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMainWindow_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QMainWindow_c));
     t.methods = QMainWindow_m;
-    t.numMethods = 61;
+    t.numMethods = int(std::size(QMainWindow_m));
     t.enums = QMainWindow_en;
     t.numEnums = 1;
     return t;
@@ -3805,9 +3805,9 @@ Tables QMdiArea_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMdiArea_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMdiArea_c));
     t.methods = QMdiArea_m;
-    t.numMethods = 39;
+    t.numMethods = int(std::size(QMdiArea_m));
     t.enums = QMdiArea_en;
     t.numEnums = 3;
     return t;
@@ -3908,9 +3908,9 @@ Tables QMdiSubWindow_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMdiSubWindow_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QMdiSubWindow_c));
     t.methods = QMdiSubWindow_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QMdiSubWindow_m));
     t.enums = QMdiSubWindow_en;
     t.numEnums = 1;
     return t;
@@ -4053,9 +4053,9 @@ Tables QMenu_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMenu_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QMenu_c));
     t.methods = QMenu_m;
-    t.numMethods = 51;
+    t.numMethods = int(std::size(QMenu_m));
     return t;
 }
 const PropertyRow QMenu_p[] = {
@@ -4149,9 +4149,9 @@ Tables QMenuBar_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMenuBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QMenuBar_c));
     t.methods = QMenuBar_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QMenuBar_m));
     return t;
 }
 const PropertyRow QMenuBar_p[] = {
@@ -4332,9 +4332,9 @@ Tables QMessageBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QMessageBox_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QMessageBox_c));
     t.methods = QMessageBox_m;
-    t.numMethods = 60;
+    t.numMethods = int(std::size(QMessageBox_m));
     t.enums = QMessageBox_en;
     t.numEnums = 3;
     return t;
@@ -4594,9 +4594,9 @@ Tables QTextEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTextEdit_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTextEdit_c));
     t.methods = QTextEdit_m;
-    t.numMethods = 104;
+    t.numMethods = int(std::size(QTextEdit_m));
     t.enums = QTextEdit_en;
     t.numEnums = 2;
     return t;
@@ -4842,9 +4842,9 @@ Tables QPlainTextEdit_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPlainTextEdit_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QPlainTextEdit_c));
     t.methods = QPlainTextEdit_m;
-    t.numMethods = 83;
+    t.numMethods = int(std::size(QPlainTextEdit_m));
     t.enums = QPlainTextEdit_en;
     t.numEnums = 1;
     return t;
@@ -4918,9 +4918,9 @@ Tables QPlainTextDocumentLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QPlainTextDocumentLayout_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QPlainTextDocumentLayout_c));
     t.methods = QPlainTextDocumentLayout_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QPlainTextDocumentLayout_m));
     return t;
 }
 const PropertyRow QPlainTextDocumentLayout_p[] = {
@@ -5011,9 +5011,9 @@ Tables QProgressBar_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QProgressBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QProgressBar_c));
     t.methods = QProgressBar_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QProgressBar_m));
     t.enums = QProgressBar_en;
     t.numEnums = 1;
     return t;
@@ -5120,9 +5120,9 @@ Tables QProgressDialog_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QProgressDialog_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QProgressDialog_c));
     t.methods = QProgressDialog_m;
-    t.numMethods = 28;
+    t.numMethods = int(std::size(QProgressDialog_m));
     return t;
 }
 const PropertyRow QProgressDialog_p[] = {
@@ -5249,9 +5249,9 @@ Tables QProxyStyle_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QProxyStyle_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QProxyStyle_c));
     t.methods = QProxyStyle_m;
-    t.numMethods = 43;
+    t.numMethods = int(std::size(QProxyStyle_m));
     return t;
 }
 const PropertyRow QProxyStyle_p[] = {
@@ -5297,9 +5297,9 @@ Tables QRadioButton_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QRadioButton_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QRadioButton_c));
     t.methods = QRadioButton_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QRadioButton_m));
     return t;
 }
 class WexelClass_QRadioButton : public BindingClass
@@ -5337,9 +5337,9 @@ Tables QScrollBar_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QScrollBar_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QScrollBar_c));
     t.methods = QScrollBar_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QScrollBar_m));
     return t;
 }
 class WexelClass_QScrollBar : public BindingClass
@@ -5408,9 +5408,9 @@ Tables QScrollerProperties_tables()
     t.destroy = &destroy<QScrollerProperties>;
     t.equal = &equal<QScrollerProperties>;
     t.constructors = QScrollerProperties_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QScrollerProperties_c));
     t.methods = QScrollerProperties_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QScrollerProperties_m));
     t.enums = QScrollerProperties_en;
     t.numEnums = 3;
     return t;
@@ -5510,7 +5510,7 @@ Tables QScroller_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QScroller_m;
-    t.numMethods = 32;
+    t.numMethods = int(std::size(QScroller_m));
     t.enums = QScroller_en;
     t.numEnums = 3;
     return t;
@@ -5553,9 +5553,9 @@ Tables QSizeGrip_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSizeGrip_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QSizeGrip_c));
     t.methods = QSizeGrip_m;
-    t.numMethods = 5;
+    t.numMethods = int(std::size(QSizeGrip_m));
     return t;
 }
 class WexelClass_QSizeGrip : public BindingClass
@@ -5625,9 +5625,9 @@ Tables QSpinBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSpinBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QSpinBox_c));
     t.methods = QSpinBox_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QSpinBox_m));
     return t;
 }
 const PropertyRow QSpinBox_p[] = {
@@ -5721,9 +5721,9 @@ Tables QDoubleSpinBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QDoubleSpinBox_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QDoubleSpinBox_c));
     t.methods = QDoubleSpinBox_m;
-    t.numMethods = 27;
+    t.numMethods = int(std::size(QDoubleSpinBox_m));
     return t;
 }
 const PropertyRow QDoubleSpinBox_p[] = {
@@ -5797,9 +5797,9 @@ Tables QSplashScreen_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSplashScreen_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QSplashScreen_c));
     t.methods = QSplashScreen_m;
-    t.numMethods = 13;
+    t.numMethods = int(std::size(QSplashScreen_m));
     return t;
 }
 const PropertyRow QSplashScreen_p[] = {
@@ -5897,9 +5897,9 @@ Tables QSplitter_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSplitter_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QSplitter_c));
     t.methods = QSplitter_m;
-    t.numMethods = 31;
+    t.numMethods = int(std::size(QSplitter_m));
     return t;
 }
 const PropertyRow QSplitter_p[] = {
@@ -5949,9 +5949,9 @@ Tables QSplitterHandle_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSplitterHandle_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QSplitterHandle_c));
     t.methods = QSplitterHandle_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QSplitterHandle_m));
     return t;
 }
 const PropertyRow QSplitterHandle_p[] = {
@@ -6034,9 +6034,9 @@ Tables QStackedLayout_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QStackedLayout_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QStackedLayout_c));
     t.methods = QStackedLayout_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QStackedLayout_m));
     t.enums = QStackedLayout_en;
     t.numEnums = 1;
     return t;
@@ -6102,9 +6102,9 @@ Tables QStackedWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QStackedWidget_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStackedWidget_c));
     t.methods = QStackedWidget_m;
-    t.numMethods = 15;
+    t.numMethods = int(std::size(QStackedWidget_m));
     return t;
 }
 const PropertyRow QStackedWidget_p[] = {
@@ -6176,9 +6176,9 @@ Tables QStatusBar_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QStatusBar_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStatusBar_c));
     t.methods = QStatusBar_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QStatusBar_m));
     return t;
 }
 const PropertyRow QStatusBar_p[] = {
@@ -6234,9 +6234,9 @@ Tables QStyledItemDelegate_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QStyledItemDelegate_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QStyledItemDelegate_c));
     t.methods = QStyledItemDelegate_m;
-    t.numMethods = 12;
+    t.numMethods = int(std::size(QStyledItemDelegate_m));
     return t;
 }
 const PropertyRow QStyledItemDelegate_p[] = {
@@ -6263,7 +6263,7 @@ Tables QStyleFactory_tables()
     Tables t;
     t.destroy = &destroy<QStyleFactory>;
     t.methods = QStyleFactory_m;
-    t.numMethods = 2;
+    t.numMethods = int(std::size(QStyleFactory_m));
     return t;
 }
 class WexelClass_QStyleFactory : public BindingClass
@@ -6305,9 +6305,9 @@ Tables QStylePainter_tables()
     t.superName = "QPainter";
     t.destroy = &destroy<QStylePainter>;
     t.constructors = QStylePainter_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QStylePainter_c));
     t.methods = QStylePainter_m;
-    t.numMethods = 9;
+    t.numMethods = int(std::size(QStylePainter_m));
     return t;
 }
 class WexelClass_QStylePainter : public BindingClass
@@ -6333,7 +6333,7 @@ Tables QStylePlugin_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.methods = QStylePlugin_m;
-    t.numMethods = 4;
+    t.numMethods = int(std::size(QStylePlugin_m));
     return t;
 }
 class WexelClass_QStylePlugin : public BindingClass
@@ -6424,9 +6424,9 @@ Tables QSystemTrayIcon_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QSystemTrayIcon_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QSystemTrayIcon_c));
     t.methods = QSystemTrayIcon_m;
-    t.numMethods = 23;
+    t.numMethods = int(std::size(QSystemTrayIcon_m));
     t.enums = QSystemTrayIcon_en;
     t.numEnums = 2;
     return t;
@@ -6567,9 +6567,9 @@ Tables QTableView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTableView_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTableView_c));
     t.methods = QTableView_m;
-    t.numMethods = 52;
+    t.numMethods = int(std::size(QTableView_m));
     return t;
 }
 const PropertyRow QTableView_p[] = {
@@ -6617,9 +6617,9 @@ Tables QTableWidgetSelectionRange_tables()
     t.destroy = &destroy<QTableWidgetSelectionRange>;
     t.equal = &equal<QTableWidgetSelectionRange>;
     t.constructors = QTableWidgetSelectionRange_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTableWidgetSelectionRange_c));
     t.methods = QTableWidgetSelectionRange_m;
-    t.numMethods = 6;
+    t.numMethods = int(std::size(QTableWidgetSelectionRange_m));
     return t;
 }
 class WexelClass_QTableWidgetSelectionRange : public BindingClass
@@ -6729,9 +6729,9 @@ Tables QTableWidgetItem_tables()
     Tables t;
     t.destroy = &destroy<QTableWidgetItem>;
     t.constructors = QTableWidgetItem_c;
-    t.numConstructors = 7;
+    t.numConstructors = int(std::size(QTableWidgetItem_c));
     t.methods = QTableWidgetItem_m;
-    t.numMethods = 36;
+    t.numMethods = int(std::size(QTableWidgetItem_m));
     t.enums = QTableWidgetItem_en;
     t.numEnums = 1;
     return t;
@@ -6931,9 +6931,9 @@ Tables QTableWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTableWidget_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QTableWidget_c));
     t.methods = QTableWidget_m;
-    t.numMethods = 75;
+    t.numMethods = int(std::size(QTableWidget_m));
     return t;
 }
 const PropertyRow QTableWidget_p[] = {
@@ -7031,9 +7031,9 @@ Tables QTextBrowser_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTextBrowser_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTextBrowser_c));
     t.methods = QTextBrowser_m;
-    t.numMethods = 31;
+    t.numMethods = int(std::size(QTextBrowser_m));
     return t;
 }
 const PropertyRow QTextBrowser_p[] = {
@@ -7143,9 +7143,9 @@ Tables QToolBar_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QToolBar_c;
-    t.numConstructors = 4;
+    t.numConstructors = int(std::size(QToolBar_c));
     t.methods = QToolBar_m;
-    t.numMethods = 35;
+    t.numMethods = int(std::size(QToolBar_m));
     return t;
 }
 const PropertyRow QToolBar_p[] = {
@@ -7233,9 +7233,9 @@ Tables QToolBox_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QToolBox_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QToolBox_c));
     t.methods = QToolBox_m;
-    t.numMethods = 24;
+    t.numMethods = int(std::size(QToolBox_m));
     return t;
 }
 const PropertyRow QToolBox_p[] = {
@@ -7310,9 +7310,9 @@ Tables QToolButton_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QToolButton_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QToolButton_c));
     t.methods = QToolButton_m;
-    t.numMethods = 19;
+    t.numMethods = int(std::size(QToolButton_m));
     t.enums = QToolButton_en;
     t.numEnums = 1;
     return t;
@@ -7364,7 +7364,7 @@ Tables QToolTip_tables()
     Tables t;
     t.destroy = &destroy<QToolTip>;
     t.methods = QToolTip_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QToolTip_m));
     return t;
 }
 class WexelClass_QToolTip : public BindingClass
@@ -7528,9 +7528,9 @@ Tables QTreeView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTreeView_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTreeView_c));
     t.methods = QTreeView_m;
-    t.numMethods = 70;
+    t.numMethods = int(std::size(QTreeView_m));
     return t;
 }
 const PropertyRow QTreeView_p[] = {
@@ -7600,7 +7600,7 @@ Tables QTreeWidgetItemIterator_tables()
     Tables t;
     t.destroy = &destroy<QTreeWidgetItemIterator>;
     t.constructors = QTreeWidgetItemIterator_c;
-    t.numConstructors = 5;
+    t.numConstructors = int(std::size(QTreeWidgetItemIterator_c));
     t.enums = QTreeWidgetItemIterator_en;
     t.numEnums = 1;
     return t;
@@ -7780,9 +7780,9 @@ Tables QTreeWidgetItem_tables()
     Tables t;
     t.destroy = &destroy<QTreeWidgetItem>;
     t.constructors = QTreeWidgetItem_c;
-    t.numConstructors = 17;
+    t.numConstructors = int(std::size(QTreeWidgetItem_c));
     t.methods = QTreeWidgetItem_m;
-    t.numMethods = 57;
+    t.numMethods = int(std::size(QTreeWidgetItem_m));
     t.enums = QTreeWidgetItem_en;
     t.numEnums = 2;
     return t;
@@ -7948,9 +7948,9 @@ Tables QTreeWidget_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QTreeWidget_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QTreeWidget_c));
     t.methods = QTreeWidget_m;
-    t.numMethods = 63;
+    t.numMethods = int(std::size(QTreeWidget_m));
     return t;
 }
 const PropertyRow QTreeWidget_p[] = {

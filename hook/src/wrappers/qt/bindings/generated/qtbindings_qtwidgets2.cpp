@@ -57,9 +57,9 @@ Tables QUndoView_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QUndoView_c;
-    t.numConstructors = 6;
+    t.numConstructors = int(std::size(QUndoView_c));
     t.methods = QUndoView_m;
-    t.numMethods = 11;
+    t.numMethods = int(std::size(QUndoView_m));
     return t;
 }
 const PropertyRow QUndoView_p[] = {
@@ -101,7 +101,7 @@ Tables QWhatsThis_tables()
     Tables t;
     t.destroy = &destroy<QWhatsThis>;
     t.methods = QWhatsThis_m;
-    t.numMethods = 8;
+    t.numMethods = int(std::size(QWhatsThis_m));
     return t;
 }
 class WexelClass_QWhatsThis : public BindingClass
@@ -137,9 +137,9 @@ Tables QWidgetAction_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QWidgetAction_c;
-    t.numConstructors = 1;
+    t.numConstructors = int(std::size(QWidgetAction_c));
     t.methods = QWidgetAction_m;
-    t.numMethods = 7;
+    t.numMethods = int(std::size(QWidgetAction_m));
     return t;
 }
 const PropertyRow QWidgetAction_p[] = {
@@ -299,9 +299,9 @@ Tables QWizard_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QWizard_c;
-    t.numConstructors = 3;
+    t.numConstructors = int(std::size(QWizard_c));
     t.methods = QWizard_m;
-    t.numMethods = 49;
+    t.numMethods = int(std::size(QWizard_m));
     t.enums = QWizard_en;
     t.numEnums = 4;
     return t;
@@ -383,9 +383,9 @@ Tables QWizardPage_tables()
     t.isQObject = true;
     t.destroy = &destroyQObject;
     t.constructors = QWizardPage_c;
-    t.numConstructors = 2;
+    t.numConstructors = int(std::size(QWizardPage_c));
     t.methods = QWizardPage_m;
-    t.numMethods = 21;
+    t.numMethods = int(std::size(QWizardPage_m));
     return t;
 }
 const PropertyRow QWizardPage_p[] = {
