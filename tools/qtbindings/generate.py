@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the hook's script classes of the Qt API from the Qt headers.
 
-    tools/qtbindings/generate.py [--qt-include DIR] [--jobs N]
+    tools/qtbindings/generate.py [--qt-include DIR] [--jobs N] [--also-check DIR]
 
 Parses QtCore, QtGui and QtWidgets with libclang (Debian's python3-clang-14),
 takes what tools/qtbindings/curated.txt leaves out or leaves to the
@@ -11,6 +11,10 @@ registration functions, the stamp of the headers it was made from, and
 coverage.txt with every method left out and why. A member that does not
 compile against these headers is left out too, with the compiler's word:
 the generator checks its output with clang++ -fsyntax-only until it is clean.
+What needs a Qt feature (curated.txt's "feature" lines) sits inside
+#if QT_CONFIG(feature), so that the same output builds against a Qt that
+turns the feature off; --also-check DIR compiles it against that Qt's
+headers as well (the static release's Qt) and fails on any error there.
 """
 
 import argparse
