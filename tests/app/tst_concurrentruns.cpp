@@ -288,6 +288,8 @@ void tst_ConcurrentRuns::twoInstallsFromOneTemporaryFolder()
     QVERIFY2(secondDone, qPrintable(secondLog.right(3000)));
     if (sameExecutable) {
         TAVLO_SKIP_UNDER_EMULATOR(TAVLO_EMULATED_EXE_REASON);
+        if (InstallerUnderTest::isEmulated())
+            QSKIP(TAVLO_EMULATED_EXE_REASON);
         QVERIFY2(second.exitCode() == 1, qPrintable(secondLog.right(3000)));
         QCOMPARE(secondLog.count(QLatin1String("Warning:")), 1);
         QVERIFY2(!secondLog.contains(QLatin1String("lock")), qPrintable(secondLog.right(3000)));

@@ -12,6 +12,7 @@
 // tests/e2e/e2e.cmake).
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
@@ -29,6 +30,27 @@ inline QString executable()
 inline bool isNamed()
 {
     return !qEnvironmentVariableIsEmpty("TAVLO_TEST_INSTALLER");
+}
+
+// True when the installer is built for another architecture than the test,
+// so that binfmt_misc starts it through qemu's user-mode emulator: its ELF
+// header's machine is not this one's.
+inline bool isEmulated()
+{
+    QFile file(executable());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    if (header.size() < 20 || !header.startsWith("\x7f" "ELF"))
+        return false;
+    const int machine = quint8(header.at(18)) | quint8(header.at(19)) << 8;
+#if defined(Q_PROCESSOR_X86_64)
+    return machine != 62;
+#elif defined(Q_PROCESSOR_ARM_64)
+    return machine != 183;
+#else
+    return false;
+#endif
 }
 
 #if defined(TAVLO_INSTALLER_CREATOR) && defined(TAVLO_SAMPLE_DIR)
