@@ -1,5 +1,6 @@
 #include "class.h"
 
+#include "argumentdata.h"
 #include "castdelegate.h"
 #include "comparisondelegate.h"
 #include "constructor.h"
@@ -18,7 +19,6 @@
 #include "userdata.h"
 
 #include <QDataStream>
-#include <iterator>
 #include <QMap>
 #include <QStringList>
 
@@ -750,42 +750,6 @@ bool Class::setProperty(int, void *, void *) const { return false; }
 SharedPtr<Object> Class::getProperty(int, void *, const Class *) const { return SharedPtr<Object>(); }
 SharedPtr<Object> Class::construct(int, void **) const { return SharedPtr<Object>(); }
 
-namespace {
-// The data pointers of the arguments, each through its own class. An empty
-// handle has none to give, so the call is refused before it is made.
-// An untyped address is only one the hook gave out as a "void" object, or
-// null: the storage of a number or of any other value is no address.
-bool addressFits(const Signature *signature, int k, const Object &a)
-{
-    if (!signature || k >= int(signature->size()))
-        return true;
-    const Argument &parameter = *std::next(signature->begin(), k);
-    const Class *untyped = Inspector::self()->type(Inspector::Void);
-    return parameter.type() != untyped || !parameter.attribute().isPointer() || a.isA(untyped) || a.isNull();
-}
-
-bool argumentData(const char *operation, const Class *cls, int index, const ObjectList &args,
-                  std::vector<void *> *data, const Signature *signature)
-{
-    data->reserve(size_t(args.size()));
-    for (int k = 0; k < args.size(); ++k) {
-        const SharedPtr<Object> &a = args.at(k);
-        void *p = nullptr;
-        if (!a || !a->type() || !addressFits(signature, k, *a)) {
-            const QString text = QStringLiteral("Class::%1 %2::%3: argument %4 is %5")
-                                     .arg(QLatin1String(operation), cls->className()).arg(index).arg(k)
-                                     .arg(a && a->type() ? QStringLiteral("no address the hook gave out")
-                                                         : QStringLiteral("an empty handle"));
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-            Inspector::self()->setError(text);
-            return false;
-        }
-        a->type()->convert(a, &p);
-        data->push_back(p);
-    }
-    return true;
-}
-}
 
 SharedPtr<Object> Class::invoke(SharedPtr<Object> self, const Method *method, void **args) const
 {
