@@ -43,7 +43,7 @@ void tst_HostileExtraction::fullVolume()
     QVERIFY(QDir().mkpath(root));
     // Room for the maintenance tool, which the space check counts, and 2 MiB;
     // the payload is larger.
-    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
+    const qint64 tool = QFileInfo(InstallerUnderTest::executable()).size();
     const qint64 volumeSize = tool + 2 * 1024 * 1024;
     const Outcome mounted = runProgram(QStringLiteral("mount"), { QStringLiteral("-t"), QStringLiteral("tmpfs"),
         QStringLiteral("-o"), QStringLiteral("size=%1k").arg(volumeSize / 1024), QStringLiteral("tavlo-test"), root });
