@@ -89,7 +89,9 @@ void PackageManagerCore::writeMaintenanceTool()
         d->m_needToWriteMaintenanceTool = false;
         d->m_packagesBeingReplaced.clear();
     } catch (const Error &error) {
-        qCritical() << "Error writing Maintenance Tool: " << error.message();
+        // The message quotes file names itself; quoted again, its quotes
+        // would reach the user escaped.
+        qCritical().noquote() << QLatin1String("Error writing Maintenance Tool: ") + error.message();
         MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
             QStringLiteral("WriteError"), tr("Error writing Maintenance Tool"), error.message(),
             QMessageBox::Ok, QMessageBox::Ok);
@@ -123,7 +125,7 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
                 qCDebug(lcInstallerInstallLog) << "Wrote the binary with the new replacement.";
                 newBinaryWritten = true;
             } catch (const Error &error) {
-                qCWarning(lcInstallerInstallLog) << error.message();
+                qCWarning(lcInstallerInstallLog).noquote() << error.message();
             }
             replacement.close();
             replacement.setFileName(baseBinary);
@@ -192,7 +194,7 @@ void PackageManagerCorePrivate::writeMaintenanceTool(QList<UpdateOperation *> pe
             dataFile.setPermissions(QFileDevice::Permissions(RegularFile));
             dataFileWritten = true;
         } catch (const Error &error) {
-            qCWarning(lcInstallerInstallLog) << error.message();
+            qCWarning(lcInstallerInstallLog).noquote() << error.message();
             dataFile.cancelWriting();
             if (!newBinaryWritten) {
                 QFile executable(isInstaller() ? installerBinaryPath() : toolName);

@@ -6,6 +6,7 @@
 #include "categorycombobox.h"
 #include "clickablelabel.h"
 #include "component.h"
+#include "componentnotelabel.h"
 #include "componentsortfilterproxymodel.h"
 #include "errors.h"
 #include "externallinks.h"
@@ -14,7 +15,6 @@
 #include "messageboxhandler.h"
 #include "packagemanagercore.h"
 #include "packagemanagergui.h"
-#include "removalnotelabel.h"
 #include "repositorycategory.h"
 #include "settings.h"
 #include "spacewidget.h"
@@ -179,7 +179,9 @@ ComponentSelectionPagePrivate::ComponentSelectionPagePrivate(ComponentSelectionP
     auto *treeViewVLayout = new QVBoxLayout;
     treeViewVLayout->setObjectName(QLatin1String("TreeviewLayout"));
     treeViewVLayout->addWidget(m_treeView, 3);
-    m_removalNote = new RemovalNoteLabel(m_core, q);
+    m_installationNote = new ComponentNoteLabel(ComponentNoteLabel::Installation, m_core, q);
+    treeViewVLayout->addWidget(m_installationNote);
+    m_removalNote = new ComponentNoteLabel(ComponentNoteLabel::Removal, m_core, q);
     treeViewVLayout->addWidget(m_removalNote);
     m_repositoryFailures = new QLabel(q);
     m_repositoryFailures->setObjectName(QLatin1String("RepositoryFailuresLabel"));
@@ -569,10 +571,13 @@ void ComponentSelectionPagePrivate::onModelStateChanged(ComponentModel::ModelSta
 
     if (QItemSelectionModel *selection = m_treeView->selectionModel())
         currentSelectedChanged(selection->currentIndex());
-    if (m_componentsResolved)
+    if (m_componentsResolved) {
+        m_installationNote->updateNote();
         m_removalNote->updateNote();
-    else
+    } else {
+        m_installationNote->hide();
         m_removalNote->hide();
+    }
     m_spaceWidget->updateSpaceRequiredText();
 }
 

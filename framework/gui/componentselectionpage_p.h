@@ -29,10 +29,10 @@ namespace Tavlo {
 
 class CategoryComboBox;
 class ClickableLabel;
+class ComponentNoteLabel;
 class ComponentSelectionPage;
 class ComponentSortFilterProxyModel;
 class PackageManagerCore;
-class RemovalNoteLabel;
 class SpaceWidget;
 
 class ComponentSelectionPagePrivate : public QObject
@@ -108,7 +108,8 @@ public:
     ClickableLabel *m_checkDefault = nullptr;
     QLabel *m_advancedLabel = nullptr;
     SpaceWidget *m_spaceWidget = nullptr;
-    RemovalNoteLabel *m_removalNote = nullptr;
+    ComponentNoteLabel *m_installationNote = nullptr;
+    ComponentNoteLabel *m_removalNote = nullptr;
     QLabel *m_repositoryFailures = nullptr;
     QAction *m_searchAction = nullptr;
     bool m_headerStretchLastSection = false;

@@ -169,6 +169,19 @@ void FinishedPage::leaving()
     setButtonText(QWizard::CancelButton, wizard->defaultButtonText(QWizard::CancelButton));
 }
 
+void FinishedPage::cleanupPage()
+{
+    setColoredTitle(tr("Finished"));
+    setPageListTitle(QString());
+    m_msgLabel->clear();
+    m_locationLabel->clear();
+    m_locationLabel->setVisible(false);
+    m_finishText->setVisible(false);
+    m_runItCheckBox->setText(QString());
+    m_runItCheckBox->setChecked(true);
+    PackageManagerPage::cleanupPage();
+}
+
 void FinishedPage::locationLinkActivated()
 {
     showInGraphicalShell(m_locationLabel->text());

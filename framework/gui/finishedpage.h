@@ -28,6 +28,9 @@ public:
 
     void entering() override;
     void leaving() override;
+    // On Restart, and on Back: the next run's outcome starts from the page
+    // as it was built.
+    void cleanupPage() override;
 
 public Q_SLOTS:
     void locationLinkActivated();

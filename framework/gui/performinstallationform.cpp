@@ -138,6 +138,15 @@ void PerformInstallationForm::stopUpdateProgress()
     updateProgress();
 }
 
+void PerformInstallationForm::clearProgress()
+{
+    m_progressBar->setValue(0);
+    m_progressLabel->clear();
+    lastLabelText().clear();
+    m_downloadStatus->clear();
+    m_detailsBrowser->clear();
+}
+
 bool PerformInstallationForm::isShowingDetails() const
 {
     // Asked of the widget itself, so that a hidden (silent) wizard answers

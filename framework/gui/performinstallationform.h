@@ -35,6 +35,8 @@ public:
     void enableDetails();
     void startUpdateProgress();
     void stopUpdateProgress();
+    // Blank bar, texts and details, as before a run.
+    void clearProgress();
     bool isShowingDetails() const;
 
 Q_SIGNALS:

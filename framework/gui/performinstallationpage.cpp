@@ -105,6 +105,12 @@ void PerformInstallationPage::leaving()
     m_imageTimer.stop();
 }
 
+void PerformInstallationPage::cleanupPage()
+{
+    m_performInstallationForm->clearProgress();
+    PackageManagerPage::cleanupPage();
+}
+
 void PerformInstallationPage::setTitleMessage(const QString &title)
 {
     setColoredTitle(title);

@@ -24,6 +24,8 @@ public:
     bool isInterruptible() const override { return true; }
     void entering() override;
     void leaving() override;
+    // On Restart: the next run does not start below the last one's texts.
+    void cleanupPage() override;
 
     // The product image shown last, empty before the first.
     QString currentImage() const { return m_currentImage; }

@@ -43,7 +43,7 @@ void tst_HostileExtraction::fullVolume()
     QVERIFY(QDir().mkpath(root));
     // Room for the maintenance tool, which the space check counts, and 2 MiB;
     // the payload is larger.
-    const qint64 tool = QFileInfo(QStringLiteral(TAVLO_INSTALLER)).size();
+    const qint64 tool = QFileInfo(InstallerUnderTest::executable()).size();
     const qint64 volumeSize = tool + 2 * 1024 * 1024;
     const Outcome mounted = runProgram(QStringLiteral("mount"), { QStringLiteral("-t"), QStringLiteral("tmpfs"),
         QStringLiteral("-o"), QStringLiteral("size=%1k").arg(volumeSize / 1024), QStringLiteral("tavlo-test"), root });
@@ -98,6 +98,11 @@ void tst_HostileExtraction::maintenanceToolDoesNotFit()
     const QString all = outcome.all();
     QVERIFY2(outcome.exitCode != 0, qPrintable(all));
     QVERIFY2(all.contains(QLatin1String("Error writing Maintenance Tool")), qPrintable(all));
+    // The reason names the file in quotes of its own, shown once and plain.
+    const QString toolLines = all.split(QLatin1Char('\n')).filter(QLatin1String("Maintenance Tool")).join(u'\n');
+    QVERIFY2(toolLines.contains(QLatin1String("Error writing Maintenance Tool: Copy failed: Cannot write "
+                                              "\"maintenancetool.new\"")), qPrintable(toolLines));
+    QVERIFY2(!toolLines.contains(QLatin1String("\\\"")), qPrintable(toolLines));
     QVERIFY2(!all.contains(QLatin1String("Installation finished!")), qPrintable(all));
     QVERIFY2(all.contains(QLatin1String("Installation aborted!")), qPrintable(all));
     QVERIFY2(entriesBelow(root).isEmpty(), qPrintable(entriesBelow(root).join(QLatin1Char(' '))));
@@ -110,7 +115,8 @@ void tst_HostileExtraction::maintenanceToolDoesNotFit()
     QVERIFY2(!log.startsWith(root), qPrintable(log));
     const QByteArray logged = fileBytes(log);
     QFile::remove(log);
-    QVERIFY2(logged.contains("Error writing Maintenance Tool"), logged.right(1500).constData());
+    QVERIFY2(logged.contains("Error writing Maintenance Tool: Copy failed: Cannot write \"maintenancetool.new\""),
+             logged.right(1500).constData());
     QVERIFY2(logged.contains("Installation aborted!"), logged.right(1500).constData());
 }
 

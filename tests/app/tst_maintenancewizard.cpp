@@ -1,4 +1,6 @@
 #include "hostilerepositoryfixture.h"
+#include "privatetmpfs.h"
+#include "randombytes.h"
 #include "wizardscripts.h"
 #include "xvfbfixture.h"
 
@@ -12,17 +14,39 @@ using TestSupport::RepositoryPackage;
 
 namespace {
 
+// What this file's scripts share, after the prelude. recorded(name): how
+// often the record on disk names the component, as another program sees
+// it. closeRun(runs, shot): Restart from the first finished page; on the
+// second the picture and Finish. copyKeptLog(copy): copies the log that
+// the finished page names to copy, and notes it.
+const char scHelpers[] = R"(
+function recorded(name) {
+    var result = installer.execute("/bin/grep", ["-c", "<Name>" + name + "</Name>",
+                                                 installer.value("TargetDir") + "/components.xml"]);
+    return result[0].replace(/\s/g, "");
+}
+function closeRun(runs, shot) {
+    if (runs == 1) {
+        gui.clickButton(buttons.CommitButton);
+    } else {
+        shoot(shot);
+        gui.clickButton(buttons.FinishButton);
+    }
+}
+function copyKeptLog(copy) {
+    var named = /kept in (.*)\.$/.exec(child("MessageLabel").text);
+    note("kept " + (named ? named[1] : "nothing"));
+    if (named)
+        installer.execute("/bin/cp", [named[1], copy]);
+}
+)";
+
 // After the shared scripts, whose definitions these replace. Two runs of the
 // maintenance wizard, the second after Restart: the first adds ex.tools, the
 // second removes ex.core, which ex.tools depends on. On each finished page
 // the record on disk is noted as another program sees it.
 const char scTwoRuns[] = R"(
 var runs = 0;
-function recorded(name) {
-    var result = installer.execute("/bin/grep", ["-c", "<Name>" + name + "</Name>",
-                                                 installer.value("TargetDir") + "/components.xml"]);
-    return result[0].replace(/\s/g, "");
-}
 Controller.prototype.IntroductionPageCallback = function() {
     runs += 1;
     note("introduction " + runs);
@@ -43,12 +67,7 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
 }
 Controller.prototype.FinishedPageCallback = function() {
     note("finished " + runs + ": core " + recorded("ex.core") + ", tools " + recorded("ex.tools"));
-    if (runs == 1) {
-        gui.clickButton(buttons.CommitButton);
-    } else {
-        shoot("restart-finished");
-        gui.clickButton(buttons.FinishButton);
-    }
+    closeRun(runs, "restart-finished");
 }
 )";
 
@@ -78,11 +97,73 @@ Controller.prototype.ComponentSelectionPageCallback = function() {
     gui.clickButton(buttons.NextButton);
 }
 Controller.prototype.FinishedPageCallback = function() {
-    var named = /kept in (.*)\.$/.exec(child("MessageLabel").text);
-    note("kept " + (named ? named[1] : "nothing"));
-    if (named)
-        installer.execute("/bin/cp", [named[1], COPY]);
+    copyKeptLog(COPY);
     shoot("install-failed-finished");
+    gui.clickButton(buttons.FinishButton);
+}
+)";
+
+// After the shared scripts: on the installer's component page ex.tools is
+// ticked and ex.core, which it needs, unticked; the page's note and, on
+// the finished page, what the record on disk holds.
+const char scDependencyUnticked[] = R"(
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    installer.selectComponent("ex.tools");
+    installer.deselectComponent("ex.core");
+    note("components [" + child("InstallationNoteLabel").text + "] " + child("InstallationNoteLabel").visible);
+    shoot("components-installation-note");
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    note("finished: core " + recorded("ex.core") + ", tools " + recorded("ex.tools"));
+    gui.clickButton(buttons.FinishButton);
+}
+)";
+
+// The updater, twice: the first run is canceled on the run page, then
+// Restart; the second updates. Each finished page's title and message.
+const char scUpdateAfterCancel[] = R"(
+var runs = 0;
+function plain(text) {
+    return text.replace(/<[^>]*>/g, "");
+}
+Controller.prototype.IntroductionPageCallback = function() {
+    runs += 1;
+    note("introduction " + runs);
+    installer.setMessageBoxAutomaticAnswer("cancelInstallation", QMessageBox.Yes);
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    note("components " + runs);
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.ReadyForInstallationPageCallback = function() {
+    gui.clickButton(buttons.CommitButton);
+}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    note("perform " + runs + " [" + child("DownloadStatus").text + "]");
+    if (runs == 1)
+        gui.clickButton(buttons.CancelButton);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    note("finished " + runs + " [" + plain(gui.currentPageWidget().title) + "] " + child("MessageLabel").text);
+    closeRun(runs, "update-after-restart");
+}
+)";
+
+// After the shared scripts: the installation fills its volume before the
+// maintenance tool is written; the box is answered and the kept log that
+// the finished page names copied aside.
+const char scToolDoesNotFit[] = R"(
+Controller.prototype.ComponentSelectionPageCallback = function() {
+    installer.setMessageBoxAutomaticAnswer("WriteError", QMessageBox.Ok);
+    installer.setMessageBoxAutomaticAnswer("installationError", QMessageBox.Ok);
+    installer.selectComponent("large");
+    gui.clickButton(buttons.NextButton);
+}
+Controller.prototype.FinishedPageCallback = function() {
+    copyKeptLog(COPY);
     gui.clickButton(buttons.FinishButton);
 }
 )";
@@ -101,10 +182,19 @@ private Q_SLOTS:
     void restartAfterChange();
     void unreadRepositoryNamed();
     void keptLogWholeOnFinishedPage();
+    void untickedDependencyNamed();
+    void updateAfterCanceledUpdate();
+    void toolThatDoesNotFitNamedPlainly();
 
 private:
     WizardScripts::Run runWizard(const QString &program, const char *body,
                                  const QStringList &arguments = {});
+    // The repository holds "Example core" and "Example tools", which
+    // depends on it.
+    bool writeCoreAndTools();
+    // ex.core 1.0.0 installed into root from the repository, which then
+    // offers 2.0.0, whose core.txt reads "core 2": empty, or what failed.
+    QString installCoreWithUpdate(const QString &root);
 
     XvfbFixture m_server;
     const QString m_shots = QStringLiteral(TAVLO_TEST_OUTPUT "/maintenancewizard");
@@ -125,7 +215,8 @@ WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, cons
 {
     const QString notes = m_dir->filePath(QStringLiteral("notes.txt"));
     QFile::remove(notes);
-    QString script = QString::fromLatin1(WizardScripts::Prelude) + QString::fromLatin1(body);
+    QString script = QString::fromLatin1(WizardScripts::Prelude) + QString::fromLatin1(scHelpers)
+        + QString::fromLatin1(body);
     script.replace(QLatin1String("NOTES"), QLatin1Char('"') + notes + QLatin1Char('"'));
     const QString scriptPath = m_dir->filePath(QStringLiteral("control.qs"));
     if (!writeFile(scriptPath, script.toUtf8()))
@@ -147,18 +238,36 @@ WizardScripts::Run tst_MaintenanceWizard::runWizard(const QString &program, cons
     return run;
 }
 
-// A finished run has its record on disk before the finished page shows, and
-// the run after Restart starts from it instead of taking it for another
-// run's change: it knows ex.tools, just added, and names it as going along
-// with ex.core.
-void tst_MaintenanceWizard::restartAfterChange()
+bool tst_MaintenanceWizard::writeCoreAndTools()
 {
     RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
     core.displayName = QStringLiteral("Example core");
     RepositoryPackage tools = package(QStringLiteral("ex.tools"), { { QStringLiteral("tools.txt"), "tools" } });
     tools.displayName = QStringLiteral("Example tools");
     tools.dependencies = QStringList{ QStringLiteral("ex.core") };
-    QVERIFY(writeRepository({ core, tools }));
+    return writeRepository({ core, tools });
+}
+
+QString tst_MaintenanceWizard::installCoreWithUpdate(const QString &root)
+{
+    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
+    if (!writeRepository({ core }))
+        return QStringLiteral("cannot write the repository");
+    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
+    if (installed.exitCode != 0)
+        return installed.all().right(3000);
+    core.version = QStringLiteral("2.0.0");
+    core.archives.first().files = { { QStringLiteral("core.txt"), "core 2" } };
+    return writeRepository({ core }) ? QString() : QStringLiteral("cannot write the updated repository");
+}
+
+// A finished run has its record on disk before the finished page shows, and
+// the run after Restart starts from it instead of taking it for another
+// run's change: it knows ex.tools, just added, and names it as going along
+// with ex.core.
+void tst_MaintenanceWizard::restartAfterChange()
+{
+    QVERIFY(writeCoreAndTools());
     const QString root = m_dir->filePath(QStringLiteral("Hostile"));
     const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
     QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
@@ -186,13 +295,9 @@ void tst_MaintenanceWizard::restartAfterChange()
 // headless check and the updater's component page name it, with why.
 void tst_MaintenanceWizard::unreadRepositoryNamed()
 {
-    RepositoryPackage core = package(QStringLiteral("ex.core"), { { QStringLiteral("core.txt"), "core" } });
-    QVERIFY(writeRepository({ core }));
     const QString root = m_dir->filePath(QStringLiteral("Hostile"));
-    const Outcome installed = install(m_installer, root, { QStringLiteral("ex.core") });
-    QVERIFY2(installed.exitCode == 0, qPrintable(installed.all().right(3000)));
-    core.version = QStringLiteral("2.0.0");
-    QVERIFY(writeRepository({ core }));
+    const QString error = installCoreWithUpdate(root);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const QString missing = QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("missing"))).toString();
     const QString named = QStringLiteral("Cannot read the repository ") + missing + QStringLiteral(": ");
@@ -247,6 +352,85 @@ void tst_MaintenanceWizard::keptLogWholeOnFinishedPage()
     QFile::remove(named.captured(1));
     const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/install-failed-finished.png"));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The installer's component page names ex.core, unticked, as installed
+// all the same for ex.tools, ticked, which depends on it; the run then
+// installs both.
+void tst_MaintenanceWizard::untickedDependencyNamed()
+{
+    QVERIFY(writeCoreAndTools());
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const QByteArray body = QByteArray(WizardScripts::Install) + WizardScripts::Closing + scDependencyUnticked;
+    const WizardScripts::Run run = runWizard(m_installer, body.constData(), { QStringLiteral("TargetDir=") + root });
+    const QString context = run.notes + QLatin1String("\n--\n") + run.log.right(4000);
+    QVERIFY2(run.notes.contains(QLatin1String(
+                 "components [\"Example core\" is installed anyway: \"Example tools\" depends on it.] true\n"
+                 "shot components-installation-note 0\n")), qPrintable(context));
+    QVERIFY2(run.notes.contains(QLatin1String("finished: core 1, tools 1\n")), qPrintable(context));
+    QVERIFY2(run.exitCode == 0, qPrintable(context));
+    QCOMPARE(fileBytes(root + QLatin1String("/core.txt")), QByteArray("core"));
+    const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/components-installation-note.png"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// An update canceled on the run page, Restart, and an update that goes
+// through: the second finished page tells the second run alone.
+void tst_MaintenanceWizard::updateAfterCanceledUpdate()
+{
+    const QString root = m_dir->filePath(QStringLiteral("Hostile"));
+    const QString error = installCoreWithUpdate(root);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), scUpdateAfterCancel,
+                                             { QStringLiteral("--start-updater") });
+    const QString expected = QStringLiteral(
+        "introduction 1\ncomponents 1\nperform 1 []\n"
+        "finished 1 [Hostile installation was unsuccessful.] "
+        "Hostile installation was not complete or was interrupted by some reason.\n"
+        "introduction 2\ncomponents 2\nperform 2 []\n"
+        "finished 2 [Finished] Hostile has now been updated on your computer.<br><br>"
+        "You find your installation in this location on your computer:\n"
+        "shot update-after-restart 0\n");
+    QVERIFY2(run.notes == expected, qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.log.right(4000)));
+    QCOMPARE(fileBytes(root + QLatin1String("/core.txt")), QByteArray("core 2"));
+    const QString problem = WizardScripts::shotProblem(m_shots + QLatin1String("/update-after-restart.png"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// The payload fits its volume, the maintenance tool does not: the wizard's
+// run fails, and its log names the file that could not be written in
+// plain quotes, once.
+void tst_MaintenanceWizard::toolThatDoesNotFitNamedPlainly()
+{
+    const qint64 tool = QFileInfo(m_installer).size();
+    const PrivateTmpfs volume(m_dir->filePath(QStringLiteral("volume")),
+                              QString::number((tool + 4 * 1024 * 1024) / 1024) + QLatin1Char('k'));
+    if (!volume.isMounted())
+        QSKIP(qPrintable(volume.whyNot()));
+    // Room for the payload with half a tool to spare; the space check
+    // believes the declared size.
+    const QByteArray noise = randomBytes(int(4 * 1024 * 1024 + tool / 2));
+    QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("large.bin"), noise } }) },
+                            QByteArray("UncompressedSize=\"") + QByteArray::number(noise.size()) + '"',
+                            QByteArray("UncompressedSize=\"1024\"")));
+
+    const QString copy = m_dir->filePath(QStringLiteral("kept-on-page.txt"));
+    const QString root = volume.path() + QLatin1String("/Hostile");
+    QByteArray body = QByteArray(WizardScripts::Install) + WizardScripts::Closing + scToolDoesNotFit;
+    body.replace("COPY", '"' + copy.toUtf8() + '"');
+    const WizardScripts::Run run = runWizard(m_installer, body.constData(), { QStringLiteral("TargetDir=") + root });
+    const QString context = run.notes + QLatin1String("\n--\n") + run.log.right(4000);
+    const QRegularExpressionMatch named = QRegularExpression(QStringLiteral("kept (/\\S+)\n")).match(run.notes);
+    QVERIFY2(named.hasMatch(), qPrintable(context));
+    const QString kept = QString::fromUtf8(fileBytes(copy));
+    QFile::remove(named.captured(1));
+    const QString toolLines = kept.split(QLatin1Char('\n')).filter(QLatin1String("Maintenance Tool")).join(u'\n');
+    QVERIFY2(toolLines.contains(QLatin1String("Error writing Maintenance Tool: Copy failed: Cannot write "
+                                              "\"maintenancetool.new\"")), qPrintable(toolLines + context));
+    QVERIFY2(!toolLines.contains(QLatin1String("\\\"")), qPrintable(toolLines));
+    QVERIFY(!QFileInfo::exists(root + QLatin1String("/large.bin")));
 }
 
 QTEST_GUILESS_MAIN(tst_MaintenanceWizard)

@@ -127,6 +127,27 @@ struct SelectionWizard : PageFixture::Wizard
     QTreeView *tree = nullptr;
 };
 
+// Walks to the component page and unticks names there: the text of the
+// note label of that name as shown, "hidden: " and its text when hidden,
+// "missing" when the page has no such label.
+QString noteAfterUnticking(SelectionWizard &selection, const QStringList &names, const QString &labelName)
+{
+    if (!selection.walkTo(PackageManagerCore::ComponentSelection))
+        return QStringLiteral("no component page");
+    for (const QString &name : names)
+        selection.core->deselectComponent(name);
+    const auto *label = selection.wizard->page(PackageManagerCore::ComponentSelection)->findChild<QLabel *>(labelName);
+    if (!label)
+        return QStringLiteral("missing");
+    return label->isHidden() ? QStringLiteral("hidden: ") + label->text() : label->text();
+}
+
+// What noteAfterUnticking() gives for a note; an empty one is hidden.
+QString shownNote(const QString &note)
+{
+    return note.isEmpty() ? QStringLiteral("hidden: ") : note;
+}
+
 } // namespace
 
 class tst_ComponentSelectionPage : public QObject
@@ -147,6 +168,8 @@ private Q_SLOTS:
     void checkStates();
     void removalNote_data();
     void removalNote();
+    void installationNote_data();
+    void installationNote();
     void emptyModel();
     void brokenScriptKeepsPage();
     void calculationFails_data();
@@ -348,16 +371,59 @@ void tst_ComponentSelectionPage::removalNote()
     SelectionWizard selection;
     // The registry holds the installed components' dependencies.
     QVERIFY(selection.Wizard::start(setup, packages, BinaryMarker::PackageManager, { "A", "B|A", "C|B", "D" }));
-    QVERIFY(selection.walkTo(PackageManagerCore::ComponentSelection));
-    auto *page = selection.wizard->page(PackageManagerCore::ComponentSelection);
-    for (const QString &name : deselected)
-        selection.core->deselectComponent(name);
-    const auto *label = page->findChild<QLabel *>(QStringLiteral("RemovalNoteLabel"));
-    QVERIFY(label);
-    QCOMPARE(label->text(), note);
-    QCOMPARE(!label->isHidden(), !note.isEmpty());
+    QCOMPARE(noteAfterUnticking(selection, deselected, QStringLiteral("RemovalNoteLabel")), shownNote(note));
     if (deselected == QStringList{ QStringLiteral("A") })
         PageFixture::saveScreenshot(selection.wizard.get(), QStringLiteral("component-selection-removal-note"));
+}
+
+void tst_ComponentSelectionPage::installationNote_data()
+{
+    QTest::addColumn<QStringList>("unticked");
+    QTest::addColumn<QString>("note"); // empty: hidden
+    QTest::addColumn<QStringList>("installed"); // what the summary installs
+
+    const QString alpha = QStringLiteral("\"Alpha\" is installed anyway: \"Beta\" depends on it.");
+    const QString beta = QStringLiteral("\"Beta\" is installed anyway: \"Gamma\" depends on it.");
+    QTest::newRow("nothing unticked") << QStringList() << QString() << QStringList{ "A", "B", "C", "D", "V" };
+    QTest::newRow("the base") << QStringList{ "A" } << alpha << QStringList{ "A", "B", "C", "D", "V" };
+    QTest::newRow("the middle") << QStringList{ "B" } << beta << QStringList{ "A", "B", "C", "D", "V" };
+    QTest::newRow("the base and the middle") << QStringList{ "A", "B" } << beta + QStringLiteral("<br>") + alpha
+                                             << QStringList{ "A", "B", "C", "D", "V" };
+    QTest::newRow("the top") << QStringList{ "C" } << QString() << QStringList{ "A", "B", "D", "V" };
+    QTest::newRow("the whole chain") << QStringList{ "A", "B", "C" } << QString() << QStringList{ "D", "V" };
+    // A hidden component has no box to untick.
+    QTest::newRow("what a hidden one needs") << QStringList{ "D" } << QString() << QStringList{ "A", "B", "C" };
+}
+
+// The chain C on B on A, and D on the hidden V: a component unticked while
+// a ticked one needs it is named under the tree with the one that needs
+// it, as the summary installs it all the same.
+void tst_ComponentSelectionPage::installationNote()
+{
+    QFETCH(QStringList, unticked);
+    QFETCH(QString, note);
+    QFETCH(QStringList, installed);
+
+    QList<TestSupport::RepositoryPackage> packages;
+    for (const QString &line : { "A:Alpha;default", "B:Beta;default", "C:Gamma;default", "D:Delta;default",
+                                 "V:Hidden;virtual" }) {
+        packages.append(packageFrom(line));
+    }
+    packages[1].dependencies = QStringList{ QStringLiteral("A") };
+    packages[2].dependencies = QStringList{ QStringLiteral("B") };
+    packages[3].dependencies = QStringList{ QStringLiteral("V") };
+    Setup setup;
+    SelectionWizard selection;
+    QVERIFY(selection.Wizard::start(setup, packages, BinaryMarker::Installer));
+    QCOMPARE(noteAfterUnticking(selection, unticked, QStringLiteral("InstallationNoteLabel")), shownNote(note));
+    QStringList names = selection.core->componentsToInstallNames().values();
+    names.sort();
+    QCOMPARE(names, installed);
+    if (unticked == QStringList{ QStringLiteral("A"), QStringLiteral("B") }) {
+        // The label takes the height of its two lines once the layouts ran.
+        QTest::qWait(100);
+        PageFixture::saveScreenshot(selection.wizard.get(), QStringLiteral("component-selection-installation-note"));
+    }
 }
 
 // A component script that fails when loaded on Next: the "Error" box with

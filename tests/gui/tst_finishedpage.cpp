@@ -96,6 +96,8 @@ private Q_SLOTS:
     void runItDescription();
     void restartPage_data();
     void restartPage();
+    void runAfterRestart_data();
+    void runAfterRestart();
 };
 
 // The page names the kept log of a failed installation: by then the file
@@ -370,6 +372,72 @@ void tst_FinishedPage::restartPage()
     // The Restart click gave Cancel its cancelling back.
     finish.wizard->rejectWithoutPrompt();
     QCOMPARE(finish.core->status(), Core::Canceled);
+}
+
+void tst_FinishedPage::runAfterRestart_data()
+{
+    QTest::addColumn<qint64>("marker");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("location");
+    QTest::addColumn<bool>("runIt");
+
+    const qint64 updater = BinaryMarker::Updater;
+    const qint64 manager = BinaryMarker::PackageManager;
+    const QString located = QStringLiteral("<br><br>You find your installation in this location on your computer:");
+    const QString failed = QStringLiteral("Sample SDK installation was not complete or was interrupted by some reason.");
+    const QString unsuccessful = QStringLiteral("Sample SDK installation was unsuccessful.");
+    QTest::newRow("updater: canceled, then updated") << updater << int(Core::Canceled) << int(Core::Success)
+        << "Sample SDK has now been updated on your computer." + located << "Finished" << true << true;
+    QTest::newRow("package manager: failed, then installed") << manager << int(Core::Failure)
+        << int(Core::Success) << "Sample SDK has now been installed on your computer." + located << "Finished"
+        << true << true;
+    QTest::newRow("updater: updated, then canceled") << updater << int(Core::Success) << int(Core::Canceled)
+        << failed << unsuccessful << false << false;
+    QTest::newRow("updater: canceled twice") << updater << int(Core::Canceled) << int(Core::Canceled)
+        << failed << unsuccessful << false << false;
+}
+
+// Restart from the finished page, then another run: the page tells that
+// run's outcome alone, with nothing left of the last one.
+void tst_FinishedPage::runAfterRestart()
+{
+    QFETCH(qint64, marker);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(bool, location);
+    QFETCH(bool, runIt);
+
+    FinishWizard finish(marker);
+    finish.core->setValue(QStringLiteral("RunProgram"), QStringLiteral("/bin/true"));
+    finish.finish(Core::Status(first));
+    QSignalSpy restarts(finish.restart, &RestartPage::restart);
+    finish.button(QWizard::CommitButton)->click();
+    QTRY_COMPARE(restarts.count(), 1);
+    // As the application answers the restart: a fresh core run, the wizard
+    // at its start again.
+    finish.core->reset();
+    finish.wizard->restart();
+    finish.finish(Core::Status(second));
+    QCOMPARE(finish.wizard->currentId(), int(Core::InstallationFinished));
+
+    QCOMPARE(finish.child<QLabel>("MessageLabel")->text(), message);
+    QCOMPARE(QTextDocumentFragment::fromHtml(finish.page->title()).toPlainText(), title);
+    QCOMPARE(finish.shown("LocationLabel"), location);
+    auto *box = finish.child<QCheckBox>("RunItCheckBox");
+    QCOMPARE(!box->isHidden(), runIt);
+    QCOMPARE(box->isChecked(), runIt);
+    QCOMPARE(finish.button(QWizard::CommitButton)->text(), QStringLiteral("Restart"));
+    if (QByteArray(QTest::currentDataTag()).startsWith("updater: canceled, then")) {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(dir);
+        QTest::qWait(100); // the labels take their new heights
+        QVERIFY(finish.wizard->grab().save(dir + QStringLiteral("/finished-updated-after-restart.png")));
+    }
 }
 
 QTEST_MAIN(tst_FinishedPage)

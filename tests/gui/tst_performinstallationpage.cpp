@@ -7,6 +7,7 @@
 #include "loggingutils.h"
 #include "packagemanagercore_p.h"
 #include "performinstallationpage.h"
+#include "progresscoordinator.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QDesktopServices>
@@ -14,6 +15,8 @@
 #include <QtGui/QTextDocumentFragment>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QTextEdit>
@@ -112,6 +115,7 @@ private Q_SLOTS:
     void slides();
     void slideFailures();
     void clickAfterReactivation();
+    void blankAfterRestart();
 };
 
 void tst_PerformInstallationPage::modes_data()
@@ -325,6 +329,32 @@ void tst_PerformInstallationPage::clickAfterReactivation()
     QTest::mouseClick(&label, Qt::LeftButton);
     QCOMPARE(recorder.urls.size(), 1);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// After Restart the run page starts blank, not below the lines of the run
+// before, even for a run canceled before it could say anything.
+void tst_PerformInstallationPage::blankAfterRestart()
+{
+    RunWizard run(BinaryMarker::Updater);
+    run.wizard->next();
+    QTRY_COMPARE(run.wizard->currentId(), int(Core::InstallationFinished));
+    ProgressCoordinator *coordinator = ProgressCoordinator::instance();
+    coordinator->emitAdditionalProgressStatus(QStringLiteral("All components installed."));
+    coordinator->emitDetailTextChanged(QStringLiteral("the first run's last line"));
+    QCOMPARE(run.child<QLabel>("DownloadStatus")->text(), QStringLiteral("All components installed."));
+    QVERIFY(!run.child<QLabel>("ProgressLabel")->text().isEmpty());
+
+    run.core->reset();
+    run.wizard->restart();
+    run.core->interrupt();
+    run.wizard->next();
+    QCOMPARE(run.wizard->currentId(), int(Core::PerformInstallation));
+    QCOMPARE(run.child<QLabel>("DownloadStatus")->text(), QString());
+    QCOMPARE(run.child<QLabel>("ProgressLabel")->text(), QString());
+    QCOMPARE(run.child<QProgressBar>("ProgressBar")->value(), 0);
+    QCOMPARE(run.child<QTextEdit>("DetailsBrowser")->toPlainText(), QString());
+    QTRY_COMPARE(run.wizard->currentId(), int(Core::InstallationFinished));
+    QCOMPARE(run.core->status(), Core::Canceled);
 }
 
 QTEST_MAIN(tst_PerformInstallationPage)
