@@ -135,7 +135,7 @@ int startServer(int &argc, char **argv, const CommandLineParser &parser)
     return app.exec();
 }
 
-int runCommand(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
+int commandResult(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
 {
     using namespace CommandLineOptions;
     auto has = [&positional](QLatin1String word) { return positional.contains(word); };
@@ -158,6 +158,13 @@ int runCommand(CommandLineInterface &cli, const QStringList &positional, const Q
         return cli.createOfflineInstaller(hybrid ? 1 : 0);
     }
     return cli.clearLocalCache();
+}
+
+int runCommand(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
+{
+    const int result = commandResult(cli, positional, options);
+    cli.reportFailures(result);
+    return result;
 }
 
 bool isCommand(const QStringList &positional, const QCommandLineParser &options)
