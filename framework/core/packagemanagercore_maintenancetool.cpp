@@ -90,6 +90,7 @@ void PackageManagerCore::writeMaintenanceTool()
         d->m_packagesBeingReplaced.clear();
     } catch (const Error &error) {
         qCritical() << "Error writing Maintenance Tool: " << error.message();
+        d->noteCommandFailure(tr("Error writing Maintenance Tool") + QLatin1String(": ") + error.message());
         MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
             QStringLiteral("WriteError"), tr("Error writing Maintenance Tool"), error.message(),
             QMessageBox::Ok, QMessageBox::Ok);

@@ -37,6 +37,7 @@ bool PackageManagerCorePrivate::reportRunFailure(const Error &error)
     if (m_status == PackageManagerCore::Canceled)
         return false;
     setStatus(PackageManagerCore::Failure);
+    noteCommandFailure(error.message());
     MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
                                 QLatin1String("installationError"), tr("Error"), error.message());
     return true;

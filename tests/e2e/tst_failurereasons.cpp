@@ -61,7 +61,8 @@ private:
         QString result = text;
         return result.replace(QLatin1String("@refused"), m_refused)
             .replace(QLatin1String("@root"), root)
-            .replace(QLatin1String("@file"), m_site.installer());
+            .replace(QLatin1String("@file"), m_site.installer())
+            .replace(QLatin1String("@broken"), m_scratch.filePath(QStringLiteral("broken")));
     }
 
 private Q_SLOTS:
@@ -78,6 +79,10 @@ private Q_SLOTS:
             QStringList { QStringLiteral("install"), QStringLiteral("sample.base") } + m_site.installArguments(),
             m_site.environment());
         QVERIFY2(install.exitCode == 0, qPrintable(install.report()));
+        // A repository that lost an archive.
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-r"), m_site.repository(),
+                                                           m_scratch.filePath(QStringLiteral("broken")) }), 0);
+        QVERIFY(QFile::remove(m_scratch.filePath(QStringLiteral("broken/sample.docs/1.0.0share.7z"))));
     }
 
     void reasons_data()
@@ -106,6 +111,9 @@ private Q_SLOTS:
         QTest::newRow("install with the maintenance tool, nothing new")
             << "maintenance" << QStringList { "install", "sample.base" } << 3
             << QStringList { "Components already installed." };
+        QTest::newRow("install with the maintenance tool, an archive missing")
+            << "maintenance" << QStringList { "install", "sample.docs", "--set-temp-repository", "file://@broken" } << 1
+            << QStringList { "Cannot open file \"@broken/sample.docs/1.0.0share.7z\" for reading: No such file or directory" };
         QTest::newRow("update, nothing to update") << "maintenance" << QStringList { "update" } << 3
                                                    << QStringList { "No updates available." };
         QTest::newRow("search, the repository refused")
