@@ -7,6 +7,8 @@
 
 #include <QtCore/QDebug>
 
+#include <cstdio>
+
 namespace {
 
 const QLatin1String scRoot("root");
@@ -33,12 +35,11 @@ bool CommandLineInterface::initialize()
 {
     QString errorMessage;
     if (!init(errorMessage)) {
-        qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << errorMessage;
+        refuse(errorMessage);
         return false;
     }
     if (m_core->settings().disableCommandLineInterface()) {
-        qCWarning(Tavlo::lcInstallerInstallLog())
-            << "Command line interface support disabled from installer configuration by vendor!";
+        refuse(QStringLiteral("Command line interface support disabled from installer configuration by vendor!"));
         return false;
     }
 
@@ -75,10 +76,47 @@ bool CommandLineInterface::initializeForMaintenance(const char *refusal)
     if (!initialize())
         return false;
     if (m_core->isInstaller()) {
-        qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << QLatin1String(refusal);
+        refuse(QLatin1String(refusal));
         return false;
     }
     return true;
+}
+
+void CommandLineInterface::refuse(const QString &reason)
+{
+    qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << reason;
+    m_failures.append(reason);
+}
+
+void CommandLineInterface::reportFailures(int result) const
+{
+    QStringList lines;
+    if (m_core) {
+        for (const QString &failure : m_core->repositoryFailures())
+            lines.append(Tavlo::PackageManagerCore::tr("Cannot read the repository %1").arg(failure));
+    }
+    if (result != 0) {
+        lines += m_failures;
+        if (m_core) {
+            if (!m_core->error().isEmpty())
+                lines.append(m_core->error());
+            lines += m_core->commandFailures();
+        }
+        if (lines.isEmpty() || (m_core && lines.size() == m_core->repositoryFailures().size()))
+            lines.append(Tavlo::PackageManagerCore::tr("The command ended with exit code %1.").arg(result));
+        if (!m_keptLog.isEmpty())
+            lines.append(m_keptLog);
+    }
+    lines.removeDuplicates();
+    const Tavlo::LoggingHandler &logging = Tavlo::LoggingHandler::instance();
+    for (const QString &line : qAsConst(lines)) {
+        // A terminal that shows the log has the line already.
+        if (logging.shownWhereErrorsGo(line))
+            continue;
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+    }
+    std::fflush(stderr);
 }
 
 template<typename Run>
@@ -89,6 +127,7 @@ int CommandLineInterface::guarded(Run run)
         result = run();
     } catch (const Tavlo::Error &e) {
         qCCritical(Tavlo::lcInstallerInstallLog()).noquote() << e.message();
+        m_failures.append(e.message());
     }
     // A signal that came after the work's last look at the event queue.
     m_interrupts->readPending();
@@ -98,9 +137,8 @@ int CommandLineInterface::guarded(Run run)
     if (m_core->isInterrupted() && !m_core->isRunCommitted()) {
         // Canceled after an error that could not be got past: that error.
         const QString cause = m_core->interruptionCause();
-        qCWarning(Tavlo::lcInstallerInstallLog).noquote()
-            << (cause.isEmpty() ? Tavlo::PackageManagerCore::tr("Installation canceled by user.")
-                                : Tavlo::PackageManagerCore::tr("Installation canceled: %1").arg(cause));
+        refuse(cause.isEmpty() ? Tavlo::PackageManagerCore::tr("Installation canceled by user.")
+                               : Tavlo::PackageManagerCore::tr("Installation canceled: %1").arg(cause));
         result = Tavlo::PackageManagerCore::Canceled;
     }
     // The roll-back took the log in the target along; the kept one is named
@@ -110,8 +148,8 @@ int CommandLineInterface::guarded(Run run)
         && (status == Tavlo::PackageManagerCore::Failure || status == Tavlo::PackageManagerCore::Canceled)) {
         const QString log = m_core->keptLogFileName();
         if (!log.isEmpty()) {
-            qCWarning(Tavlo::lcInstallerInstallLog).noquote()
-                << Tavlo::PackageManagerCore::tr("The log of this run is kept in %1.").arg(log);
+            m_keptLog = Tavlo::PackageManagerCore::tr("The log of this run is kept in %1.").arg(log);
+            qCWarning(Tavlo::lcInstallerInstallLog).noquote() << m_keptLog;
         }
     }
     return result;
@@ -202,8 +240,7 @@ int CommandLineInterface::installPackages()
         });
     }
     if (!m_core->isInstaller()) {
-        qCWarning(Tavlo::lcInstallerInstallLog())
-            << "Cannot perform default installation with maintenance tool.";
+        refuse(QStringLiteral("Cannot perform default installation with maintenance tool."));
         return 1;
     }
     return guarded([this] { return int(m_core->installDefaultComponentsSilently()); });
@@ -230,12 +267,11 @@ int CommandLineInterface::createOfflineInstaller(int hybrid)
     if (!initialize())
         return 1;
     if (!m_core->isInstaller() || m_core->isOfflineOnly()) {
-        qCWarning(Tavlo::lcInstallerInstallLog())
-            << "Offline installer can only be created with an online installer.";
+        refuse(QStringLiteral("Offline installer can only be created with an online installer."));
         return 1;
     }
     if (m_positionalArguments.isEmpty()) {
-        qCWarning(Tavlo::lcInstallerInstallLog()) << "Missing components argument.";
+        refuse(QStringLiteral("Missing components argument."));
         return 1;
     }
     if (!setTargetDir())
@@ -259,8 +295,12 @@ int CommandLineInterface::clearLocalCache()
     if (!initialize())
         return 1;
     return guarded([this] {
-        if (!m_core->clearLocalCache())
+        QString error;
+        if (!m_core->clearLocalCache(&error)) {
+            m_failures.append(error.isEmpty()
+                ? Tavlo::PackageManagerCore::tr("The metadata cache could not be cleared.") : error);
             return 1;
+        }
         qCDebug(Tavlo::lcInstallerInstallLog()) << "Cache cleared successfully!";
         return 0;
     });
@@ -276,11 +316,14 @@ bool CommandLineInterface::setTargetDir()
         qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
             << "No target directory specified, using default value:" << directory;
     }
-    if (!m_core->installationAllowedToDirectory(directory))
+    if (!m_core->installationAllowedToDirectory(directory)) {
+        m_failures.append(Tavlo::PackageManagerCore::tr("Nothing was installed: the target directory %1 "
+                                                        "was not accepted.").arg(directory));
         return false;
+    }
     const QString warning = m_core->targetDirWarning(directory);
     if (!warning.isEmpty()) {
-        qCWarning(Tavlo::lcInstallerInstallLog()).noquote() << warning;
+        refuse(warning);
         return false;
     }
     m_core->setValue(scTargetDir, directory);

@@ -29,7 +29,15 @@ public:
     int createOfflineInstaller(int hybrid);
     int clearLocalCache();
 
+    // Says on standard error, whatever the logging rules, which repository
+    // could not be read and, when the command failed (result not 0), why.
+    void reportFailures(int result) const;
+
 private:
+    // Logs the reason a command stops with as a warning and keeps it for
+    // reportFailures().
+    void refuse(const QString &reason);
+
     bool initialize();
     // initialize(), then refuse with the text when this is an installer.
     bool initializeForMaintenance(const char *refusal);
@@ -46,6 +54,8 @@ private:
     int guarded(Run run);
 
     QStringList m_positionalArguments;
+    QStringList m_failures;
+    QString m_keptLog; // the line that names the log a failed installation keeps
     std::unique_ptr<InterruptSignalHandler> m_interrupts;
 };
 

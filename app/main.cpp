@@ -135,7 +135,7 @@ int startServer(int &argc, char **argv, const CommandLineParser &parser)
     return app.exec();
 }
 
-int runCommand(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
+int commandResult(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
 {
     using namespace CommandLineOptions;
     auto has = [&positional](QLatin1String word) { return positional.contains(word); };
@@ -160,6 +160,13 @@ int runCommand(CommandLineInterface &cli, const QStringList &positional, const Q
     return cli.clearLocalCache();
 }
 
+int runCommand(CommandLineInterface &cli, const QStringList &positional, const QCommandLineParser &options)
+{
+    const int result = commandResult(cli, positional, options);
+    cli.reportFailures(result);
+    return result;
+}
+
 bool isCommand(const QStringList &positional, const QCommandLineParser &options)
 {
     if (options.isSet(QLatin1String("checkupdates")))
@@ -169,6 +176,38 @@ bool isCommand(const QStringList &positional, const QCommandLineParser &options)
             return true;
     }
     return false;
+}
+
+// Why a command that changes the machine must not start with the values it
+// was given, or an empty text. A value that reads as an option is mostly a
+// value left out ("--root --accept-licenses"), with the next option taken in
+// its place; a test hook port that is no number is a word taken from the
+// command ("remove -q sample.docs").
+QString valueRefusal(const CommandLineParser &parser)
+{
+    const QList<CommandLineParser::OptionLikeValue> values = parser.optionLikeValues();
+    if (!values.isEmpty()) {
+        const CommandLineParser::OptionLikeValue &first = values.first();
+        QString text = QCoreApplication::translate("Tavlo",
+            "Nothing was done: %1 takes a value, and the word after it, \"%2\", is an option.")
+                .arg(first.option, first.value);
+        if (!first.equalsForm.isEmpty()) {
+            text += QLatin1Char(' ') + QCoreApplication::translate("Tavlo",
+                "Write %1 for a value that begins with \"-\".").arg(first.equalsForm);
+        }
+        return text;
+    }
+    const QCommandLineParser &options = parser.parser();
+    const QLatin1String port("wexel-port");
+    if (options.isSet(port)) {
+        bool number = false;
+        const QString value = options.value(port);
+        if (value.toUShort(&number) == 0 || !number) {
+            return QCoreApplication::translate("Tavlo",
+                "Nothing was done: --%1 takes a port number, and \"%2\" is none.").arg(port, value);
+        }
+    }
+    return QString();
 }
 
 int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
@@ -188,13 +227,22 @@ int ordinaryRun(int &argc, char **argv, const CommandLineParser &parser)
         }
     }
 
+    const bool changes = isCommand(positional, options) && !SDKApp<QCoreApplication>::readsOnly(options);
+    if (changes) {
+        const QString refusal = valueRefusal(parser);
+        if (!refusal.isEmpty()) {
+            printLine(stderr, refusal);
+            return 1;
+        }
+    }
+
     const QStringList unknown = options.unknownOptionNames();
     if (!unknown.isEmpty()) {
         printLine(stderr, QLatin1String("Unknown option: ") + unknown.join(QLatin1String(", ")));
         // A mistyped option of a command that changes the machine may have
         // been meant to limit what it does (a root, a dry run): not a guess
         // to go ahead on.
-        if (isCommand(positional, options) && !SDKApp<QCoreApplication>::readsOnly(options)) {
+        if (changes) {
             printLine(stderr, QCoreApplication::translate("Tavlo",
                 "Nothing was done: %1 runs only with the options it knows. Run with --help to see "
                 "the options.").arg(positional.value(0)));

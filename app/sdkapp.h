@@ -17,6 +17,7 @@
 #include "productfeatures.h"
 #include "protocol.h"
 #include "runoncechecker.h"
+#include "runmark.h"
 #include "settings.h"
 #include "filedownloaderfactory.h"
 
@@ -133,6 +134,7 @@ public:
             }
         }
 
+        removeLeftoversOfKilledRuns();
         dumpResourceTree();
         registerMetaResources(manager.collectionByName("QResources"));
         Tavlo::BinaryFormatEngineHandler::instance()->registerResources(manager.collections());
@@ -422,8 +424,8 @@ public:
     // A cache in the temporary folder for this run alone, gone with it.
     void useOwnCache()
     {
-        m_ownCache = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QCoreApplication::applicationName() + QLatin1String("-cache-XXXXXX")));
+        m_ownCache = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(
+            ownCachePrefix() + Tavlo::RunMark::current() + QLatin1String("-XXXXXX")));
         if (!m_ownCache->isValid())
             return;
         qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
@@ -431,6 +433,21 @@ public:
                            "without it.").arg(QDir::toNativeSeparators(m_core->settings().localCachePath()));
         m_core->settings().setLocalCachePath(m_ownCache->path());
         m_core->resetLocalCache(true);
+    }
+
+    static QString ownCachePrefix() { return QCoreApplication::applicationName() + QLatin1String("-cache-"); }
+
+    // What runs that were killed left in the temporary folder: the folders
+    // of the repositories' descriptions and the caches of read-only
+    // commands. Those of runs still going stay.
+    static void removeLeftoversOfKilledRuns()
+    {
+        const QStringList removed = Tavlo::RunMark::removeLeftovers(
+            QDir::tempPath(), { QStringLiteral("remoterepo-"), ownCachePrefix() });
+        for (const QString &path : removed) {
+            qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
+                << "Removed what a killed run left:" << QDir::toNativeSeparators(path);
+        }
     }
 
     bool lockInstallation(bool required, QString &errorMessage)

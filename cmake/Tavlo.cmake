@@ -347,8 +347,9 @@ endfunction()
 # links once and compiles the programs in batches of a few: each batch reads
 # the headers and instantiates their templates once. Each program keeps its
 # CTest entry and its file: a hard link tst_<name> to the executable, whose
-# name picks the program (and what starts it again from its own file, or
-# looks for processes of its name, sees it as before).
+# name picks the program. So a program that starts itself again from its own
+# file, or looks for processes of its own name, finds tst_<name>, not the
+# shared executable's name.
 # Only with shared libraries: linked statically, a program would find the
 # objects (and resources) of a library that another program of its
 # executable pulled in, and pass where it alone would fail.

@@ -160,6 +160,11 @@ QStringList PackageManagerCore::repositoryFailures() const
     return d_func()->m_repositoryFailures;
 }
 
+QStringList PackageManagerCore::commandFailures() const
+{
+    return d_func()->m_commandFailures;
+}
+
 QString PackageManagerCore::writeKeptLog()
 {
     return d_func()->writeKeptLog();

@@ -110,6 +110,10 @@ public:
     // "URL: reason" of each repository the last fetch could not read while
     // others answered.
     QStringList repositoryFailures() const;
+    // Why the headless command could not do what it was asked, one reason a
+    // line, where the status carries no error text (a name not found, a
+    // refused licence or question); empty when it could.
+    QStringList commandFailures() const;
     // Writes what was logged so far into the kept log and returns its name.
     QString writeKeptLog();
     bool finishedWithSuccess() const;

@@ -179,7 +179,7 @@ bool acceptLicenseAgreements(PackageManagerCore *core, PackageManagerCorePrivate
             if (d->m_autoAcceptLicenses || askUserAcceptLicense(name, licenses.value(name))) {
                 qCDebug(lcInstallerInstallLog) << "License" << name << "accepted by user.";
             } else {
-                qCDebug(lcInstallerInstallLog) << "License" << name << "not accepted by user. Aborting.";
+                d->logCommandFailure(QStringLiteral("License \"%1\" not accepted by user. Aborting.").arg(name));
                 return false;
             }
         }
@@ -218,6 +218,7 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
         core->loadComponentScripts(d->installerCalculator()->resolvedComponents(), true);
     } catch (const Error &error) {
         qCWarning(lcInstallerInstallLog).noquote() << error.message();
+        d->noteCommandFailure(error.message());
         return false;
     }
     // The post-load scripts may have changed the selection or its values.
@@ -227,8 +228,10 @@ bool calculateAndRun(PackageManagerCore *core, PackageManagerCorePrivate *d)
 
     const bool enoughSpace = core->checkAvailableSpace();
     qCDebug(lcInstallerInstallLog).noquote() << core->availableSpaceMessage();
+    if (!enoughSpace)
+        d->noteCommandFailure(core->availableSpaceMessage());
     if (!enoughSpace || (!d->m_autoConfirmCommand && !askUserConfirmCommand())) {
-        qCDebug(lcInstallerInstallLog) << "Installation aborted.";
+        d->logCommandFailure(QStringLiteral("Installation aborted."));
         return false;
     }
     // An interrupt while the selection was calculated stops here, before
@@ -261,7 +264,7 @@ bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
         // category would not read them either, nor would an interrupted run.
         if (d->fetchFailed() || core->isInterrupted())
             return true;
-        qCDebug(lcInstallerInstallLog).noquote() << "No components available with the current selection.";
+        d->logCommandFailure(QStringLiteral("No components available with the current selection."));
         core->setCanceled();
         return false;
     }
@@ -283,11 +286,16 @@ bool fetchAndInstallStep(PackageManagerCore *core, PackageManagerCorePrivate *d,
         return false;
     for (const QString &name : components) {
         const ComponentAlias *alias = core->aliasByName(name);
-        if (alias && !alias->componentErrorMessage().isEmpty())
+        if (alias && !alias->componentErrorMessage().isEmpty()) {
             qCWarning(lcInstallerInstallLog).noquote().nospace() << alias->componentErrorMessage();
+            d->noteCommandFailure(alias->componentErrorMessage());
+        }
     }
     qCDebug(lcInstallerInstallLog).noquote()
         << errorMessage + QLatin1String("No components available with the current selection.");
+    for (const QString &reason : errorMessage.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        d->noteCommandFailure(reason);
+    d->noteCommandFailure(QStringLiteral("No components available with the current selection."));
     return true;
 }
 
@@ -418,7 +426,7 @@ PackageManagerCore::Status PackageManagerCore::installSelectedComponentsSilently
         QStringList all = components + installed;
         all.removeDuplicates();
         if (installed.size() == all.size()) {
-            qCDebug(lcInstallerInstallLog) << "Components already installed.";
+            d_func()->logCommandFailure(QStringLiteral("Components already installed."));
             return Canceled;
         }
     }
@@ -446,7 +454,7 @@ PackageManagerCore::Status PackageManagerCore::installDefaultComponentsSilently(
     if (d->statusCanceledOrFailed() || status() == NoPackagesFound || isInterrupted())
         return status();
     if (!model || (model->checkedState() & ComponentModel::AllUnchecked)) {
-        qCDebug(lcInstallerInstallLog) << "No components available for default installation.";
+        d->logCommandFailure(QStringLiteral("No components available for default installation."));
         setCanceled();
         return status();
     }
@@ -471,7 +479,7 @@ PackageManagerCore::Status PackageManagerCore::removeInstallationSilently()
     setCompleteUninstallation(true);
     qCDebug(lcInstallerInstallLog) << "Complete uninstallation was chosen.";
     if (!d->m_autoConfirmCommand && !askUserConfirmCommand()) {
-        qCDebug(lcInstallerInstallLog) << "Uninstallation aborted.";
+        d->logCommandFailure(QStringLiteral("Uninstallation aborted."));
         return status();
     }
     return run() ? Success : Failure;

@@ -92,6 +92,7 @@ void PackageManagerCore::writeMaintenanceTool()
         // The message quotes file names itself; quoted again, its quotes
         // would reach the user escaped.
         qCritical().noquote() << QLatin1String("Error writing Maintenance Tool: ") + error.message();
+        d->noteCommandFailure(tr("Error writing Maintenance Tool") + QLatin1String(": ") + error.message());
         MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
             QStringLiteral("WriteError"), tr("Error writing Maintenance Tool"), error.message(),
             QMessageBox::Ok, QMessageBox::Ok);

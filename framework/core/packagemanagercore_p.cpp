@@ -154,6 +154,18 @@ void PackageManagerCorePrivate::setStatus(int status, const QString &error)
     }
 }
 
+void PackageManagerCorePrivate::noteCommandFailure(const QString &reason)
+{
+    if (!reason.isEmpty() && !m_commandFailures.contains(reason))
+        m_commandFailures.append(reason);
+}
+
+void PackageManagerCorePrivate::logCommandFailure(const QString &reason)
+{
+    qCDebug(lcInstallerInstallLog).noquote() << reason;
+    noteCommandFailure(reason);
+}
+
 bool PackageManagerCorePrivate::statusCanceledOrFailed() const
 {
     return m_status == PackageManagerCore::Canceled || m_status == PackageManagerCore::Failure;

@@ -79,6 +79,11 @@ public:
 
     // status
     void setStatus(int status, const QString &error = QString());
+    // Keeps why a headless command could not do what it was asked, where
+    // the log says it as a plain line and the status has no error text.
+    void noteCommandFailure(const QString &reason);
+    // The same for a line that the log has as a plain one.
+    void logCommandFailure(const QString &reason);
     bool statusCanceledOrFailed() const;
     // True, with the status Canceled, when the core was interrupted before a
     // fetch or a run could start: an interrupt is never undone by a later
@@ -314,6 +319,7 @@ public:
 
     int m_status = PackageManagerCore::Unfinished;
     QString m_error;
+    QStringList m_commandFailures;
 
     bool m_needsHardRestart = false;
     bool m_adminRightsAtStart = false;

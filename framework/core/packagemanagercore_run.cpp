@@ -310,6 +310,7 @@ bool PackageManagerCorePrivate::runInstaller()
     } catch (const Error &error) {
         if (m_status != PackageManagerCore::Canceled) {
             setStatus(PackageManagerCore::Failure);
+            noteCommandFailure(error.message());
             // The tool's writer has shown its own message.
             if (!toolFailureReported) {
                 MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),

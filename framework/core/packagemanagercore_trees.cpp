@@ -129,8 +129,9 @@ bool PackageManagerCore::fetchRemotePackagesTree(const QStringList &components)
         });
     }
     if (!missing.isEmpty()) {
-        qCDebug(lcInstallerInstallLog).noquote().nospace() << "Cannot select "
-            << missing.join(QLatin1String(", ")) << ". Component(s) not found.";
+        const QString reason = QLatin1String("Cannot select ") + missing.join(QLatin1String(", "))
+            + QLatin1String(". Component(s) not found.");
+        d->logCommandFailure(reason);
         d->setStatus(NoPackagesFound);
         return false;
     }

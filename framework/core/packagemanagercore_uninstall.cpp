@@ -37,6 +37,7 @@ bool PackageManagerCorePrivate::reportRunFailure(const Error &error)
     if (m_status == PackageManagerCore::Canceled)
         return false;
     setStatus(PackageManagerCore::Failure);
+    noteCommandFailure(error.message());
     MessageBoxHandler::critical(MessageBoxHandler::currentBestSuitParent(),
                                 QLatin1String("installationError"), tr("Error"), error.message());
     return true;
@@ -152,6 +153,7 @@ bool PackageManagerCore::componentUninstallableFromCommandLine(const QString &co
         reason = QLatin1String("Cannot uninstall component ") + component->name();
     }
     qCWarning(lcInstallerInstallLog).noquote() << reason;
+    d_func()->noteCommandFailure(reason);
     return false;
 }
 
@@ -159,7 +161,7 @@ PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const
 {
     Q_D(PackageManagerCore);
     if (components.isEmpty()) {
-        qCDebug(lcInstallerInstallLog) << "No components selected for uninstallation.";
+        d->logCommandFailure(QStringLiteral("No components selected for uninstallation."));
         return Canceled;
     }
 
@@ -170,8 +172,10 @@ PackageManagerCore::Status PackageManagerCore::uninstallComponentsSilently(const
     for (const QString &name : components) {
         Component *component = componentByName(name);
         if (!component) {
-            qCWarning(lcInstallerInstallLog).noquote().nospace()
-                << "Cannot uninstall component " << name << ". Component not found in install tree.";
+            const QString reason = QLatin1String("Cannot uninstall component ") + name
+                + QLatin1String(". Component not found in install tree.");
+            qCWarning(lcInstallerInstallLog).noquote() << reason;
+            d->noteCommandFailure(reason);
             continue;
         }
         const QModelIndex index = model ? model->indexFromComponentName(component->treeName())

@@ -499,8 +499,7 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
         if (!fetchPackagesWithFallbackRepositories(names, fallback)) {
             if (d->fetchFailed() || status() == Canceled)
                 return status();
-            qCDebug(lcInstallerInstallLog).noquote().nospace()
-                << "No components available for update with the current selection.";
+            d->logCommandFailure(QStringLiteral("No components available for update with the current selection."));
             d->setStatus(Canceled);
             return status();
         }
@@ -508,7 +507,7 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
 
     const QList<Component *> toUpdate = componentsMarkedForInstallation();
     if (toUpdate.isEmpty()) {
-        qCDebug(lcInstallerInstallLog) << "No updates available.";
+        d->logCommandFailure(QStringLiteral("No updates available."));
         setCanceled();
         return status();
     }
@@ -542,7 +541,7 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
         }
     }
     if (!names.isEmpty() && chosen.isEmpty()) {
-        qCDebug(lcInstallerInstallLog) << "No updates available for selected components.";
+        d->logCommandFailure(QStringLiteral("No updates available for selected components."));
         return Canceled;
     }
     for (Component *component : std::as_const(chosen)) {

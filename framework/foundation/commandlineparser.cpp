@@ -325,23 +325,44 @@ constexpr QtOption qtOptions[] = {
     { "dograb", false, false },
 };
 
-// How many arguments from index on form one of Qt's own options; 0 for none.
-int qtOptionLength(const QStringList &arguments, int index)
+// The Qt option that the argument at index names, or null.
+const QtOption *qtOptionAt(const QStringList &arguments, int index)
 {
     const QString &argument = arguments.at(index);
     if (!argument.startsWith(QLatin1Char('-')))
-        return 0;
+        return nullptr;
     const QStringView word = QStringView(argument).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
     for (const QtOption &option : qtOptions) {
         const QLatin1String name(option.name);
         if (word == name)
-            return option.takesValue && index + 1 < arguments.size() ? 2 : 1;
+            return &option;
         if (option.takesValueAfterEquals && word.startsWith(name)
             && word.mid(name.size()).startsWith(QLatin1Char('='))) {
-            return 1;
+            return &option;
         }
     }
-    return 0;
+    return nullptr;
+}
+
+// How many arguments from index on form one of Qt's own options; 0 for none.
+int qtOptionLength(const QStringList &arguments, int index)
+{
+    const QtOption *option = qtOptionAt(arguments, index);
+    if (!option)
+        return 0;
+    const bool valueFollows = option->takesValue && !arguments.at(index).contains(QLatin1Char('='));
+    return valueFollows && index + 1 < arguments.size() ? 2 : 1;
+}
+
+// Whether a word given as a value reads as an option. No option is named by
+// digits, so a negative number is a value.
+bool readsAsOption(const QString &word)
+{
+    if (word.size() < 2 || !word.startsWith(QLatin1Char('-')))
+        return false;
+    bool number = false;
+    word.toLongLong(&number);
+    return !number;
 }
 
 } // namespace
@@ -364,10 +385,13 @@ CommandLineParser::CommandLineParser()
         else
             d->parser.addOption(option);
         d->shownOptions.append(option);
+        d->addValueOption(option);
     }
     const QList<QCommandLineOption> hidden = hiddenOptions();
-    for (const QCommandLineOption &option : hidden)
+    for (const QCommandLineOption &option : hidden) {
         d->parser.addOption(option);
+        d->addValueOption(option);
+    }
 
     const QStringList positional[] = {
         { QStringLiteral("Command"),
@@ -410,6 +434,7 @@ CommandLineParser::~CommandLineParser() = default;
 bool CommandLineParser::parse(const QStringList &arguments)
 {
     Q_D(CommandLineParser);
+    d->optionLikeValues.clear();
     QStringList ours = arguments.mid(0, 1); // the program
     for (int i = 1; i < arguments.size(); ++i) {
         // After "--" nothing is an option.
@@ -418,12 +443,83 @@ bool CommandLineParser::parse(const QStringList &arguments)
             break;
         }
         const int length = qtOptionLength(arguments, i);
-        if (length == 0)
+        if (length == 0) {
             ours.append(arguments.at(i));
-        else
-            i += length - 1;
+            continue;
+        }
+        if (length == 2) {
+            const QtOption *option = qtOptionAt(arguments, i);
+            d->noteValue(arguments.at(i), arguments.at(i + 1),
+                         option->takesValueAfterEquals
+                             ? QLatin1Char('-') + QLatin1String(option->name) + QLatin1String("=VALUE")
+                             : QString());
+        }
+        i += length - 1;
     }
+    d->findOptionLikeValues(ours);
     return d->parser.parse(ours);
+}
+
+QList<CommandLineParser::OptionLikeValue> CommandLineParser::optionLikeValues() const
+{
+    Q_D(const CommandLineParser);
+    return d->optionLikeValues;
+}
+
+void CommandLineParserPrivate::addValueOption(const QCommandLineOption &option)
+{
+    if (option.valueName().isEmpty())
+        return;
+    const QStringList names = option.names();
+    QString longest;
+    for (const QString &name : names) {
+        if (name.size() > longest.size())
+            longest = name;
+    }
+    for (const QString &name : names)
+        valueOptions.insert(name, longest);
+}
+
+void CommandLineParserPrivate::noteValue(const QString &option, const QString &value,
+                                         const QString &equalsForm)
+{
+    if (readsAsOption(value))
+        optionLikeValues.append({ option, value, equalsForm });
+}
+
+// Walks the words as Qt's parser takes them (single-dash words are compacted
+// short options, the first one that takes a value takes the rest of the word
+// or the next word) and notes each next word taken as a value.
+void CommandLineParserPrivate::findOptionLikeValues(const QStringList &ours)
+{
+    for (int i = 1; i < ours.size(); ++i) {
+        const QString &word = ours.at(i);
+        if (word == QLatin1String("--"))
+            return;
+        if (word.size() < 2 || !word.startsWith(QLatin1Char('-')))
+            continue;
+        QString name;
+        QString given = word;
+        if (word.startsWith(QLatin1String("--"))) {
+            if (!word.contains(QLatin1Char('=')) && valueOptions.contains(word.mid(2)))
+                name = word.mid(2);
+        } else {
+            for (int at = 1; at < word.size(); ++at) {
+                const QString letter = word.mid(at, 1);
+                if (!valueOptions.contains(letter))
+                    continue;
+                if (at + 1 == word.size()) {
+                    name = letter;
+                    given = QLatin1Char('-') + letter;
+                }
+                break;
+            }
+        }
+        if (name.isEmpty() || i + 1 == ours.size())
+            continue;
+        ++i;
+        noteValue(given, ours.at(i), QLatin1String("--") + valueOptions.value(name) + QLatin1String("=VALUE"));
+    }
 }
 
 QCommandLineParser &CommandLineParser::parser()

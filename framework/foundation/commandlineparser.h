@@ -22,6 +22,16 @@ public:
     };
     Q_DECLARE_FLAGS(OptionContextFlags, OptionContextFlag)
 
+    // A word that an option took as its value although it reads as an
+    // option itself: "--root --accept-licenses" sets the root to
+    // "--accept-licenses". A negative number reads as no option.
+    struct OptionLikeValue
+    {
+        QString option;     // as given: "--root", "-q", "-title"
+        QString value;
+        QString equalsForm; // how to give such a value on purpose ("--root=VALUE"); empty for none
+    };
+
     CommandLineParser();
     ~CommandLineParser();
 
@@ -43,6 +53,9 @@ public:
 
     // The process arguments with secret option values masked, fit for the log.
     QStringList arguments() const;
+
+    // The option-like values of the last parse, in command-line order.
+    QList<OptionLikeValue> optionLikeValues() const;
 
 private:
     QScopedPointer<CommandLineParserPrivate> d_ptr;

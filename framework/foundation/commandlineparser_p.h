@@ -15,6 +15,13 @@ public:
     // What the help lists, in order: options, then name and description of each argument.
     QList<QCommandLineOption> shownOptions;
     QList<QPair<QString, QString>> positionalArguments;
+    // Every name of each of our options that take a value, to its longest name.
+    QHash<QString, QString> valueOptions;
+    QList<CommandLineParser::OptionLikeValue> optionLikeValues;
+
+    void addValueOption(const QCommandLineOption &option);
+    void noteValue(const QString &option, const QString &value, const QString &equalsForm);
+    void findOptionLikeValues(const QStringList &ours);
 };
 
 #endif // TAVLO_COMMANDLINEPARSER_P_H

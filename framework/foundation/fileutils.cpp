@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "globals.h"
+#include "runmark.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -167,7 +168,9 @@ QString generateTemporaryFileName(const QString &templ)
 
 QDir generateTemporaryDirectory(const QString &templ)
 {
-    const QString pattern = QDir::tempPath() + QLatin1Char('/') + templ + generateSuffix();
+    // The run's mark lets a later run remove the folder when this one is killed.
+    const QString pattern = QDir::tempPath() + QLatin1Char('/') + templ + RunMark::current() + QLatin1Char('-')
+        + generateSuffix();
     QDir dir;
     for (quint64 n = 1;; ++n) {
         dir.setPath(pattern + QString::number(n));

@@ -5,10 +5,12 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
 
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Tavlo {
@@ -18,8 +20,9 @@ class LoggingHandlerPrivate
 public:
     LoggingHandler::VerbosityLevel verbLevel = LoggingHandler::Silent;
     bool outputRedirected = !isatty(fileno(stdout));
-    QMutex mutex;
+    mutable QMutex mutex;
     QElapsedTimer clock;
+    QSet<size_t> shownTexts; // hashes of the messages written to standard output
 };
 
 namespace {
@@ -91,8 +94,10 @@ void LoggingHandler::messageHandler(QtMsgType type, const QMessageLogContext &co
     if (VerboseWriter *writer = VerboseWriter::instance())
         writer->appendLine(line);
 
-    if (type != QtDebugMsg || d->verbLevel != Silent)
+    if (type != QtDebugMsg || d->verbLevel != Silent) {
         writeToStdout(line.toLocal8Bit() + '\n');
+        d->shownTexts.insert(qHash(trimmed(message)));
+    }
 
     if (type == QtFatalMsg) {
         const QtMessageHandler previous = qInstallMessageHandler(nullptr);
@@ -128,13 +133,32 @@ bool LoggingHandler::outputRedirected() const
     return d->outputRedirected;
 }
 
-QString LoggingHandler::trimAndPrepend(QtMsgType type, const QString &message) const
+bool LoggingHandler::shownWhereErrorsGo(const QString &text) const
+{
+    Q_D(const LoggingHandler);
+    struct stat out;
+    struct stat err;
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0
+        || out.st_dev != err.st_dev || out.st_ino != err.st_ino) {
+        return false;
+    }
+    QMutexLocker locker(&d->mutex);
+    return d->shownTexts.contains(qHash(trimmed(text)));
+}
+
+QString LoggingHandler::trimmed(const QString &message)
 {
     QString text = message;
     if (text.endsWith(QLatin1Char(' ')))
         text.chop(1);
     if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
         text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+QString LoggingHandler::trimAndPrepend(QtMsgType type, const QString &message) const
+{
+    const QString text = trimmed(message);
 
     switch (type) {
     case QtCriticalMsg:

@@ -41,6 +41,10 @@ public:
     VerbosityLevel verboseLevel() const;
     void setVerbose(bool verbose);
     bool outputRedirected() const;
+    // Whether a message of this text went to standard output and standard
+    // output is the file that standard error writes to (a terminal, or
+    // 2>&1): a line for standard error would show there a second time.
+    bool shownWhereErrorsGo(const QString &text) const;
 
     // Machine-readable listings of the headless commands, written to
     // standard output as they are (not through the message handler).
@@ -56,6 +60,7 @@ private:
     ~LoggingHandler();
 
     QString trimAndPrepend(QtMsgType type, const QString &message) const;
+    static QString trimmed(const QString &message);
 
     QScopedPointer<LoggingHandlerPrivate> d_ptr;
 };

@@ -7,6 +7,7 @@
 
 #include "globals.h"
 #include "joberror.h"
+#include "runmark.h"
 #include "abstractmetadatacore.h"
 #include "settings.h"
 #include "testrepository.h"
@@ -181,7 +182,8 @@ void MetadataJob::unzipRepositoryTaskFinished()
                 }
                 settings.setTemporaryRepositories(temporaries, false);
             } else {
-                QTemporaryDir directory(QDir::tempPath() + QLatin1String("/remoterepo-XXXXXX"));
+                QTemporaryDir directory(QDir::tempPath() + QLatin1String("/remoterepo-") + RunMark::current()
+                                        + QLatin1String("-XXXXXX"));
                 if (directory.isValid()) {
                     directory.setAutoRemove(false);
                     m_tempDirDeleter.add(directory.path());

@@ -98,8 +98,42 @@ void tst_Entry::argumentErrors_data()
                                  << refused("clear-cache", "only") << wizard;
     // What Qt's application classes take is no unknown option.
     QTest::newRow("Qt's own options") << QStringList{ "clear-cache", "-platform", "offscreen", "-style", "fusion",
-                                                      "--reverse", "-qwindowtitle", "--root" }
+                                                      "--reverse", "-qwindowtitle", "Title" }
                                       << 1 << QString() << wizard << "Unknown option";
+
+    // A value left out: the option took the next option in its place, and
+    // that option's value became a package name.
+    const auto optionAsValue = [](const char *option, const char *word, const char *equalsForm) {
+        QString text = QStringLiteral("Nothing was done: %1 takes a value, and the word after it, \"%2\", is "
+                                      "an option.").arg(QLatin1String(option), QLatin1String(word));
+        if (*equalsForm)
+            text += QStringLiteral(" Write %1 for a value that begins with \"-\".").arg(QLatin1String(equalsForm));
+        return text + QLatin1Char('\n');
+    };
+    QTest::newRow("install, a root left out") << QStringList{ "install", "--root", "--accept-licenses", "a" } << 1
+        << QString() << optionAsValue("--root", "--accept-licenses", "--root=VALUE") << wizard;
+    QTest::newRow("install, Qt's title") << QStringList{ "install", "-title", "--root", "/tmp/SDK", "a" } << 1
+        << QString() << optionAsValue("-title", "--root", "") << wizard;
+    QTest::newRow("install, the hook's port") << QStringList{ "install", "-q", "--root", "/tmp/SDK" } << 1
+        << QString() << optionAsValue("-q", "--root", "--wexel-port=VALUE") << wizard;
+    QTest::newRow("update, compacted letters") << QStringList{ "up", "-dt", "-c" } << 1
+        << QString() << optionAsValue("-t", "-c", "--root=VALUE") << wizard;
+    QTest::newRow("purge, a script left out") << QStringList{ "purge", "--script", "--confirm-command" } << 1
+        << QString() << optionAsValue("--script", "--confirm-command", "--script=VALUE") << wizard;
+    QTest::newRow("create-offline, a name left out") << QStringList{ "co", "--oi", "-v", "a" } << 1
+        << QString() << optionAsValue("--oi", "-v", "--offline-installer-name=VALUE") << "TAVLO Version";
+    QTest::newRow("clear-cache, a path left out") << QStringList{ "cc", "--cache-path", "--accept-messages" } << 1
+        << QString() << optionAsValue("--cache-path", "--accept-messages", "--cache-path=VALUE") << wizard;
+    QTest::newRow("remove, a package as the port") << QStringList{ "remove", "-q", "sample.docs" } << 1 << QString()
+        << "Nothing was done: --wexel-port takes a port number, and \"sample.docs\" is none.\n" << wizard;
+    // Given on purpose, a negative number, or for a command that only reads:
+    // the start-up goes on.
+    QTest::newRow("a value after equals") << QStringList{ "install", "--root=-SDK", "-style=-x" } << 1 << QString()
+                                          << wizard << "Nothing was done";
+    QTest::newRow("a negative number") << QStringList{ "install", "--mco", "-1", "a" } << 1 << QString()
+                                       << wizard << "Nothing was done";
+    QTest::newRow("search") << QStringList{ "search", "--q", "-d", "sample" } << 1 << QString()
+                            << wizard << "Nothing was done";
 }
 
 void tst_Entry::argumentErrors()

@@ -84,6 +84,17 @@ void tst_StartUp::startUp_data()
         << "Cannot perform default installation with maintenance tool." << QString();
     QTest::newRow("content found by its marker") << "moved" << QStringList{ "list" } << 0 << QString()
                                                  << "No marker found";
+    // The installer values of the command line, as a control script reads
+    // them (@values.qs): a value keeps every "=" after the first, an empty
+    // one is set, and a later word of the same name wins.
+    QTest::newRow("a value with equals signs")
+        << "tool" << QStringList{ "list", "--script", "@values.qs", "Title=a=b", "Other=x" } << 0
+        << "Title is [a=b], Empty is [unset]" << "Title is [a]";
+    QTest::newRow("an empty value") << "tool" << QStringList{ "list", "--script", "@values.qs", "Empty=" } << 0
+                                    << "Empty is []" << "[unset]";
+    QTest::newRow("the later value") << "tool"
+        << QStringList{ "list", "--script", "@values.qs", "Title=first", "Title==second" } << 0
+        << "Title is [=second]" << QString();
 }
 
 // The program a row starts, made once per kind: the rows only read it.
@@ -134,6 +145,14 @@ void tst_StartUp::startUp()
 
     const QString program = programOfKind(kind);
     QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+    const qsizetype script = arguments.indexOf(QStringLiteral("@values.qs"));
+    if (script >= 0) {
+        QFile file(m_dir->filePath(QStringLiteral("values.qs")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("function Controller() { console.log(\"Title is [\" + installer.value(\"Title\") + \"], Empty is [\""
+                   " + (installer.containsValue(\"Empty\") ? installer.value(\"Empty\") : \"unset\") + \"]\"); }\n");
+        arguments[script] = file.fileName();
+    }
     if (!arguments.contains(QStringLiteral("--cache-path")))
         arguments << QStringLiteral("--cache-path") << m_dir->filePath(QStringLiteral("cache"));
     const Outcome outcome = runProgram(program, arguments);

@@ -200,8 +200,11 @@ private Q_SLOTS:
         QCOMPARE(installer.exitStatus(), QProcess::NormalExit);
         QVERIFY2(installer.exitCode() == exitCode, qPrintable(report));
         QVERIFY2(output.contains(message), qPrintable(report));
-        // The run's last line; only where the log is kept comes after it.
+        // The run's last line of the log; only where the log is kept comes
+        // after it, and then, on standard error, why the run failed.
         QStringList lines = output.trimmed().split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && !lines.constLast().startsWith(QLatin1Char('[')))
+            lines.removeLast();
         if (!lines.isEmpty() && lines.constLast().contains(QLatin1String("The log of this run is kept in")))
             lines.removeLast();
         QVERIFY2(!lines.isEmpty() && lines.constLast().contains(lastLine), qPrintable(report));

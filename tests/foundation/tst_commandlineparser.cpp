@@ -142,8 +142,8 @@ private Q_SLOTS:
 
     // Qt's application classes take these themselves: with one dash or two
     // and with their values they are neither our options, nor unknown ones,
-    // nor positional words (a value of "-style" once read as "-s tyle", a
-    // script, and a package named "fusion").
+    // nor positional words ("-style fusion" is no script "tyle" given with
+    // -s, nor a package named "fusion").
     void qtOwnOptions_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -188,6 +188,49 @@ private Q_SLOTS:
         QCOMPARE(parser.parser().optionNames(), set);
         QCOMPARE(parser.parser().unknownOptionNames(), unknown);
         QCOMPARE(parser.parser().positionalArguments(), positional);
+    }
+
+    // The words that an option takes as its value although they read as
+    // options, the way Qt's parser hands them out.
+    void optionLikeValues_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("found"); // option, value, form on purpose; three a case
+        QTest::newRow("long name") << QStringList{ "prog", "in", "--root", "--accept-licenses", "a" }
+                                   << QStringList{ "--root", "--accept-licenses", "--root=VALUE" };
+        QTest::newRow("short name") << QStringList{ "prog", "in", "-q", "--root", "/opt" }
+                                    << QStringList{ "-q", "--root", "--wexel-port=VALUE" };
+        QTest::newRow("short name with two dashes") << QStringList{ "prog", "se", "--q", "-d" }
+                                                    << QStringList{ "--q", "-d", "--wexel-port=VALUE" };
+        QTest::newRow("last of compacted letters") << QStringList{ "prog", "rm", "-dt", "-x" }
+                                                   << QStringList{ "-t", "-x", "--root=VALUE" };
+        QTest::newRow("Qt's option") << QStringList{ "prog", "in", "-title", "--root", "/opt" }
+                                     << QStringList{ "-title", "--root", "" };
+        QTest::newRow("Qt's option with an equals form") << QStringList{ "prog", "in", "-style", "-x" }
+                                                         << QStringList{ "-style", "-x", "-style=VALUE" };
+        QTest::newRow("two dashes as the value") << QStringList{ "prog", "in", "--root", "--" }
+                                                 << QStringList{ "--root", "--", "--root=VALUE" };
+        QTest::newRow("each one") << QStringList{ "prog", "in", "--root", "-c", "-g", "-d" }
+                                  << QStringList{ "--root", "-c", "--root=VALUE", "-g", "-d", "--logging-rules=VALUE" };
+        QTest::newRow("given after equals") << QStringList{ "prog", "in", "--root=-x", "-style=-y" } << QStringList{};
+        QTest::newRow("rest of a compacted word") << QStringList{ "prog", "in", "-t-x" } << QStringList{};
+        QTest::newRow("negative number") << QStringList{ "prog", "in", "--mco", "-1", "-q", "-80" } << QStringList{};
+        QTest::newRow("a dash alone") << QStringList{ "prog", "in", "--root", "-" } << QStringList{};
+        QTest::newRow("a switch before an option") << QStringList{ "prog", "in", "--verbose", "--root", "/opt" }
+                                                   << QStringList{};
+        QTest::newRow("the last word") << QStringList{ "prog", "in", "--root" } << QStringList{};
+        QTest::newRow("after two dashes") << QStringList{ "prog", "in", "--", "--root", "-x" } << QStringList{};
+    }
+    void optionLikeValues()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, found);
+        CommandLineParser parser;
+        parser.parse(arguments);
+        QStringList seen;
+        for (const CommandLineParser::OptionLikeValue &value : parser.optionLikeValues())
+            seen << value.option << value.value << value.equalsForm;
+        QCOMPARE(seen, found);
     }
 
     void contextFlags_data()

@@ -1,6 +1,7 @@
 #include "nobodyaccess.h"
 #include "errors.h"
 #include "fileutils.h"
+#include "runmark.h"
 
 #include "childprocess.h"
 #include "testfiles.h"
@@ -273,8 +274,10 @@ private Q_SLOTS:
         const QDir created = generateTemporaryDirectory(QStringLiteral("remoterepo-"));
         QVERIFY(created.exists());
         const QString path = created.path();
+        // The run's mark first, so that a later run can tell whether this one is gone.
         QVERIFY2(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QDir::tempPath())
-                                    + QStringLiteral("/remoterepo-[a-zA-Z0-9]{5}1$"))
+                                    + QStringLiteral("/remoterepo-") + QRegularExpression::escape(RunMark::current())
+                                    + QStringLiteral("-[a-zA-Z0-9]{5}1$"))
                      .match(path).hasMatch(), qPrintable(path));
         struct stat info;
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);

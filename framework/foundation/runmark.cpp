@@ -1,0 +1,132 @@
+#include "runmark.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace Tavlo {
+
+namespace {
+
+struct ProcessState {
+    bool readable = false;
+    char state = '?';
+    QByteArray startTime;
+};
+
+// The state and the start time (field 22, clock ticks since boot) from
+// /proc/<pid>/stat; the command name before them may hold blanks and
+// parentheses, so the fields are counted from its closing one.
+ProcessState processState(qint64 pid)
+{
+    ProcessState result;
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    const QByteArray text = file.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return result;
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3, the state; field 22 is fields[19].
+    if (fields.size() < 20 || fields.at(0).isEmpty())
+        return result;
+    result.readable = true;
+    result.state = fields.at(0).at(0);
+    result.startTime = fields.at(19);
+    return result;
+}
+
+bool parseMark(const QString &mark, qint64 *pid, QByteArray *startTime)
+{
+    const qsizetype dot = mark.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == mark.size() - 1)
+        return false;
+    bool pidOk = false;
+    bool startOk = false;
+    *pid = mark.left(dot).toLongLong(&pidOk);
+    mark.mid(dot + 1).toULongLong(&startOk);
+    *startTime = mark.mid(dot + 1).toLatin1();
+    return pidOk && startOk && *pid > 0;
+}
+
+} // namespace
+
+QString RunMark::current()
+{
+    static const QString mark = [] {
+        const QString found = of(::getpid());
+        // Without /proc the id alone marks the run.
+        return found.isEmpty() ? QStringLiteral("%1.0").arg(::getpid()) : found;
+    }();
+    return mark;
+}
+
+QString RunMark::of(qint64 pid)
+{
+    const ProcessState state = processState(pid);
+    if (!state.readable)
+        return QString();
+    return QStringLiteral("%1.%2").arg(pid).arg(QString::fromLatin1(state.startTime));
+}
+
+bool RunMark::isLive(const QString &mark)
+{
+    qint64 pid = 0;
+    QByteArray startTime;
+    if (!parseMark(mark, &pid, &startTime))
+        return true;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const ProcessState state = processState(pid);
+    if (!state.readable)
+        return true;
+    if (state.state == 'Z' || state.state == 'X')
+        return false;
+    // The number went to a process started at another time.
+    return startTime == "0" || state.startTime == startTime;
+}
+
+QStringList RunMark::removeLeftovers(const QString &directory, const QStringList &prefixes)
+{
+    QStringList removed;
+    const QString own = current();
+    const QFileInfoList entries = QDir(directory).entryInfoList(
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        for (const QString &prefix : prefixes) {
+            if (!name.startsWith(prefix))
+                continue;
+            const QString rest = name.mid(prefix.size());
+            const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+            if (dash <= 0)
+                break;
+            const QString mark = rest.left(dash);
+            qint64 pid = 0;
+            QByteArray startTime;
+            if (mark == own || !parseMark(mark, &pid, &startTime) || isLive(mark))
+                break;
+            // Never another user's folder, and never through a link planted
+            // in its place since the listing.
+            struct stat status;
+            if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0
+                || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+                break;
+            }
+            if (QDir(entry.filePath()).removeRecursively())
+                removed.append(entry.filePath());
+            break;
+        }
+    }
+    return removed;
+}
+
+} // namespace Tavlo

@@ -1,0 +1,157 @@
+#include "runmark.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Tavlo;
+
+// Which folders of the temporary folder a run removes at its start: those of
+// runs that are gone, told by the process id and start time in their names,
+// and nothing of a run that still goes, of another user, or behind a link.
+class tst_RunMark : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_live; // a second process that runs through the test
+    pid_t m_zombie = 0;               // one that ended and was not waited for
+    QString m_deadMark;               // of a process that was killed with SIGKILL
+
+    static std::unique_ptr<QProcess> startSleeper()
+    {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("sleep"), { QStringLiteral("300") });
+        return process->waitForStarted() ? std::move(process) : nullptr;
+    }
+
+    QString markOfKind(const QString &kind) const
+    {
+        if (kind == QLatin1String("own"))
+            return RunMark::current();
+        if (kind == QLatin1String("live"))
+            return RunMark::of(m_live->processId());
+        if (kind == QLatin1String("reused")) {
+            // The same number, a process started at another time.
+            const QString mark = RunMark::of(m_live->processId());
+            const qsizetype dot = mark.indexOf(QLatin1Char('.'));
+            return mark.left(dot + 1) + QString::number(mark.mid(dot + 1).toULongLong() + 1);
+        }
+        if (kind == QLatin1String("zombie"))
+            return RunMark::of(m_zombie);
+        return m_deadMark;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_live = startSleeper();
+        QVERIFY(m_live);
+        std::unique_ptr<QProcess> killed = startSleeper();
+        QVERIFY(killed);
+        m_deadMark = RunMark::of(killed->processId());
+        QVERIFY(!m_deadMark.isEmpty());
+        ::kill(pid_t(killed->processId()), SIGKILL);
+        QVERIFY(killed->waitForFinished());
+        m_zombie = ::fork();
+        if (m_zombie == 0)
+            ::_exit(0);
+        QVERIFY(m_zombie > 0);
+        // Ended, not waited for: a zombie until cleanupTestCase.
+        QTRY_VERIFY(RunMark::of(m_zombie).isEmpty() || !RunMark::isLive(RunMark::of(m_zombie)));
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_zombie > 0)
+            ::waitpid(m_zombie, nullptr, 0);
+        if (m_live) {
+            m_live->kill();
+            m_live->waitForFinished();
+        }
+    }
+
+    void marks()
+    {
+        QVERIFY(RunMark::current().startsWith(QString::number(::getpid()) + QLatin1Char('.')));
+        QVERIFY(RunMark::isLive(RunMark::current()));
+        QVERIFY(RunMark::isLive(RunMark::of(m_live->processId())));
+        QVERIFY(!RunMark::isLive(m_deadMark));
+        QVERIFY(!RunMark::isLive(markOfKind(QStringLiteral("reused"))));
+        QVERIFY(RunMark::isLive(QStringLiteral("not a mark")));
+    }
+
+    void removeLeftovers_data()
+    {
+        QTest::addColumn<QString>("name"); // %1: the owner's mark
+        QTest::addColumn<QString>("owner"); // dead, live, reused, zombie, own
+        QTest::addColumn<bool>("removed");
+
+        QTest::newRow("a description of a killed run") << "remoterepo-%1-Xy3Qa1" << "dead" << true;
+        QTest::newRow("a cache of a killed run") << "app-cache-%1-abcDEF" << "dead" << true;
+        QTest::newRow("a number given to another process") << "remoterepo-%1-Xy3Qa1" << "reused" << true;
+        QTest::newRow("of a run that ended, not waited for") << "remoterepo-%1-Xy3Qa1" << "zombie" << true;
+        QTest::newRow("of a run still going") << "remoterepo-%1-Xy3Qa1" << "live" << false;
+        QTest::newRow("its cache") << "app-cache-%1-abcDEF" << "live" << false;
+        QTest::newRow("of this run") << "remoterepo-%1-Xy3Qa1" << "own" << false;
+        QTest::newRow("another prefix") << "other-%1-Xy3Qa1" << "dead" << false;
+        QTest::newRow("another program's cache") << "tool-cache-%1-abcDEF" << "dead" << false;
+        QTest::newRow("without a mark") << "remoterepo-Xy3Qa1" << "dead" << false;
+        QTest::newRow("a mark without its time") << "remoterepo-4711-Xy3Qa1" << "dead" << false;
+    }
+
+    void removeLeftovers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, owner);
+        QFETCH(bool, removed);
+
+        const QTemporaryDir temp(m_dir.filePath(QStringLiteral("temp-XXXXXX")));
+        const QString path = temp.filePath(name.arg(markOfKind(owner)));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inner")));
+        QFile file(path + QStringLiteral("/Updates.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        const QStringList gone = RunMark::removeLeftovers(temp.path(),
+            { QStringLiteral("remoterepo-"), QStringLiteral("app-cache-") });
+        QCOMPARE(gone, removed ? QStringList { path } : QStringList());
+        QCOMPARE(QFileInfo::exists(path), !removed);
+    }
+
+    // A folder of another user, and a link in place of a folder, stay
+    // whatever their names say; so does what the link points at.
+    void foreignAndLinked()
+    {
+        const QTemporaryDir temp(m_dir.filePath(QStringLiteral("temp-XXXXXX")));
+        const QString target = temp.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(target + QStringLiteral("/kept")));
+        const QString link = temp.filePath(QStringLiteral("remoterepo-%1-link").arg(m_deadMark));
+        QVERIFY(QFile::link(target, link));
+        const QString foreign = temp.filePath(QStringLiteral("remoterepo-%1-other").arg(m_deadMark));
+        QVERIFY(QDir().mkpath(foreign));
+        const bool chowned = ::getuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
+
+        const QStringList gone = RunMark::removeLeftovers(temp.path(), { QStringLiteral("remoterepo-") });
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo::exists(target + QStringLiteral("/kept")));
+        if (!chowned)
+            QSKIP("the folder of another user needs root to be made");
+        QCOMPARE(gone, QStringList());
+        QVERIFY(QFileInfo::exists(foreign));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_RunMark)
+
+#include "tst_runmark.moc"
