@@ -40,7 +40,8 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 OUT = os.path.join(ROOT, 'hook', 'src', 'wrappers', 'qt', 'bindings', 'generated')
 CURATED = os.path.join(ROOT, 'tools', 'qtbindings', 'curated.txt')
 # Rows per generated source: the compiler's peak for a unit grows with its
-# thunks; 1,300 keep each unit of a sanitized Debug build under 1 GiB.
+# thunks. With 1,300 no unit needs more than 800 MiB in g++'s Release build
+# (-O1) or 400 MiB in clang's sanitized Debug build.
 ROWS_PER_UNIT = 1300
 # What scripts/build-static-qt turns off in the static release's Qt; its
 # report counts against the classes that Qt has.
@@ -288,13 +289,16 @@ def main():
                 also_failed.append('%s: %s against %s: %s' % (w.name, owner, other, message))
 
     units = split_units(classes)
+    if lists:
+        # The list classes are templates, costly to compile: a unit of their own.
+        units.append(('lists', None, []))
 
     def build(unit):
         name, module, infos = unit
         failed = {}
         for _ in range(12):
             w = emit.write_unit(name, qt_ver, infos, known, failed, curated['handheader'],
-                                lists if name == units[0][0] else (), list_features)
+                                lists if name == 'lists' else (), list_features)
             more = compile_errors(w, flags)
             if not more:
                 check_also(w)

@@ -2,7 +2,6 @@
 // Regenerate with that script; see tools/qtbindings/curated.txt for what it leaves out.
 #include "bindingthunks.h"
 #include "wexelqtwrapper.h"
-#include "wexelclass_qlist.h"
 
 #include <QtGui/QtGui>
 #include <QtWidgets/QtWidgets>
@@ -4025,65 +4024,5 @@ void wexelinit_qmetacontainer()
 void wexelinit_qmetatype()
 {
     new WexelClass_QMetaType;
-}
-// The list classes members take or give, beside the hand-written ones.
-void wexelinit_qlist()
-{
-    Hand::wexelinit_qlist();
-    new WexelClass_QList<QByteArray>("QList<QByteArray>");
-    new WexelClass_QList<unsigned int>("QList<uint>");
-    new WexelClass_QList<QStringView>("QList<QStringView>");
-    new WexelClass_QList<QModelIndex>("QList<QModelIndex>");
-    new WexelClass_QList<QPersistentModelIndex>("QList<QPersistentModelIndex>");
-    new WexelClass_QList<QLocale>("QList<QLocale>");
-    new WexelClass_QList<QUrl>("QList<QUrl>");
-    new WexelClass_QList<QCborValue>("QList<QCborValue>");
-    new WexelClass_QList<QAbstractItemModel *>("QList<QAbstractItemModel*>");
-    new WexelClass_QList<QFileInfo>("QList<QFileInfo>");
-    new WexelClass_QList<QPointF>("QList<QPointF>");
-    new WexelClass_QList<QMimeType>("QList<QMimeType>");
-    new WexelClass_QList<QStorageInfo>("QList<QStorageInfo>");
-    new WexelClass_QList<QXmlStreamNamespaceDeclaration>("QList<QXmlStreamNamespaceDeclaration>");
-    new WexelClass_QList<QXmlStreamNotationDeclaration>("QList<QXmlStreamNotationDeclaration>");
-    new WexelClass_QList<QXmlStreamEntityDeclaration>("QList<QXmlStreamEntityDeclaration>");
-    new WexelClass_QList<QSize>("QList<QSize>");
-    new WexelClass_QList<QScreen *>("QList<QScreen*>");
-    new WexelClass_QList<const QInputDevice *>("QList<const QInputDevice*>");
-    new WexelClass_QList<QKeySequence>("QList<QKeySequence>");
-    new WexelClass_QList<QEventPoint>("QList<QEventPoint>");
-    new WexelClass_QList<QTextFormat>("QList<QTextFormat>");
-    new WexelClass_QList<double>("QList<double>");
-    new WexelClass_QList<QTextOption::Tab>("QList<QTextOption::Tab>");
-    new WexelClass_QList<QTextLength>("QList<QTextLength>");
-    new WexelClass_QList<QTextLayout::FormatRange>("QList<QTextLayout::FormatRange>");
-    new WexelClass_QList<QGlyphRun>("QList<QGlyphRun>");
-    new WexelClass_QList<QAccessibleInterface *>("QList<QAccessibleInterface*>");
-    new WexelClass_QList<unsigned short>("QList<ushort>");
-    new WexelClass_QList<QWindow *>("QList<QWindow*>");
-#if QT_CONFIG(opengl)
-    new WexelClass_QList<QOpenGLContext *>("QList<QOpenGLContext*>");
-#endif
-    new WexelClass_QList<QPageRanges::Range>("QList<QPageRanges::Range>");
-    new WexelClass_QList<QLineF>("QList<QLineF>");
-    new WexelClass_QList<QLine>("QList<QLine>");
-    new WexelClass_QList<QRectF>("QList<QRectF>");
-    new WexelClass_QList<QRect>("QList<QRect>");
-    new WexelClass_QList<QStandardItem *>("QList<QStandardItem*>");
-    new WexelClass_QList<QTextFrame *>("QList<QTextFrame*>");
-    new WexelClass_QList<QUndoStack *>("QList<QUndoStack*>");
-    new WexelClass_QList<QWidget *>("QList<QWidget*>");
-    new WexelClass_QList<QAbstractButton *>("QList<QAbstractButton*>");
-    new WexelClass_QList<QColor>("QList<QColor>");
-    new WexelClass_QList<QGesture *>("QList<QGesture*>");
-    new WexelClass_QList<QGraphicsItem *>("QList<QGraphicsItem*>");
-    new WexelClass_QList<QGraphicsTransform *>("QList<QGraphicsTransform*>");
-    new WexelClass_QList<QGraphicsView *>("QList<QGraphicsView*>");
-    new WexelClass_QList<QListWidgetItem *>("QList<QListWidgetItem*>");
-    new WexelClass_QList<QDockWidget *>("QList<QDockWidget*>");
-    new WexelClass_QList<QMdiSubWindow *>("QList<QMdiSubWindow*>");
-    new WexelClass_QList<QScroller *>("QList<QScroller*>");
-    new WexelClass_QList<QTableWidgetItem *>("QList<QTableWidgetItem*>");
-    new WexelClass_QList<QTableWidgetSelectionRange>("QList<QTableWidgetSelectionRange>");
-    new WexelClass_QList<QTreeWidgetItem *>("QList<QTreeWidgetItem*>");
 }
 } // namespace Wexel
