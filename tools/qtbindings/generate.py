@@ -233,8 +233,9 @@ def write_coverage(qt_ver, classes, counted, class_totals, curated, dropped, fai
                           100.0 * len(bound_names) / max(1, len(names)), bound, len(keys),
                           100.0 * bound / max(1, len(keys))))
         there = [n for n in listed if not needs_absent(classes[n], None, STATIC_RELEASE_WITHOUT)]
-        static_summary.append('%s: %d classes, %d of %d method names (%.1f %%), %d of %d methods (%.1f %%)'
-                              % (module, len(there), len(bound_there), len(names_there),
+        there_with_class = sum(1 for n in there if not classes[n].skip or n in curated['elsewhere'])
+        static_summary.append('%s: %d of %d classes, %d of %d method names (%.1f %%), %d of %d methods (%.1f %%)'
+                              % (module, there_with_class, len(there), len(bound_there), len(names_there),
                                  100.0 * len(bound_there) / max(1, len(names_there)), bound_keys_there,
                                  keys_there, 100.0 * bound_keys_there / max(1, keys_there)))
     t = totals

@@ -165,7 +165,7 @@ class Entry:
         self.guard = ()             # the Qt features it needs beyond its class's
 
 
-UNSAFE = {'buffer': 'writes into a buffer (%s) whose size the script cannot give',
+UNSAFE = {'buffer': 'takes memory it writes into or frees (%s), which no script value backs',
           'array': 'takes an array (%s) with its length, which one script value cannot back'}
 
 
