@@ -246,7 +246,8 @@ def write_coverage(qt_ver, classes, counted, class_totals, curated, dropped, fai
                           % (t['bound_names_there'], t['names_there'],
                              100.0 * t['bound_names_there'] / max(1, t['names_there']),
                              t['bound_there'], t['keys_there'], 100.0 * t['bound_there'] / max(1, t['keys_there'])))
-    head = ['Counted: public, non-deprecated ordinary methods; bound: a script can call it and its result arrives.']
+    head = ['Counted: public, non-deprecated ordinary methods but the meta-call entry points moc declares (%s); '
+            'bound: a script can call it and its result arrives.' % ', '.join(sorted(rules.UNCOUNTED))]
     head += summary
     head += ["The static release's Qt, built without %s, counted against the classes and members it has:"
              % ' and '.join(STATIC_RELEASE_WITHOUT)]

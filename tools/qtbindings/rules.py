@@ -6,7 +6,7 @@ data members and the Qt features each class and member needs."""
 import collections
 import re
 
-from headers import ci, is_deleted
+from headers import ci, derives_qobject, is_deleted
 
 MAX_ARGUMENTS = 16
 # The meta-call entry points moc declares in every QObject class are no API
@@ -114,7 +114,6 @@ def is_primitive_out(t):
 
 
 def is_qobject_record(t):
-    from headers import derives_qobject
     d = t.get_declaration()
     return d is not None and (d.spelling == 'QObject' or derives_qobject(d))
 
