@@ -336,7 +336,7 @@ Value tst_HookQtApi::parse(const QString &text, int *at, bool chain)
 }
 
 // The member whose argument classes are those of the values; a text fits
-// a QString argument, as the hook converts it.
+// a QString or QByteArray argument, as the hook converts it.
 const ClassRecord::Member *tst_HookQtApi::choose(const QList<ClassRecord::Member> &members, const QString &name,
                                                  const QList<Value> &arguments) const
 {
@@ -348,6 +348,8 @@ const ClassRecord::Member *tst_HookQtApi::choose(const QList<ClassRecord::Member
             for (int i = 0; i < arguments.size() && fits; ++i) {
                 fits = m.arguments.at(i) == arguments.at(i).cls
                     || (!exact && m.arguments.at(i) == QLatin1String("QString")
+                        && arguments.at(i).cls == QLatin1String("char"))
+                    || (!exact && m.arguments.at(i) == QLatin1String("QByteArray")
                         && arguments.at(i).cls == QLatin1String("char"))
                     || (!exact && m.arguments.at(i) == QLatin1String("int64")
                         && arguments.at(i).cls == QLatin1String("int"));
@@ -434,6 +436,9 @@ void tst_HookQtApi::calls_data()
         "QUuid(QString:'{67c8770b-44f1-410a-ab9a-f9b5446f13ee}').toString()", "{67c8770b-44f1-410a-ab9a-f9b5446f13ee}");
     row("byte view of a hash", "QString(QCryptographicHash.hash(QByteArray:'abc', 2).toHex())",
         "a9993e364706816aba3e25717850c26c9cd0d89d");
+    row("byte view from text", "QString(QCryptographicHash.hash('abc', 2).toHex())",
+        "a9993e364706816aba3e25717850c26c9cd0d89d");
+    row("any-string view from a QByteArray", "QVersionNumber.fromString(QByteArray:'6.4.2').microVersion()", "2");
     row("byte view to find", "QByteArray:'hello'.indexOf(QByteArray:'l')", "2");
     row("byte view to compare", "QByteArray:'hello'.startsWith(QByteArray:'he')", "true");
     row("byte view to count", "QByteArray:'banana'.count(QByteArray:'an')", "2");

@@ -4,6 +4,7 @@ out-value, a buffer or an array), the checks a call must pass, the public
 data members and the Qt features each class and member needs."""
 
 import collections
+import copy
 import re
 
 from headers import ci, derives_qobject, is_deleted
@@ -243,9 +244,25 @@ def add_method(info, c, key, constructor, curated):
         # alike each stay a member of their own, as every C++ overload does.
         info.entries.append(e)
         made += 1
+        utf8 = utf8_variant(e)
+        if utf8:
+            info.entries.append(utf8)
     if not made:
         return 'gives its results only through out-parameters'
     return None
+
+
+def utf8_variant(e):
+    """A member taking QAnyStringView once more for UTF-8 bytes: its views
+    take a QByteArray, as Qt's QAnyStringView takes UTF-8 text."""
+    views = [k for k, t in enumerate(e.params) if t == 'QAnyStringView']
+    if not views:
+        return None
+    v = copy.copy(e)
+    v.params = ['Utf8Text' if k in views else t for k, t in enumerate(e.params)]
+    v.call_args = [re.sub(r'native<QAnyStringView>\(a\[(\d+)\]\)', r'utf8View(a[\1])', c) for c in e.call_args]
+    v.checks = list(e.checks)
+    return v
 
 
 def add_implicit_constructor(info):

@@ -101,6 +101,16 @@ template<typename T>
 constexpr bool IsByteView =
     std::is_same_v<T, QByteArrayView> || std::is_same_v<T, QLatin1StringView> || std::is_same_v<T, QUtf8StringView>;
 
+// A QAnyStringView parameter offered a second time, for UTF-8 bytes: the
+// view refers to the script's QByteArray.
+struct Utf8Text
+{
+};
+inline QAnyStringView utf8View(void *p)
+{
+    return QAnyStringView(QUtf8StringView(*static_cast<const QByteArray *>(p)));
+}
+
 template<typename T>
 const char *metaTypeName()
 {
@@ -163,7 +173,7 @@ TypeSpec parameterSpec()
     using D = Plain<T>;
     if constexpr (IsStringView<D>)
         return {TypeSpec::Named, "QString", 0, 0, nullptr};
-    else if constexpr (IsByteView<D>)
+    else if constexpr (IsByteView<D> || std::is_same_v<D, Utf8Text>)
         return {TypeSpec::Named, "QByteArray", 0, 0, nullptr};
     else
         return typeSpec<T>();

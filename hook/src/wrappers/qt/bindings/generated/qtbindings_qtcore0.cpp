@@ -2122,43 +2122,49 @@ void *w_QAnyStringView_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QAnyStringView_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size()); }
 void *w_QAnyStringView_2(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->data()); }
 void *w_QAnyStringView_3(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
-void *w_QAnyStringView_4(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QAnyStringView_5(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
-void *w_QAnyStringView_6(void *o, void **a) { (void)o; (void)a; if (!(!self<QAnyStringView>(o)->isEmpty())) return refuse("QAnyStringView::front: the view is empty"); return give(self<QAnyStringView>(o)->front()); }
-void *w_QAnyStringView_7(void *o, void **a) { (void)o; (void)a; if (!(!self<QAnyStringView>(o)->isEmpty())) return refuse("QAnyStringView::back: the view is empty"); return give(self<QAnyStringView>(o)->back()); }
-void *w_QAnyStringView_8(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->empty()); }
-void *w_QAnyStringView_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size_bytes()); }
-void *w_QAnyStringView_10(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
-void *w_QAnyStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
-void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
-void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
-void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
-void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
-void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
-void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
-void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
+void *w_QAnyStringView_4(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(utf8View(a[0]), utf8View(a[1]))); }
+void *w_QAnyStringView_5(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QAnyStringView_6(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(utf8View(a[0]), utf8View(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QAnyStringView_7(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
+void *w_QAnyStringView_8(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(utf8View(a[0]), utf8View(a[1]))); }
+void *w_QAnyStringView_9(void *o, void **a) { (void)o; (void)a; if (!(!self<QAnyStringView>(o)->isEmpty())) return refuse("QAnyStringView::front: the view is empty"); return give(self<QAnyStringView>(o)->front()); }
+void *w_QAnyStringView_10(void *o, void **a) { (void)o; (void)a; if (!(!self<QAnyStringView>(o)->isEmpty())) return refuse("QAnyStringView::back: the view is empty"); return give(self<QAnyStringView>(o)->back()); }
+void *w_QAnyStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->empty()); }
+void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size_bytes()); }
+void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
+void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
+void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
+void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
+void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
+void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
+void *w_QAnyStringView_19(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
+void *w_QAnyStringView_20(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
+void *w_QAnyStringView_21(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
 const ConstructorRow QAnyStringView_c[] = {
-    {&w_QAnyStringView_13, &describe<void>, 0},
-    {&w_QAnyStringView_14, &describe<void, const QByteArray &>, 1},
-    {&w_QAnyStringView_15, &describe<void, const QString &>, 1},
-    {&w_QAnyStringView_16, &describe<void, QLatin1String>, 1},
-    {&w_QAnyStringView_17, &describe<void, const QChar &>, 1},
-    {&w_QAnyStringView_18, &describe<void, QStringView>, 1},
+    {&w_QAnyStringView_16, &describe<void>, 0},
+    {&w_QAnyStringView_17, &describe<void, const QByteArray &>, 1},
+    {&w_QAnyStringView_18, &describe<void, const QString &>, 1},
+    {&w_QAnyStringView_19, &describe<void, QLatin1String>, 1},
+    {&w_QAnyStringView_20, &describe<void, const QChar &>, 1},
+    {&w_QAnyStringView_21, &describe<void, QStringView>, 1},
 };
 const MethodRow QAnyStringView_m[] = {
     {"toString", &w_QAnyStringView_0, &describe<QString>, 0, false},
     {"size", &w_QAnyStringView_1, &describe<long long>, 0, false},
     {"data", &w_QAnyStringView_2, &describe<const void *>, 0, false},
     {"compare", &w_QAnyStringView_3, &describe<int, QAnyStringView, QAnyStringView>, 2, true},
-    {"compare", &w_QAnyStringView_4, &describe<int, QAnyStringView, QAnyStringView, Qt::CaseSensitivity>, 3, true},
-    {"equal", &w_QAnyStringView_5, &describe<bool, QAnyStringView, QAnyStringView>, 2, true},
-    {"front", &w_QAnyStringView_6, &describe<QChar>, 0, false},
-    {"back", &w_QAnyStringView_7, &describe<QChar>, 0, false},
-    {"empty", &w_QAnyStringView_8, &describe<bool>, 0, false},
-    {"size_bytes", &w_QAnyStringView_9, &describe<long long>, 0, false},
-    {"isNull", &w_QAnyStringView_10, &describe<bool>, 0, false},
-    {"isEmpty", &w_QAnyStringView_11, &describe<bool>, 0, false},
-    {"length", &w_QAnyStringView_12, &describe<long long>, 0, false},
+    {"compare", &w_QAnyStringView_4, &describe<int, Utf8Text, Utf8Text>, 2, true},
+    {"compare", &w_QAnyStringView_5, &describe<int, QAnyStringView, QAnyStringView, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QAnyStringView_6, &describe<int, Utf8Text, Utf8Text, Qt::CaseSensitivity>, 3, true},
+    {"equal", &w_QAnyStringView_7, &describe<bool, QAnyStringView, QAnyStringView>, 2, true},
+    {"equal", &w_QAnyStringView_8, &describe<bool, Utf8Text, Utf8Text>, 2, true},
+    {"front", &w_QAnyStringView_9, &describe<QChar>, 0, false},
+    {"back", &w_QAnyStringView_10, &describe<QChar>, 0, false},
+    {"empty", &w_QAnyStringView_11, &describe<bool>, 0, false},
+    {"size_bytes", &w_QAnyStringView_12, &describe<long long>, 0, false},
+    {"isNull", &w_QAnyStringView_13, &describe<bool>, 0, false},
+    {"isEmpty", &w_QAnyStringView_14, &describe<bool>, 0, false},
+    {"length", &w_QAnyStringView_15, &describe<long long>, 0, false},
 };
 Tables QAnyStringView_tables()
 {

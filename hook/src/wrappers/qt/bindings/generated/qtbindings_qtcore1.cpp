@@ -73,54 +73,55 @@ void *w_QObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QObjec
 void *w_QObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
 void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
 void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
-void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
-void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
-void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
-void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
-void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
-void *w_QObject_13(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
-void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_7(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(utf8View(a[0])); return nullptr; }
+void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
+void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
+void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
+void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
+void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
+void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
+void *w_QObject_14(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
 void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_45(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_47(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_49(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+void *w_QObject_45(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
 const ConstructorRow QObject_c[] = {
-    {&w_QObject_50, &describe<void>, 0},
-    {&w_QObject_51, &describe<void, QObject *>, 1},
+    {&w_QObject_51, &describe<void>, 0},
+    {&w_QObject_52, &describe<void, QObject *>, 1},
 };
 const MethodRow QObject_m[] = {
     {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
@@ -130,49 +131,50 @@ const MethodRow QObject_m[] = {
     {"eventFilter", &w_QObject_4, &describe<bool, QObject *, QEvent *>, 2, false},
     {"objectName", &w_QObject_5, &describe<QString>, 0, false},
     {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
-    {"isWidgetType", &w_QObject_7, &describe<bool>, 0, false},
-    {"isWindowType", &w_QObject_8, &describe<bool>, 0, false},
-    {"isQuickItemType", &w_QObject_9, &describe<bool>, 0, false},
-    {"signalsBlocked", &w_QObject_10, &describe<bool>, 0, false},
-    {"blockSignals", &w_QObject_11, &describe<bool, bool>, 1, false},
-    {"thread", &w_QObject_12, &describe<QThread *>, 0, false},
-    {"moveToThread", &w_QObject_13, &describe<void, QThread *>, 1, false},
-    {"startTimer", &w_QObject_14, &describe<int, int>, 1, false},
-    {"startTimer", &w_QObject_15, &describe<int, int, Qt::TimerType>, 2, false},
-    {"startTimer", &w_QObject_16, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_18, &describe<void, int>, 1, false},
-    {"children", &w_QObject_19, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_20, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
-    {"connect", &w_QObject_23, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
-    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
-    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_31, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_32, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_33, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_35, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_36, &describe<bool, const QObject *, const char *>, 2, false},
-    {"disconnect", &w_QObject_37, &describe<bool, const QMetaObject::Connection &>, 1, true},
-    {"dumpObjectTree", &w_QObject_38, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_39, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_40, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_41, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_42, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_43, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_44, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_45, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_46, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_47, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_48, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_49, &describe<void>, 0, false},
+    {"setObjectName", &w_QObject_7, &describe<void, Utf8Text>, 1, false},
+    {"isWidgetType", &w_QObject_8, &describe<bool>, 0, false},
+    {"isWindowType", &w_QObject_9, &describe<bool>, 0, false},
+    {"isQuickItemType", &w_QObject_10, &describe<bool>, 0, false},
+    {"signalsBlocked", &w_QObject_11, &describe<bool>, 0, false},
+    {"blockSignals", &w_QObject_12, &describe<bool, bool>, 1, false},
+    {"thread", &w_QObject_13, &describe<QThread *>, 0, false},
+    {"moveToThread", &w_QObject_14, &describe<void, QThread *>, 1, false},
+    {"startTimer", &w_QObject_15, &describe<int, int>, 1, false},
+    {"startTimer", &w_QObject_16, &describe<int, int, Qt::TimerType>, 2, false},
+    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_19, &describe<void, int>, 1, false},
+    {"children", &w_QObject_20, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_21, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
+    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_32, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_33, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_37, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_38, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_39, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_40, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_41, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_42, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_43, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_44, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_45, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_46, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_47, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_48, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_49, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_50, &describe<void>, 0, false},
 };
 Tables QObject_tables()
 {
@@ -3179,12 +3181,14 @@ void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return give(QCalenda
 void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
 void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
 void *w_QCalendar_35(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
-void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::SystemId>(a[0])); }
+void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return new QCalendar(utf8View(a[0])); }
+void *w_QCalendar_37(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::SystemId>(a[0])); }
 const ConstructorRow QCalendar_c[] = {
     {&w_QCalendar_33, &describe<void>, 0},
     {&w_QCalendar_34, &describe<void, QCalendar::System>, 1},
     {&w_QCalendar_35, &describe<void, QAnyStringView>, 1},
-    {&w_QCalendar_36, &describe<void, QCalendar::SystemId>, 1},
+    {&w_QCalendar_36, &describe<void, Utf8Text>, 1},
+    {&w_QCalendar_37, &describe<void, QCalendar::SystemId>, 1},
 };
 const MethodRow QCalendar_m[] = {
     {"isValid", &w_QCalendar_0, &describe<bool>, 0, false},

@@ -12,44 +12,48 @@ namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
 void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
-void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
-void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
-void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
-void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
-void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
-void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
-void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
-void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
-void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
-void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
+void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(utf8View(a[0]))); }
+void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
+void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
+void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
+void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
+void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
+void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
+void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
+void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
+void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
+void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
+void *w_QUuid_18(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
+void *w_QUuid_19(void *o, void **a) { (void)o; (void)a; return new QUuid(utf8View(a[0])); }
 const ConstructorRow QUuid_c[] = {
-    {&w_QUuid_15, &describe<void>, 0},
-    {&w_QUuid_16, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
-    {&w_QUuid_17, &describe<void, QAnyStringView>, 1},
+    {&w_QUuid_16, &describe<void>, 0},
+    {&w_QUuid_17, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
+    {&w_QUuid_18, &describe<void, QAnyStringView>, 1},
+    {&w_QUuid_19, &describe<void, Utf8Text>, 1},
 };
 const MethodRow QUuid_m[] = {
     {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
-    {"toString", &w_QUuid_1, &describe<QString>, 0, false},
-    {"toString", &w_QUuid_2, &describe<QString, QUuid::StringFormat>, 1, false},
-    {"toByteArray", &w_QUuid_3, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QUuid_4, &describe<QByteArray, QUuid::StringFormat>, 1, false},
-    {"toRfc4122", &w_QUuid_5, &describe<QByteArray>, 0, false},
-    {"fromRfc4122", &w_QUuid_6, &describe<QUuid, QByteArrayView>, 1, true},
-    {"isNull", &w_QUuid_7, &describe<bool>, 0, false},
-    {"createUuid", &w_QUuid_8, &describe<QUuid>, 0, true},
-    {"createUuidV3", &w_QUuid_9, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV5", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV3", &w_QUuid_11, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"createUuidV5", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"variant", &w_QUuid_13, &describe<QUuid::Variant>, 0, false},
-    {"version", &w_QUuid_14, &describe<QUuid::Version>, 0, false},
+    {"fromString", &w_QUuid_1, &describe<QUuid, Utf8Text>, 1, true},
+    {"toString", &w_QUuid_2, &describe<QString>, 0, false},
+    {"toString", &w_QUuid_3, &describe<QString, QUuid::StringFormat>, 1, false},
+    {"toByteArray", &w_QUuid_4, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QUuid_5, &describe<QByteArray, QUuid::StringFormat>, 1, false},
+    {"toRfc4122", &w_QUuid_6, &describe<QByteArray>, 0, false},
+    {"fromRfc4122", &w_QUuid_7, &describe<QUuid, QByteArrayView>, 1, true},
+    {"isNull", &w_QUuid_8, &describe<bool>, 0, false},
+    {"createUuid", &w_QUuid_9, &describe<QUuid>, 0, true},
+    {"createUuidV3", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV5", &w_QUuid_11, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV3", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"createUuidV5", &w_QUuid_13, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"variant", &w_QUuid_14, &describe<QUuid::Variant>, 0, false},
+    {"version", &w_QUuid_15, &describe<QUuid::Version>, 0, false},
 };
 void *fg_QUuid_0(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QUuid>(o)->data1)); }
 void *fs_QUuid_0(void *o, void **a) { self<QUuid>(o)->data1 = native<unsigned int>(a[0]); return nullptr; }

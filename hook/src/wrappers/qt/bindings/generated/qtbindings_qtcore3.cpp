@@ -105,20 +105,22 @@ void *w_QVersionNumber_10(void *o, void **a) { (void)o; (void)a; return give(QVe
 void *w_QVersionNumber_11(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::commonPrefix(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
 void *w_QVersionNumber_12(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->toString()); }
 void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
-void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
-void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
-void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
-void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
-void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
-void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(utf8View(a[0]))); }
+void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
+void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(utf8View(a[0]), &out1)); }
+void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
+void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
+void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
+void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
+void *w_QVersionNumber_21(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
+void *w_QVersionNumber_22(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QVersionNumber_c[] = {
-    {&w_QVersionNumber_15, &describe<void>, 0},
-    {&w_QVersionNumber_16, &describe<void, const QList<int> &>, 1},
-    {&w_QVersionNumber_17, &describe<void, QList<int>>, 1},
-    {&w_QVersionNumber_18, &describe<void, int>, 1},
-    {&w_QVersionNumber_19, &describe<void, int, int>, 2},
-    {&w_QVersionNumber_20, &describe<void, int, int, int>, 3},
+    {&w_QVersionNumber_17, &describe<void>, 0},
+    {&w_QVersionNumber_18, &describe<void, const QList<int> &>, 1},
+    {&w_QVersionNumber_19, &describe<void, QList<int>>, 1},
+    {&w_QVersionNumber_20, &describe<void, int>, 1},
+    {&w_QVersionNumber_21, &describe<void, int, int>, 2},
+    {&w_QVersionNumber_22, &describe<void, int, int, int>, 3},
 };
 const MethodRow QVersionNumber_m[] = {
     {"isNull", &w_QVersionNumber_0, &describe<bool>, 0, false},
@@ -135,7 +137,9 @@ const MethodRow QVersionNumber_m[] = {
     {"commonPrefix", &w_QVersionNumber_11, &describe<QVersionNumber, const QVersionNumber &, const QVersionNumber &>, 2, true},
     {"toString", &w_QVersionNumber_12, &describe<QString>, 0, false},
     {"fromString", &w_QVersionNumber_13, &describe<QVersionNumber, QAnyStringView>, 1, true},
-    {"fromString", &w_QVersionNumber_14, &describe<QVersionNumber, QAnyStringView>, 1, true},
+    {"fromString", &w_QVersionNumber_14, &describe<QVersionNumber, Utf8Text>, 1, true},
+    {"fromString", &w_QVersionNumber_15, &describe<QVersionNumber, QAnyStringView>, 1, true},
+    {"fromString", &w_QVersionNumber_16, &describe<QVersionNumber, Utf8Text>, 1, true},
 };
 Tables QVersionNumber_tables()
 {
@@ -3380,63 +3384,72 @@ void *w_QSettings_5(void *o, void **a) { (void)o; (void)a; return give(self<QSet
 void *w_QSettings_6(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isAtomicSyncRequired()); }
 void *w_QSettings_7(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setAtomicSyncRequired(native<bool>(a[0])); return nullptr; }
 void *w_QSettings_8(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginGroup(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_9(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endGroup(); return nullptr; }
-void *w_QSettings_10(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->group()); }
-void *w_QSettings_11(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->beginReadArray(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_12(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_13(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSettings_14(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endArray(); return nullptr; }
-void *w_QSettings_15(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setArrayIndex(native<int>(a[0])); return nullptr; }
-void *w_QSettings_16(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->allKeys()); }
-void *w_QSettings_17(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childKeys()); }
-void *w_QSettings_18(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childGroups()); }
-void *w_QSettings_19(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isWritable()); }
-void *w_QSettings_20(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setValue(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QSettings_21(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSettings_22(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_23(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->remove(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_24(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->contains(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_25(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setFallbacksEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSettings_26(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fallbacksEnabled()); }
-void *w_QSettings_27(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fileName()); }
-void *w_QSettings_28(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->format()); }
-void *w_QSettings_29(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->scope()); }
-void *w_QSettings_30(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->organizationName()); }
-void *w_QSettings_31(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->applicationName()); }
-void *w_QSettings_32(void *o, void **a) { (void)o; (void)a; QSettings::setDefaultFormat(native<QSettings::Format>(a[0])); return nullptr; }
-void *w_QSettings_33(void *o, void **a) { (void)o; (void)a; return give(QSettings::defaultFormat()); }
-void *w_QSettings_34(void *o, void **a) { (void)o; (void)a; QSettings::setPath(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QSettings_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]))); }
-void *w_QSettings_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QSettings_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QSettings_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]))); }
-void *w_QSettings_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QSettings_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QObject *>(a[3]))); }
-void *w_QSettings_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]))); }
-void *w_QSettings_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QSettings_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
-void *w_QSettings_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]))); }
-void *w_QSettings_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]), native<QObject *>(a[2]))); }
-void *w_QSettings_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings()); }
-void *w_QSettings_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QObject *>(a[0]))); }
-void *w_QSettings_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]))); }
-void *w_QSettings_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<QObject *>(a[1]))); }
+void *w_QSettings_9(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginGroup(utf8View(a[0])); return nullptr; }
+void *w_QSettings_10(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endGroup(); return nullptr; }
+void *w_QSettings_11(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->group()); }
+void *w_QSettings_12(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->beginReadArray(native<QAnyStringView>(a[0]))); }
+void *w_QSettings_13(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->beginReadArray(utf8View(a[0]))); }
+void *w_QSettings_14(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QSettings_15(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(utf8View(a[0])); return nullptr; }
+void *w_QSettings_16(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QSettings_17(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(utf8View(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QSettings_18(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endArray(); return nullptr; }
+void *w_QSettings_19(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setArrayIndex(native<int>(a[0])); return nullptr; }
+void *w_QSettings_20(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->allKeys()); }
+void *w_QSettings_21(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childKeys()); }
+void *w_QSettings_22(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childGroups()); }
+void *w_QSettings_23(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isWritable()); }
+void *w_QSettings_24(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setValue(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QSettings_25(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setValue(utf8View(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QSettings_26(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QSettings_27(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(utf8View(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QSettings_28(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]))); }
+void *w_QSettings_29(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(utf8View(a[0]))); }
+void *w_QSettings_30(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->remove(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QSettings_31(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->remove(utf8View(a[0])); return nullptr; }
+void *w_QSettings_32(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->contains(native<QAnyStringView>(a[0]))); }
+void *w_QSettings_33(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->contains(utf8View(a[0]))); }
+void *w_QSettings_34(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setFallbacksEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QSettings_35(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fallbacksEnabled()); }
+void *w_QSettings_36(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fileName()); }
+void *w_QSettings_37(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->format()); }
+void *w_QSettings_38(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->scope()); }
+void *w_QSettings_39(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->organizationName()); }
+void *w_QSettings_40(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->applicationName()); }
+void *w_QSettings_41(void *o, void **a) { (void)o; (void)a; QSettings::setDefaultFormat(native<QSettings::Format>(a[0])); return nullptr; }
+void *w_QSettings_42(void *o, void **a) { (void)o; (void)a; return give(QSettings::defaultFormat()); }
+void *w_QSettings_43(void *o, void **a) { (void)o; (void)a; QSettings::setPath(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QSettings_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]))); }
+void *w_QSettings_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QSettings_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QSettings_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]))); }
+void *w_QSettings_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QSettings_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QObject *>(a[3]))); }
+void *w_QSettings_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]))); }
+void *w_QSettings_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QSettings_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
+void *w_QSettings_53(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]))); }
+void *w_QSettings_54(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]), native<QObject *>(a[2]))); }
+void *w_QSettings_55(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings()); }
+void *w_QSettings_56(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QObject *>(a[0]))); }
+void *w_QSettings_57(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]))); }
+void *w_QSettings_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QSettings_c[] = {
-    {&w_QSettings_35, &describe<void, const QString &>, 1},
-    {&w_QSettings_36, &describe<void, const QString &, const QString &>, 2},
-    {&w_QSettings_37, &describe<void, const QString &, const QString &, QObject *>, 3},
-    {&w_QSettings_38, &describe<void, QSettings::Scope, const QString &>, 2},
-    {&w_QSettings_39, &describe<void, QSettings::Scope, const QString &, const QString &>, 3},
-    {&w_QSettings_40, &describe<void, QSettings::Scope, const QString &, const QString &, QObject *>, 4},
-    {&w_QSettings_41, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3},
-    {&w_QSettings_42, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &>, 4},
-    {&w_QSettings_43, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &, QObject *>, 5},
-    {&w_QSettings_44, &describe<void, const QString &, QSettings::Format>, 2},
-    {&w_QSettings_45, &describe<void, const QString &, QSettings::Format, QObject *>, 3},
-    {&w_QSettings_46, &describe<void>, 0},
-    {&w_QSettings_47, &describe<void, QObject *>, 1},
-    {&w_QSettings_48, &describe<void, QSettings::Scope>, 1},
-    {&w_QSettings_49, &describe<void, QSettings::Scope, QObject *>, 2},
+    {&w_QSettings_44, &describe<void, const QString &>, 1},
+    {&w_QSettings_45, &describe<void, const QString &, const QString &>, 2},
+    {&w_QSettings_46, &describe<void, const QString &, const QString &, QObject *>, 3},
+    {&w_QSettings_47, &describe<void, QSettings::Scope, const QString &>, 2},
+    {&w_QSettings_48, &describe<void, QSettings::Scope, const QString &, const QString &>, 3},
+    {&w_QSettings_49, &describe<void, QSettings::Scope, const QString &, const QString &, QObject *>, 4},
+    {&w_QSettings_50, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3},
+    {&w_QSettings_51, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &>, 4},
+    {&w_QSettings_52, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &, QObject *>, 5},
+    {&w_QSettings_53, &describe<void, const QString &, QSettings::Format>, 2},
+    {&w_QSettings_54, &describe<void, const QString &, QSettings::Format, QObject *>, 3},
+    {&w_QSettings_55, &describe<void>, 0},
+    {&w_QSettings_56, &describe<void, QObject *>, 1},
+    {&w_QSettings_57, &describe<void, QSettings::Scope>, 1},
+    {&w_QSettings_58, &describe<void, QSettings::Scope, QObject *>, 2},
 };
 const MethodRow QSettings_m[] = {
     {"metaObject", &w_QSettings_0, &describe<const QMetaObject *>, 0, false},
@@ -3448,32 +3461,41 @@ const MethodRow QSettings_m[] = {
     {"isAtomicSyncRequired", &w_QSettings_6, &describe<bool>, 0, false},
     {"setAtomicSyncRequired", &w_QSettings_7, &describe<void, bool>, 1, false},
     {"beginGroup", &w_QSettings_8, &describe<void, QAnyStringView>, 1, false},
-    {"endGroup", &w_QSettings_9, &describe<void>, 0, false},
-    {"group", &w_QSettings_10, &describe<QString>, 0, false},
-    {"beginReadArray", &w_QSettings_11, &describe<int, QAnyStringView>, 1, false},
-    {"beginWriteArray", &w_QSettings_12, &describe<void, QAnyStringView>, 1, false},
-    {"beginWriteArray", &w_QSettings_13, &describe<void, QAnyStringView, int>, 2, false},
-    {"endArray", &w_QSettings_14, &describe<void>, 0, false},
-    {"setArrayIndex", &w_QSettings_15, &describe<void, int>, 1, false},
-    {"allKeys", &w_QSettings_16, &describe<QList<QString>>, 0, false},
-    {"childKeys", &w_QSettings_17, &describe<QList<QString>>, 0, false},
-    {"childGroups", &w_QSettings_18, &describe<QList<QString>>, 0, false},
-    {"isWritable", &w_QSettings_19, &describe<bool>, 0, false},
-    {"setValue", &w_QSettings_20, &describe<void, QAnyStringView, const QVariant &>, 2, false},
-    {"value", &w_QSettings_21, &describe<QVariant, QAnyStringView, const QVariant &>, 2, false},
-    {"value", &w_QSettings_22, &describe<QVariant, QAnyStringView>, 1, false},
-    {"remove", &w_QSettings_23, &describe<void, QAnyStringView>, 1, false},
-    {"contains", &w_QSettings_24, &describe<bool, QAnyStringView>, 1, false},
-    {"setFallbacksEnabled", &w_QSettings_25, &describe<void, bool>, 1, false},
-    {"fallbacksEnabled", &w_QSettings_26, &describe<bool>, 0, false},
-    {"fileName", &w_QSettings_27, &describe<QString>, 0, false},
-    {"format", &w_QSettings_28, &describe<QSettings::Format>, 0, false},
-    {"scope", &w_QSettings_29, &describe<QSettings::Scope>, 0, false},
-    {"organizationName", &w_QSettings_30, &describe<QString>, 0, false},
-    {"applicationName", &w_QSettings_31, &describe<QString>, 0, false},
-    {"setDefaultFormat", &w_QSettings_32, &describe<void, QSettings::Format>, 1, true},
-    {"defaultFormat", &w_QSettings_33, &describe<QSettings::Format>, 0, true},
-    {"setPath", &w_QSettings_34, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3, true},
+    {"beginGroup", &w_QSettings_9, &describe<void, Utf8Text>, 1, false},
+    {"endGroup", &w_QSettings_10, &describe<void>, 0, false},
+    {"group", &w_QSettings_11, &describe<QString>, 0, false},
+    {"beginReadArray", &w_QSettings_12, &describe<int, QAnyStringView>, 1, false},
+    {"beginReadArray", &w_QSettings_13, &describe<int, Utf8Text>, 1, false},
+    {"beginWriteArray", &w_QSettings_14, &describe<void, QAnyStringView>, 1, false},
+    {"beginWriteArray", &w_QSettings_15, &describe<void, Utf8Text>, 1, false},
+    {"beginWriteArray", &w_QSettings_16, &describe<void, QAnyStringView, int>, 2, false},
+    {"beginWriteArray", &w_QSettings_17, &describe<void, Utf8Text, int>, 2, false},
+    {"endArray", &w_QSettings_18, &describe<void>, 0, false},
+    {"setArrayIndex", &w_QSettings_19, &describe<void, int>, 1, false},
+    {"allKeys", &w_QSettings_20, &describe<QList<QString>>, 0, false},
+    {"childKeys", &w_QSettings_21, &describe<QList<QString>>, 0, false},
+    {"childGroups", &w_QSettings_22, &describe<QList<QString>>, 0, false},
+    {"isWritable", &w_QSettings_23, &describe<bool>, 0, false},
+    {"setValue", &w_QSettings_24, &describe<void, QAnyStringView, const QVariant &>, 2, false},
+    {"setValue", &w_QSettings_25, &describe<void, Utf8Text, const QVariant &>, 2, false},
+    {"value", &w_QSettings_26, &describe<QVariant, QAnyStringView, const QVariant &>, 2, false},
+    {"value", &w_QSettings_27, &describe<QVariant, Utf8Text, const QVariant &>, 2, false},
+    {"value", &w_QSettings_28, &describe<QVariant, QAnyStringView>, 1, false},
+    {"value", &w_QSettings_29, &describe<QVariant, Utf8Text>, 1, false},
+    {"remove", &w_QSettings_30, &describe<void, QAnyStringView>, 1, false},
+    {"remove", &w_QSettings_31, &describe<void, Utf8Text>, 1, false},
+    {"contains", &w_QSettings_32, &describe<bool, QAnyStringView>, 1, false},
+    {"contains", &w_QSettings_33, &describe<bool, Utf8Text>, 1, false},
+    {"setFallbacksEnabled", &w_QSettings_34, &describe<void, bool>, 1, false},
+    {"fallbacksEnabled", &w_QSettings_35, &describe<bool>, 0, false},
+    {"fileName", &w_QSettings_36, &describe<QString>, 0, false},
+    {"format", &w_QSettings_37, &describe<QSettings::Format>, 0, false},
+    {"scope", &w_QSettings_38, &describe<QSettings::Scope>, 0, false},
+    {"organizationName", &w_QSettings_39, &describe<QString>, 0, false},
+    {"applicationName", &w_QSettings_40, &describe<QString>, 0, false},
+    {"setDefaultFormat", &w_QSettings_41, &describe<void, QSettings::Format>, 1, true},
+    {"defaultFormat", &w_QSettings_42, &describe<QSettings::Format>, 0, true},
+    {"setPath", &w_QSettings_43, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3, true},
 };
 const EnumRow QSettings_en[] = {
     {"Status", nullptr, nullptr, false},
@@ -4702,161 +4724,6 @@ class WexelPropertyDelegate_QTimer : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTimer() : BindingPropertyDelegate("QTimer", WEXEL_ROWS(QTimer_p)) {}
 };
-void *w_QTimeZone_0(void *o, void **a) { (void)o; (void)a; self<QTimeZone>(o)->swap(native<QTimeZone &>(a[0])); return nullptr; }
-void *w_QTimeZone_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isValid()); }
-void *w_QTimeZone_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->id()); }
-void *w_QTimeZone_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->territory()); }
-void *w_QTimeZone_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->country()); }
-void *w_QTimeZone_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->comment()); }
-void *w_QTimeZone_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]))); }
-void *w_QTimeZone_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
-void *w_QTimeZone_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]))); }
-void *w_QTimeZone_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]))); }
-void *w_QTimeZone_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
-void *w_QTimeZone_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->abbreviation(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetFromUtc(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->standardTimeOffset(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->daylightTimeOffset(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasDaylightTime()); }
-void *w_QTimeZone_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isDaylightTime(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetData(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasTransitions()); }
-void *w_QTimeZone_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->nextTransition(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->previousTransition(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_22(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZoneId()); }
-void *w_QTimeZone_23(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZone()); }
-void *w_QTimeZone_24(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::utc()); }
-void *w_QTimeZone_25(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::isTimeZoneIdAvailable(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_26(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds()); }
-void *w_QTimeZone_27(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<QLocale::Country>(a[0]))); }
-void *w_QTimeZone_28(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<int>(a[0]))); }
-void *w_QTimeZone_29(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::ianaIdToWindowsId(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
-void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
-void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
-void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
-void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
-void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
-const ConstructorRow QTimeZone_c[] = {
-    {&w_QTimeZone_34, &describe<void>, 0},
-    {&w_QTimeZone_35, &describe<void, const QByteArray &>, 1},
-    {&w_QTimeZone_36, &describe<void, int>, 1},
-    {&w_QTimeZone_37, &describe<void, const QByteArray &, int, const QString &, const QString &>, 4},
-    {&w_QTimeZone_38, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country>, 5},
-    {&w_QTimeZone_39, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country, const QString &>, 6},
-    {&w_QTimeZone_40, &describe<void, const QTimeZone &>, 1},
-};
-const MethodRow QTimeZone_m[] = {
-    {"swap", &w_QTimeZone_0, &describe<void, QTimeZone &>, 1, false},
-    {"isValid", &w_QTimeZone_1, &describe<bool>, 0, false},
-    {"id", &w_QTimeZone_2, &describe<QByteArray>, 0, false},
-    {"territory", &w_QTimeZone_3, &describe<QLocale::Country>, 0, false},
-    {"country", &w_QTimeZone_4, &describe<QLocale::Country>, 0, false},
-    {"comment", &w_QTimeZone_5, &describe<QString>, 0, false},
-    {"displayName", &w_QTimeZone_6, &describe<QString, const QDateTime &>, 1, false},
-    {"displayName", &w_QTimeZone_7, &describe<QString, const QDateTime &, QTimeZone::NameType>, 2, false},
-    {"displayName", &w_QTimeZone_8, &describe<QString, const QDateTime &, QTimeZone::NameType, const QLocale &>, 3, false},
-    {"displayName", &w_QTimeZone_9, &describe<QString, QTimeZone::TimeType>, 1, false},
-    {"displayName", &w_QTimeZone_10, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType>, 2, false},
-    {"displayName", &w_QTimeZone_11, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType, const QLocale &>, 3, false},
-    {"abbreviation", &w_QTimeZone_12, &describe<QString, const QDateTime &>, 1, false},
-    {"offsetFromUtc", &w_QTimeZone_13, &describe<int, const QDateTime &>, 1, false},
-    {"standardTimeOffset", &w_QTimeZone_14, &describe<int, const QDateTime &>, 1, false},
-    {"daylightTimeOffset", &w_QTimeZone_15, &describe<int, const QDateTime &>, 1, false},
-    {"hasDaylightTime", &w_QTimeZone_16, &describe<bool>, 0, false},
-    {"isDaylightTime", &w_QTimeZone_17, &describe<bool, const QDateTime &>, 1, false},
-    {"offsetData", &w_QTimeZone_18, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
-    {"hasTransitions", &w_QTimeZone_19, &describe<bool>, 0, false},
-    {"nextTransition", &w_QTimeZone_20, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
-    {"previousTransition", &w_QTimeZone_21, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
-    {"systemTimeZoneId", &w_QTimeZone_22, &describe<QByteArray>, 0, true},
-    {"systemTimeZone", &w_QTimeZone_23, &describe<QTimeZone>, 0, true},
-    {"utc", &w_QTimeZone_24, &describe<QTimeZone>, 0, true},
-    {"isTimeZoneIdAvailable", &w_QTimeZone_25, &describe<bool, const QByteArray &>, 1, true},
-    {"availableTimeZoneIds", &w_QTimeZone_26, &describe<QList<QByteArray>>, 0, true},
-    {"availableTimeZoneIds", &w_QTimeZone_27, &describe<QList<QByteArray>, QLocale::Country>, 1, true},
-    {"availableTimeZoneIds", &w_QTimeZone_28, &describe<QList<QByteArray>, int>, 1, true},
-    {"ianaIdToWindowsId", &w_QTimeZone_29, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"windowsIdToDefaultIanaId", &w_QTimeZone_30, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"windowsIdToDefaultIanaId", &w_QTimeZone_31, &describe<QByteArray, const QByteArray &, QLocale::Country>, 2, true},
-    {"windowsIdToIanaIds", &w_QTimeZone_32, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
-    {"windowsIdToIanaIds", &w_QTimeZone_33, &describe<QList<QByteArray>, const QByteArray &, QLocale::Country>, 2, true},
-};
-const Enum::Item QTimeZone_e0[] = {
-    {"StandardTime", int(QTimeZone::StandardTime)},
-    {"DaylightTime", int(QTimeZone::DaylightTime)},
-    {"GenericTime", int(QTimeZone::GenericTime)},
-    {nullptr, 0}};
-const Enum::Item QTimeZone_e1[] = {
-    {"DefaultName", int(QTimeZone::DefaultName)},
-    {"LongName", int(QTimeZone::LongName)},
-    {"ShortName", int(QTimeZone::ShortName)},
-    {"OffsetName", int(QTimeZone::OffsetName)},
-    {nullptr, 0}};
-const EnumRow QTimeZone_en[] = {
-    {"TimeType", nullptr, QTimeZone_e0, false},
-    {"NameType", nullptr, QTimeZone_e1, false},
-};
-Tables QTimeZone_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTimeZone>;
-    t.equal = &equal<QTimeZone>;
-    t.constructors = QTimeZone_c;
-    t.numConstructors = int(std::size(QTimeZone_c));
-    t.methods = QTimeZone_m;
-    t.numMethods = int(std::size(QTimeZone_m));
-    t.enums = QTimeZone_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QTimeZone : public BindingClass
-{
-public:
-    WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
-};
-void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return new QTimeZone::OffsetData(); }
-const ConstructorRow QTimeZone__OffsetData_c[] = {
-    {&w_QTimeZone__OffsetData_0, &describe<void>, 0},
-};
-void *fg_QTimeZone__OffsetData_0(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QTimeZone::OffsetData>(o)->abbreviation)); }
-void *fs_QTimeZone__OffsetData_0(void *o, void **a) { self<QTimeZone::OffsetData>(o)->abbreviation = native<QString>(a[0]); return nullptr; }
-void *fg_QTimeZone__OffsetData_1(void *o, void **a) { (void)a; return give(static_cast<QDateTime>(self<QTimeZone::OffsetData>(o)->atUtc)); }
-void *fs_QTimeZone__OffsetData_1(void *o, void **a) { self<QTimeZone::OffsetData>(o)->atUtc = native<QDateTime>(a[0]); return nullptr; }
-void *fg_QTimeZone__OffsetData_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->offsetFromUtc)); }
-void *fs_QTimeZone__OffsetData_2(void *o, void **a) { self<QTimeZone::OffsetData>(o)->offsetFromUtc = native<int>(a[0]); return nullptr; }
-void *fg_QTimeZone__OffsetData_3(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->standardTimeOffset)); }
-void *fs_QTimeZone__OffsetData_3(void *o, void **a) { self<QTimeZone::OffsetData>(o)->standardTimeOffset = native<int>(a[0]); return nullptr; }
-void *fg_QTimeZone__OffsetData_4(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->daylightTimeOffset)); }
-void *fs_QTimeZone__OffsetData_4(void *o, void **a) { self<QTimeZone::OffsetData>(o)->daylightTimeOffset = native<int>(a[0]); return nullptr; }
-const FieldRow QTimeZone__OffsetData_f[] = {
-    {"abbreviation", &fg_QTimeZone__OffsetData_0, &fs_QTimeZone__OffsetData_0, &describe<QString>},
-    {"atUtc", &fg_QTimeZone__OffsetData_1, &fs_QTimeZone__OffsetData_1, &describe<QDateTime>},
-    {"offsetFromUtc", &fg_QTimeZone__OffsetData_2, &fs_QTimeZone__OffsetData_2, &describe<int>},
-    {"standardTimeOffset", &fg_QTimeZone__OffsetData_3, &fs_QTimeZone__OffsetData_3, &describe<int>},
-    {"daylightTimeOffset", &fg_QTimeZone__OffsetData_4, &fs_QTimeZone__OffsetData_4, &describe<int>},
-};
-Tables QTimeZone__OffsetData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTimeZone::OffsetData>;
-    t.constructors = QTimeZone__OffsetData_c;
-    t.numConstructors = int(std::size(QTimeZone__OffsetData_c));
-    t.fields = QTimeZone__OffsetData_f;
-    t.numFields = int(std::size(QTimeZone__OffsetData_f));
-    return t;
-}
-class WexelClass_QTimeZone__OffsetData : public BindingClass
-{
-public:
-    WexelClass_QTimeZone__OffsetData() : BindingClass("QTimeZone::OffsetData", QTimeZone__OffsetData_tables()) {}
-};
 } // namespace
 
 void wexelinit_qlibrary()
@@ -5115,10 +4982,5 @@ void wexelinit_qtimer()
 {
     new WexelClass_QTimer;
     new WexelPropertyDelegate_QTimer;
-}
-void wexelinit_qtimezone()
-{
-    new WexelClass_QTimeZone;
-    new WexelClass_QTimeZone__OffsetData;
 }
 } // namespace Wexel

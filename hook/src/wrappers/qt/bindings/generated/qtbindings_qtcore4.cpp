@@ -11,6 +11,161 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QTimeZone_0(void *o, void **a) { (void)o; (void)a; self<QTimeZone>(o)->swap(native<QTimeZone &>(a[0])); return nullptr; }
+void *w_QTimeZone_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isValid()); }
+void *w_QTimeZone_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->id()); }
+void *w_QTimeZone_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->territory()); }
+void *w_QTimeZone_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->country()); }
+void *w_QTimeZone_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->comment()); }
+void *w_QTimeZone_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]))); }
+void *w_QTimeZone_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
+void *w_QTimeZone_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]))); }
+void *w_QTimeZone_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]))); }
+void *w_QTimeZone_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
+void *w_QTimeZone_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->abbreviation(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetFromUtc(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->standardTimeOffset(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->daylightTimeOffset(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasDaylightTime()); }
+void *w_QTimeZone_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isDaylightTime(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetData(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasTransitions()); }
+void *w_QTimeZone_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->nextTransition(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->previousTransition(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_22(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZoneId()); }
+void *w_QTimeZone_23(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZone()); }
+void *w_QTimeZone_24(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::utc()); }
+void *w_QTimeZone_25(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::isTimeZoneIdAvailable(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_26(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds()); }
+void *w_QTimeZone_27(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<QLocale::Country>(a[0]))); }
+void *w_QTimeZone_28(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<int>(a[0]))); }
+void *w_QTimeZone_29(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::ianaIdToWindowsId(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
+void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
+void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
+void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
+void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
+void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
+void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
+void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
+const ConstructorRow QTimeZone_c[] = {
+    {&w_QTimeZone_34, &describe<void>, 0},
+    {&w_QTimeZone_35, &describe<void, const QByteArray &>, 1},
+    {&w_QTimeZone_36, &describe<void, int>, 1},
+    {&w_QTimeZone_37, &describe<void, const QByteArray &, int, const QString &, const QString &>, 4},
+    {&w_QTimeZone_38, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country>, 5},
+    {&w_QTimeZone_39, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country, const QString &>, 6},
+    {&w_QTimeZone_40, &describe<void, const QTimeZone &>, 1},
+};
+const MethodRow QTimeZone_m[] = {
+    {"swap", &w_QTimeZone_0, &describe<void, QTimeZone &>, 1, false},
+    {"isValid", &w_QTimeZone_1, &describe<bool>, 0, false},
+    {"id", &w_QTimeZone_2, &describe<QByteArray>, 0, false},
+    {"territory", &w_QTimeZone_3, &describe<QLocale::Country>, 0, false},
+    {"country", &w_QTimeZone_4, &describe<QLocale::Country>, 0, false},
+    {"comment", &w_QTimeZone_5, &describe<QString>, 0, false},
+    {"displayName", &w_QTimeZone_6, &describe<QString, const QDateTime &>, 1, false},
+    {"displayName", &w_QTimeZone_7, &describe<QString, const QDateTime &, QTimeZone::NameType>, 2, false},
+    {"displayName", &w_QTimeZone_8, &describe<QString, const QDateTime &, QTimeZone::NameType, const QLocale &>, 3, false},
+    {"displayName", &w_QTimeZone_9, &describe<QString, QTimeZone::TimeType>, 1, false},
+    {"displayName", &w_QTimeZone_10, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType>, 2, false},
+    {"displayName", &w_QTimeZone_11, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType, const QLocale &>, 3, false},
+    {"abbreviation", &w_QTimeZone_12, &describe<QString, const QDateTime &>, 1, false},
+    {"offsetFromUtc", &w_QTimeZone_13, &describe<int, const QDateTime &>, 1, false},
+    {"standardTimeOffset", &w_QTimeZone_14, &describe<int, const QDateTime &>, 1, false},
+    {"daylightTimeOffset", &w_QTimeZone_15, &describe<int, const QDateTime &>, 1, false},
+    {"hasDaylightTime", &w_QTimeZone_16, &describe<bool>, 0, false},
+    {"isDaylightTime", &w_QTimeZone_17, &describe<bool, const QDateTime &>, 1, false},
+    {"offsetData", &w_QTimeZone_18, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
+    {"hasTransitions", &w_QTimeZone_19, &describe<bool>, 0, false},
+    {"nextTransition", &w_QTimeZone_20, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
+    {"previousTransition", &w_QTimeZone_21, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
+    {"systemTimeZoneId", &w_QTimeZone_22, &describe<QByteArray>, 0, true},
+    {"systemTimeZone", &w_QTimeZone_23, &describe<QTimeZone>, 0, true},
+    {"utc", &w_QTimeZone_24, &describe<QTimeZone>, 0, true},
+    {"isTimeZoneIdAvailable", &w_QTimeZone_25, &describe<bool, const QByteArray &>, 1, true},
+    {"availableTimeZoneIds", &w_QTimeZone_26, &describe<QList<QByteArray>>, 0, true},
+    {"availableTimeZoneIds", &w_QTimeZone_27, &describe<QList<QByteArray>, QLocale::Country>, 1, true},
+    {"availableTimeZoneIds", &w_QTimeZone_28, &describe<QList<QByteArray>, int>, 1, true},
+    {"ianaIdToWindowsId", &w_QTimeZone_29, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"windowsIdToDefaultIanaId", &w_QTimeZone_30, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"windowsIdToDefaultIanaId", &w_QTimeZone_31, &describe<QByteArray, const QByteArray &, QLocale::Country>, 2, true},
+    {"windowsIdToIanaIds", &w_QTimeZone_32, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
+    {"windowsIdToIanaIds", &w_QTimeZone_33, &describe<QList<QByteArray>, const QByteArray &, QLocale::Country>, 2, true},
+};
+const Enum::Item QTimeZone_e0[] = {
+    {"StandardTime", int(QTimeZone::StandardTime)},
+    {"DaylightTime", int(QTimeZone::DaylightTime)},
+    {"GenericTime", int(QTimeZone::GenericTime)},
+    {nullptr, 0}};
+const Enum::Item QTimeZone_e1[] = {
+    {"DefaultName", int(QTimeZone::DefaultName)},
+    {"LongName", int(QTimeZone::LongName)},
+    {"ShortName", int(QTimeZone::ShortName)},
+    {"OffsetName", int(QTimeZone::OffsetName)},
+    {nullptr, 0}};
+const EnumRow QTimeZone_en[] = {
+    {"TimeType", nullptr, QTimeZone_e0, false},
+    {"NameType", nullptr, QTimeZone_e1, false},
+};
+Tables QTimeZone_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTimeZone>;
+    t.equal = &equal<QTimeZone>;
+    t.constructors = QTimeZone_c;
+    t.numConstructors = int(std::size(QTimeZone_c));
+    t.methods = QTimeZone_m;
+    t.numMethods = int(std::size(QTimeZone_m));
+    t.enums = QTimeZone_en;
+    t.numEnums = 2;
+    return t;
+}
+class WexelClass_QTimeZone : public BindingClass
+{
+public:
+    WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
+};
+void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return new QTimeZone::OffsetData(); }
+const ConstructorRow QTimeZone__OffsetData_c[] = {
+    {&w_QTimeZone__OffsetData_0, &describe<void>, 0},
+};
+void *fg_QTimeZone__OffsetData_0(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QTimeZone::OffsetData>(o)->abbreviation)); }
+void *fs_QTimeZone__OffsetData_0(void *o, void **a) { self<QTimeZone::OffsetData>(o)->abbreviation = native<QString>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_1(void *o, void **a) { (void)a; return give(static_cast<QDateTime>(self<QTimeZone::OffsetData>(o)->atUtc)); }
+void *fs_QTimeZone__OffsetData_1(void *o, void **a) { self<QTimeZone::OffsetData>(o)->atUtc = native<QDateTime>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->offsetFromUtc)); }
+void *fs_QTimeZone__OffsetData_2(void *o, void **a) { self<QTimeZone::OffsetData>(o)->offsetFromUtc = native<int>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_3(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->standardTimeOffset)); }
+void *fs_QTimeZone__OffsetData_3(void *o, void **a) { self<QTimeZone::OffsetData>(o)->standardTimeOffset = native<int>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_4(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->daylightTimeOffset)); }
+void *fs_QTimeZone__OffsetData_4(void *o, void **a) { self<QTimeZone::OffsetData>(o)->daylightTimeOffset = native<int>(a[0]); return nullptr; }
+const FieldRow QTimeZone__OffsetData_f[] = {
+    {"abbreviation", &fg_QTimeZone__OffsetData_0, &fs_QTimeZone__OffsetData_0, &describe<QString>},
+    {"atUtc", &fg_QTimeZone__OffsetData_1, &fs_QTimeZone__OffsetData_1, &describe<QDateTime>},
+    {"offsetFromUtc", &fg_QTimeZone__OffsetData_2, &fs_QTimeZone__OffsetData_2, &describe<int>},
+    {"standardTimeOffset", &fg_QTimeZone__OffsetData_3, &fs_QTimeZone__OffsetData_3, &describe<int>},
+    {"daylightTimeOffset", &fg_QTimeZone__OffsetData_4, &fs_QTimeZone__OffsetData_4, &describe<int>},
+};
+Tables QTimeZone__OffsetData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTimeZone::OffsetData>;
+    t.constructors = QTimeZone__OffsetData_c;
+    t.numConstructors = int(std::size(QTimeZone__OffsetData_c));
+    t.fields = QTimeZone__OffsetData_f;
+    t.numFields = int(std::size(QTimeZone__OffsetData_f));
+    return t;
+}
+class WexelClass_QTimeZone__OffsetData : public BindingClass
+{
+public:
+    WexelClass_QTimeZone__OffsetData() : BindingClass("QTimeZone::OffsetData", QTimeZone__OffsetData_tables()) {}
+};
 void *w_QTranslator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->metaObject()); }
 void *w_QTranslator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QTranslator_2(void *o, void **a) { (void)o; (void)a; return give(QTranslator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -761,6 +916,11 @@ public:
 };
 } // namespace
 
+void wexelinit_qtimezone()
+{
+    new WexelClass_QTimeZone;
+    new WexelClass_QTimeZone__OffsetData;
+}
 void wexelinit_qtranslator()
 {
     new WexelClass_QTranslator;

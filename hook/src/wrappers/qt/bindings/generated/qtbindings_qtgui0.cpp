@@ -154,246 +154,250 @@ public:
     WexelPropertyDelegate_QRgba64() : BindingPropertyDelegate("QRgba64", WEXEL_ROWS(QRgba64_p)) {}
 };
 void *w_QColor_0(void *o, void **a) { (void)o; (void)a; return give(QColor::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QColor_1(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->isValid()); }
-void *w_QColor_2(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name()); }
-void *w_QColor_3(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name(native<QColor::NameFormat>(a[0]))); }
-void *w_QColor_4(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<const QString &>(a[0])); return nullptr; }
-void *w_QColor_5(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QStringView>(a[0])); return nullptr; }
-void *w_QColor_6(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QColor_7(void *o, void **a) { (void)o; (void)a; return give(QColor::colorNames()); }
-void *w_QColor_8(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->spec()); }
-void *w_QColor_9(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alpha()); }
-void *w_QColor_10(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlpha(native<int>(a[0])); return nullptr; }
-void *w_QColor_11(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alphaF()); }
-void *w_QColor_12(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlphaF(native<float>(a[0])); return nullptr; }
-void *w_QColor_13(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->red()); }
-void *w_QColor_14(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->green()); }
-void *w_QColor_15(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blue()); }
-void *w_QColor_16(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRed(native<int>(a[0])); return nullptr; }
-void *w_QColor_17(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreen(native<int>(a[0])); return nullptr; }
-void *w_QColor_18(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlue(native<int>(a[0])); return nullptr; }
-void *w_QColor_19(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->redF()); }
-void *w_QColor_20(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->greenF()); }
-void *w_QColor_21(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blueF()); }
-void *w_QColor_22(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRedF(native<float>(a[0])); return nullptr; }
-void *w_QColor_23(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreenF(native<float>(a[0])); return nullptr; }
-void *w_QColor_24(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlueF(native<float>(a[0])); return nullptr; }
-void *w_QColor_25(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_26(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_27(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_28(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_29(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba64()); }
-void *w_QColor_30(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba64(native<QRgba64>(a[0])); return nullptr; }
-void *w_QColor_31(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba()); }
-void *w_QColor_32(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba(native<unsigned int>(a[0])); return nullptr; }
-void *w_QColor_33(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgb()); }
-void *w_QColor_34(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<unsigned int>(a[0])); return nullptr; }
-void *w_QColor_35(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hue()); }
-void *w_QColor_36(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturation()); }
-void *w_QColor_37(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHue()); }
-void *w_QColor_38(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturation()); }
-void *w_QColor_39(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->value()); }
-void *w_QColor_40(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hueF()); }
-void *w_QColor_41(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturationF()); }
-void *w_QColor_42(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHueF()); }
-void *w_QColor_43(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturationF()); }
-void *w_QColor_44(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->valueF()); }
-void *w_QColor_45(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_46(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_47(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_48(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_49(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyan()); }
-void *w_QColor_50(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magenta()); }
-void *w_QColor_51(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellow()); }
-void *w_QColor_52(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->black()); }
-void *w_QColor_53(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyanF()); }
-void *w_QColor_54(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magentaF()); }
-void *w_QColor_55(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellowF()); }
-void *w_QColor_56(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blackF()); }
-void *w_QColor_57(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_58(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QColor_59(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_60(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QColor_61(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHue()); }
-void *w_QColor_62(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturation()); }
-void *w_QColor_63(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightness()); }
-void *w_QColor_64(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHueF()); }
-void *w_QColor_65(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturationF()); }
-void *w_QColor_66(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightnessF()); }
-void *w_QColor_67(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_68(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_69(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_70(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_71(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toRgb()); }
-void *w_QColor_72(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsv()); }
-void *w_QColor_73(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toCmyk()); }
-void *w_QColor_74(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsl()); }
-void *w_QColor_75(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toExtendedRgb()); }
-void *w_QColor_76(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->convertTo(native<QColor::Spec>(a[0]))); }
-void *w_QColor_77(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<unsigned int>(a[0]))); }
-void *w_QColor_78(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba(native<unsigned int>(a[0]))); }
-void *w_QColor_79(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_80(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_81(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_82(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_83(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]))); }
-void *w_QColor_84(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]))); }
-void *w_QColor_85(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<QRgba64>(a[0]))); }
-void *w_QColor_86(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_87(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_88(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_89(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_90(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_91(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QColor_92(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_93(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]))); }
-void *w_QColor_94(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_95(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_96(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_97(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_98(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter()); }
-void *w_QColor_99(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter(native<int>(a[0]))); }
-void *w_QColor_100(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker()); }
-void *w_QColor_101(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker(native<int>(a[0]))); }
-void *w_QColor_102(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<const QString &>(a[0]))); }
-void *w_QColor_103(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QStringView>(a[0]))); }
-void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
-void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
-void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return new QColor(); }
-void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
-void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
-void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
-void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
-void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
-void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
-void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
-void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
-void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
-void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
+void *w_QColor_1(void *o, void **a) { (void)o; (void)a; return give(QColor::fromString(utf8View(a[0]))); }
+void *w_QColor_2(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->isValid()); }
+void *w_QColor_3(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name()); }
+void *w_QColor_4(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name(native<QColor::NameFormat>(a[0]))); }
+void *w_QColor_5(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<const QString &>(a[0])); return nullptr; }
+void *w_QColor_6(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QStringView>(a[0])); return nullptr; }
+void *w_QColor_7(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QColor_8(void *o, void **a) { (void)o; (void)a; return give(QColor::colorNames()); }
+void *w_QColor_9(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->spec()); }
+void *w_QColor_10(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alpha()); }
+void *w_QColor_11(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlpha(native<int>(a[0])); return nullptr; }
+void *w_QColor_12(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alphaF()); }
+void *w_QColor_13(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlphaF(native<float>(a[0])); return nullptr; }
+void *w_QColor_14(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->red()); }
+void *w_QColor_15(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->green()); }
+void *w_QColor_16(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blue()); }
+void *w_QColor_17(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRed(native<int>(a[0])); return nullptr; }
+void *w_QColor_18(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreen(native<int>(a[0])); return nullptr; }
+void *w_QColor_19(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlue(native<int>(a[0])); return nullptr; }
+void *w_QColor_20(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->redF()); }
+void *w_QColor_21(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->greenF()); }
+void *w_QColor_22(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blueF()); }
+void *w_QColor_23(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRedF(native<float>(a[0])); return nullptr; }
+void *w_QColor_24(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreenF(native<float>(a[0])); return nullptr; }
+void *w_QColor_25(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlueF(native<float>(a[0])); return nullptr; }
+void *w_QColor_26(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_27(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_28(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_29(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_30(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba64()); }
+void *w_QColor_31(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba64(native<QRgba64>(a[0])); return nullptr; }
+void *w_QColor_32(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba()); }
+void *w_QColor_33(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba(native<unsigned int>(a[0])); return nullptr; }
+void *w_QColor_34(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgb()); }
+void *w_QColor_35(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<unsigned int>(a[0])); return nullptr; }
+void *w_QColor_36(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hue()); }
+void *w_QColor_37(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturation()); }
+void *w_QColor_38(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHue()); }
+void *w_QColor_39(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturation()); }
+void *w_QColor_40(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->value()); }
+void *w_QColor_41(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hueF()); }
+void *w_QColor_42(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturationF()); }
+void *w_QColor_43(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHueF()); }
+void *w_QColor_44(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturationF()); }
+void *w_QColor_45(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->valueF()); }
+void *w_QColor_46(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_47(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_48(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_49(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_50(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyan()); }
+void *w_QColor_51(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magenta()); }
+void *w_QColor_52(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellow()); }
+void *w_QColor_53(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->black()); }
+void *w_QColor_54(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyanF()); }
+void *w_QColor_55(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magentaF()); }
+void *w_QColor_56(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellowF()); }
+void *w_QColor_57(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blackF()); }
+void *w_QColor_58(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_59(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QColor_60(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_61(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QColor_62(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHue()); }
+void *w_QColor_63(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturation()); }
+void *w_QColor_64(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightness()); }
+void *w_QColor_65(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHueF()); }
+void *w_QColor_66(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturationF()); }
+void *w_QColor_67(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightnessF()); }
+void *w_QColor_68(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_69(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_70(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_71(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_72(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toRgb()); }
+void *w_QColor_73(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsv()); }
+void *w_QColor_74(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toCmyk()); }
+void *w_QColor_75(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsl()); }
+void *w_QColor_76(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toExtendedRgb()); }
+void *w_QColor_77(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->convertTo(native<QColor::Spec>(a[0]))); }
+void *w_QColor_78(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<unsigned int>(a[0]))); }
+void *w_QColor_79(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba(native<unsigned int>(a[0]))); }
+void *w_QColor_80(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_81(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_82(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_83(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_84(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]))); }
+void *w_QColor_85(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]))); }
+void *w_QColor_86(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<QRgba64>(a[0]))); }
+void *w_QColor_87(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_88(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_89(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_90(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_91(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_92(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QColor_93(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_94(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]))); }
+void *w_QColor_95(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_96(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_97(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_98(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_99(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter()); }
+void *w_QColor_100(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter(native<int>(a[0]))); }
+void *w_QColor_101(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker()); }
+void *w_QColor_102(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker(native<int>(a[0]))); }
+void *w_QColor_103(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<const QString &>(a[0]))); }
+void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QStringView>(a[0]))); }
+void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
+void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
+void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(utf8View(a[0]))); }
+void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return new QColor(); }
+void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
+void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
+void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
+void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
+void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
+void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
+void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
+void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
+void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
+void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
 const ConstructorRow QColor_c[] = {
-    {&w_QColor_106, &describe<void>, 0},
-    {&w_QColor_107, &describe<void, Qt::GlobalColor>, 1},
-    {&w_QColor_108, &describe<void, int, int, int>, 3},
-    {&w_QColor_109, &describe<void, int, int, int, int>, 4},
-    {&w_QColor_110, &describe<void, unsigned int>, 1},
-    {&w_QColor_111, &describe<void, QRgba64>, 1},
-    {&w_QColor_112, &describe<void, const QString &>, 1},
-    {&w_QColor_113, &describe<void, QStringView>, 1},
-    {&w_QColor_114, &describe<void, const char *>, 1},
-    {&w_QColor_115, &describe<void, QLatin1String>, 1},
-    {&w_QColor_116, &describe<void, QColor::Spec>, 1},
-    {&w_QColor_117, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short>, 5},
-    {&w_QColor_118, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short, unsigned short>, 6},
+    {&w_QColor_108, &describe<void>, 0},
+    {&w_QColor_109, &describe<void, Qt::GlobalColor>, 1},
+    {&w_QColor_110, &describe<void, int, int, int>, 3},
+    {&w_QColor_111, &describe<void, int, int, int, int>, 4},
+    {&w_QColor_112, &describe<void, unsigned int>, 1},
+    {&w_QColor_113, &describe<void, QRgba64>, 1},
+    {&w_QColor_114, &describe<void, const QString &>, 1},
+    {&w_QColor_115, &describe<void, QStringView>, 1},
+    {&w_QColor_116, &describe<void, const char *>, 1},
+    {&w_QColor_117, &describe<void, QLatin1String>, 1},
+    {&w_QColor_118, &describe<void, QColor::Spec>, 1},
+    {&w_QColor_119, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short>, 5},
+    {&w_QColor_120, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short, unsigned short>, 6},
 };
 const MethodRow QColor_m[] = {
     {"fromString", &w_QColor_0, &describe<QColor, QAnyStringView>, 1, true},
-    {"isValid", &w_QColor_1, &describe<bool>, 0, false},
-    {"name", &w_QColor_2, &describe<QString>, 0, false},
-    {"name", &w_QColor_3, &describe<QString, QColor::NameFormat>, 1, false},
-    {"setNamedColor", &w_QColor_4, &describe<void, const QString &>, 1, false},
-    {"setNamedColor", &w_QColor_5, &describe<void, QStringView>, 1, false},
-    {"setNamedColor", &w_QColor_6, &describe<void, QLatin1String>, 1, false},
-    {"colorNames", &w_QColor_7, &describe<QList<QString>>, 0, true},
-    {"spec", &w_QColor_8, &describe<QColor::Spec>, 0, false},
-    {"alpha", &w_QColor_9, &describe<int>, 0, false},
-    {"setAlpha", &w_QColor_10, &describe<void, int>, 1, false},
-    {"alphaF", &w_QColor_11, &describe<float>, 0, false},
-    {"setAlphaF", &w_QColor_12, &describe<void, float>, 1, false},
-    {"red", &w_QColor_13, &describe<int>, 0, false},
-    {"green", &w_QColor_14, &describe<int>, 0, false},
-    {"blue", &w_QColor_15, &describe<int>, 0, false},
-    {"setRed", &w_QColor_16, &describe<void, int>, 1, false},
-    {"setGreen", &w_QColor_17, &describe<void, int>, 1, false},
-    {"setBlue", &w_QColor_18, &describe<void, int>, 1, false},
-    {"redF", &w_QColor_19, &describe<float>, 0, false},
-    {"greenF", &w_QColor_20, &describe<float>, 0, false},
-    {"blueF", &w_QColor_21, &describe<float>, 0, false},
-    {"setRedF", &w_QColor_22, &describe<void, float>, 1, false},
-    {"setGreenF", &w_QColor_23, &describe<void, float>, 1, false},
-    {"setBlueF", &w_QColor_24, &describe<void, float>, 1, false},
-    {"setRgb", &w_QColor_25, &describe<void, int, int, int>, 3, false},
-    {"setRgb", &w_QColor_26, &describe<void, int, int, int, int>, 4, false},
-    {"setRgbF", &w_QColor_27, &describe<void, float, float, float>, 3, false},
-    {"setRgbF", &w_QColor_28, &describe<void, float, float, float, float>, 4, false},
-    {"rgba64", &w_QColor_29, &describe<QRgba64>, 0, false},
-    {"setRgba64", &w_QColor_30, &describe<void, QRgba64>, 1, false},
-    {"rgba", &w_QColor_31, &describe<unsigned int>, 0, false},
-    {"setRgba", &w_QColor_32, &describe<void, unsigned int>, 1, false},
-    {"rgb", &w_QColor_33, &describe<unsigned int>, 0, false},
-    {"setRgb", &w_QColor_34, &describe<void, unsigned int>, 1, false},
-    {"hue", &w_QColor_35, &describe<int>, 0, false},
-    {"saturation", &w_QColor_36, &describe<int>, 0, false},
-    {"hsvHue", &w_QColor_37, &describe<int>, 0, false},
-    {"hsvSaturation", &w_QColor_38, &describe<int>, 0, false},
-    {"value", &w_QColor_39, &describe<int>, 0, false},
-    {"hueF", &w_QColor_40, &describe<float>, 0, false},
-    {"saturationF", &w_QColor_41, &describe<float>, 0, false},
-    {"hsvHueF", &w_QColor_42, &describe<float>, 0, false},
-    {"hsvSaturationF", &w_QColor_43, &describe<float>, 0, false},
-    {"valueF", &w_QColor_44, &describe<float>, 0, false},
-    {"setHsv", &w_QColor_45, &describe<void, int, int, int>, 3, false},
-    {"setHsv", &w_QColor_46, &describe<void, int, int, int, int>, 4, false},
-    {"setHsvF", &w_QColor_47, &describe<void, float, float, float>, 3, false},
-    {"setHsvF", &w_QColor_48, &describe<void, float, float, float, float>, 4, false},
-    {"cyan", &w_QColor_49, &describe<int>, 0, false},
-    {"magenta", &w_QColor_50, &describe<int>, 0, false},
-    {"yellow", &w_QColor_51, &describe<int>, 0, false},
-    {"black", &w_QColor_52, &describe<int>, 0, false},
-    {"cyanF", &w_QColor_53, &describe<float>, 0, false},
-    {"magentaF", &w_QColor_54, &describe<float>, 0, false},
-    {"yellowF", &w_QColor_55, &describe<float>, 0, false},
-    {"blackF", &w_QColor_56, &describe<float>, 0, false},
-    {"setCmyk", &w_QColor_57, &describe<void, int, int, int, int>, 4, false},
-    {"setCmyk", &w_QColor_58, &describe<void, int, int, int, int, int>, 5, false},
-    {"setCmykF", &w_QColor_59, &describe<void, float, float, float, float>, 4, false},
-    {"setCmykF", &w_QColor_60, &describe<void, float, float, float, float, float>, 5, false},
-    {"hslHue", &w_QColor_61, &describe<int>, 0, false},
-    {"hslSaturation", &w_QColor_62, &describe<int>, 0, false},
-    {"lightness", &w_QColor_63, &describe<int>, 0, false},
-    {"hslHueF", &w_QColor_64, &describe<float>, 0, false},
-    {"hslSaturationF", &w_QColor_65, &describe<float>, 0, false},
-    {"lightnessF", &w_QColor_66, &describe<float>, 0, false},
-    {"setHsl", &w_QColor_67, &describe<void, int, int, int>, 3, false},
-    {"setHsl", &w_QColor_68, &describe<void, int, int, int, int>, 4, false},
-    {"setHslF", &w_QColor_69, &describe<void, float, float, float>, 3, false},
-    {"setHslF", &w_QColor_70, &describe<void, float, float, float, float>, 4, false},
-    {"toRgb", &w_QColor_71, &describe<QColor>, 0, false},
-    {"toHsv", &w_QColor_72, &describe<QColor>, 0, false},
-    {"toCmyk", &w_QColor_73, &describe<QColor>, 0, false},
-    {"toHsl", &w_QColor_74, &describe<QColor>, 0, false},
-    {"toExtendedRgb", &w_QColor_75, &describe<QColor>, 0, false},
-    {"convertTo", &w_QColor_76, &describe<QColor, QColor::Spec>, 1, false},
-    {"fromRgb", &w_QColor_77, &describe<QColor, unsigned int>, 1, true},
-    {"fromRgba", &w_QColor_78, &describe<QColor, unsigned int>, 1, true},
-    {"fromRgb", &w_QColor_79, &describe<QColor, int, int, int>, 3, true},
-    {"fromRgb", &w_QColor_80, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromRgbF", &w_QColor_81, &describe<QColor, float, float, float>, 3, true},
-    {"fromRgbF", &w_QColor_82, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromRgba64", &w_QColor_83, &describe<QColor, unsigned short, unsigned short, unsigned short>, 3, true},
-    {"fromRgba64", &w_QColor_84, &describe<QColor, unsigned short, unsigned short, unsigned short, unsigned short>, 4, true},
-    {"fromRgba64", &w_QColor_85, &describe<QColor, QRgba64>, 1, true},
-    {"fromHsv", &w_QColor_86, &describe<QColor, int, int, int>, 3, true},
-    {"fromHsv", &w_QColor_87, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromHsvF", &w_QColor_88, &describe<QColor, float, float, float>, 3, true},
-    {"fromHsvF", &w_QColor_89, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromCmyk", &w_QColor_90, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromCmyk", &w_QColor_91, &describe<QColor, int, int, int, int, int>, 5, true},
-    {"fromCmykF", &w_QColor_92, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromCmykF", &w_QColor_93, &describe<QColor, float, float, float, float, float>, 5, true},
-    {"fromHsl", &w_QColor_94, &describe<QColor, int, int, int>, 3, true},
-    {"fromHsl", &w_QColor_95, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromHslF", &w_QColor_96, &describe<QColor, float, float, float>, 3, true},
-    {"fromHslF", &w_QColor_97, &describe<QColor, float, float, float, float>, 4, true},
-    {"lighter", &w_QColor_98, &describe<QColor>, 0, false},
-    {"lighter", &w_QColor_99, &describe<QColor, int>, 1, false},
-    {"darker", &w_QColor_100, &describe<QColor>, 0, false},
-    {"darker", &w_QColor_101, &describe<QColor, int>, 1, false},
-    {"isValidColor", &w_QColor_102, &describe<bool, const QString &>, 1, true},
-    {"isValidColor", &w_QColor_103, &describe<bool, QStringView>, 1, true},
-    {"isValidColor", &w_QColor_104, &describe<bool, QLatin1String>, 1, true},
-    {"isValidColorName", &w_QColor_105, &describe<bool, QAnyStringView>, 1, true},
+    {"fromString", &w_QColor_1, &describe<QColor, Utf8Text>, 1, true},
+    {"isValid", &w_QColor_2, &describe<bool>, 0, false},
+    {"name", &w_QColor_3, &describe<QString>, 0, false},
+    {"name", &w_QColor_4, &describe<QString, QColor::NameFormat>, 1, false},
+    {"setNamedColor", &w_QColor_5, &describe<void, const QString &>, 1, false},
+    {"setNamedColor", &w_QColor_6, &describe<void, QStringView>, 1, false},
+    {"setNamedColor", &w_QColor_7, &describe<void, QLatin1String>, 1, false},
+    {"colorNames", &w_QColor_8, &describe<QList<QString>>, 0, true},
+    {"spec", &w_QColor_9, &describe<QColor::Spec>, 0, false},
+    {"alpha", &w_QColor_10, &describe<int>, 0, false},
+    {"setAlpha", &w_QColor_11, &describe<void, int>, 1, false},
+    {"alphaF", &w_QColor_12, &describe<float>, 0, false},
+    {"setAlphaF", &w_QColor_13, &describe<void, float>, 1, false},
+    {"red", &w_QColor_14, &describe<int>, 0, false},
+    {"green", &w_QColor_15, &describe<int>, 0, false},
+    {"blue", &w_QColor_16, &describe<int>, 0, false},
+    {"setRed", &w_QColor_17, &describe<void, int>, 1, false},
+    {"setGreen", &w_QColor_18, &describe<void, int>, 1, false},
+    {"setBlue", &w_QColor_19, &describe<void, int>, 1, false},
+    {"redF", &w_QColor_20, &describe<float>, 0, false},
+    {"greenF", &w_QColor_21, &describe<float>, 0, false},
+    {"blueF", &w_QColor_22, &describe<float>, 0, false},
+    {"setRedF", &w_QColor_23, &describe<void, float>, 1, false},
+    {"setGreenF", &w_QColor_24, &describe<void, float>, 1, false},
+    {"setBlueF", &w_QColor_25, &describe<void, float>, 1, false},
+    {"setRgb", &w_QColor_26, &describe<void, int, int, int>, 3, false},
+    {"setRgb", &w_QColor_27, &describe<void, int, int, int, int>, 4, false},
+    {"setRgbF", &w_QColor_28, &describe<void, float, float, float>, 3, false},
+    {"setRgbF", &w_QColor_29, &describe<void, float, float, float, float>, 4, false},
+    {"rgba64", &w_QColor_30, &describe<QRgba64>, 0, false},
+    {"setRgba64", &w_QColor_31, &describe<void, QRgba64>, 1, false},
+    {"rgba", &w_QColor_32, &describe<unsigned int>, 0, false},
+    {"setRgba", &w_QColor_33, &describe<void, unsigned int>, 1, false},
+    {"rgb", &w_QColor_34, &describe<unsigned int>, 0, false},
+    {"setRgb", &w_QColor_35, &describe<void, unsigned int>, 1, false},
+    {"hue", &w_QColor_36, &describe<int>, 0, false},
+    {"saturation", &w_QColor_37, &describe<int>, 0, false},
+    {"hsvHue", &w_QColor_38, &describe<int>, 0, false},
+    {"hsvSaturation", &w_QColor_39, &describe<int>, 0, false},
+    {"value", &w_QColor_40, &describe<int>, 0, false},
+    {"hueF", &w_QColor_41, &describe<float>, 0, false},
+    {"saturationF", &w_QColor_42, &describe<float>, 0, false},
+    {"hsvHueF", &w_QColor_43, &describe<float>, 0, false},
+    {"hsvSaturationF", &w_QColor_44, &describe<float>, 0, false},
+    {"valueF", &w_QColor_45, &describe<float>, 0, false},
+    {"setHsv", &w_QColor_46, &describe<void, int, int, int>, 3, false},
+    {"setHsv", &w_QColor_47, &describe<void, int, int, int, int>, 4, false},
+    {"setHsvF", &w_QColor_48, &describe<void, float, float, float>, 3, false},
+    {"setHsvF", &w_QColor_49, &describe<void, float, float, float, float>, 4, false},
+    {"cyan", &w_QColor_50, &describe<int>, 0, false},
+    {"magenta", &w_QColor_51, &describe<int>, 0, false},
+    {"yellow", &w_QColor_52, &describe<int>, 0, false},
+    {"black", &w_QColor_53, &describe<int>, 0, false},
+    {"cyanF", &w_QColor_54, &describe<float>, 0, false},
+    {"magentaF", &w_QColor_55, &describe<float>, 0, false},
+    {"yellowF", &w_QColor_56, &describe<float>, 0, false},
+    {"blackF", &w_QColor_57, &describe<float>, 0, false},
+    {"setCmyk", &w_QColor_58, &describe<void, int, int, int, int>, 4, false},
+    {"setCmyk", &w_QColor_59, &describe<void, int, int, int, int, int>, 5, false},
+    {"setCmykF", &w_QColor_60, &describe<void, float, float, float, float>, 4, false},
+    {"setCmykF", &w_QColor_61, &describe<void, float, float, float, float, float>, 5, false},
+    {"hslHue", &w_QColor_62, &describe<int>, 0, false},
+    {"hslSaturation", &w_QColor_63, &describe<int>, 0, false},
+    {"lightness", &w_QColor_64, &describe<int>, 0, false},
+    {"hslHueF", &w_QColor_65, &describe<float>, 0, false},
+    {"hslSaturationF", &w_QColor_66, &describe<float>, 0, false},
+    {"lightnessF", &w_QColor_67, &describe<float>, 0, false},
+    {"setHsl", &w_QColor_68, &describe<void, int, int, int>, 3, false},
+    {"setHsl", &w_QColor_69, &describe<void, int, int, int, int>, 4, false},
+    {"setHslF", &w_QColor_70, &describe<void, float, float, float>, 3, false},
+    {"setHslF", &w_QColor_71, &describe<void, float, float, float, float>, 4, false},
+    {"toRgb", &w_QColor_72, &describe<QColor>, 0, false},
+    {"toHsv", &w_QColor_73, &describe<QColor>, 0, false},
+    {"toCmyk", &w_QColor_74, &describe<QColor>, 0, false},
+    {"toHsl", &w_QColor_75, &describe<QColor>, 0, false},
+    {"toExtendedRgb", &w_QColor_76, &describe<QColor>, 0, false},
+    {"convertTo", &w_QColor_77, &describe<QColor, QColor::Spec>, 1, false},
+    {"fromRgb", &w_QColor_78, &describe<QColor, unsigned int>, 1, true},
+    {"fromRgba", &w_QColor_79, &describe<QColor, unsigned int>, 1, true},
+    {"fromRgb", &w_QColor_80, &describe<QColor, int, int, int>, 3, true},
+    {"fromRgb", &w_QColor_81, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromRgbF", &w_QColor_82, &describe<QColor, float, float, float>, 3, true},
+    {"fromRgbF", &w_QColor_83, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromRgba64", &w_QColor_84, &describe<QColor, unsigned short, unsigned short, unsigned short>, 3, true},
+    {"fromRgba64", &w_QColor_85, &describe<QColor, unsigned short, unsigned short, unsigned short, unsigned short>, 4, true},
+    {"fromRgba64", &w_QColor_86, &describe<QColor, QRgba64>, 1, true},
+    {"fromHsv", &w_QColor_87, &describe<QColor, int, int, int>, 3, true},
+    {"fromHsv", &w_QColor_88, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromHsvF", &w_QColor_89, &describe<QColor, float, float, float>, 3, true},
+    {"fromHsvF", &w_QColor_90, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromCmyk", &w_QColor_91, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromCmyk", &w_QColor_92, &describe<QColor, int, int, int, int, int>, 5, true},
+    {"fromCmykF", &w_QColor_93, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromCmykF", &w_QColor_94, &describe<QColor, float, float, float, float, float>, 5, true},
+    {"fromHsl", &w_QColor_95, &describe<QColor, int, int, int>, 3, true},
+    {"fromHsl", &w_QColor_96, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromHslF", &w_QColor_97, &describe<QColor, float, float, float>, 3, true},
+    {"fromHslF", &w_QColor_98, &describe<QColor, float, float, float, float>, 4, true},
+    {"lighter", &w_QColor_99, &describe<QColor>, 0, false},
+    {"lighter", &w_QColor_100, &describe<QColor, int>, 1, false},
+    {"darker", &w_QColor_101, &describe<QColor>, 0, false},
+    {"darker", &w_QColor_102, &describe<QColor, int>, 1, false},
+    {"isValidColor", &w_QColor_103, &describe<bool, const QString &>, 1, true},
+    {"isValidColor", &w_QColor_104, &describe<bool, QStringView>, 1, true},
+    {"isValidColor", &w_QColor_105, &describe<bool, QLatin1String>, 1, true},
+    {"isValidColorName", &w_QColor_106, &describe<bool, QAnyStringView>, 1, true},
+    {"isValidColorName", &w_QColor_107, &describe<bool, Utf8Text>, 1, true},
 };
 const Enum::Item QColor_e0[] = {
     {"Invalid", int(QColor::Invalid)},
