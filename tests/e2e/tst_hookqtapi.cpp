@@ -21,6 +21,7 @@ struct ClassRecord
         QString name;
         int index = -1;
         QStringList arguments;
+        QString result;
     };
     int id = -1;
     QString super;
@@ -81,7 +82,7 @@ QHash<QString, ClassRecord> readClasses(const QByteArray &bytes)
             QString owner, deprecation;
             qint32 index = 0, isStatic = 0;
             stream >> m.name >> owner;
-            readArgument(stream);
+            m.result = readArgument(stream);
             stream >> index >> isStatic;
             m.index = index;
             m.arguments = readSignature(stream);
@@ -152,6 +153,15 @@ private Q_SLOTS:
     void freeFunction();
     void numbersAreNoAddresses();
     void scriptMessageIsText();
+    void unsafeFormsAreLeftOut_data();
+    void unsafeFormsAreLeftOut();
+    void readIntoNewBytes_data();
+    void readIntoNewBytes();
+    void invalidValuesAreRefused_data();
+    void invalidValuesAreRefused();
+    void dataMembersAreProperties_data();
+    void dataMembersAreProperties();
+    void propertyTypesAreKnown();
 
 private:
     QVariant reply(const QString &name, const ArgumentList &arguments);
@@ -161,6 +171,8 @@ private:
     Value evaluate(const QString &text);
     Value parse(const QString &text, int *at, bool chain = true);
     QList<Value> parseArguments(const QString &text, int *at);
+    const ClassRecord::Member *member(const QString &cls, const QString &name, const QStringList &arguments) const;
+    int propertyIndex(const QString &cls, const QString &name) const;
     Value construct(const QString &cls, const QList<Value> &arguments);
     Value invoke(const Value &self, const QString &cls, const QString &method, const QList<Value> &arguments);
     const ClassRecord::Member *choose(const QList<ClassRecord::Member> &members, const QString &name,
@@ -174,6 +186,9 @@ private:
     QHash<QString, ClassRecord> m_classes;
     QHash<int, QString> m_names;
     QString m_error;
+    QString m_global;
+    // What the installer has written so far.
+    QByteArray m_output;
 };
 
 void tst_HookQtApi::initTestCase()
@@ -209,6 +224,10 @@ void tst_HookQtApi::initTestCase()
         m_names.insert(it->id, it.key());
     for (const char *name : {"QString", "QColor", "QWidget", "QPushButton", "QHeaderView", "QPoint"})
         QVERIFY2(m_classes.contains(QLatin1String(name)), name);
+    for (auto it = m_classes.cbegin(); it != m_classes.cend() && m_global.isEmpty(); ++it) {
+        if (it.key() == QLatin1String("Wexel::Global") || it.key().endsWith(QLatin1String("Global")))
+            m_global = it.key();
+    }
 }
 
 void tst_HookQtApi::cleanupTestCase()
@@ -317,7 +336,7 @@ Value tst_HookQtApi::parse(const QString &text, int *at, bool chain)
 }
 
 // The member whose argument classes are those of the values; a text fits
-// a QString argument, as the hook converts it.
+// a QString or QByteArray argument, as the hook converts it.
 const ClassRecord::Member *tst_HookQtApi::choose(const QList<ClassRecord::Member> &members, const QString &name,
                                                  const QList<Value> &arguments) const
 {
@@ -329,6 +348,8 @@ const ClassRecord::Member *tst_HookQtApi::choose(const QList<ClassRecord::Member
             for (int i = 0; i < arguments.size() && fits; ++i) {
                 fits = m.arguments.at(i) == arguments.at(i).cls
                     || (!exact && m.arguments.at(i) == QLatin1String("QString")
+                        && arguments.at(i).cls == QLatin1String("char"))
+                    || (!exact && m.arguments.at(i) == QLatin1String("QByteArray")
                         && arguments.at(i).cls == QLatin1String("char"))
                     || (!exact && m.arguments.at(i) == QLatin1String("int64")
                         && arguments.at(i).cls == QLatin1String("int"));
@@ -408,6 +429,21 @@ void tst_HookQtApi::calls_data()
     row("regular expression", "QRegularExpression:'a(b+)c'.match(QString:'xabbc').captured(1)", "bb");
     row("json document", "QString(QJsonDocument.fromJson(QByteArray:'{\"k\":[1,2]}').toJson(1))",
         "{\"k\":[1,2]}");
+    // A view parameter takes a script's text, QString or QByteArray.
+    row("any-string view from text", "QVersionNumber.fromString('6.4.2').minorVersion()", "4");
+    row("any-string view from a QString", "QVersionNumber.fromString(QString:'6.4.2').toString()", "6.4.2");
+    row("any-string view in a constructor",
+        "QUuid(QString:'{67c8770b-44f1-410a-ab9a-f9b5446f13ee}').toString()", "{67c8770b-44f1-410a-ab9a-f9b5446f13ee}");
+    row("byte view of a hash", "QString(QCryptographicHash.hash(QByteArray:'abc', 2).toHex())",
+        "a9993e364706816aba3e25717850c26c9cd0d89d");
+    row("byte view from text", "QString(QCryptographicHash.hash('abc', 2).toHex())",
+        "a9993e364706816aba3e25717850c26c9cd0d89d");
+    row("any-string view from a QByteArray", "QVersionNumber.fromString(QByteArray:'6.4.2').microVersion()", "2");
+    row("byte view to find", "QByteArray:'hello'.indexOf(QByteArray:'l')", "2");
+    row("byte view to compare", "QByteArray:'hello'.startsWith(QByteArray:'he')", "true");
+    row("byte view to count", "QByteArray:'banana'.count(QByteArray:'an')", "2");
+    row("byte view to decode", "QString.fromUtf8(QByteArray:'abc').size()", "3");
+    row("string view to compare", "QString:'Hello'.startsWith(QString:'He')", "true");
     // QtGui
     row("colour", "QColor:'#102030'.red()", "16");
     row("colour by name", "QColor(QString:'#102030').lighter(200).name()", "#204060");
@@ -437,8 +473,8 @@ void tst_HookQtApi::calls()
     QCOMPARE(text(value), expected);
 }
 
-// The Part's forms as the runner receives them: constructors and methods,
-// one per default-argument arity, and enums from the static tables.
+// The class records a runner reads hold a member once per default-argument
+// arity, the constructors of the C++ class and the enums of its tables.
 void tst_HookQtApi::recordsHoldTheBoundForms()
 {
     const ClassRecord point = m_classes.value(QStringLiteral("QPoint"));
@@ -498,14 +534,9 @@ void tst_HookQtApi::propertyThroughItsDelegate()
 
 void tst_HookQtApi::freeFunction()
 {
-    QString global;
-    for (auto it = m_classes.cbegin(); it != m_classes.cend() && global.isEmpty(); ++it) {
-        if (it.key() == QLatin1String("Wexel::Global") || it.key().endsWith(QLatin1String("Global")))
-            global = it.key();
-    }
-    QVERIFY(!global.isEmpty());
+    QVERIFY(!m_global.isEmpty());
     const Value rgb = evaluate(QStringLiteral("1193046"));
-    const Value red = invoke(Value(), global, QStringLiteral("qRed"), {rgb});
+    const Value red = invoke(Value(), m_global, QStringLiteral("qRed"), {rgb});
     QVERIFY2(red.id, qPrintable(m_error));
     QCOMPARE(text(red), QStringLiteral("18"));
 }
@@ -538,7 +569,7 @@ void tst_HookQtApi::scriptMessageIsText()
     const QByteArray message("%s%s%n from the script");
     const Value logged = evaluate(QStringLiteral("QMessageLogger().warning('%1')").arg(QLatin1String(message)));
     QVERIFY2(m_error.isEmpty() && logged.id > 0, qPrintable(m_error));
-    QByteArray output;
+    QByteArray &output = m_output;
     QVERIFY2(QTest::qWaitFor([&] {
         output += m_installer.readAll();
         return output.contains(message);
@@ -547,6 +578,205 @@ void tst_HookQtApi::scriptMessageIsText()
     const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
     QVERIFY2(after.id > 0, qPrintable(m_error));
     QCOMPARE(text(after), QStringLiteral("OK"));
+}
+
+// The member of the class or its super classes with these argument
+// classes; "*" takes any.
+const ClassRecord::Member *tst_HookQtApi::member(const QString &cls, const QString &name,
+                                                 const QStringList &arguments) const
+{
+    for (QString c = cls; m_classes.contains(c); c = m_classes.value(c).super) {
+        for (const ClassRecord::Member &m : m_classes.value(c).methods) {
+            if (m.name == name && (arguments == QStringList{QStringLiteral("*")} || m.arguments == arguments))
+                return &m;
+        }
+    }
+    return nullptr;
+}
+
+int tst_HookQtApi::propertyIndex(const QString &cls, const QString &name) const
+{
+    for (QString c = cls; m_classes.contains(c); c = m_classes.value(c).super) {
+        const int index = m_classes.value(c).properties.value(name, -1);
+        if (index >= 0)
+            return index;
+    }
+    return -1;
+}
+
+// What a script could only call into a one-value buffer, with results that
+// stay in the thunk, or to end or damage the installer is not in the class
+// records at all; where a safe form of the same name and arguments exists,
+// it is the only one a runner finds.
+void tst_HookQtApi::unsafeFormsAreLeftOut_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("safeResult");
+    const QStringList any{QStringLiteral("*")};
+    const QStringList length{QStringLiteral("int64")};
+    const auto row = [](const char *tag, const char *cls, const char *name, const QStringList &arguments,
+                        const char *safe) {
+        QTest::newRow(tag) << QString::fromLatin1(cls) << QString::fromLatin1(name) << arguments
+                           << QString::fromLatin1(safe);
+    };
+    row("read", "QIODevice", "read", length, "QByteArray");
+    row("readLine", "QIODevice", "readLine", length, "QByteArray");
+    row("peek", "QIODevice", "peek", length, "QByteArray");
+    row("readRawData", "QDataStream", "readRawData", any, "");
+    row("appendToBuffer", "QStringEncoder", "appendToBuffer", any, "");
+    row("getParameterTypes", "QMetaMethod", "getParameterTypes", any, "");
+    row("copyDataTo", "QMatrix4x4", "copyDataTo", any, "");
+    row("unmap", "QFileDevice", "unmap", any, "");
+    row("getRect", "QRect", "getRect", any, "");
+    row("getCoords", "QRect", "getCoords", any, "");
+    row("getRgb", "QColor", "getRgb", any, "");
+    row("getDate", "QDate", "getDate", any, "");
+    row("map to out-parameters", "QTransform", "map", {QStringLiteral("int"), QStringLiteral("int")}, "");
+    row("fatal", "QMessageLogger", "fatal", any, "");
+    row("qFreeAligned", "", "qFreeAligned", any, "");
+    row("qMallocAligned", "", "qMallocAligned", any, "");
+    row("qReallocAligned", "", "qReallocAligned", any, "");
+    row("qBadAlloc", "", "qBadAlloc", any, "");
+    row("qTerminate", "", "qTerminate", any, "");
+    row("qSetGlobalQHashSeed", "", "qSetGlobalQHashSeed", any, "");
+}
+
+void tst_HookQtApi::unsafeFormsAreLeftOut()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, name);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, safeResult);
+    if (cls.isEmpty())
+        cls = m_global;
+    QVERIFY(m_classes.contains(cls));
+    int forms = 0;
+    QString result;
+    for (const ClassRecord::Member &m : m_classes.value(cls).methods) {
+        if (m.name == name && (arguments == QStringList{QStringLiteral("*")} || m.arguments == arguments)) {
+            ++forms;
+            result = m.result;
+        }
+    }
+    QCOMPARE(forms, safeResult.isEmpty() ? 0 : 1);
+    QCOMPARE(result, safeResult);
+}
+
+// Reading 64 KiB from a buffer gives the bytes as a new QByteArray.
+void tst_HookQtApi::readIntoNewBytes_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("length");
+    QTest::newRow("read") << QStringLiteral("read") << QStringLiteral("65536");
+    // A line of any length: the bytes have no line end.
+    QTest::newRow("readLine") << QStringLiteral("readLine") << QStringLiteral("0");
+    QTest::newRow("peek") << QStringLiteral("peek") << QStringLiteral("65536");
+}
+
+void tst_HookQtApi::readIntoNewBytes()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, length);
+    const Value buffer = evaluate(QStringLiteral("QBuffer()"));
+    QVERIFY2(buffer.id > 0, qPrintable(m_error));
+    const Value bytes = evaluate(QStringLiteral("QByteArray:'abcd'.repeated(16384)"));
+    QVERIFY2(bytes.id > 0, qPrintable(m_error));
+    invoke(buffer, buffer.cls, QStringLiteral("setData"), {bytes});
+    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+    QCOMPARE(text(invoke(buffer, buffer.cls, QStringLiteral("open"), {evaluate(QStringLiteral("1"))})),
+             QStringLiteral("true"));
+    const Value read = invoke(buffer, buffer.cls, method, {evaluate(length)});
+    QVERIFY2(read.id > 0, qPrintable(m_error));
+    QCOMPARE(read.cls, QStringLiteral("QByteArray"));
+    QCOMPARE(text(invoke(read, read.cls, QStringLiteral("size"), {})), QStringLiteral("65536"));
+    QCOMPARE(m_installer.state(), QProcess::Running);
+}
+
+// A member on a value that fails its class's own validity check is refused
+// with the reason; the installer goes on serving.
+void tst_HookQtApi::invalidValuesAreRefused_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("reason");
+    const auto row = [](const char *expression, const char *reason) {
+        QTest::newRow(expression) << QString::fromUtf8(expression) << QString::fromUtf8(reason);
+    };
+    row("QLatin1String().back()", "the string is empty");
+    row("QString().back()", "the string is empty");
+    row("QByteArray().front()", "the array is empty");
+    row("QCborArray().takeLast()", "the array is empty");
+    row("QTextLine().ascent()", "the line is not valid");
+    row("QTextLine().descent()", "the line is not valid");
+    row("QTextInlineObject().textPosition()", "the inline object is not valid");
+    row("QTextTableCell().begin()", "the cell is not valid");
+    row("QTextTableCell().columnSpan()", "the cell is not valid");
+    row("QTextTableCell().tableCellFormatIndex()", "the cell is not valid");
+    row("QTextCursor().document()", "the cursor is null");
+    row("QCborStreamReader().toDouble()", "the reader is not at a double");
+    // A length past the end of the script's text.
+    row("QByteArray().append('abc', 4096)", "len is longer than the text given");
+}
+
+void tst_HookQtApi::invalidValuesAreRefused()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, reason);
+    const Value refused = evaluate(expression);
+    QCOMPARE(refused.id, 0);
+    QVERIFY2(m_error.contains(QLatin1String(" gave nothing: ")) && m_error.contains(reason), qPrintable(m_error));
+    QCOMPARE(m_installer.state(), QProcess::Running);
+    const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
+    QVERIFY2(after.id > 0, qPrintable(m_error));
+    QCOMPARE(text(after), QStringLiteral("OK"));
+}
+
+// Public data members read as properties, bit-fields by value, and the
+// writable ones take a new value.
+void tst_HookQtApi::dataMembersAreProperties_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("style option's rectangle") << "QStyleOption()" << "rect" << "QRect" << "";
+    QTest::newRow("style option's version") << "QStyleOption()" << "version" << "int" << "1";
+    QTest::newRow("style option's state") << "QStyleOption()" << "state" << "int" << "0";
+    QTest::newRow("button option's type") << "QStyleOptionButton()" << "type" << "int" << "2";
+    QTest::newRow("button option's text") << "QStyleOptionButton()" << "text" << "QString" << "";
+    QTest::newRow("widget data's rectangle") << "QWidgetData()" << "crect" << "QRect" << "";
+    QTest::newRow("widget data's bit-field") << "QWidgetData()" << "in_show" << "int" << "0";
+}
+
+void tst_HookQtApi::dataMembersAreProperties()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, property);
+    QFETCH(QString, cls);
+    QFETCH(QString, expected);
+    const Value value = evaluate(object);
+    QVERIFY2(value.id > 0, qPrintable(m_error));
+    const int index = propertyIndex(value.cls, property);
+    QVERIFY2(index >= 0, qPrintable(property));
+    const Value read = wire(reply(QStringLiteral("getProperty"), {value.id, index}));
+    QVERIFY2(read.id > 0, qPrintable(reply(QStringLiteral("getLastError"), {}).toString()));
+    QCOMPARE(read.cls, cls);
+    if (!expected.isEmpty())
+        QCOMPARE(text(read), expected);
+    if (cls == QLatin1String("QString")) {
+        const Value go = evaluate(QStringLiteral("QString:'Go'"));
+        QVERIFY(reply(QStringLiteral("setProperty"), {value.id, index, go.id}).toBool());
+        QCOMPARE(text(wire(reply(QStringLiteral("getProperty"), {value.id, index}))), QStringLiteral("Go"));
+    }
+}
+
+// Every property of the class records names a class the hook knows: reading
+// the records leaves no complaint in the installer's output.
+void tst_HookQtApi::propertyTypesAreKnown()
+{
+    m_output += m_installer.readAll();
+    QVERIFY2(!m_output.contains("has unknown type"), m_output.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_HookQtApi)

@@ -79,6 +79,21 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
     return object;
 }
 
+// The refusal a thunk left for the call that ran it; calls run on the
+// thread the hook serves.
+thread_local const char *pendingRefusal = nullptr;
+
+// True when the thunk just run refused; its message is the last error.
+bool refused()
+{
+    const char *message = pendingRefusal;
+    if (!message)
+        return false;
+    pendingRefusal = nullptr;
+    Inspector::self()->setError(QString::fromUtf8(message));
+    return true;
+}
+
 // Every value argument must have an address to read; pointers may be null.
 bool argumentsPresent(const TypeSpec *specs, int count, void **args)
 {
@@ -172,7 +187,7 @@ BindingClass::BindingClass(const char *name, const Tables &tables)
 {
     setNumConstructors(tables.numConstructors);
     setNumMethods(tables.numMethods);
-    setNumProperties(tables.isQObject ? 1 : 0);
+    setNumProperties((tables.isQObject ? 1 : 0) + tables.numFields);
     setNumEvents(0);
     setNumEnums(tables.numEnums);
 }
@@ -223,6 +238,15 @@ Method *BindingClass::createMethod(int index) const
 
 Property *BindingClass::createProperty(int index) const
 {
+    const int field = index - superClassOffset(PropertyOffset) - (d->tables.isQObject ? 1 : 0);
+    if (field >= 0 && field < d->tables.numFields) {
+        const FieldRow &row = d->tables.fields[field];
+        TypeSpec spec[MaxArguments + 1];
+        row.describe(spec);
+        return new Property(this, Argument(classOf(spec[0]), ObjectAttribute(spec[0].flags, 0)),
+                            QString::fromLatin1(row.name),
+                            Property::Readable | Property::Stored | (row.set ? Property::Writable : 0u), index);
+    }
     if (!d->tables.isQObject || index != superClassOffset(PropertyOffset))
         return nullptr;
     return new Property(this, Argument(knownClass(QStringLiteral("QMetaObject")), 0, 0),
@@ -270,7 +294,10 @@ SharedPtr<Object> BindingClass::invoke(int index, void *data, void **args, const
     row.describe(specs);
     if ((!row.isStatic && !data) || !argumentsPresent(specs, row.arguments, args))
         return SharedPtr<Object>();
-    return wrapResult(name(), row.name, specs[0], row.thunk(data, args), returnType);
+    void *value = row.thunk(data, args);
+    if (refused())
+        return SharedPtr<Object>();
+    return wrapResult(name(), row.name, specs[0], value, returnType);
 }
 
 SharedPtr<Object> BindingClass::construct(int index, void **args) const
@@ -282,13 +309,25 @@ SharedPtr<Object> BindingClass::construct(int index, void **args) const
     row.describe(specs);
     if (!argumentsPresent(specs, row.arguments, args))
         return SharedPtr<Object>();
-    SharedPtr<Object> object = wrap(row.thunk(nullptr, args), ObjectAttribute::Pointer());
+    void *value = row.thunk(nullptr, args);
+    if (refused())
+        return SharedPtr<Object>();
+    SharedPtr<Object> object = wrap(value, ObjectAttribute::Pointer());
     object->setAutoDelete(true);
     return object;
 }
 
-SharedPtr<Object> BindingClass::getProperty(int index, void *, const Class *) const
+SharedPtr<Object> BindingClass::getProperty(int index, void *data, const Class *type) const
 {
+    const int field = index - superClassOffset(PropertyOffset) - (d->tables.isQObject ? 1 : 0);
+    if (field >= 0 && field < d->tables.numFields) {
+        const FieldRow &row = d->tables.fields[field];
+        if (!data)
+            return SharedPtr<Object>();
+        TypeSpec spec[MaxArguments + 1];
+        row.describe(spec);
+        return wrapResult(name(), row.name, spec[0], row.get(data, nullptr), type);
+    }
     const QMetaObject *meta = d->tables.metaObject;
     const Class *metaClass = knownClass(QStringLiteral("QMetaObject"));
     if (!d->tables.isQObject || !meta || !metaClass || index != superClassOffset(PropertyOffset))
@@ -296,6 +335,16 @@ SharedPtr<Object> BindingClass::getProperty(int index, void *, const Class *) co
     SharedPtr<Object> object = metaClass->wrap(new QMetaObject(*meta), ObjectAttribute::Value());
     object->setAutoDelete(true);
     return object;
+}
+
+bool BindingClass::setProperty(int index, void *data, void *value) const
+{
+    const int field = index - superClassOffset(PropertyOffset) - (d->tables.isQObject ? 1 : 0);
+    if (field < 0 || field >= d->tables.numFields || !d->tables.fields[field].set || !data || !value)
+        return false;
+    void *args[] = {value};
+    d->tables.fields[field].set(data, args);
+    return true;
 }
 
 void BindingClass::deleteObjectData(void *data, const ObjectAttribute &attribute) const
@@ -339,6 +388,12 @@ const PropertyDeclaration *BindingPropertyDelegate::propertyDeclaration(int i)
     return i >= 0 && i < m_count ? m_declarations[i] : nullptr;
 }
 
+void *Binding::refuse(const char *message)
+{
+    pendingRefusal = message;
+    return nullptr;
+}
+
 void Binding::addFunction(const char *name, FunctionCall call, Describe describe, int arguments)
 {
     auto *global = static_cast<GlobalClass *>(const_cast<Class *>(Inspector::self()->globalClass()));
@@ -363,7 +418,10 @@ SharedPtr<Object> Binding::callFunction(const char *name, Thunk thunk, Describe 
     describe(specs);
     if (!argumentsPresent(specs, arguments, args))
         return SharedPtr<Object>();
-    return wrapResult("Global", name, specs[0], thunk(nullptr, args), returnType);
+    void *value = thunk(nullptr, args);
+    if (refused())
+        return SharedPtr<Object>();
+    return wrapResult("Global", name, specs[0], value, returnType);
 }
 
 } // namespace Wexel

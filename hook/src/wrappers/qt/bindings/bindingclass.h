@@ -65,6 +65,16 @@ struct EnumRow
     bool isMask;
 };
 
+// A public data member: get gives a copy of it, set (null for a const one)
+// takes the new value as its one argument.
+struct FieldRow
+{
+    const char *name;
+    Thunk get;
+    Thunk set;
+    Describe describe;
+};
+
 struct PropertyRow
 {
     const char *type;
@@ -89,9 +99,16 @@ struct Tables
     int numMethods = 0;
     const EnumRow *enums = nullptr;
     int numEnums = 0;
+    const FieldRow *fields = nullptr;
+    int numFields = 0;
     void (*destroy)(void *data, bool array) = nullptr;
     bool (*equal)(const void *a, const void *b) = nullptr;
 };
+
+// A thunk's refusal of a call its object or arguments cannot take (an
+// invalid value, a length past the text): the call gives no object and the
+// message becomes the runner's last error. Returns the thunk's null result.
+void *refuse(const char *message);
 
 // A free function of a Qt header as a global script method: call runs it
 // through callFunction with its own thunk and description.
@@ -120,6 +137,7 @@ public:
     SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
     SharedPtr<Object> construct(int index, void **args) const override;
     SharedPtr<Object> getProperty(int index, void *data, const Class *type) const override;
+    bool setProperty(int index, void *data, void *value) const override;
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
     bool compare(SharedPtr<Object> a, SharedPtr<Object> b) const override;
 

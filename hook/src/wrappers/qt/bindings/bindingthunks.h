@@ -6,12 +6,22 @@
 
 #include "bindingclass.h"
 
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QFlags>
+#include <QLatin1StringView>
 #include <QMetaType>
 #include <QModelIndex>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QString>
+#include <QStringView>
+#include <QUtf8StringView>
+#include <QtGui/qtguiglobal.h>
+#if QT_CONFIG(opengl)
+#include <QOpenGLFunctions>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -70,6 +80,37 @@ template<typename T, typename P = std::remove_cv_t<std::remove_pointer_t<T>>>
 constexpr bool IsOpaquePointer =
     std::is_pointer_v<T> && (std::is_void_v<P> || std::is_same_v<P, unsigned char> || !IsComplete<P>::value);
 
+#if QT_CONFIG(opengl)
+// A QOpenGLFunctions calls through the table initializeOpenGLFunctions()
+// resolves for a current context; before that every entry point is null.
+struct OpenGLFunctionsAccess : QOpenGLFunctions
+{
+    static bool resolved(const QOpenGLFunctions *f) { return f->*(&OpenGLFunctionsAccess::d_ptr) != nullptr; }
+};
+inline bool glResolved(const QOpenGLFunctions *f)
+{
+    return OpenGLFunctionsAccess::resolved(f);
+}
+#endif
+
+// A view parameter takes the value class a script holds: the view refers to
+// the script's QString or QByteArray, which lives for the call.
+template<typename T>
+constexpr bool IsStringView = std::is_same_v<T, QStringView> || std::is_same_v<T, QAnyStringView>;
+template<typename T>
+constexpr bool IsByteView =
+    std::is_same_v<T, QByteArrayView> || std::is_same_v<T, QLatin1StringView> || std::is_same_v<T, QUtf8StringView>;
+
+// A QAnyStringView parameter offered a second time, for UTF-8 bytes: the
+// view refers to the script's QByteArray.
+struct Utf8Text
+{
+};
+inline QAnyStringView utf8View(void *p)
+{
+    return QAnyStringView(QUtf8StringView(*static_cast<const QByteArray *>(p)));
+}
+
 template<typename T>
 const char *metaTypeName()
 {
@@ -124,13 +165,27 @@ TypeSpec typeSpec()
     }
 }
 
+// How a parameter of type T takes its argument: as typeSpec says, a view
+// as the value class it views.
+template<typename T>
+TypeSpec parameterSpec()
+{
+    using D = Plain<T>;
+    if constexpr (IsStringView<D>)
+        return {TypeSpec::Named, "QString", 0, 0, nullptr};
+    else if constexpr (IsByteView<D> || std::is_same_v<D, Utf8Text>)
+        return {TypeSpec::Named, "QByteArray", 0, 0, nullptr};
+    else
+        return typeSpec<T>();
+}
+
 template<typename R, typename... A>
 void describe(TypeSpec *out)
 {
     static_assert(sizeof...(A) <= MaxArguments, "the callers' description arrays hold MaxArguments");
     out[0] = typeSpec<R>();
     int k = 1;
-    ((out[k++] = typeSpec<A>()), ...);
+    ((out[k++] = parameterSpec<A>()), ...);
     (void)k;
 }
 
@@ -171,6 +226,10 @@ decltype(auto) native(void *p)
         return static_cast<D>(p);
     } else if constexpr (IsModelIndex<D>) {
         return QModelIndex(*static_cast<const QPersistentModelIndex *>(p));
+    } else if constexpr (IsStringView<D>) {
+        return D(*static_cast<const QString *>(p));
+    } else if constexpr (IsByteView<D>) {
+        return D(*static_cast<const QByteArray *>(p));
     } else {
         return static_cast<D &>(*static_cast<D *>(p));
     }

@@ -18,54 +18,42 @@ void *f_qglobal_2(void *o, void **a) { (void)o; (void)a; return give(::qRound64(
 SharedPtr<Object> g_qglobal_2(void **a, const Class *c) { return callFunction("qRound64", &f_qglobal_2, &describe<long long, double>, 1, a, c); }
 void *f_qglobal_3(void *o, void **a) { (void)o; (void)a; return give(::qRound64(native<float>(a[0]))); }
 SharedPtr<Object> g_qglobal_3(void **a, const Class *c) { return callFunction("qRound64", &f_qglobal_3, &describe<long long, float>, 1, a, c); }
-void *f_qglobal_4(void *o, void **a) { (void)o; (void)a; ::qTerminate(); return nullptr; }
-SharedPtr<Object> g_qglobal_4(void **a, const Class *c) { return callFunction("qTerminate", &f_qglobal_4, &describe<void>, 0, a, c); }
-void *f_qglobal_5(void *o, void **a) { (void)o; (void)a; return give(::qSharedBuild()); }
-SharedPtr<Object> g_qglobal_5(void **a, const Class *c) { return callFunction("qSharedBuild", &f_qglobal_5, &describe<bool>, 0, a, c); }
-void *f_qglobal_6(void *o, void **a) { (void)o; (void)a; ::qBadAlloc(); return nullptr; }
-SharedPtr<Object> g_qglobal_6(void **a, const Class *c) { return callFunction("qBadAlloc", &f_qglobal_6, &describe<void>, 0, a, c); }
-void *f_qglobal_7(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyCompare(native<double>(a[0]), native<double>(a[1]))); }
-SharedPtr<Object> g_qglobal_7(void **a, const Class *c) { return callFunction("qFuzzyCompare", &f_qglobal_7, &describe<bool, double, double>, 2, a, c); }
-void *f_qglobal_8(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyCompare(native<float>(a[0]), native<float>(a[1]))); }
-SharedPtr<Object> g_qglobal_8(void **a, const Class *c) { return callFunction("qFuzzyCompare", &f_qglobal_8, &describe<bool, float, float>, 2, a, c); }
-void *f_qglobal_9(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyIsNull(native<double>(a[0]))); }
-SharedPtr<Object> g_qglobal_9(void **a, const Class *c) { return callFunction("qFuzzyIsNull", &f_qglobal_9, &describe<bool, double>, 1, a, c); }
-void *f_qglobal_10(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyIsNull(native<float>(a[0]))); }
-SharedPtr<Object> g_qglobal_10(void **a, const Class *c) { return callFunction("qFuzzyIsNull", &f_qglobal_10, &describe<bool, float>, 1, a, c); }
-void *f_qglobal_11(void *o, void **a) { (void)o; (void)a; return give(::qIsNull(native<double>(a[0]))); }
-SharedPtr<Object> g_qglobal_11(void **a, const Class *c) { return callFunction("qIsNull", &f_qglobal_11, &describe<bool, double>, 1, a, c); }
-void *f_qglobal_12(void *o, void **a) { (void)o; (void)a; return give(::qIsNull(native<float>(a[0]))); }
-SharedPtr<Object> g_qglobal_12(void **a, const Class *c) { return callFunction("qIsNull", &f_qglobal_12, &describe<bool, float>, 1, a, c); }
-void *f_qglobal_13(void *o, void **a) { (void)o; (void)a; return give(::qMallocAligned(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qglobal_13(void **a, const Class *c) { return callFunction("qMallocAligned", &f_qglobal_13, &describe<void *, unsigned long, unsigned long>, 2, a, c); }
-void *f_qglobal_14(void *o, void **a) { (void)o; (void)a; return give(::qReallocAligned(native<void *>(a[0]), native<unsigned long>(a[1]), native<unsigned long>(a[2]), native<unsigned long>(a[3]))); }
-SharedPtr<Object> g_qglobal_14(void **a, const Class *c) { return callFunction("qReallocAligned", &f_qglobal_14, &describe<void *, void *, unsigned long, unsigned long, unsigned long>, 4, a, c); }
-void *f_qglobal_15(void *o, void **a) { (void)o; (void)a; ::qFreeAligned(native<void *>(a[0])); return nullptr; }
-SharedPtr<Object> g_qglobal_15(void **a, const Class *c) { return callFunction("qFreeAligned", &f_qglobal_15, &describe<void, void *>, 1, a, c); }
-void *f_qglobal_16(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_16(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_16, &describe<QString, const char *>, 1, a, c); }
-void *f_qglobal_17(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]), native<const QString &>(a[1]))); }
-SharedPtr<Object> g_qglobal_17(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_17, &describe<QString, const char *, const QString &>, 2, a, c); }
-void *f_qglobal_18(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsEmpty(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_18(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsEmpty", &f_qglobal_18, &describe<bool, const char *>, 1, a, c); }
-void *f_qglobal_19(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsSet(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_19(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsSet", &f_qglobal_19, &describe<bool, const char *>, 1, a, c); }
-void *f_qglobal_20(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qglobal_20(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_20, &describe<int, const char *>, 1, a, c); }
-void *f_qglobal_21(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]), &out1)); }
-SharedPtr<Object> g_qglobal_21(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_21, &describe<int, const char *>, 1, a, c); }
-void *f_qglobal_22(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<double>(a[0]))); }
-SharedPtr<Object> g_qglobal_22(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_22, &describe<int, double>, 1, a, c); }
-void *f_qglobal_23(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<float>(a[0]))); }
-SharedPtr<Object> g_qglobal_23(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_23, &describe<int, float>, 1, a, c); }
+void *f_qglobal_4(void *o, void **a) { (void)o; (void)a; return give(::qSharedBuild()); }
+SharedPtr<Object> g_qglobal_4(void **a, const Class *c) { return callFunction("qSharedBuild", &f_qglobal_4, &describe<bool>, 0, a, c); }
+void *f_qglobal_5(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyCompare(native<double>(a[0]), native<double>(a[1]))); }
+SharedPtr<Object> g_qglobal_5(void **a, const Class *c) { return callFunction("qFuzzyCompare", &f_qglobal_5, &describe<bool, double, double>, 2, a, c); }
+void *f_qglobal_6(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyCompare(native<float>(a[0]), native<float>(a[1]))); }
+SharedPtr<Object> g_qglobal_6(void **a, const Class *c) { return callFunction("qFuzzyCompare", &f_qglobal_6, &describe<bool, float, float>, 2, a, c); }
+void *f_qglobal_7(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyIsNull(native<double>(a[0]))); }
+SharedPtr<Object> g_qglobal_7(void **a, const Class *c) { return callFunction("qFuzzyIsNull", &f_qglobal_7, &describe<bool, double>, 1, a, c); }
+void *f_qglobal_8(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyIsNull(native<float>(a[0]))); }
+SharedPtr<Object> g_qglobal_8(void **a, const Class *c) { return callFunction("qFuzzyIsNull", &f_qglobal_8, &describe<bool, float>, 1, a, c); }
+void *f_qglobal_9(void *o, void **a) { (void)o; (void)a; return give(::qIsNull(native<double>(a[0]))); }
+SharedPtr<Object> g_qglobal_9(void **a, const Class *c) { return callFunction("qIsNull", &f_qglobal_9, &describe<bool, double>, 1, a, c); }
+void *f_qglobal_10(void *o, void **a) { (void)o; (void)a; return give(::qIsNull(native<float>(a[0]))); }
+SharedPtr<Object> g_qglobal_10(void **a, const Class *c) { return callFunction("qIsNull", &f_qglobal_10, &describe<bool, float>, 1, a, c); }
+void *f_qglobal_11(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_11(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_11, &describe<QString, const char *>, 1, a, c); }
+void *f_qglobal_12(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariable(native<const char *>(a[0]), native<const QString &>(a[1]))); }
+SharedPtr<Object> g_qglobal_12(void **a, const Class *c) { return callFunction("qEnvironmentVariable", &f_qglobal_12, &describe<QString, const char *, const QString &>, 2, a, c); }
+void *f_qglobal_13(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsEmpty(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_13(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsEmpty", &f_qglobal_13, &describe<bool, const char *>, 1, a, c); }
+void *f_qglobal_14(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIsSet(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_14(void **a, const Class *c) { return callFunction("qEnvironmentVariableIsSet", &f_qglobal_14, &describe<bool, const char *>, 1, a, c); }
+void *f_qglobal_15(void *o, void **a) { (void)o; (void)a; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]))); }
+SharedPtr<Object> g_qglobal_15(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_15, &describe<int, const char *>, 1, a, c); }
+void *f_qglobal_16(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(::qEnvironmentVariableIntValue(native<const char *>(a[0]), &out1)); }
+SharedPtr<Object> g_qglobal_16(void **a, const Class *c) { return callFunction("qEnvironmentVariableIntValue", &f_qglobal_16, &describe<int, const char *>, 1, a, c); }
+void *f_qglobal_17(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<double>(a[0]))); }
+SharedPtr<Object> g_qglobal_17(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_17, &describe<int, double>, 1, a, c); }
+void *f_qglobal_18(void *o, void **a) { (void)o; (void)a; return give(::qIntCast(native<float>(a[0]))); }
+SharedPtr<Object> g_qglobal_18(void **a, const Class *c) { return callFunction("qIntCast", &f_qglobal_18, &describe<int, float>, 1, a, c); }
 void *f_qlogging_0(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning(native<int>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
 SharedPtr<Object> g_qlogging_0(void **a, const Class *c) { return callFunction("qErrnoWarning", &f_qlogging_0, &describe<void, int, const char *>, 2, a, c); }
 void *f_qlogging_1(void *o, void **a) { (void)o; (void)a; ::qErrnoWarning("%s", native<const char *>(a[0])); return nullptr; }
 SharedPtr<Object> g_qlogging_1(void **a, const Class *c) { return callFunction("qErrnoWarning", &f_qlogging_1, &describe<void, const char *>, 1, a, c); }
-void *f_qlogging_2(void *o, void **a) { (void)o; (void)a; ::qSetMessagePattern(native<const QString &>(a[0])); return nullptr; }
-SharedPtr<Object> g_qlogging_2(void **a, const Class *c) { return callFunction("qSetMessagePattern", &f_qlogging_2, &describe<void, const QString &>, 1, a, c); }
-void *f_qlogging_3(void *o, void **a) { (void)o; (void)a; return give(::qFormatLogMessage(native<QtMsgType>(a[0]), native<const QMessageLogContext &>(a[1]), native<const QString &>(a[2]))); }
-SharedPtr<Object> g_qlogging_3(void **a, const Class *c) { return callFunction("qFormatLogMessage", &f_qlogging_3, &describe<QString, QtMsgType, const QMessageLogContext &, const QString &>, 3, a, c); }
+void *f_qlogging_2(void *o, void **a) { (void)o; (void)a; return give(::qFormatLogMessage(native<QtMsgType>(a[0]), native<const QMessageLogContext &>(a[1]), native<const QString &>(a[2]))); }
+SharedPtr<Object> g_qlogging_2(void **a, const Class *c) { return callFunction("qFormatLogMessage", &f_qlogging_2, &describe<QString, QtMsgType, const QMessageLogContext &, const QString &>, 3, a, c); }
 void *f_qnumeric_0(void *o, void **a) { (void)o; (void)a; return give(::qIsInf(native<double>(a[0]))); }
 SharedPtr<Object> g_qnumeric_0(void **a, const Class *c) { return callFunction("qIsInf", &f_qnumeric_0, &describe<bool, double>, 1, a, c); }
 void *f_qnumeric_1(void *o, void **a) { (void)o; (void)a; return give(::qIsNaN(native<double>(a[0]))); }
@@ -92,8 +80,6 @@ void *f_qnumeric_11(void *o, void **a) { (void)o; (void)a; return give(::qFloatD
 SharedPtr<Object> g_qnumeric_11(void **a, const Class *c) { return callFunction("qFloatDistance", &f_qnumeric_11, &describe<unsigned int, float, float>, 2, a, c); }
 void *f_qnumeric_12(void *o, void **a) { (void)o; (void)a; return give(::qFloatDistance(native<double>(a[0]), native<double>(a[1]))); }
 SharedPtr<Object> g_qnumeric_12(void **a, const Class *c) { return callFunction("qFloatDistance", &f_qnumeric_12, &describe<unsigned long long, double, double>, 2, a, c); }
-void *f_qobjectdefs_0(void *o, void **a) { (void)o; (void)a; return give(::qFlagLocation(native<const char *>(a[0]))); }
-SharedPtr<Object> g_qobjectdefs_0(void **a, const Class *c) { return callFunction("qFlagLocation", &f_qobjectdefs_0, &describe<const char *, const char *>, 1, a, c); }
 void *f_qbytearrayalgorithms_0(void *o, void **a) { (void)o; (void)a; return give(::qChecksum(native<QByteArrayView>(a[0]))); }
 SharedPtr<Object> g_qbytearrayalgorithms_0(void **a, const Class *c) { return callFunction("qChecksum", &f_qbytearrayalgorithms_0, &describe<unsigned short, QByteArrayView>, 1, a, c); }
 void *f_qbytearrayalgorithms_1(void *o, void **a) { (void)o; (void)a; return give(::qChecksum(native<QByteArrayView>(a[0]), native<Qt::ChecksumType>(a[1]))); }
@@ -116,108 +102,106 @@ void *f_qbytearray_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(
 SharedPtr<Object> g_qbytearray_7(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_7, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2, a, c); }
 void *f_qhashfunctions_0(void *o, void **a) { (void)o; (void)a; return give(::qGlobalQHashSeed()); }
 SharedPtr<Object> g_qhashfunctions_0(void **a, const Class *c) { return callFunction("qGlobalQHashSeed", &f_qhashfunctions_0, &describe<int>, 0, a, c); }
-void *f_qhashfunctions_1(void *o, void **a) { (void)o; (void)a; ::qSetGlobalQHashSeed(native<int>(a[0])); return nullptr; }
-SharedPtr<Object> g_qhashfunctions_1(void **a, const Class *c) { return callFunction("qSetGlobalQHashSeed", &f_qhashfunctions_1, &describe<void, int>, 1, a, c); }
-void *f_qhashfunctions_2(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_2(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_3(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]), native<unsigned long>(a[2]))); }
-SharedPtr<Object> g_qhashfunctions_3(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_3, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3, a, c); }
-void *f_qhashfunctions_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_4(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_4, &describe<unsigned long, char>, 1, a, c); }
-void *f_qhashfunctions_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_5(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_5, &describe<unsigned long, char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_6(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_6, &describe<unsigned long, unsigned char>, 1, a, c); }
-void *f_qhashfunctions_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_7(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_7, &describe<unsigned long, unsigned char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_8(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_8(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_8, &describe<unsigned long, signed char>, 1, a, c); }
-void *f_qhashfunctions_9(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_9(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_9, &describe<unsigned long, signed char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_10(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_10(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_10, &describe<unsigned long, unsigned short>, 1, a, c); }
-void *f_qhashfunctions_11(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_11(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_11, &describe<unsigned long, unsigned short, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_12(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_12(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_12, &describe<unsigned long, short>, 1, a, c); }
-void *f_qhashfunctions_13(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_13(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_13, &describe<unsigned long, short, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_14(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_14(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_14, &describe<unsigned long, unsigned int>, 1, a, c); }
-void *f_qhashfunctions_15(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_15(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_15, &describe<unsigned long, unsigned int, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_16(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_16(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_16, &describe<unsigned long, int>, 1, a, c); }
-void *f_qhashfunctions_17(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_17(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_17, &describe<unsigned long, int, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_18(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_18(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_18, &describe<unsigned long, unsigned long>, 1, a, c); }
-void *f_qhashfunctions_19(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_19(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_19, &describe<unsigned long, unsigned long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_20(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_20(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_20, &describe<unsigned long, long>, 1, a, c); }
-void *f_qhashfunctions_21(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_21(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_21, &describe<unsigned long, long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_22(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_22(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_22, &describe<unsigned long, unsigned long long>, 1, a, c); }
-void *f_qhashfunctions_23(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_23(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_23, &describe<unsigned long, unsigned long long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_24(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_24(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_24, &describe<unsigned long, long long>, 1, a, c); }
-void *f_qhashfunctions_25(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_25(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_25, &describe<unsigned long, long long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_26(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_26(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_26, &describe<unsigned long, float>, 1, a, c); }
-void *f_qhashfunctions_27(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_27(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_27, &describe<unsigned long, float, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_28(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_28(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_28, &describe<unsigned long, double>, 1, a, c); }
-void *f_qhashfunctions_29(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_29(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_29, &describe<unsigned long, double, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_30(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_30(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_30, &describe<unsigned long, wchar_t>, 1, a, c); }
-void *f_qhashfunctions_31(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_31(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_31, &describe<unsigned long, wchar_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_32(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_32(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_32, &describe<unsigned long, char16_t>, 1, a, c); }
-void *f_qhashfunctions_33(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_33(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_33, &describe<unsigned long, char16_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_34(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_34(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_34, &describe<unsigned long, char32_t>, 1, a, c); }
-void *f_qhashfunctions_35(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_35(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_35, &describe<unsigned long, char32_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_36(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_36(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_36, &describe<unsigned long, const QChar>, 1, a, c); }
-void *f_qhashfunctions_37(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_37(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_37, &describe<unsigned long, const QChar, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_38(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_38(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_38, &describe<unsigned long, QByteArrayView>, 1, a, c); }
-void *f_qhashfunctions_39(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_39(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_39, &describe<unsigned long, QByteArrayView, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_40(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_40(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_40, &describe<unsigned long, const QByteArray &>, 1, a, c); }
-void *f_qhashfunctions_41(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_41(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_41, &describe<unsigned long, const QByteArray &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_42(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_42(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_42, &describe<unsigned long, QStringView>, 1, a, c); }
-void *f_qhashfunctions_43(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_43(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_43, &describe<unsigned long, QStringView, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_44(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_44(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_44, &describe<unsigned long, const QString &>, 1, a, c); }
-void *f_qhashfunctions_45(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_45(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_45, &describe<unsigned long, const QString &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_46(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_46(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_46, &describe<unsigned long, const QBitArray &>, 1, a, c); }
-void *f_qhashfunctions_47(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_47(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_47, &describe<unsigned long, const QBitArray &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_48(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_48(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_48, &describe<unsigned long, QLatin1String>, 1, a, c); }
-void *f_qhashfunctions_49(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_49(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_49, &describe<unsigned long, QLatin1String, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_50(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_50(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_50, &describe<unsigned long, QKeyCombination>, 1, a, c); }
-void *f_qhashfunctions_51(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_51(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_51, &describe<unsigned long, QKeyCombination, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_1(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_1(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_1, &describe<unsigned long, const void *, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_2(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]), native<unsigned long>(a[2]))); }
+SharedPtr<Object> g_qhashfunctions_2(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3, a, c); }
+void *f_qhashfunctions_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_3(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_3, &describe<unsigned long, char>, 1, a, c); }
+void *f_qhashfunctions_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_4(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_4, &describe<unsigned long, char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_5(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_5, &describe<unsigned long, unsigned char>, 1, a, c); }
+void *f_qhashfunctions_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_6(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_6, &describe<unsigned long, unsigned char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_7(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_7, &describe<unsigned long, signed char>, 1, a, c); }
+void *f_qhashfunctions_8(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_8(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_8, &describe<unsigned long, signed char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_9(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_9(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_9, &describe<unsigned long, unsigned short>, 1, a, c); }
+void *f_qhashfunctions_10(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_10(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_10, &describe<unsigned long, unsigned short, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_11(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_11(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_11, &describe<unsigned long, short>, 1, a, c); }
+void *f_qhashfunctions_12(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_12(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_12, &describe<unsigned long, short, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_13(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_13(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_13, &describe<unsigned long, unsigned int>, 1, a, c); }
+void *f_qhashfunctions_14(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_14(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_14, &describe<unsigned long, unsigned int, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_15(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_15(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_15, &describe<unsigned long, int>, 1, a, c); }
+void *f_qhashfunctions_16(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_16(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_16, &describe<unsigned long, int, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_17(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_17(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_17, &describe<unsigned long, unsigned long>, 1, a, c); }
+void *f_qhashfunctions_18(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_18(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_18, &describe<unsigned long, unsigned long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_19(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_19(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_19, &describe<unsigned long, long>, 1, a, c); }
+void *f_qhashfunctions_20(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_20(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_20, &describe<unsigned long, long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_21(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_21(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_21, &describe<unsigned long, unsigned long long>, 1, a, c); }
+void *f_qhashfunctions_22(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_22(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_22, &describe<unsigned long, unsigned long long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_23(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_23(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_23, &describe<unsigned long, long long>, 1, a, c); }
+void *f_qhashfunctions_24(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_24(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_24, &describe<unsigned long, long long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_25(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_25(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_25, &describe<unsigned long, float>, 1, a, c); }
+void *f_qhashfunctions_26(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_26(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_26, &describe<unsigned long, float, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_27(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_27(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_27, &describe<unsigned long, double>, 1, a, c); }
+void *f_qhashfunctions_28(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_28(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_28, &describe<unsigned long, double, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_29(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_29(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_29, &describe<unsigned long, wchar_t>, 1, a, c); }
+void *f_qhashfunctions_30(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_30(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_30, &describe<unsigned long, wchar_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_31(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_31(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_31, &describe<unsigned long, char16_t>, 1, a, c); }
+void *f_qhashfunctions_32(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_32(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_32, &describe<unsigned long, char16_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_33(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_33(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_33, &describe<unsigned long, char32_t>, 1, a, c); }
+void *f_qhashfunctions_34(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_34(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_34, &describe<unsigned long, char32_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_35(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_35(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_35, &describe<unsigned long, const QChar>, 1, a, c); }
+void *f_qhashfunctions_36(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_36(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_36, &describe<unsigned long, const QChar, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_37(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_37(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_37, &describe<unsigned long, QByteArrayView>, 1, a, c); }
+void *f_qhashfunctions_38(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_38(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_38, &describe<unsigned long, QByteArrayView, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_39(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_39(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_39, &describe<unsigned long, const QByteArray &>, 1, a, c); }
+void *f_qhashfunctions_40(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_40(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_40, &describe<unsigned long, const QByteArray &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_41(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_41(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_41, &describe<unsigned long, QStringView>, 1, a, c); }
+void *f_qhashfunctions_42(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_42(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_42, &describe<unsigned long, QStringView, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_43(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_43(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_43, &describe<unsigned long, const QString &>, 1, a, c); }
+void *f_qhashfunctions_44(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_44(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_44, &describe<unsigned long, const QString &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_45(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_45(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_45, &describe<unsigned long, const QBitArray &>, 1, a, c); }
+void *f_qhashfunctions_46(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_46(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_46, &describe<unsigned long, const QBitArray &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_47(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_47(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_47, &describe<unsigned long, QLatin1String>, 1, a, c); }
+void *f_qhashfunctions_48(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_48(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_48, &describe<unsigned long, QLatin1String, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_49(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_49(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_49, &describe<unsigned long, QKeyCombination>, 1, a, c); }
+void *f_qhashfunctions_50(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_50(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_50, &describe<unsigned long, QKeyCombination, unsigned long>, 2, a, c); }
 void *f_qalgorithms_0(void *o, void **a) { (void)o; (void)a; return give(::qPopulationCount(native<unsigned int>(a[0]))); }
 SharedPtr<Object> g_qalgorithms_0(void **a, const Class *c) { return callFunction("qPopulationCount", &f_qalgorithms_0, &describe<unsigned int, unsigned int>, 1, a, c); }
 void *f_qalgorithms_1(void *o, void **a) { (void)o; (void)a; return give(::qPopulationCount(native<unsigned char>(a[0]))); }
@@ -272,8 +256,6 @@ void *f_qmetatype_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(n
 SharedPtr<Object> g_qmetatype_0(void **a, const Class *c) { return callFunction("qHash", &f_qmetatype_0, &describe<unsigned long, QMetaType>, 1, a, c); }
 void *f_qmetatype_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QMetaType>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qmetatype_1(void **a, const Class *c) { return callFunction("qHash", &f_qmetatype_1, &describe<unsigned long, QMetaType, unsigned long>, 2, a, c); }
-void *f_qmetatype_3(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPairVariantInterfaceImpl(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qmetatype_3(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPairVariantInterfaceImpl", &f_qmetatype_3, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qobject_0(void *o, void **a) { (void)o; (void)a; return give(::qGetBindingStorage(native<const QObject *>(a[0]))); }
 SharedPtr<Object> g_qobject_0(void **a, const Class *c) { return callFunction("qGetBindingStorage", &f_qobject_0, &describe<const QBindingStorage *, const QObject *>, 1, a, c); }
 void *f_qobject_1(void *o, void **a) { (void)o; (void)a; return give(::qGetBindingStorage(native<QObject *>(a[0]))); }
@@ -294,8 +276,6 @@ void *f_qabstractitemmodel_3(void *o, void **a) { (void)o; (void)a; return give(
 SharedPtr<Object> g_qabstractitemmodel_3(void **a, const Class *c) { return callFunction("qHash", &f_qabstractitemmodel_3, &describe<unsigned long, const QModelIndex &>, 1, a, c); }
 void *f_qabstractitemmodel_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QModelIndex &>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qabstractitemmodel_4(void **a, const Class *c) { return callFunction("qHash", &f_qabstractitemmodel_4, &describe<unsigned long, const QModelIndex &, unsigned long>, 2, a, c); }
-void *f_qabstractitemmodel_5(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QModelIndexList(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qabstractitemmodel_5(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QModelIndexList", &f_qabstractitemmodel_5, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qcoreapplication_0(void *o, void **a) { (void)o; (void)a; return give(::qAppName()); }
 SharedPtr<Object> g_qcoreapplication_0(void **a, const Class *c) { return callFunction("qAppName", &f_qcoreapplication_0, &describe<QString>, 0, a, c); }
 void *f_qlocale_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QLocale &>(a[0]))); }
@@ -322,8 +302,6 @@ void *f_qcborcommon_2(void *o, void **a) { (void)o; (void)a; return give(::qHash
 SharedPtr<Object> g_qcborcommon_2(void **a, const Class *c) { return callFunction("qHash", &f_qcborcommon_2, &describe<unsigned long, QCborTag>, 1, a, c); }
 void *f_qcborcommon_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QCborTag>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qcborcommon_3(void **a, const Class *c) { return callFunction("qHash", &f_qcborcommon_3, &describe<unsigned long, QCborTag, unsigned long>, 2, a, c); }
-void *f_qcborcommon_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QCborTag(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qcborcommon_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QCborTag", &f_qcborcommon_4, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qregularexpression_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QRegularExpression &>(a[0]))); }
 SharedPtr<Object> g_qregularexpression_0(void **a, const Class *c) { return callFunction("qHash", &f_qregularexpression_0, &describe<unsigned long, const QRegularExpression &>, 1, a, c); }
 void *f_qregularexpression_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QRegularExpression &>(a[0]), native<unsigned long>(a[1]))); }
@@ -348,20 +326,10 @@ void *f_qcbormap_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(na
 SharedPtr<Object> g_qcbormap_0(void **a, const Class *c) { return callFunction("qHash", &f_qcbormap_0, &describe<unsigned long, const QCborMap &>, 1, a, c); }
 void *f_qcbormap_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QCborMap &>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qcbormap_1(void **a, const Class *c) { return callFunction("qHash", &f_qcbormap_1, &describe<unsigned long, const QCborMap &, unsigned long>, 2, a, c); }
-void *f_qfloat16_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_qfloat16(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qfloat16_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_qfloat16", &f_qfloat16_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qdeadlinetimer_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QDeadlineTimer(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qdeadlinetimer_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QDeadlineTimer", &f_qdeadlinetimer_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qfileinfo_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QFileInfo(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qfileinfo_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QFileInfo", &f_qfileinfo_0, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qendian_0(void *o, void **a) { (void)o; (void)a; return give(::qFromLittleEndian(native<const void *>(a[0]))); }
 SharedPtr<Object> g_qendian_0(void **a, const Class *c) { return callFunction("qFromLittleEndian", &f_qendian_0, &describe<unsigned char, const void *>, 1, a, c); }
 void *f_qendian_1(void *o, void **a) { (void)o; (void)a; return give(::qFromLittleEndian(native<const void *>(a[0]))); }
 SharedPtr<Object> g_qendian_1(void **a, const Class *c) { return callFunction("qFromLittleEndian", &f_qendian_1, &describe<signed char, const void *>, 1, a, c); }
-void *f_qitemselectionmodel_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QItemSelectionRange(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qitemselectionmodel_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QItemSelectionRange", &f_qitemselectionmodel_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qitemselectionmodel_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QItemSelection(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qitemselectionmodel_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QItemSelection", &f_qitemselectionmodel_2, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qjsonvalue_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QJsonValue &>(a[0]))); }
 SharedPtr<Object> g_qjsonvalue_0(void **a, const Class *c) { return callFunction("qHash", &f_qjsonvalue_0, &describe<unsigned long, const QJsonValue &>, 1, a, c); }
 void *f_qjsonvalue_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QJsonValue &>(a[0]), native<unsigned long>(a[1]))); }
@@ -382,10 +350,6 @@ void *f_qversionnumber_2(void *o, void **a) { (void)o; (void)a; return give(::qH
 SharedPtr<Object> g_qversionnumber_2(void **a, const Class *c) { return callFunction("qHash", &f_qversionnumber_2, &describe<unsigned long, const QTypeRevision &>, 1, a, c); }
 void *f_qversionnumber_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QTypeRevision &>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qversionnumber_3(void **a, const Class *c) { return callFunction("qHash", &f_qversionnumber_3, &describe<unsigned long, const QTypeRevision &, unsigned long>, 2, a, c); }
-void *f_qversionnumber_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QVersionNumber(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qversionnumber_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QVersionNumber", &f_qversionnumber_4, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qversionnumber_6(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QTypeRevision(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qversionnumber_6(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QTypeRevision", &f_qversionnumber_6, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qpoint_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QPoint>(a[0]))); }
 SharedPtr<Object> g_qpoint_0(void **a, const Class *c) { return callFunction("qHash", &f_qpoint_0, &describe<unsigned long, QPoint>, 1, a, c); }
 void *f_qpoint_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QPoint>(a[0]), native<unsigned long>(a[1]))); }
@@ -396,8 +360,6 @@ void *f_qmimetype_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(n
 SharedPtr<Object> g_qmimetype_1(void **a, const Class *c) { return callFunction("qHash", &f_qmimetype_1, &describe<unsigned long, const QMimeType &, unsigned long>, 2, a, c); }
 void *f_qplugin_0(void *o, void **a) { (void)o; (void)a; return give(::qPluginArchRequirements()); }
 SharedPtr<Object> g_qplugin_0(void **a, const Class *c) { return callFunction("qPluginArchRequirements", &f_qplugin_0, &describe<unsigned char>, 0, a, c); }
-void *f_qplugin_1(void *o, void **a) { (void)o; (void)a; ::qRegisterStaticPluginFunction(native<QStaticPlugin>(a[0])); return nullptr; }
-SharedPtr<Object> g_qplugin_1(void **a, const Class *c) { return callFunction("qRegisterStaticPluginFunction", &f_qplugin_1, &describe<void, QStaticPlugin>, 1, a, c); }
 void *f_qsize_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QSize &>(a[0]))); }
 SharedPtr<Object> g_qsize_0(void **a, const Class *c) { return callFunction("qHash", &f_qsize_0, &describe<unsigned long, const QSize &>, 1, a, c); }
 void *f_qsize_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QSize &>(a[0]), native<unsigned long>(a[1]))); }
@@ -406,12 +368,6 @@ void *f_qrect_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(nativ
 SharedPtr<Object> g_qrect_0(void **a, const Class *c) { return callFunction("qHash", &f_qrect_0, &describe<unsigned long, const QRect &>, 1, a, c); }
 void *f_qrect_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QRect &>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qrect_1(void **a, const Class *c) { return callFunction("qHash", &f_qrect_1, &describe<unsigned long, const QRect &, unsigned long>, 2, a, c); }
-void *f_qsocketnotifier_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QSocketNotifier_Type(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qsocketnotifier_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QSocketNotifier_Type", &f_qsocketnotifier_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qsocketnotifier_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QSocketDescriptor(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qsocketnotifier_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QSocketDescriptor", &f_qsocketnotifier_2, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qstorageinfo_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QStorageInfo(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qstorageinfo_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QStorageInfo", &f_qstorageinfo_0, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qurlquery_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QUrlQuery &>(a[0]))); }
 SharedPtr<Object> g_qurlquery_0(void **a, const Class *c) { return callFunction("qHash", &f_qurlquery_0, &describe<unsigned long, const QUrlQuery &>, 1, a, c); }
 void *f_qurlquery_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QUrlQuery &>(a[0]), native<unsigned long>(a[1]))); }
@@ -534,50 +490,14 @@ void *f_qrawfont_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(na
 SharedPtr<Object> g_qrawfont_0(void **a, const Class *c) { return callFunction("qHash", &f_qrawfont_0, &describe<unsigned long, const QRawFont &>, 1, a, c); }
 void *f_qrawfont_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QRawFont &>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qrawfont_1(void **a, const Class *c) { return callFunction("qHash", &f_qrawfont_1, &describe<unsigned long, const QRawFont &, unsigned long>, 2, a, c); }
-void *f_qtextoption_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QTextOption_Tab(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qtextoption_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QTextOption_Tab", &f_qtextoption_0, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qaccessible_0(void *o, void **a) { (void)o; (void)a; return give(::qAccessibleRoleString(native<QAccessible::Role>(a[0]))); }
 SharedPtr<Object> g_qaccessible_0(void **a, const Class *c) { return callFunction("qAccessibleRoleString", &f_qaccessible_0, &describe<const char *, QAccessible::Role>, 1, a, c); }
 void *f_qaccessible_1(void *o, void **a) { (void)o; (void)a; return give(::qAccessibleEventString(native<QAccessible::Event>(a[0]))); }
 SharedPtr<Object> g_qaccessible_1(void **a, const Class *c) { return callFunction("qAccessibleEventString", &f_qaccessible_1, &describe<const char *, QAccessible::Event>, 1, a, c); }
 void *f_qaccessible_2(void *o, void **a) { (void)o; (void)a; return give(::qAccessibleLocalizedActionDescription(native<const QString &>(a[0]))); }
 SharedPtr<Object> g_qaccessible_2(void **a, const Class *c) { return callFunction("qAccessibleLocalizedActionDescription", &f_qaccessible_2, &describe<QString, const QString &>, 1, a, c); }
-void *f_qsurface_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QSurface_ptr(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qsurface_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QSurface_ptr", &f_qsurface_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix2x2(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix2x2", &f_qgenericmatrix_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix2x3(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix2x3", &f_qgenericmatrix_2, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix2x4(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix2x4", &f_qgenericmatrix_4, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_6(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix3x2(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_6(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix3x2", &f_qgenericmatrix_6, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_8(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix3x3(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_8(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix3x3", &f_qgenericmatrix_8, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_10(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix3x4(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_10(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix3x4", &f_qgenericmatrix_10, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_12(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix4x2(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_12(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix4x2", &f_qgenericmatrix_12, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgenericmatrix_14(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QMatrix4x3(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgenericmatrix_14(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QMatrix4x3", &f_qgenericmatrix_14, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qquaternion_0(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyCompare(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]))); }
 SharedPtr<Object> g_qquaternion_0(void **a, const Class *c) { return callFunction("qFuzzyCompare", &f_qquaternion_0, &describe<bool, const QQuaternion &, const QQuaternion &>, 2, a, c); }
-void *f_qpagesize_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageSize(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpagesize_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageSize", &f_qpagesize_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qpagesize_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageSize__PageSizeId(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpagesize_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageSize__PageSizeId", &f_qpagesize_2, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qpagesize_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageSize__Unit(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpagesize_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageSize__Unit", &f_qpagesize_4, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qpagelayout_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageLayout(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpagelayout_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageLayout", &f_qpagelayout_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qpagelayout_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageLayout__Unit(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpagelayout_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageLayout__Unit", &f_qpagelayout_2, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qpagelayout_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageLayout__Orientation(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpagelayout_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageLayout__Orientation", &f_qpagelayout_4, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qpageranges_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPageRanges(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qpageranges_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPageRanges", &f_qpageranges_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qstatictext_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QStaticText(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qstatictext_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QStaticText", &f_qstatictext_0, &describe<int, const QByteArray &>, 1, a, c); }
 void *f_qdrawutil_0(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_0(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_0, &describe<void, QPainter *, int, int, int, int, const QPalette &>, 6, a, c); }
 void *f_qdrawutil_1(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
@@ -672,20 +592,6 @@ void *f_qdrawutil_45(void *o, void **a) { (void)o; (void)a; ::qDrawBorderPixmap(
 SharedPtr<Object> g_qdrawutil_45(void **a, const Class *c) { return callFunction("qDrawBorderPixmap", &f_qdrawutil_45, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &, const QRect &, const QMargins &, const QTileRules &>, 7, a, c); }
 void *f_qdrawutil_46(void *o, void **a) { (void)o; (void)a; ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_46(void **a, const Class *c) { return callFunction("qDrawBorderPixmap", &f_qdrawutil_46, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &>, 4, a, c); }
-void *f_qgesture_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_Qt__GestureState(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgesture_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_Qt__GestureState", &f_qgesture_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgesture_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_Qt__GestureType(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgesture_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_Qt__GestureType", &f_qgesture_2, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgesture_4(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QPinchGesture__ChangeFlags(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgesture_4(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QPinchGesture__ChangeFlags", &f_qgesture_4, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgesture_6(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QGesture__GestureCancelPolicy(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgesture_6(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QGesture__GestureCancelPolicy", &f_qgesture_6, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qgraphicsitem_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QGraphicsItem_ptr(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qgraphicsitem_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QGraphicsItem_ptr", &f_qgraphicsitem_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qscrollerproperties_0(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QScrollerProperties__OvershootPolicy(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qscrollerproperties_0(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QScrollerProperties__OvershootPolicy", &f_qscrollerproperties_0, &describe<int, const QByteArray &>, 1, a, c); }
-void *f_qscrollerproperties_2(void *o, void **a) { (void)o; (void)a; return give(::qRegisterNormalizedMetaType_QScrollerProperties__FrameRates(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qscrollerproperties_2(void **a, const Class *c) { return callFunction("qRegisterNormalizedMetaType_QScrollerProperties__FrameRates", &f_qscrollerproperties_2, &describe<int, const QByteArray &>, 1, a, c); }
 } // namespace
 
 void wexelginit_qglobal()
@@ -694,33 +600,27 @@ void wexelginit_qglobal()
     addFunction("qRound", &g_qglobal_1, &describe<int, float>, 1);
     addFunction("qRound64", &g_qglobal_2, &describe<long long, double>, 1);
     addFunction("qRound64", &g_qglobal_3, &describe<long long, float>, 1);
-    addFunction("qTerminate", &g_qglobal_4, &describe<void>, 0);
-    addFunction("qSharedBuild", &g_qglobal_5, &describe<bool>, 0);
-    addFunction("qBadAlloc", &g_qglobal_6, &describe<void>, 0);
-    addFunction("qFuzzyCompare", &g_qglobal_7, &describe<bool, double, double>, 2);
-    addFunction("qFuzzyCompare", &g_qglobal_8, &describe<bool, float, float>, 2);
-    addFunction("qFuzzyIsNull", &g_qglobal_9, &describe<bool, double>, 1);
-    addFunction("qFuzzyIsNull", &g_qglobal_10, &describe<bool, float>, 1);
-    addFunction("qIsNull", &g_qglobal_11, &describe<bool, double>, 1);
-    addFunction("qIsNull", &g_qglobal_12, &describe<bool, float>, 1);
-    addFunction("qMallocAligned", &g_qglobal_13, &describe<void *, unsigned long, unsigned long>, 2);
-    addFunction("qReallocAligned", &g_qglobal_14, &describe<void *, void *, unsigned long, unsigned long, unsigned long>, 4);
-    addFunction("qFreeAligned", &g_qglobal_15, &describe<void, void *>, 1);
-    addFunction("qEnvironmentVariable", &g_qglobal_16, &describe<QString, const char *>, 1);
-    addFunction("qEnvironmentVariable", &g_qglobal_17, &describe<QString, const char *, const QString &>, 2);
-    addFunction("qEnvironmentVariableIsEmpty", &g_qglobal_18, &describe<bool, const char *>, 1);
-    addFunction("qEnvironmentVariableIsSet", &g_qglobal_19, &describe<bool, const char *>, 1);
-    addFunction("qEnvironmentVariableIntValue", &g_qglobal_20, &describe<int, const char *>, 1);
-    addFunction("qEnvironmentVariableIntValue", &g_qglobal_21, &describe<int, const char *>, 1);
-    addFunction("qIntCast", &g_qglobal_22, &describe<int, double>, 1);
-    addFunction("qIntCast", &g_qglobal_23, &describe<int, float>, 1);
+    addFunction("qSharedBuild", &g_qglobal_4, &describe<bool>, 0);
+    addFunction("qFuzzyCompare", &g_qglobal_5, &describe<bool, double, double>, 2);
+    addFunction("qFuzzyCompare", &g_qglobal_6, &describe<bool, float, float>, 2);
+    addFunction("qFuzzyIsNull", &g_qglobal_7, &describe<bool, double>, 1);
+    addFunction("qFuzzyIsNull", &g_qglobal_8, &describe<bool, float>, 1);
+    addFunction("qIsNull", &g_qglobal_9, &describe<bool, double>, 1);
+    addFunction("qIsNull", &g_qglobal_10, &describe<bool, float>, 1);
+    addFunction("qEnvironmentVariable", &g_qglobal_11, &describe<QString, const char *>, 1);
+    addFunction("qEnvironmentVariable", &g_qglobal_12, &describe<QString, const char *, const QString &>, 2);
+    addFunction("qEnvironmentVariableIsEmpty", &g_qglobal_13, &describe<bool, const char *>, 1);
+    addFunction("qEnvironmentVariableIsSet", &g_qglobal_14, &describe<bool, const char *>, 1);
+    addFunction("qEnvironmentVariableIntValue", &g_qglobal_15, &describe<int, const char *>, 1);
+    addFunction("qEnvironmentVariableIntValue", &g_qglobal_16, &describe<int, const char *>, 1);
+    addFunction("qIntCast", &g_qglobal_17, &describe<int, double>, 1);
+    addFunction("qIntCast", &g_qglobal_18, &describe<int, float>, 1);
 }
 void wexelginit_qlogging()
 {
     addFunction("qErrnoWarning", &g_qlogging_0, &describe<void, int, const char *>, 2);
     addFunction("qErrnoWarning", &g_qlogging_1, &describe<void, const char *>, 1);
-    addFunction("qSetMessagePattern", &g_qlogging_2, &describe<void, const QString &>, 1);
-    addFunction("qFormatLogMessage", &g_qlogging_3, &describe<QString, QtMsgType, const QMessageLogContext &, const QString &>, 3);
+    addFunction("qFormatLogMessage", &g_qlogging_2, &describe<QString, QtMsgType, const QMessageLogContext &, const QString &>, 3);
 }
 void wexelginit_qnumeric()
 {
@@ -737,10 +637,6 @@ void wexelginit_qnumeric()
     addFunction("qInf", &g_qnumeric_10, &describe<double>, 0);
     addFunction("qFloatDistance", &g_qnumeric_11, &describe<unsigned int, float, float>, 2);
     addFunction("qFloatDistance", &g_qnumeric_12, &describe<unsigned long long, double, double>, 2);
-}
-void wexelginit_qobjectdefs()
-{
-    addFunction("qFlagLocation", &g_qobjectdefs_0, &describe<const char *, const char *>, 1);
 }
 void wexelginit_qbytearrayalgorithms()
 {
@@ -761,57 +657,56 @@ void wexelginit_qbytearray()
 void wexelginit_qhashfunctions()
 {
     addFunction("qGlobalQHashSeed", &g_qhashfunctions_0, &describe<int>, 0);
-    addFunction("qSetGlobalQHashSeed", &g_qhashfunctions_1, &describe<void, int>, 1);
-    addFunction("qHashBits", &g_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long>, 2);
-    addFunction("qHashBits", &g_qhashfunctions_3, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3);
-    addFunction("qHash", &g_qhashfunctions_4, &describe<unsigned long, char>, 1);
-    addFunction("qHash", &g_qhashfunctions_5, &describe<unsigned long, char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_6, &describe<unsigned long, unsigned char>, 1);
-    addFunction("qHash", &g_qhashfunctions_7, &describe<unsigned long, unsigned char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_8, &describe<unsigned long, signed char>, 1);
-    addFunction("qHash", &g_qhashfunctions_9, &describe<unsigned long, signed char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_10, &describe<unsigned long, unsigned short>, 1);
-    addFunction("qHash", &g_qhashfunctions_11, &describe<unsigned long, unsigned short, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_12, &describe<unsigned long, short>, 1);
-    addFunction("qHash", &g_qhashfunctions_13, &describe<unsigned long, short, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_14, &describe<unsigned long, unsigned int>, 1);
-    addFunction("qHash", &g_qhashfunctions_15, &describe<unsigned long, unsigned int, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_16, &describe<unsigned long, int>, 1);
-    addFunction("qHash", &g_qhashfunctions_17, &describe<unsigned long, int, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_18, &describe<unsigned long, unsigned long>, 1);
-    addFunction("qHash", &g_qhashfunctions_19, &describe<unsigned long, unsigned long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_20, &describe<unsigned long, long>, 1);
-    addFunction("qHash", &g_qhashfunctions_21, &describe<unsigned long, long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_22, &describe<unsigned long, unsigned long long>, 1);
-    addFunction("qHash", &g_qhashfunctions_23, &describe<unsigned long, unsigned long long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_24, &describe<unsigned long, long long>, 1);
-    addFunction("qHash", &g_qhashfunctions_25, &describe<unsigned long, long long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_26, &describe<unsigned long, float>, 1);
-    addFunction("qHash", &g_qhashfunctions_27, &describe<unsigned long, float, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_28, &describe<unsigned long, double>, 1);
-    addFunction("qHash", &g_qhashfunctions_29, &describe<unsigned long, double, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_30, &describe<unsigned long, wchar_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_31, &describe<unsigned long, wchar_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_32, &describe<unsigned long, char16_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_33, &describe<unsigned long, char16_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_34, &describe<unsigned long, char32_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_35, &describe<unsigned long, char32_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_36, &describe<unsigned long, const QChar>, 1);
-    addFunction("qHash", &g_qhashfunctions_37, &describe<unsigned long, const QChar, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_38, &describe<unsigned long, QByteArrayView>, 1);
-    addFunction("qHash", &g_qhashfunctions_39, &describe<unsigned long, QByteArrayView, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_40, &describe<unsigned long, const QByteArray &>, 1);
-    addFunction("qHash", &g_qhashfunctions_41, &describe<unsigned long, const QByteArray &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_42, &describe<unsigned long, QStringView>, 1);
-    addFunction("qHash", &g_qhashfunctions_43, &describe<unsigned long, QStringView, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_44, &describe<unsigned long, const QString &>, 1);
-    addFunction("qHash", &g_qhashfunctions_45, &describe<unsigned long, const QString &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_46, &describe<unsigned long, const QBitArray &>, 1);
-    addFunction("qHash", &g_qhashfunctions_47, &describe<unsigned long, const QBitArray &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_48, &describe<unsigned long, QLatin1String>, 1);
-    addFunction("qHash", &g_qhashfunctions_49, &describe<unsigned long, QLatin1String, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_50, &describe<unsigned long, QKeyCombination>, 1);
-    addFunction("qHash", &g_qhashfunctions_51, &describe<unsigned long, QKeyCombination, unsigned long>, 2);
+    addFunction("qHashBits", &g_qhashfunctions_1, &describe<unsigned long, const void *, unsigned long>, 2);
+    addFunction("qHashBits", &g_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3);
+    addFunction("qHash", &g_qhashfunctions_3, &describe<unsigned long, char>, 1);
+    addFunction("qHash", &g_qhashfunctions_4, &describe<unsigned long, char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_5, &describe<unsigned long, unsigned char>, 1);
+    addFunction("qHash", &g_qhashfunctions_6, &describe<unsigned long, unsigned char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_7, &describe<unsigned long, signed char>, 1);
+    addFunction("qHash", &g_qhashfunctions_8, &describe<unsigned long, signed char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_9, &describe<unsigned long, unsigned short>, 1);
+    addFunction("qHash", &g_qhashfunctions_10, &describe<unsigned long, unsigned short, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_11, &describe<unsigned long, short>, 1);
+    addFunction("qHash", &g_qhashfunctions_12, &describe<unsigned long, short, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_13, &describe<unsigned long, unsigned int>, 1);
+    addFunction("qHash", &g_qhashfunctions_14, &describe<unsigned long, unsigned int, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_15, &describe<unsigned long, int>, 1);
+    addFunction("qHash", &g_qhashfunctions_16, &describe<unsigned long, int, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_17, &describe<unsigned long, unsigned long>, 1);
+    addFunction("qHash", &g_qhashfunctions_18, &describe<unsigned long, unsigned long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_19, &describe<unsigned long, long>, 1);
+    addFunction("qHash", &g_qhashfunctions_20, &describe<unsigned long, long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_21, &describe<unsigned long, unsigned long long>, 1);
+    addFunction("qHash", &g_qhashfunctions_22, &describe<unsigned long, unsigned long long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_23, &describe<unsigned long, long long>, 1);
+    addFunction("qHash", &g_qhashfunctions_24, &describe<unsigned long, long long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_25, &describe<unsigned long, float>, 1);
+    addFunction("qHash", &g_qhashfunctions_26, &describe<unsigned long, float, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_27, &describe<unsigned long, double>, 1);
+    addFunction("qHash", &g_qhashfunctions_28, &describe<unsigned long, double, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_29, &describe<unsigned long, wchar_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_30, &describe<unsigned long, wchar_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_31, &describe<unsigned long, char16_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_32, &describe<unsigned long, char16_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_33, &describe<unsigned long, char32_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_34, &describe<unsigned long, char32_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_35, &describe<unsigned long, const QChar>, 1);
+    addFunction("qHash", &g_qhashfunctions_36, &describe<unsigned long, const QChar, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_37, &describe<unsigned long, QByteArrayView>, 1);
+    addFunction("qHash", &g_qhashfunctions_38, &describe<unsigned long, QByteArrayView, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_39, &describe<unsigned long, const QByteArray &>, 1);
+    addFunction("qHash", &g_qhashfunctions_40, &describe<unsigned long, const QByteArray &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_41, &describe<unsigned long, QStringView>, 1);
+    addFunction("qHash", &g_qhashfunctions_42, &describe<unsigned long, QStringView, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_43, &describe<unsigned long, const QString &>, 1);
+    addFunction("qHash", &g_qhashfunctions_44, &describe<unsigned long, const QString &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_45, &describe<unsigned long, const QBitArray &>, 1);
+    addFunction("qHash", &g_qhashfunctions_46, &describe<unsigned long, const QBitArray &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_47, &describe<unsigned long, QLatin1String>, 1);
+    addFunction("qHash", &g_qhashfunctions_48, &describe<unsigned long, QLatin1String, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_49, &describe<unsigned long, QKeyCombination>, 1);
+    addFunction("qHash", &g_qhashfunctions_50, &describe<unsigned long, QKeyCombination, unsigned long>, 2);
 }
 void wexelginit_qalgorithms()
 {
@@ -848,7 +743,6 @@ void wexelginit_qmetatype()
 {
     addFunction("qHash", &g_qmetatype_0, &describe<unsigned long, QMetaType>, 1);
     addFunction("qHash", &g_qmetatype_1, &describe<unsigned long, QMetaType, unsigned long>, 2);
-    addFunction("qRegisterNormalizedMetaType_QPairVariantInterfaceImpl", &g_qmetatype_3, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qobject()
 {
@@ -868,7 +762,6 @@ void wexelginit_qabstractitemmodel()
     addFunction("qHash", &g_qabstractitemmodel_2, &describe<unsigned long, const QPersistentModelIndex &, unsigned long>, 2);
     addFunction("qHash", &g_qabstractitemmodel_3, &describe<unsigned long, const QModelIndex &>, 1);
     addFunction("qHash", &g_qabstractitemmodel_4, &describe<unsigned long, const QModelIndex &, unsigned long>, 2);
-    addFunction("qRegisterNormalizedMetaType_QModelIndexList", &g_qabstractitemmodel_5, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qcoreapplication()
 {
@@ -894,7 +787,6 @@ void wexelginit_qcborcommon()
     addFunction("qHash", &g_qcborcommon_1, &describe<unsigned long, QCborSimpleType, unsigned long>, 2);
     addFunction("qHash", &g_qcborcommon_2, &describe<unsigned long, QCborTag>, 1);
     addFunction("qHash", &g_qcborcommon_3, &describe<unsigned long, QCborTag, unsigned long>, 2);
-    addFunction("qRegisterNormalizedMetaType_QCborTag", &g_qcborcommon_4, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qregularexpression()
 {
@@ -926,27 +818,10 @@ void wexelginit_qcbormap()
     addFunction("qHash", &g_qcbormap_0, &describe<unsigned long, const QCborMap &>, 1);
     addFunction("qHash", &g_qcbormap_1, &describe<unsigned long, const QCborMap &, unsigned long>, 2);
 }
-void wexelginit_qfloat16()
-{
-    addFunction("qRegisterNormalizedMetaType_qfloat16", &g_qfloat16_0, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qdeadlinetimer()
-{
-    addFunction("qRegisterNormalizedMetaType_QDeadlineTimer", &g_qdeadlinetimer_0, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qfileinfo()
-{
-    addFunction("qRegisterNormalizedMetaType_QFileInfo", &g_qfileinfo_0, &describe<int, const QByteArray &>, 1);
-}
 void wexelginit_qendian()
 {
     addFunction("qFromLittleEndian", &g_qendian_0, &describe<unsigned char, const void *>, 1);
     addFunction("qFromLittleEndian", &g_qendian_1, &describe<signed char, const void *>, 1);
-}
-void wexelginit_qitemselectionmodel()
-{
-    addFunction("qRegisterNormalizedMetaType_QItemSelectionRange", &g_qitemselectionmodel_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QItemSelection", &g_qitemselectionmodel_2, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qjsonvalue()
 {
@@ -969,8 +844,6 @@ void wexelginit_qversionnumber()
     addFunction("qHash", &g_qversionnumber_1, &describe<unsigned long, const QVersionNumber &, unsigned long>, 2);
     addFunction("qHash", &g_qversionnumber_2, &describe<unsigned long, const QTypeRevision &>, 1);
     addFunction("qHash", &g_qversionnumber_3, &describe<unsigned long, const QTypeRevision &, unsigned long>, 2);
-    addFunction("qRegisterNormalizedMetaType_QVersionNumber", &g_qversionnumber_4, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QTypeRevision", &g_qversionnumber_6, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qpoint()
 {
@@ -985,7 +858,6 @@ void wexelginit_qmimetype()
 void wexelginit_qplugin()
 {
     addFunction("qPluginArchRequirements", &g_qplugin_0, &describe<unsigned char>, 0);
-    addFunction("qRegisterStaticPluginFunction", &g_qplugin_1, &describe<void, QStaticPlugin>, 1);
 }
 void wexelginit_qsize()
 {
@@ -996,15 +868,6 @@ void wexelginit_qrect()
 {
     addFunction("qHash", &g_qrect_0, &describe<unsigned long, const QRect &>, 1);
     addFunction("qHash", &g_qrect_1, &describe<unsigned long, const QRect &, unsigned long>, 2);
-}
-void wexelginit_qsocketnotifier()
-{
-    addFunction("qRegisterNormalizedMetaType_QSocketNotifier_Type", &g_qsocketnotifier_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QSocketDescriptor", &g_qsocketnotifier_2, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qstorageinfo()
-{
-    addFunction("qRegisterNormalizedMetaType_QStorageInfo", &g_qstorageinfo_0, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qurlquery()
 {
@@ -1094,54 +957,15 @@ void wexelginit_qrawfont()
     addFunction("qHash", &g_qrawfont_0, &describe<unsigned long, const QRawFont &>, 1);
     addFunction("qHash", &g_qrawfont_1, &describe<unsigned long, const QRawFont &, unsigned long>, 2);
 }
-void wexelginit_qtextoption()
-{
-    addFunction("qRegisterNormalizedMetaType_QTextOption_Tab", &g_qtextoption_0, &describe<int, const QByteArray &>, 1);
-}
 void wexelginit_qaccessible()
 {
     addFunction("qAccessibleRoleString", &g_qaccessible_0, &describe<const char *, QAccessible::Role>, 1);
     addFunction("qAccessibleEventString", &g_qaccessible_1, &describe<const char *, QAccessible::Event>, 1);
     addFunction("qAccessibleLocalizedActionDescription", &g_qaccessible_2, &describe<QString, const QString &>, 1);
 }
-void wexelginit_qsurface()
-{
-    addFunction("qRegisterNormalizedMetaType_QSurface_ptr", &g_qsurface_0, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qgenericmatrix()
-{
-    addFunction("qRegisterNormalizedMetaType_QMatrix2x2", &g_qgenericmatrix_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix2x3", &g_qgenericmatrix_2, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix2x4", &g_qgenericmatrix_4, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix3x2", &g_qgenericmatrix_6, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix3x3", &g_qgenericmatrix_8, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix3x4", &g_qgenericmatrix_10, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix4x2", &g_qgenericmatrix_12, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QMatrix4x3", &g_qgenericmatrix_14, &describe<int, const QByteArray &>, 1);
-}
 void wexelginit_qquaternion()
 {
     addFunction("qFuzzyCompare", &g_qquaternion_0, &describe<bool, const QQuaternion &, const QQuaternion &>, 2);
-}
-void wexelginit_qpagesize()
-{
-    addFunction("qRegisterNormalizedMetaType_QPageSize", &g_qpagesize_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QPageSize__PageSizeId", &g_qpagesize_2, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QPageSize__Unit", &g_qpagesize_4, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qpagelayout()
-{
-    addFunction("qRegisterNormalizedMetaType_QPageLayout", &g_qpagelayout_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QPageLayout__Unit", &g_qpagelayout_2, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QPageLayout__Orientation", &g_qpagelayout_4, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qpageranges()
-{
-    addFunction("qRegisterNormalizedMetaType_QPageRanges", &g_qpageranges_0, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qstatictext()
-{
-    addFunction("qRegisterNormalizedMetaType_QStaticText", &g_qstatictext_0, &describe<int, const QByteArray &>, 1);
 }
 void wexelginit_qdrawutil()
 {
@@ -1192,21 +1016,5 @@ void wexelginit_qdrawutil()
     addFunction("qDrawBorderPixmap", &g_qdrawutil_44, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &, const QRect &, const QMargins &>, 6);
     addFunction("qDrawBorderPixmap", &g_qdrawutil_45, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &, const QRect &, const QMargins &, const QTileRules &>, 7);
     addFunction("qDrawBorderPixmap", &g_qdrawutil_46, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &>, 4);
-}
-void wexelginit_qgesture()
-{
-    addFunction("qRegisterNormalizedMetaType_Qt__GestureState", &g_qgesture_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_Qt__GestureType", &g_qgesture_2, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QPinchGesture__ChangeFlags", &g_qgesture_4, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QGesture__GestureCancelPolicy", &g_qgesture_6, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qgraphicsitem()
-{
-    addFunction("qRegisterNormalizedMetaType_QGraphicsItem_ptr", &g_qgraphicsitem_0, &describe<int, const QByteArray &>, 1);
-}
-void wexelginit_qscrollerproperties()
-{
-    addFunction("qRegisterNormalizedMetaType_QScrollerProperties__OvershootPolicy", &g_qscrollerproperties_0, &describe<int, const QByteArray &>, 1);
-    addFunction("qRegisterNormalizedMetaType_QScrollerProperties__FrameRates", &g_qscrollerproperties_2, &describe<int, const QByteArray &>, 1);
 }
 } // namespace Wexel

@@ -2,7 +2,6 @@
 // Regenerate with that script; see tools/qtbindings/curated.txt for what it leaves out.
 #include "bindingthunks.h"
 #include "wexelqtwrapper.h"
-#include "wexelclass_qlist.h"
 
 #include <QtGui/QtGui>
 #include <QtWidgets/QtWidgets>
@@ -69,12 +68,22 @@ const ConstructorRow QMessageLogContext_c[] = {
     {&w_QMessageLogContext_0, &describe<void>, 0},
     {&w_QMessageLogContext_1, &describe<void, const char *, int, const char *, const char *>, 4},
 };
+void *fg_QMessageLogContext_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QMessageLogContext>(o)->version)); }
+void *fs_QMessageLogContext_0(void *o, void **a) { self<QMessageLogContext>(o)->version = native<int>(a[0]); return nullptr; }
+void *fg_QMessageLogContext_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QMessageLogContext>(o)->line)); }
+void *fs_QMessageLogContext_1(void *o, void **a) { self<QMessageLogContext>(o)->line = native<int>(a[0]); return nullptr; }
+const FieldRow QMessageLogContext_f[] = {
+    {"version", &fg_QMessageLogContext_0, &fs_QMessageLogContext_0, &describe<int>},
+    {"line", &fg_QMessageLogContext_1, &fs_QMessageLogContext_1, &describe<int>},
+};
 Tables QMessageLogContext_tables()
 {
     Tables t;
     t.destroy = &destroy<QMessageLogContext>;
     t.constructors = QMessageLogContext_c;
     t.numConstructors = int(std::size(QMessageLogContext_c));
+    t.fields = QMessageLogContext_f;
+    t.numFields = int(std::size(QMessageLogContext_f));
     return t;
 }
 class WexelClass_QMessageLogContext : public BindingClass
@@ -91,23 +100,22 @@ void *w_QMessageLogger_5(void *o, void **a) { (void)o; (void)a; self<QMessageLog
 void *w_QMessageLogger_6(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->info(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
 void *w_QMessageLogger_7(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->warning(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
 void *w_QMessageLogger_8(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]), "%s", native<const char *>(a[1])); return nullptr; }
-void *w_QMessageLogger_9(void *o, void **a) { (void)o; (void)a; self<QMessageLogger>(o)->fatal("%s", native<const char *>(a[0])); return nullptr; }
-void *w_QMessageLogger_10(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->debug()); }
-void *w_QMessageLogger_11(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->debug(native<const QLoggingCategory &>(a[0]))); }
-void *w_QMessageLogger_12(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->info()); }
-void *w_QMessageLogger_13(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->info(native<const QLoggingCategory &>(a[0]))); }
-void *w_QMessageLogger_14(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->warning()); }
-void *w_QMessageLogger_15(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->warning(native<const QLoggingCategory &>(a[0]))); }
-void *w_QMessageLogger_16(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical()); }
-void *w_QMessageLogger_17(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]))); }
-void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->noDebug()); }
-void *w_QMessageLogger_19(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(); }
-void *w_QMessageLogger_20(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2])); }
-void *w_QMessageLogger_21(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]), native<const char *>(a[3])); }
+void *w_QMessageLogger_9(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->debug()); }
+void *w_QMessageLogger_10(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->debug(native<const QLoggingCategory &>(a[0]))); }
+void *w_QMessageLogger_11(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->info()); }
+void *w_QMessageLogger_12(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->info(native<const QLoggingCategory &>(a[0]))); }
+void *w_QMessageLogger_13(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->warning()); }
+void *w_QMessageLogger_14(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->warning(native<const QLoggingCategory &>(a[0]))); }
+void *w_QMessageLogger_15(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical()); }
+void *w_QMessageLogger_16(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]))); }
+void *w_QMessageLogger_17(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->noDebug()); }
+void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(); }
+void *w_QMessageLogger_19(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2])); }
+void *w_QMessageLogger_20(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]), native<const char *>(a[3])); }
 const ConstructorRow QMessageLogger_c[] = {
-    {&w_QMessageLogger_19, &describe<void>, 0},
-    {&w_QMessageLogger_20, &describe<void, const char *, int, const char *>, 3},
-    {&w_QMessageLogger_21, &describe<void, const char *, int, const char *, const char *>, 4},
+    {&w_QMessageLogger_18, &describe<void>, 0},
+    {&w_QMessageLogger_19, &describe<void, const char *, int, const char *>, 3},
+    {&w_QMessageLogger_20, &describe<void, const char *, int, const char *, const char *>, 4},
 };
 const MethodRow QMessageLogger_m[] = {
     {"debug", &w_QMessageLogger_0, &describe<void, const char *>, 1, false},
@@ -119,16 +127,15 @@ const MethodRow QMessageLogger_m[] = {
     {"info", &w_QMessageLogger_6, &describe<void, const QLoggingCategory &, const char *>, 2, false},
     {"warning", &w_QMessageLogger_7, &describe<void, const QLoggingCategory &, const char *>, 2, false},
     {"critical", &w_QMessageLogger_8, &describe<void, const QLoggingCategory &, const char *>, 2, false},
-    {"fatal", &w_QMessageLogger_9, &describe<void, const char *>, 1, false},
-    {"debug", &w_QMessageLogger_10, &describe<QDebug>, 0, false},
-    {"debug", &w_QMessageLogger_11, &describe<QDebug, const QLoggingCategory &>, 1, false},
-    {"info", &w_QMessageLogger_12, &describe<QDebug>, 0, false},
-    {"info", &w_QMessageLogger_13, &describe<QDebug, const QLoggingCategory &>, 1, false},
-    {"warning", &w_QMessageLogger_14, &describe<QDebug>, 0, false},
-    {"warning", &w_QMessageLogger_15, &describe<QDebug, const QLoggingCategory &>, 1, false},
-    {"critical", &w_QMessageLogger_16, &describe<QDebug>, 0, false},
-    {"critical", &w_QMessageLogger_17, &describe<QDebug, const QLoggingCategory &>, 1, false},
-    {"noDebug", &w_QMessageLogger_18, &describe<QNoDebug>, 0, false},
+    {"debug", &w_QMessageLogger_9, &describe<QDebug>, 0, false},
+    {"debug", &w_QMessageLogger_10, &describe<QDebug, const QLoggingCategory &>, 1, false},
+    {"info", &w_QMessageLogger_11, &describe<QDebug>, 0, false},
+    {"info", &w_QMessageLogger_12, &describe<QDebug, const QLoggingCategory &>, 1, false},
+    {"warning", &w_QMessageLogger_13, &describe<QDebug>, 0, false},
+    {"warning", &w_QMessageLogger_14, &describe<QDebug, const QLoggingCategory &>, 1, false},
+    {"critical", &w_QMessageLogger_15, &describe<QDebug>, 0, false},
+    {"critical", &w_QMessageLogger_16, &describe<QDebug, const QLoggingCategory &>, 1, false},
+    {"noDebug", &w_QMessageLogger_17, &describe<QNoDebug>, 0, false},
 };
 Tables QMessageLogger_tables()
 {
@@ -367,65 +374,64 @@ void *w_QMetaObject_32(void *o, void **a) { (void)o; (void)a; return give(QMetaO
 void *w_QMetaObject_33(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedType(native<const char *>(a[0]))); }
 void *w_QMetaObject_34(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
 void *w_QMetaObject_35(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QMetaObject_36(void *o, void **a) { (void)o; (void)a; int out5{}; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]), native<int>(a[4]), &out5)); }
-void *w_QMetaObject_37(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_38(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnectOne(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_39(void *o, void **a) { (void)o; (void)a; QMetaObject::connectSlotsByName(native<QObject *>(a[0])); return nullptr; }
-void *w_QMetaObject_40(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]))); }
-void *w_QMetaObject_41(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_42(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_43(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_44(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_45(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_46(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_47(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_48(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_49(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaObject_50(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]), native<QGenericArgument>(a[13]))); }
-void *w_QMetaObject_51(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]))); }
-void *w_QMetaObject_52(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_53(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_54(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_55(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_56(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_57(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_58(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_59(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_60(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_61(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaObject_62(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]))); }
-void *w_QMetaObject_63(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_64(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_65(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_66(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_67(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_68(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_69(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_70(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_71(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_72(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaObject_73(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QMetaObject_74(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaObject_75(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_76(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_77(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_78(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_79(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_80(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_81(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_82(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_83(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance()); }
-void *w_QMetaObject_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]))); }
-void *w_QMetaObject_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaObject_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaObject_88(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_89(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_90(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_91(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_92(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_93(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_94(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_36(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_37(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnectOne(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_38(void *o, void **a) { (void)o; (void)a; QMetaObject::connectSlotsByName(native<QObject *>(a[0])); return nullptr; }
+void *w_QMetaObject_39(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]))); }
+void *w_QMetaObject_40(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_41(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_42(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_43(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_44(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_45(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_46(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_47(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_48(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_49(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]), native<QGenericArgument>(a[13]))); }
+void *w_QMetaObject_50(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]))); }
+void *w_QMetaObject_51(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_52(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_53(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_54(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_55(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_56(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_57(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_58(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_59(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_60(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_61(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]))); }
+void *w_QMetaObject_62(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_63(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_64(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_65(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_66(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_67(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_68(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_69(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_70(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_71(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_72(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QMetaObject_73(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaObject_74(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_75(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_76(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_77(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_78(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_79(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_80(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_81(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_82(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_83(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance()); }
+void *w_QMetaObject_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]))); }
+void *w_QMetaObject_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]))); }
+void *w_QMetaObject_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaObject_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_88(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_89(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_90(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_91(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_92(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_93(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
 const MethodRow QMetaObject_m[] = {
     {"className", &w_QMetaObject_0, &describe<const char *>, 0, false},
     {"superClass", &w_QMetaObject_1, &describe<const QMetaObject *>, 0, false},
@@ -463,65 +469,64 @@ const MethodRow QMetaObject_m[] = {
     {"normalizedType", &w_QMetaObject_33, &describe<QByteArray, const char *>, 1, true},
     {"connect", &w_QMetaObject_34, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int>, 4, true},
     {"connect", &w_QMetaObject_35, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int, int>, 5, true},
-    {"connect", &w_QMetaObject_36, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int, int>, 5, true},
-    {"disconnect", &w_QMetaObject_37, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
-    {"disconnectOne", &w_QMetaObject_38, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
-    {"connectSlotsByName", &w_QMetaObject_39, &describe<void, QObject *>, 1, true},
-    {"invokeMethod", &w_QMetaObject_40, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_41, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_42, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_43, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_44, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_45, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_46, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_47, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_48, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"invokeMethod", &w_QMetaObject_49, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
-    {"invokeMethod", &w_QMetaObject_50, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 14, true},
-    {"invokeMethod", &w_QMetaObject_51, &describe<bool, QObject *, const char *, QGenericReturnArgument>, 3, true},
-    {"invokeMethod", &w_QMetaObject_52, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_53, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_54, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_55, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_56, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_57, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_58, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_59, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_60, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"invokeMethod", &w_QMetaObject_61, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
-    {"invokeMethod", &w_QMetaObject_62, &describe<bool, QObject *, const char *, Qt::ConnectionType>, 3, true},
-    {"invokeMethod", &w_QMetaObject_63, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_64, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_65, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_66, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_67, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_68, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_69, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_70, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_71, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"invokeMethod", &w_QMetaObject_72, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
-    {"invokeMethod", &w_QMetaObject_73, &describe<bool, QObject *, const char *>, 2, true},
-    {"invokeMethod", &w_QMetaObject_74, &describe<bool, QObject *, const char *, QGenericArgument>, 3, true},
-    {"invokeMethod", &w_QMetaObject_75, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_76, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_77, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_78, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_79, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_80, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_81, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_82, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_83, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"newInstance", &w_QMetaObject_84, &describe<QObject *>, 0, false},
-    {"newInstance", &w_QMetaObject_85, &describe<QObject *, QGenericArgument>, 1, false},
-    {"newInstance", &w_QMetaObject_86, &describe<QObject *, QGenericArgument, QGenericArgument>, 2, false},
-    {"newInstance", &w_QMetaObject_87, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 3, false},
-    {"newInstance", &w_QMetaObject_88, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"newInstance", &w_QMetaObject_89, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"newInstance", &w_QMetaObject_90, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"newInstance", &w_QMetaObject_91, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"newInstance", &w_QMetaObject_92, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"newInstance", &w_QMetaObject_93, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"newInstance", &w_QMetaObject_94, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"disconnect", &w_QMetaObject_36, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
+    {"disconnectOne", &w_QMetaObject_37, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
+    {"connectSlotsByName", &w_QMetaObject_38, &describe<void, QObject *>, 1, true},
+    {"invokeMethod", &w_QMetaObject_39, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_40, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_41, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_42, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_43, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_44, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_45, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_46, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_47, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_48, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_49, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 14, true},
+    {"invokeMethod", &w_QMetaObject_50, &describe<bool, QObject *, const char *, QGenericReturnArgument>, 3, true},
+    {"invokeMethod", &w_QMetaObject_51, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_52, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_53, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_54, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_55, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_56, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_57, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_58, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_59, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_60, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_61, &describe<bool, QObject *, const char *, Qt::ConnectionType>, 3, true},
+    {"invokeMethod", &w_QMetaObject_62, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_63, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_64, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_65, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_66, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_67, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_68, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_69, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_70, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_71, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_72, &describe<bool, QObject *, const char *>, 2, true},
+    {"invokeMethod", &w_QMetaObject_73, &describe<bool, QObject *, const char *, QGenericArgument>, 3, true},
+    {"invokeMethod", &w_QMetaObject_74, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_75, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_76, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_77, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_78, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_79, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_80, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_81, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_82, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"newInstance", &w_QMetaObject_83, &describe<QObject *>, 0, false},
+    {"newInstance", &w_QMetaObject_84, &describe<QObject *, QGenericArgument>, 1, false},
+    {"newInstance", &w_QMetaObject_85, &describe<QObject *, QGenericArgument, QGenericArgument>, 2, false},
+    {"newInstance", &w_QMetaObject_86, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 3, false},
+    {"newInstance", &w_QMetaObject_87, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"newInstance", &w_QMetaObject_88, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"newInstance", &w_QMetaObject_89, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"newInstance", &w_QMetaObject_90, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"newInstance", &w_QMetaObject_91, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"newInstance", &w_QMetaObject_92, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"newInstance", &w_QMetaObject_93, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
 };
 const Enum::Item QMetaObject_e0[] = {
     {"InvokeMetaMethod", int(QMetaObject::InvokeMetaMethod)},
@@ -1158,8 +1163,8 @@ Tables QChar_tables()
     return t;
 }
 const PropertyRow QChar_p[] = {
-    {"unsigned char", "cell", "cell", "setCell"},
-    {"unsigned char", "row", "row", "setRow"},
+    {"char", "cell", "cell", "setCell"},
+    {"char", "row", "row", "setRow"},
 };
 class WexelClass_QChar : public BindingClass
 {
@@ -1170,56 +1175,6 @@ class WexelPropertyDelegate_QChar : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QChar() : BindingPropertyDelegate("QChar", WEXEL_ROWS(QChar_p)) {}
-};
-void *w_QArrayData_0(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->allocatedCapacity()); }
-void *w_QArrayData_1(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->constAllocatedCapacity()); }
-void *w_QArrayData_2(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->ref()); }
-void *w_QArrayData_3(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->deref()); }
-void *w_QArrayData_4(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->isShared()); }
-void *w_QArrayData_5(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->needsDetach()); }
-void *w_QArrayData_6(void *o, void **a) { (void)o; (void)a; return give(self<QArrayData>(o)->detachCapacity(native<long long>(a[0]))); }
-void *w_QArrayData_7(void *o, void **a) { (void)o; (void)a; QArrayData::deallocate(native<QArrayData *>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
-const MethodRow QArrayData_m[] = {
-    {"allocatedCapacity", &w_QArrayData_0, &describe<long long>, 0, false},
-    {"constAllocatedCapacity", &w_QArrayData_1, &describe<long long>, 0, false},
-    {"ref", &w_QArrayData_2, &describe<bool>, 0, false},
-    {"deref", &w_QArrayData_3, &describe<bool>, 0, false},
-    {"isShared", &w_QArrayData_4, &describe<bool>, 0, false},
-    {"needsDetach", &w_QArrayData_5, &describe<bool>, 0, false},
-    {"detachCapacity", &w_QArrayData_6, &describe<long long, long long>, 1, false},
-    {"deallocate", &w_QArrayData_7, &describe<void, QArrayData *, long long, long long>, 3, true},
-};
-const Enum::Item QArrayData_e0[] = {
-    {"Grow", int(QArrayData::Grow)},
-    {"KeepSize", int(QArrayData::KeepSize)},
-    {nullptr, 0}};
-const Enum::Item QArrayData_e1[] = {
-    {"GrowsAtEnd", int(QArrayData::GrowsAtEnd)},
-    {"GrowsAtBeginning", int(QArrayData::GrowsAtBeginning)},
-    {nullptr, 0}};
-const Enum::Item QArrayData_e2[] = {
-    {"ArrayOptionDefault", int(QArrayData::ArrayOptionDefault)},
-    {"CapacityReserved", int(QArrayData::CapacityReserved)},
-    {nullptr, 0}};
-const EnumRow QArrayData_en[] = {
-    {"AllocationOption", nullptr, QArrayData_e0, false},
-    {"GrowthPosition", nullptr, QArrayData_e1, false},
-    {"ArrayOption", nullptr, QArrayData_e2, false},
-};
-Tables QArrayData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QArrayData>;
-    t.methods = QArrayData_m;
-    t.numMethods = int(std::size(QArrayData_m));
-    t.enums = QArrayData_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QArrayData : public BindingClass
-{
-public:
-    WexelClass_QArrayData() : BindingClass("QArrayData", QArrayData_tables()) {}
 };
 void *w_QByteArrayView_0(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toByteArray()); }
 void *w_QByteArrayView_1(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->size()); }
@@ -1286,13 +1241,13 @@ void *w_QByteArrayView_61(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QByteArrayView_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cbegin()); }
 void *w_QByteArrayView_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cend()); }
 void *w_QByteArrayView_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
-void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->front()); }
-void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->back()); }
+void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::front: the view is empty"); return give(self<QByteArrayView>(o)->front()); }
+void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::back: the view is empty"); return give(self<QByteArrayView>(o)->back()); }
 void *w_QByteArrayView_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
 void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
 void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
-void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->first()); }
-void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->last()); }
+void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::first: the view is empty"); return give(self<QByteArrayView>(o)->first()); }
+void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::last: the view is empty"); return give(self<QByteArrayView>(o)->last()); }
 void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return new QByteArrayView(); }
 const ConstructorRow QByteArrayView_c[] = {
     {&w_QByteArrayView_72, &describe<void>, 0},
@@ -1404,10 +1359,10 @@ void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_15(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->clear(); return nullptr; }
 void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
-void *w_QByteArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->front()); }
-void *w_QByteArray_18(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->front()); }
-void *w_QByteArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->back()); }
-void *w_QByteArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->back()); }
+void *w_QByteArray_17(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::front: the array is empty"); return give(self<QByteArray>(o)->front()); }
+void *w_QByteArray_18(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::front: the array is empty"); return give(self<QByteArray>(o)->front()); }
+void *w_QByteArray_19(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::back: the array is empty"); return give(self<QByteArray>(o)->back()); }
+void *w_QByteArray_20(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::back: the array is empty"); return give(self<QByteArray>(o)->back()); }
 void *w_QByteArray_21(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<char>(a[0]))); }
 void *w_QByteArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<char>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->indexOf(native<QByteArrayView>(a[0]))); }
@@ -1457,13 +1412,13 @@ void *w_QByteArray_66(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QByteArray_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<char>(a[0]))); }
 void *w_QByteArray_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<long long>(a[0]), native<char>(a[1]))); }
 void *w_QByteArray_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QByteArray_70(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_70(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::prepend: len is longer than the text given"); return give(self<QByteArray>(o)->prepend(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArray_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->prepend(native<QByteArrayView>(a[0]))); }
 void *w_QByteArray_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<char>(a[0]))); }
 void *w_QByteArray_74(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<long long>(a[0]), native<char>(a[1]))); }
 void *w_QByteArray_75(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]))); }
-void *w_QByteArray_76(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_76(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::append: len is longer than the text given"); return give(self<QByteArray>(o)->append(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArray_77(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_78(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->append(native<QByteArrayView>(a[0]))); }
 void *w_QByteArray_79(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<QByteArrayView>(a[1]))); }
@@ -1471,12 +1426,12 @@ void *w_QByteArray_80(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QByteArray_81(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
 void *w_QByteArray_82(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<long long>(a[1]), native<char>(a[2]))); }
 void *w_QByteArray_83(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_84(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]), native<long long>(a[2]))); }
+void *w_QByteArray_84(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[2]) <= 0 || quint64(native<long long>(a[2])) <= qstrlen(native<const char *>(a[1])))) return refuse("QByteArray::insert: len is longer than the text given"); return give(self<QByteArray>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]), native<long long>(a[2]))); }
 void *w_QByteArray_85(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_86(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
+void *w_QByteArray_86(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[3]) <= 0 || quint64(native<long long>(a[3])) <= qstrlen(native<const char *>(a[2])))) return refuse("QByteArray::replace: alen is longer than the text given"); return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
 void *w_QByteArray_87(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QByteArrayView>(a[2]))); }
 void *w_QByteArray_88(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QByteArray_89(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<const char *>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
+void *w_QByteArray_89(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::replace: bsize is longer than the text given"); if (!(native<long long>(a[3]) <= 0 || quint64(native<long long>(a[3])) <= qstrlen(native<const char *>(a[2])))) return refuse("QByteArray::replace: asize is longer than the text given"); return give(self<QByteArray>(o)->replace(native<const char *>(a[0]), native<long long>(a[1]), native<const char *>(a[2]), native<long long>(a[3]))); }
 void *w_QByteArray_90(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<QByteArrayView>(a[0]), native<QByteArrayView>(a[1]))); }
 void *w_QByteArray_91(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->replace(native<char>(a[0]), native<char>(a[1]))); }
 void *w_QByteArray_92(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->split(native<char>(a[0]))); }
@@ -1557,7 +1512,7 @@ void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; return give(QByteA
 void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
 void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
 void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::fromRawData: size is longer than the text given"); return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])))); }
 void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
 void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]))); }
@@ -1590,7 +1545,7 @@ void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
 void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
 void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
-void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
 void *w_QByteArray_204(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
 void *w_QByteArray_205(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
 void *w_QByteArray_206(void *o, void **a) { (void)o; (void)a; return new QByteArray(QByteArray(native<QByteArray>(a[0]))); }
@@ -1842,16 +1797,32 @@ public:
     WexelClass_QByteArray() : BindingClass("QByteArray", QByteArray_tables()) {}
 };
 void *w_QByteArray__FromBase64Result_0(void *o, void **a) { (void)o; (void)a; self<QByteArray::FromBase64Result>(o)->swap(native<QByteArray::FromBase64Result &>(a[0])); return nullptr; }
+void *w_QByteArray__FromBase64Result_1(void *o, void **a) { (void)o; (void)a; return new QByteArray::FromBase64Result(); }
+const ConstructorRow QByteArray__FromBase64Result_c[] = {
+    {&w_QByteArray__FromBase64Result_1, &describe<void>, 0},
+};
 const MethodRow QByteArray__FromBase64Result_m[] = {
     {"swap", &w_QByteArray__FromBase64Result_0, &describe<void, QByteArray::FromBase64Result &>, 1, false},
+};
+void *fg_QByteArray__FromBase64Result_0(void *o, void **a) { (void)a; return give(static_cast<QByteArray>(self<QByteArray::FromBase64Result>(o)->decoded)); }
+void *fs_QByteArray__FromBase64Result_0(void *o, void **a) { self<QByteArray::FromBase64Result>(o)->decoded = native<QByteArray>(a[0]); return nullptr; }
+void *fg_QByteArray__FromBase64Result_1(void *o, void **a) { (void)a; return give(static_cast<QByteArray::Base64DecodingStatus>(self<QByteArray::FromBase64Result>(o)->decodingStatus)); }
+void *fs_QByteArray__FromBase64Result_1(void *o, void **a) { self<QByteArray::FromBase64Result>(o)->decodingStatus = native<QByteArray::Base64DecodingStatus>(a[0]); return nullptr; }
+const FieldRow QByteArray__FromBase64Result_f[] = {
+    {"decoded", &fg_QByteArray__FromBase64Result_0, &fs_QByteArray__FromBase64Result_0, &describe<QByteArray>},
+    {"decodingStatus", &fg_QByteArray__FromBase64Result_1, &fs_QByteArray__FromBase64Result_1, &describe<QByteArray::Base64DecodingStatus>},
 };
 Tables QByteArray__FromBase64Result_tables()
 {
     Tables t;
     t.destroy = &destroy<QByteArray::FromBase64Result>;
     t.equal = &equal<QByteArray::FromBase64Result>;
+    t.constructors = QByteArray__FromBase64Result_c;
+    t.numConstructors = int(std::size(QByteArray__FromBase64Result_c));
     t.methods = QByteArray__FromBase64Result_m;
     t.numMethods = int(std::size(QByteArray__FromBase64Result_m));
+    t.fields = QByteArray__FromBase64Result_f;
+    t.numFields = int(std::size(QByteArray__FromBase64Result_f));
     return t;
 }
 class WexelClass_QByteArray__FromBase64Result : public BindingClass
@@ -1983,15 +1954,15 @@ void *w_QStringView_120(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QStringView_121(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cbegin()); }
 void *w_QStringView_122(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cend()); }
 void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
-void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->front()); }
-void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->back()); }
+void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::front: the view is empty"); return give(self<QStringView>(o)->front()); }
+void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::back: the view is empty"); return give(self<QStringView>(o)->back()); }
 void *w_QStringView_126(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
 void *w_QStringView_127(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
 void *w_QStringView_128(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
 void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
 void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
-void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->first()); }
-void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->last()); }
+void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::first: the view is empty"); return give(self<QStringView>(o)->first()); }
+void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::last: the view is empty"); return give(self<QStringView>(o)->last()); }
 void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return new QStringView(); }
 const ConstructorRow QStringView_c[] = {
     {&w_QStringView_133, &describe<void>, 0},
@@ -2151,43 +2122,49 @@ void *w_QAnyStringView_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QAnyStringView_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size()); }
 void *w_QAnyStringView_2(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->data()); }
 void *w_QAnyStringView_3(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
-void *w_QAnyStringView_4(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QAnyStringView_5(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
-void *w_QAnyStringView_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->front()); }
-void *w_QAnyStringView_7(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->back()); }
-void *w_QAnyStringView_8(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->empty()); }
-void *w_QAnyStringView_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size_bytes()); }
-void *w_QAnyStringView_10(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
-void *w_QAnyStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
-void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
-void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
-void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
-void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
-void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
-void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
-void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
+void *w_QAnyStringView_4(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(utf8View(a[0]), utf8View(a[1]))); }
+void *w_QAnyStringView_5(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QAnyStringView_6(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::compare(utf8View(a[0]), utf8View(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QAnyStringView_7(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(native<QAnyStringView>(a[0]), native<QAnyStringView>(a[1]))); }
+void *w_QAnyStringView_8(void *o, void **a) { (void)o; (void)a; return give(QAnyStringView::equal(utf8View(a[0]), utf8View(a[1]))); }
+void *w_QAnyStringView_9(void *o, void **a) { (void)o; (void)a; if (!(!self<QAnyStringView>(o)->isEmpty())) return refuse("QAnyStringView::front: the view is empty"); return give(self<QAnyStringView>(o)->front()); }
+void *w_QAnyStringView_10(void *o, void **a) { (void)o; (void)a; if (!(!self<QAnyStringView>(o)->isEmpty())) return refuse("QAnyStringView::back: the view is empty"); return give(self<QAnyStringView>(o)->back()); }
+void *w_QAnyStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->empty()); }
+void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->size_bytes()); }
+void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
+void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
+void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
+void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
+void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
+void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
+void *w_QAnyStringView_19(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
+void *w_QAnyStringView_20(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
+void *w_QAnyStringView_21(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
 const ConstructorRow QAnyStringView_c[] = {
-    {&w_QAnyStringView_13, &describe<void>, 0},
-    {&w_QAnyStringView_14, &describe<void, const QByteArray &>, 1},
-    {&w_QAnyStringView_15, &describe<void, const QString &>, 1},
-    {&w_QAnyStringView_16, &describe<void, QLatin1String>, 1},
-    {&w_QAnyStringView_17, &describe<void, const QChar &>, 1},
-    {&w_QAnyStringView_18, &describe<void, QStringView>, 1},
+    {&w_QAnyStringView_16, &describe<void>, 0},
+    {&w_QAnyStringView_17, &describe<void, const QByteArray &>, 1},
+    {&w_QAnyStringView_18, &describe<void, const QString &>, 1},
+    {&w_QAnyStringView_19, &describe<void, QLatin1String>, 1},
+    {&w_QAnyStringView_20, &describe<void, const QChar &>, 1},
+    {&w_QAnyStringView_21, &describe<void, QStringView>, 1},
 };
 const MethodRow QAnyStringView_m[] = {
     {"toString", &w_QAnyStringView_0, &describe<QString>, 0, false},
     {"size", &w_QAnyStringView_1, &describe<long long>, 0, false},
     {"data", &w_QAnyStringView_2, &describe<const void *>, 0, false},
     {"compare", &w_QAnyStringView_3, &describe<int, QAnyStringView, QAnyStringView>, 2, true},
-    {"compare", &w_QAnyStringView_4, &describe<int, QAnyStringView, QAnyStringView, Qt::CaseSensitivity>, 3, true},
-    {"equal", &w_QAnyStringView_5, &describe<bool, QAnyStringView, QAnyStringView>, 2, true},
-    {"front", &w_QAnyStringView_6, &describe<QChar>, 0, false},
-    {"back", &w_QAnyStringView_7, &describe<QChar>, 0, false},
-    {"empty", &w_QAnyStringView_8, &describe<bool>, 0, false},
-    {"size_bytes", &w_QAnyStringView_9, &describe<long long>, 0, false},
-    {"isNull", &w_QAnyStringView_10, &describe<bool>, 0, false},
-    {"isEmpty", &w_QAnyStringView_11, &describe<bool>, 0, false},
-    {"length", &w_QAnyStringView_12, &describe<long long>, 0, false},
+    {"compare", &w_QAnyStringView_4, &describe<int, Utf8Text, Utf8Text>, 2, true},
+    {"compare", &w_QAnyStringView_5, &describe<int, QAnyStringView, QAnyStringView, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QAnyStringView_6, &describe<int, Utf8Text, Utf8Text, Qt::CaseSensitivity>, 3, true},
+    {"equal", &w_QAnyStringView_7, &describe<bool, QAnyStringView, QAnyStringView>, 2, true},
+    {"equal", &w_QAnyStringView_8, &describe<bool, Utf8Text, Utf8Text>, 2, true},
+    {"front", &w_QAnyStringView_9, &describe<QChar>, 0, false},
+    {"back", &w_QAnyStringView_10, &describe<QChar>, 0, false},
+    {"empty", &w_QAnyStringView_11, &describe<bool>, 0, false},
+    {"size_bytes", &w_QAnyStringView_12, &describe<long long>, 0, false},
+    {"isNull", &w_QAnyStringView_13, &describe<bool>, 0, false},
+    {"isEmpty", &w_QAnyStringView_14, &describe<bool>, 0, false},
+    {"length", &w_QAnyStringView_15, &describe<long long>, 0, false},
 };
 Tables QAnyStringView_tables()
 {
@@ -2222,15 +2199,15 @@ void *w_QLatin1String_3(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QLatin1String_4(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->constData()); }
 void *w_QLatin1String_5(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->constBegin()); }
 void *w_QLatin1String_6(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->constEnd()); }
-void *w_QLatin1String_7(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->first()); }
-void *w_QLatin1String_8(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->last()); }
+void *w_QLatin1String_7(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::first: the string is empty"); return give(self<QLatin1String>(o)->first()); }
+void *w_QLatin1String_8(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::last: the string is empty"); return give(self<QLatin1String>(o)->last()); }
 void *w_QLatin1String_9(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->length()); }
 void *w_QLatin1String_10(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->isNull()); }
 void *w_QLatin1String_11(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->isEmpty()); }
 void *w_QLatin1String_12(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->empty()); }
 void *w_QLatin1String_13(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->at(native<long long>(a[0]))); }
-void *w_QLatin1String_14(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->front()); }
-void *w_QLatin1String_15(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->back()); }
+void *w_QLatin1String_14(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::front: the string is empty"); return give(self<QLatin1String>(o)->front()); }
+void *w_QLatin1String_15(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::back: the string is empty"); return give(self<QLatin1String>(o)->back()); }
 void *w_QLatin1String_16(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->compare(native<QStringView>(a[0]))); }
 void *w_QLatin1String_17(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
 void *w_QLatin1String_18(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->compare(native<QLatin1String>(a[0]))); }
@@ -2329,7 +2306,7 @@ void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
 void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
 void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<const char *>(a[1])); }
-void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
 void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
 void *w_QLatin1String_116(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
 const ConstructorRow QLatin1String_c[] = {
@@ -2491,10 +2468,10 @@ void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QStri
 void *w_QString_19(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
 void *w_QString_20(void *o, void **a) { (void)o; (void)a; self<QString>(o)->clear(); return nullptr; }
 void *w_QString_21(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->at(native<long long>(a[0]))); }
-void *w_QString_22(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->front()); }
-void *w_QString_23(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->front()); }
-void *w_QString_24(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->back()); }
-void *w_QString_25(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->back()); }
+void *w_QString_22(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::front: the string is empty"); return give(self<QString>(o)->front()); }
+void *w_QString_23(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::front: the string is empty"); return give(self<QString>(o)->front()); }
+void *w_QString_24(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::back: the string is empty"); return give(self<QString>(o)->back()); }
+void *w_QString_25(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::back: the string is empty"); return give(self<QString>(o)->back()); }
 void *w_QString_26(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]))); }
 void *w_QString_27(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]))); }
 void *w_QString_28(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->arg(native<long long>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
@@ -2651,207 +2628,194 @@ void *w_QString_178(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_179(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).simplified()); }
 void *w_QString_180(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toHtmlEscaped()); }
 void *w_QString_181(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]))); }
-void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
-void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
-void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
-void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
-void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
-void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
-void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
-void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
-void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
-void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
-void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
-void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
-void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
-void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
-void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]), native<Qt::CaseSensitivity>(a[4]))); }
-void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
-void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
-void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
-void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
-void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
-void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
-void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
-void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
-void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLatin1()); }
-void *w_QString_237(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
-void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUtf8()); }
-void *w_QString_239(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
-void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLocal8Bit()); }
-void *w_QString_241(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
-void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
-void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
-void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
-void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(QString::fromRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setRawData(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setUnicode(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
-void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
-void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
-void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
-void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
-void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_265(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_266(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_267(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_268(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
-void *w_QString_269(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
-void *w_QString_270(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
-void *w_QString_271(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QString_272(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QString_273(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
-void *w_QString_274(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
-void *w_QString_275(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
-void *w_QString_276(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
-void *w_QString_277(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
-void *w_QString_278(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
-void *w_QString_279(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
-void *w_QString_280(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
-void *w_QString_281(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
-void *w_QString_282(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
-void *w_QString_283(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
-void *w_QString_284(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
-void *w_QString_285(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
-void *w_QString_286(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
-void *w_QString_287(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
-void *w_QString_288(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
-void *w_QString_289(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
-void *w_QString_290(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
-void *w_QString_291(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
-void *w_QString_292(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
-void *w_QString_293(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
-void *w_QString_294(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
-void *w_QString_295(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
-void *w_QString_296(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
-void *w_QString_297(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
-void *w_QString_298(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
-void *w_QString_299(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
-void *w_QString_300(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
-void *w_QString_301(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
-void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
-void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
-void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
-void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
-void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
-void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
-void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
-void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
-void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
-void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
-void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
-void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
-void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
-void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
-void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
-void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
-void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
-void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
-void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
-void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
-void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
-void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
-void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
-void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_345(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_346(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
-void *w_QString_347(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
-void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_360(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_361(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_362(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_363(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0])); }
-void *w_QString_364(void *o, void **a) { (void)o; (void)a; return new QString(native<const QChar *>(a[0]), native<long long>(a[1])); }
-void *w_QString_365(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_366(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_367(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_368(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_369(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
-void *w_QString_370(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_371(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_182(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_183(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_184(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_185(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QChar>(a[0]))); }
+void *w_QString_186(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QString &>(a[0]))); }
+void *w_QString_187(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QStringView>(a[0]))); }
+void *w_QString_188(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<QLatin1String>(a[0]))); }
+void *w_QString_189(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QChar>(a[0]))); }
+void *w_QString_190(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QString &>(a[0]))); }
+void *w_QString_191(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QStringView>(a[0]))); }
+void *w_QString_192(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<QLatin1String>(a[0]))); }
+void *w_QString_193(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_194(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]))); }
+void *w_QString_195(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_196(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]))); }
+void *w_QString_197(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_198(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]))); }
+void *w_QString_199(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_200(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<QChar>(a[2]))); }
+void *w_QString_201(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<long long>(a[0]), native<long long>(a[1]), native<const QString &>(a[2]))); }
+void *w_QString_202(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]))); }
+void *w_QString_203(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QChar>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_204(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_205(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_206(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_207(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_208(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_209(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_210(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_211(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_212(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_213(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_214(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_215(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<QChar>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_216(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->replace(native<const QRegularExpression &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_217(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->remove(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_218(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]))); }
+void *w_QString_219(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_220(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QString &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_221(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]))); }
+void *w_QString_222(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_223(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<QChar>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_224(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]))); }
+void *w_QString_225(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->split(native<const QRegularExpression &>(a[0]), native<QFlags<Qt::SplitBehaviorFlags>>(a[1]))); }
+void *w_QString_226(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]))); }
+void *w_QString_227(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->normalized(native<QString::NormalizationForm>(a[0]), native<QChar::UnicodeVersion>(a[1]))); }
+void *w_QString_228(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->repeated(native<long long>(a[0]))); }
+void *w_QString_229(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLatin1()); }
+void *w_QString_230(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLatin1()); }
+void *w_QString_231(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUtf8()); }
+void *w_QString_232(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toUtf8()); }
+void *w_QString_233(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLocal8Bit()); }
+void *w_QString_234(void *o, void **a) { (void)o; (void)a; return give(QString(*self<QString>(o)).toLocal8Bit()); }
+void *w_QString_235(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUcs4()); }
+void *w_QString_236(void *o, void **a) { (void)o; (void)a; return give(QString::fromLatin1(native<QByteArrayView>(a[0]))); }
+void *w_QString_237(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QString::fromLatin1: size is longer than the text given"); return give(QString::fromLatin1(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_238(void *o, void **a) { (void)o; (void)a; return give(QString::fromUtf8(native<QByteArrayView>(a[0]))); }
+void *w_QString_239(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QString::fromUtf8: size is longer than the text given"); return give(QString::fromUtf8(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_240(void *o, void **a) { (void)o; (void)a; return give(QString::fromLocal8Bit(native<QByteArrayView>(a[0]))); }
+void *w_QString_241(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QString::fromLocal8Bit: size is longer than the text given"); return give(QString::fromLocal8Bit(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QString_242(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]))); }
+void *w_QString_243(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_244(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]))); }
+void *w_QString_245(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QLatin1String>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_246(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]))); }
+void *w_QString_247(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_248(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]))); }
+void *w_QString_249(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->compare(native<QChar>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
+void *w_QString_250(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_251(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_252(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QString_253(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QLatin1String>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_254(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_255(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QLatin1String>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_256(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_257(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<const QString &>(a[0]), native<QStringView>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_258(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_259(void *o, void **a) { (void)o; (void)a; return give(QString::compare(native<QStringView>(a[0]), native<const QString &>(a[1]), native<Qt::CaseSensitivity>(a[2]))); }
+void *w_QString_260(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<const QString &>(a[0]))); }
+void *w_QString_261(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->localeAwareCompare(native<QStringView>(a[0]))); }
+void *w_QString_262(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QString_263(void *o, void **a) { (void)o; (void)a; return give(QString::localeAwareCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QString_264(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toShort()); }
+void *w_QString_265(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0)); }
+void *w_QString_266(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toShort(&out0, native<int>(a[0]))); }
+void *w_QString_267(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUShort()); }
+void *w_QString_268(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0)); }
+void *w_QString_269(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUShort(&out0, native<int>(a[0]))); }
+void *w_QString_270(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toInt()); }
+void *w_QString_271(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0)); }
+void *w_QString_272(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toInt(&out0, native<int>(a[0]))); }
+void *w_QString_273(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toUInt()); }
+void *w_QString_274(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0)); }
+void *w_QString_275(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toUInt(&out0, native<int>(a[0]))); }
+void *w_QString_276(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLong()); }
+void *w_QString_277(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0)); }
+void *w_QString_278(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLong(&out0, native<int>(a[0]))); }
+void *w_QString_279(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULong()); }
+void *w_QString_280(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0)); }
+void *w_QString_281(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULong(&out0, native<int>(a[0]))); }
+void *w_QString_282(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toLongLong()); }
+void *w_QString_283(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0)); }
+void *w_QString_284(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toLongLong(&out0, native<int>(a[0]))); }
+void *w_QString_285(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toULongLong()); }
+void *w_QString_286(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0)); }
+void *w_QString_287(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toULongLong(&out0, native<int>(a[0]))); }
+void *w_QString_288(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toFloat()); }
+void *w_QString_289(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toFloat(&out0)); }
+void *w_QString_290(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->toDouble()); }
+void *w_QString_291(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QString>(o)->toDouble(&out0)); }
+void *w_QString_292(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]))); }
+void *w_QString_293(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<short>(a[0]), native<int>(a[1]))); }
+void *w_QString_294(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]))); }
+void *w_QString_295(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned short>(a[0]), native<int>(a[1]))); }
+void *w_QString_296(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]))); }
+void *w_QString_297(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_298(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]))); }
+void *w_QString_299(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_300(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]))); }
+void *w_QString_301(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_302(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]))); }
+void *w_QString_303(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_304(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]))); }
+void *w_QString_305(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_306(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]))); }
+void *w_QString_307(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_308(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]))); }
+void *w_QString_309(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QString_310(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_311(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]))); }
+void *w_QString_312(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_313(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_314(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]))); }
+void *w_QString_315(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QString_316(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]))); }
+void *w_QString_317(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QString_318(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]))); }
+void *w_QString_319(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QString_320(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]))); }
+void *w_QString_321(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QString_322(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]))); }
+void *w_QString_323(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_324(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]))); }
+void *w_QString_325(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QString_326(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]))); }
+void *w_QString_327(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QString_328(void *o, void **a) { (void)o; (void)a; return give(QString::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QString_329(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const char *>(a[0]))); }
+void *w_QString_330(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->prepend(native<const QByteArray &>(a[0]))); }
+void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const char *>(a[0]))); }
+void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
+void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
+void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
+void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
+void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
+void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
+void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
+void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
+void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
+void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
+void *w_QString_343(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
+void *w_QString_344(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
+void *w_QString_346(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_347(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
+void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; return new QString(); }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
+void *w_QString_360(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_362, &describe<void>, 0},
-    {&w_QString_363, &describe<void, const QChar *>, 1},
-    {&w_QString_364, &describe<void, const QChar *, long long>, 2},
-    {&w_QString_365, &describe<void, QChar>, 1},
-    {&w_QString_366, &describe<void, long long, QChar>, 2},
-    {&w_QString_367, &describe<void, QLatin1String>, 1},
-    {&w_QString_368, &describe<void, const QString &>, 1},
-    {&w_QString_369, &describe<void, QString>, 1},
-    {&w_QString_370, &describe<void, const char *>, 1},
-    {&w_QString_371, &describe<void, const QByteArray &>, 1},
+    {&w_QString_353, &describe<void>, 0},
+    {&w_QString_354, &describe<void, QChar>, 1},
+    {&w_QString_355, &describe<void, long long, QChar>, 2},
+    {&w_QString_356, &describe<void, QLatin1String>, 1},
+    {&w_QString_357, &describe<void, const QString &>, 1},
+    {&w_QString_358, &describe<void, QString>, 1},
+    {&w_QString_359, &describe<void, const char *>, 1},
+    {&w_QString_360, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -3036,186 +3000,177 @@ const MethodRow QString_m[] = {
     {"simplified", &w_QString_179, &describe<QString>, 0, false},
     {"toHtmlEscaped", &w_QString_180, &describe<QString>, 0, false},
     {"insert", &w_QString_181, &describe<QString &, long long, QChar>, 2, false},
-    {"insert", &w_QString_182, &describe<QString &, long long, const QChar *, long long>, 3, false},
-    {"insert", &w_QString_183, &describe<QString &, long long, const QString &>, 2, false},
-    {"insert", &w_QString_184, &describe<QString &, long long, QStringView>, 2, false},
-    {"insert", &w_QString_185, &describe<QString &, long long, QLatin1String>, 2, false},
-    {"append", &w_QString_186, &describe<QString &, QChar>, 1, false},
-    {"append", &w_QString_187, &describe<QString &, const QChar *, long long>, 2, false},
-    {"append", &w_QString_188, &describe<QString &, const QString &>, 1, false},
-    {"append", &w_QString_189, &describe<QString &, QStringView>, 1, false},
-    {"append", &w_QString_190, &describe<QString &, QLatin1String>, 1, false},
-    {"prepend", &w_QString_191, &describe<QString &, QChar>, 1, false},
-    {"prepend", &w_QString_192, &describe<QString &, const QChar *, long long>, 2, false},
-    {"prepend", &w_QString_193, &describe<QString &, const QString &>, 1, false},
-    {"prepend", &w_QString_194, &describe<QString &, QStringView>, 1, false},
-    {"prepend", &w_QString_195, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_196, &describe<QString &, long long, long long>, 2, false},
-    {"remove", &w_QString_197, &describe<QString &, QChar>, 1, false},
-    {"remove", &w_QString_198, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_199, &describe<QString &, QLatin1String>, 1, false},
-    {"remove", &w_QString_200, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"remove", &w_QString_201, &describe<QString &, const QString &>, 1, false},
-    {"remove", &w_QString_202, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"replace", &w_QString_203, &describe<QString &, long long, long long, QChar>, 3, false},
-    {"replace", &w_QString_204, &describe<QString &, long long, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_205, &describe<QString &, long long, long long, const QString &>, 3, false},
-    {"replace", &w_QString_206, &describe<QString &, QChar, QChar>, 2, false},
-    {"replace", &w_QString_207, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_208, &describe<QString &, const QChar *, long long, const QChar *, long long>, 4, false},
-    {"replace", &w_QString_209, &describe<QString &, const QChar *, long long, const QChar *, long long, Qt::CaseSensitivity>, 5, false},
-    {"replace", &w_QString_210, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
-    {"replace", &w_QString_211, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_212, &describe<QString &, QLatin1String, const QString &>, 2, false},
-    {"replace", &w_QString_213, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_214, &describe<QString &, const QString &, QLatin1String>, 2, false},
-    {"replace", &w_QString_215, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_216, &describe<QString &, const QString &, const QString &>, 2, false},
-    {"replace", &w_QString_217, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_218, &describe<QString &, QChar, const QString &>, 2, false},
-    {"replace", &w_QString_219, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_220, &describe<QString &, QChar, QLatin1String>, 2, false},
-    {"replace", &w_QString_221, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
-    {"replace", &w_QString_222, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
-    {"remove", &w_QString_223, &describe<QString &, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_224, &describe<QList<QString>, const QString &>, 1, false},
-    {"split", &w_QString_225, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_226, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_227, &describe<QList<QString>, QChar>, 1, false},
-    {"split", &w_QString_228, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"split", &w_QString_229, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
-    {"split", &w_QString_230, &describe<QList<QString>, const QRegularExpression &>, 1, false},
-    {"split", &w_QString_231, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
-    {"normalized", &w_QString_232, &describe<QString, QString::NormalizationForm>, 1, false},
-    {"normalized", &w_QString_233, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
-    {"repeated", &w_QString_234, &describe<QString, long long>, 1, false},
-    {"toLatin1", &w_QString_235, &describe<QByteArray>, 0, false},
-    {"toLatin1", &w_QString_236, &describe<QByteArray>, 0, false},
-    {"toUtf8", &w_QString_237, &describe<QByteArray>, 0, false},
-    {"toUtf8", &w_QString_238, &describe<QByteArray>, 0, false},
-    {"toLocal8Bit", &w_QString_239, &describe<QByteArray>, 0, false},
-    {"toLocal8Bit", &w_QString_240, &describe<QByteArray>, 0, false},
-    {"toUcs4", &w_QString_241, &describe<QList<unsigned int>>, 0, false},
-    {"fromLatin1", &w_QString_242, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLatin1", &w_QString_243, &describe<QString, const char *, long long>, 2, true},
-    {"fromUtf8", &w_QString_244, &describe<QString, QByteArrayView>, 1, true},
-    {"fromUtf8", &w_QString_245, &describe<QString, const char *, long long>, 2, true},
-    {"fromLocal8Bit", &w_QString_246, &describe<QString, QByteArrayView>, 1, true},
-    {"fromLocal8Bit", &w_QString_247, &describe<QString, const char *, long long>, 2, true},
-    {"fromRawData", &w_QString_248, &describe<QString, const QChar *, long long>, 2, true},
-    {"setRawData", &w_QString_249, &describe<QString &, const QChar *, long long>, 2, false},
-    {"setUnicode", &w_QString_250, &describe<QString &, const QChar *, long long>, 2, false},
-    {"compare", &w_QString_251, &describe<int, const QString &>, 1, false},
-    {"compare", &w_QString_252, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_253, &describe<int, QLatin1String>, 1, false},
-    {"compare", &w_QString_254, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_255, &describe<int, QStringView>, 1, false},
-    {"compare", &w_QString_256, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_257, &describe<int, QChar>, 1, false},
-    {"compare", &w_QString_258, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
-    {"compare", &w_QString_259, &describe<int, const QString &, const QString &>, 2, true},
-    {"compare", &w_QString_260, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_261, &describe<int, const QString &, QLatin1String>, 2, true},
-    {"compare", &w_QString_262, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_263, &describe<int, QLatin1String, const QString &>, 2, true},
-    {"compare", &w_QString_264, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_265, &describe<int, const QString &, QStringView>, 2, true},
-    {"compare", &w_QString_266, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
-    {"compare", &w_QString_267, &describe<int, QStringView, const QString &>, 2, true},
-    {"compare", &w_QString_268, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
-    {"localeAwareCompare", &w_QString_269, &describe<int, const QString &>, 1, false},
-    {"localeAwareCompare", &w_QString_270, &describe<int, QStringView>, 1, false},
-    {"localeAwareCompare", &w_QString_271, &describe<int, const QString &, const QString &>, 2, true},
-    {"localeAwareCompare", &w_QString_272, &describe<int, QStringView, QStringView>, 2, true},
-    {"toShort", &w_QString_273, &describe<short>, 0, false},
-    {"toShort", &w_QString_274, &describe<short>, 0, false},
-    {"toShort", &w_QString_275, &describe<short, int>, 1, false},
-    {"toUShort", &w_QString_276, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_277, &describe<unsigned short>, 0, false},
-    {"toUShort", &w_QString_278, &describe<unsigned short, int>, 1, false},
-    {"toInt", &w_QString_279, &describe<int>, 0, false},
-    {"toInt", &w_QString_280, &describe<int>, 0, false},
-    {"toInt", &w_QString_281, &describe<int, int>, 1, false},
-    {"toUInt", &w_QString_282, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_283, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QString_284, &describe<unsigned int, int>, 1, false},
-    {"toLong", &w_QString_285, &describe<long>, 0, false},
-    {"toLong", &w_QString_286, &describe<long>, 0, false},
-    {"toLong", &w_QString_287, &describe<long, int>, 1, false},
-    {"toULong", &w_QString_288, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_289, &describe<unsigned long>, 0, false},
-    {"toULong", &w_QString_290, &describe<unsigned long, int>, 1, false},
-    {"toLongLong", &w_QString_291, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_292, &describe<long long>, 0, false},
-    {"toLongLong", &w_QString_293, &describe<long long, int>, 1, false},
-    {"toULongLong", &w_QString_294, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_295, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QString_296, &describe<unsigned long long, int>, 1, false},
-    {"toFloat", &w_QString_297, &describe<float>, 0, false},
-    {"toFloat", &w_QString_298, &describe<float>, 0, false},
-    {"toDouble", &w_QString_299, &describe<double>, 0, false},
-    {"toDouble", &w_QString_300, &describe<double>, 0, false},
-    {"setNum", &w_QString_301, &describe<QString &, short>, 1, false},
-    {"setNum", &w_QString_302, &describe<QString &, short, int>, 2, false},
-    {"setNum", &w_QString_303, &describe<QString &, unsigned short>, 1, false},
-    {"setNum", &w_QString_304, &describe<QString &, unsigned short, int>, 2, false},
-    {"setNum", &w_QString_305, &describe<QString &, int>, 1, false},
-    {"setNum", &w_QString_306, &describe<QString &, int, int>, 2, false},
-    {"setNum", &w_QString_307, &describe<QString &, unsigned int>, 1, false},
-    {"setNum", &w_QString_308, &describe<QString &, unsigned int, int>, 2, false},
-    {"setNum", &w_QString_309, &describe<QString &, long>, 1, false},
-    {"setNum", &w_QString_310, &describe<QString &, long, int>, 2, false},
-    {"setNum", &w_QString_311, &describe<QString &, unsigned long>, 1, false},
-    {"setNum", &w_QString_312, &describe<QString &, unsigned long, int>, 2, false},
-    {"setNum", &w_QString_313, &describe<QString &, long long>, 1, false},
-    {"setNum", &w_QString_314, &describe<QString &, long long, int>, 2, false},
-    {"setNum", &w_QString_315, &describe<QString &, unsigned long long>, 1, false},
-    {"setNum", &w_QString_316, &describe<QString &, unsigned long long, int>, 2, false},
-    {"setNum", &w_QString_317, &describe<QString &, float>, 1, false},
-    {"setNum", &w_QString_318, &describe<QString &, float, char>, 2, false},
-    {"setNum", &w_QString_319, &describe<QString &, float, char, int>, 3, false},
-    {"setNum", &w_QString_320, &describe<QString &, double>, 1, false},
-    {"setNum", &w_QString_321, &describe<QString &, double, char>, 2, false},
-    {"setNum", &w_QString_322, &describe<QString &, double, char, int>, 3, false},
-    {"number", &w_QString_323, &describe<QString, int>, 1, true},
-    {"number", &w_QString_324, &describe<QString, int, int>, 2, true},
-    {"number", &w_QString_325, &describe<QString, unsigned int>, 1, true},
-    {"number", &w_QString_326, &describe<QString, unsigned int, int>, 2, true},
-    {"number", &w_QString_327, &describe<QString, long>, 1, true},
-    {"number", &w_QString_328, &describe<QString, long, int>, 2, true},
-    {"number", &w_QString_329, &describe<QString, unsigned long>, 1, true},
-    {"number", &w_QString_330, &describe<QString, unsigned long, int>, 2, true},
-    {"number", &w_QString_331, &describe<QString, long long>, 1, true},
-    {"number", &w_QString_332, &describe<QString, long long, int>, 2, true},
-    {"number", &w_QString_333, &describe<QString, unsigned long long>, 1, true},
-    {"number", &w_QString_334, &describe<QString, unsigned long long, int>, 2, true},
-    {"number", &w_QString_335, &describe<QString, double>, 1, true},
-    {"number", &w_QString_336, &describe<QString, double, char>, 2, true},
-    {"number", &w_QString_337, &describe<QString, double, char, int>, 3, true},
-    {"prepend", &w_QString_338, &describe<QString &, const char *>, 1, false},
-    {"prepend", &w_QString_339, &describe<QString &, const QByteArray &>, 1, false},
-    {"append", &w_QString_340, &describe<QString &, const char *>, 1, false},
-    {"append", &w_QString_341, &describe<QString &, const QByteArray &>, 1, false},
-    {"insert", &w_QString_342, &describe<QString &, long long, const char *>, 2, false},
-    {"insert", &w_QString_343, &describe<QString &, long long, const QByteArray &>, 2, false},
-    {"begin", &w_QString_344, &describe<QChar *>, 0, false},
-    {"begin", &w_QString_345, &describe<const QChar *>, 0, false},
-    {"cbegin", &w_QString_346, &describe<const QChar *>, 0, false},
-    {"constBegin", &w_QString_347, &describe<const QChar *>, 0, false},
-    {"end", &w_QString_348, &describe<QChar *>, 0, false},
-    {"end", &w_QString_349, &describe<const QChar *>, 0, false},
-    {"cend", &w_QString_350, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QString_351, &describe<const QChar *>, 0, false},
-    {"push_back", &w_QString_352, &describe<void, QChar>, 1, false},
-    {"push_back", &w_QString_353, &describe<void, const QString &>, 1, false},
-    {"push_front", &w_QString_354, &describe<void, QChar>, 1, false},
-    {"push_front", &w_QString_355, &describe<void, const QString &>, 1, false},
-    {"shrink_to_fit", &w_QString_356, &describe<void>, 0, false},
-    {"erase", &w_QString_357, &describe<QChar *, const QChar *, const QChar *>, 2, false},
-    {"isNull", &w_QString_358, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_359, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_360, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_361, &describe<bool>, 0, false},
+    {"insert", &w_QString_182, &describe<QString &, long long, const QString &>, 2, false},
+    {"insert", &w_QString_183, &describe<QString &, long long, QStringView>, 2, false},
+    {"insert", &w_QString_184, &describe<QString &, long long, QLatin1String>, 2, false},
+    {"append", &w_QString_185, &describe<QString &, QChar>, 1, false},
+    {"append", &w_QString_186, &describe<QString &, const QString &>, 1, false},
+    {"append", &w_QString_187, &describe<QString &, QStringView>, 1, false},
+    {"append", &w_QString_188, &describe<QString &, QLatin1String>, 1, false},
+    {"prepend", &w_QString_189, &describe<QString &, QChar>, 1, false},
+    {"prepend", &w_QString_190, &describe<QString &, const QString &>, 1, false},
+    {"prepend", &w_QString_191, &describe<QString &, QStringView>, 1, false},
+    {"prepend", &w_QString_192, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_193, &describe<QString &, long long, long long>, 2, false},
+    {"remove", &w_QString_194, &describe<QString &, QChar>, 1, false},
+    {"remove", &w_QString_195, &describe<QString &, QChar, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_196, &describe<QString &, QLatin1String>, 1, false},
+    {"remove", &w_QString_197, &describe<QString &, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"remove", &w_QString_198, &describe<QString &, const QString &>, 1, false},
+    {"remove", &w_QString_199, &describe<QString &, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"replace", &w_QString_200, &describe<QString &, long long, long long, QChar>, 3, false},
+    {"replace", &w_QString_201, &describe<QString &, long long, long long, const QString &>, 3, false},
+    {"replace", &w_QString_202, &describe<QString &, QChar, QChar>, 2, false},
+    {"replace", &w_QString_203, &describe<QString &, QChar, QChar, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_204, &describe<QString &, QLatin1String, QLatin1String>, 2, false},
+    {"replace", &w_QString_205, &describe<QString &, QLatin1String, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_206, &describe<QString &, QLatin1String, const QString &>, 2, false},
+    {"replace", &w_QString_207, &describe<QString &, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_208, &describe<QString &, const QString &, QLatin1String>, 2, false},
+    {"replace", &w_QString_209, &describe<QString &, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_210, &describe<QString &, const QString &, const QString &>, 2, false},
+    {"replace", &w_QString_211, &describe<QString &, const QString &, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_212, &describe<QString &, QChar, const QString &>, 2, false},
+    {"replace", &w_QString_213, &describe<QString &, QChar, const QString &, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_214, &describe<QString &, QChar, QLatin1String>, 2, false},
+    {"replace", &w_QString_215, &describe<QString &, QChar, QLatin1String, Qt::CaseSensitivity>, 3, false},
+    {"replace", &w_QString_216, &describe<QString &, const QRegularExpression &, const QString &>, 2, false},
+    {"remove", &w_QString_217, &describe<QString &, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_218, &describe<QList<QString>, const QString &>, 1, false},
+    {"split", &w_QString_219, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_220, &describe<QList<QString>, const QString &, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_221, &describe<QList<QString>, QChar>, 1, false},
+    {"split", &w_QString_222, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"split", &w_QString_223, &describe<QList<QString>, QChar, QFlags<Qt::SplitBehaviorFlags>, Qt::CaseSensitivity>, 3, false},
+    {"split", &w_QString_224, &describe<QList<QString>, const QRegularExpression &>, 1, false},
+    {"split", &w_QString_225, &describe<QList<QString>, const QRegularExpression &, QFlags<Qt::SplitBehaviorFlags>>, 2, false},
+    {"normalized", &w_QString_226, &describe<QString, QString::NormalizationForm>, 1, false},
+    {"normalized", &w_QString_227, &describe<QString, QString::NormalizationForm, QChar::UnicodeVersion>, 2, false},
+    {"repeated", &w_QString_228, &describe<QString, long long>, 1, false},
+    {"toLatin1", &w_QString_229, &describe<QByteArray>, 0, false},
+    {"toLatin1", &w_QString_230, &describe<QByteArray>, 0, false},
+    {"toUtf8", &w_QString_231, &describe<QByteArray>, 0, false},
+    {"toUtf8", &w_QString_232, &describe<QByteArray>, 0, false},
+    {"toLocal8Bit", &w_QString_233, &describe<QByteArray>, 0, false},
+    {"toLocal8Bit", &w_QString_234, &describe<QByteArray>, 0, false},
+    {"toUcs4", &w_QString_235, &describe<QList<unsigned int>>, 0, false},
+    {"fromLatin1", &w_QString_236, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLatin1", &w_QString_237, &describe<QString, const char *, long long>, 2, true},
+    {"fromUtf8", &w_QString_238, &describe<QString, QByteArrayView>, 1, true},
+    {"fromUtf8", &w_QString_239, &describe<QString, const char *, long long>, 2, true},
+    {"fromLocal8Bit", &w_QString_240, &describe<QString, QByteArrayView>, 1, true},
+    {"fromLocal8Bit", &w_QString_241, &describe<QString, const char *, long long>, 2, true},
+    {"compare", &w_QString_242, &describe<int, const QString &>, 1, false},
+    {"compare", &w_QString_243, &describe<int, const QString &, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_244, &describe<int, QLatin1String>, 1, false},
+    {"compare", &w_QString_245, &describe<int, QLatin1String, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_246, &describe<int, QStringView>, 1, false},
+    {"compare", &w_QString_247, &describe<int, QStringView, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_248, &describe<int, QChar>, 1, false},
+    {"compare", &w_QString_249, &describe<int, QChar, Qt::CaseSensitivity>, 2, false},
+    {"compare", &w_QString_250, &describe<int, const QString &, const QString &>, 2, true},
+    {"compare", &w_QString_251, &describe<int, const QString &, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_252, &describe<int, const QString &, QLatin1String>, 2, true},
+    {"compare", &w_QString_253, &describe<int, const QString &, QLatin1String, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_254, &describe<int, QLatin1String, const QString &>, 2, true},
+    {"compare", &w_QString_255, &describe<int, QLatin1String, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_256, &describe<int, const QString &, QStringView>, 2, true},
+    {"compare", &w_QString_257, &describe<int, const QString &, QStringView, Qt::CaseSensitivity>, 3, true},
+    {"compare", &w_QString_258, &describe<int, QStringView, const QString &>, 2, true},
+    {"compare", &w_QString_259, &describe<int, QStringView, const QString &, Qt::CaseSensitivity>, 3, true},
+    {"localeAwareCompare", &w_QString_260, &describe<int, const QString &>, 1, false},
+    {"localeAwareCompare", &w_QString_261, &describe<int, QStringView>, 1, false},
+    {"localeAwareCompare", &w_QString_262, &describe<int, const QString &, const QString &>, 2, true},
+    {"localeAwareCompare", &w_QString_263, &describe<int, QStringView, QStringView>, 2, true},
+    {"toShort", &w_QString_264, &describe<short>, 0, false},
+    {"toShort", &w_QString_265, &describe<short>, 0, false},
+    {"toShort", &w_QString_266, &describe<short, int>, 1, false},
+    {"toUShort", &w_QString_267, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QString_268, &describe<unsigned short>, 0, false},
+    {"toUShort", &w_QString_269, &describe<unsigned short, int>, 1, false},
+    {"toInt", &w_QString_270, &describe<int>, 0, false},
+    {"toInt", &w_QString_271, &describe<int>, 0, false},
+    {"toInt", &w_QString_272, &describe<int, int>, 1, false},
+    {"toUInt", &w_QString_273, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QString_274, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QString_275, &describe<unsigned int, int>, 1, false},
+    {"toLong", &w_QString_276, &describe<long>, 0, false},
+    {"toLong", &w_QString_277, &describe<long>, 0, false},
+    {"toLong", &w_QString_278, &describe<long, int>, 1, false},
+    {"toULong", &w_QString_279, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QString_280, &describe<unsigned long>, 0, false},
+    {"toULong", &w_QString_281, &describe<unsigned long, int>, 1, false},
+    {"toLongLong", &w_QString_282, &describe<long long>, 0, false},
+    {"toLongLong", &w_QString_283, &describe<long long>, 0, false},
+    {"toLongLong", &w_QString_284, &describe<long long, int>, 1, false},
+    {"toULongLong", &w_QString_285, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QString_286, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QString_287, &describe<unsigned long long, int>, 1, false},
+    {"toFloat", &w_QString_288, &describe<float>, 0, false},
+    {"toFloat", &w_QString_289, &describe<float>, 0, false},
+    {"toDouble", &w_QString_290, &describe<double>, 0, false},
+    {"toDouble", &w_QString_291, &describe<double>, 0, false},
+    {"setNum", &w_QString_292, &describe<QString &, short>, 1, false},
+    {"setNum", &w_QString_293, &describe<QString &, short, int>, 2, false},
+    {"setNum", &w_QString_294, &describe<QString &, unsigned short>, 1, false},
+    {"setNum", &w_QString_295, &describe<QString &, unsigned short, int>, 2, false},
+    {"setNum", &w_QString_296, &describe<QString &, int>, 1, false},
+    {"setNum", &w_QString_297, &describe<QString &, int, int>, 2, false},
+    {"setNum", &w_QString_298, &describe<QString &, unsigned int>, 1, false},
+    {"setNum", &w_QString_299, &describe<QString &, unsigned int, int>, 2, false},
+    {"setNum", &w_QString_300, &describe<QString &, long>, 1, false},
+    {"setNum", &w_QString_301, &describe<QString &, long, int>, 2, false},
+    {"setNum", &w_QString_302, &describe<QString &, unsigned long>, 1, false},
+    {"setNum", &w_QString_303, &describe<QString &, unsigned long, int>, 2, false},
+    {"setNum", &w_QString_304, &describe<QString &, long long>, 1, false},
+    {"setNum", &w_QString_305, &describe<QString &, long long, int>, 2, false},
+    {"setNum", &w_QString_306, &describe<QString &, unsigned long long>, 1, false},
+    {"setNum", &w_QString_307, &describe<QString &, unsigned long long, int>, 2, false},
+    {"setNum", &w_QString_308, &describe<QString &, float>, 1, false},
+    {"setNum", &w_QString_309, &describe<QString &, float, char>, 2, false},
+    {"setNum", &w_QString_310, &describe<QString &, float, char, int>, 3, false},
+    {"setNum", &w_QString_311, &describe<QString &, double>, 1, false},
+    {"setNum", &w_QString_312, &describe<QString &, double, char>, 2, false},
+    {"setNum", &w_QString_313, &describe<QString &, double, char, int>, 3, false},
+    {"number", &w_QString_314, &describe<QString, int>, 1, true},
+    {"number", &w_QString_315, &describe<QString, int, int>, 2, true},
+    {"number", &w_QString_316, &describe<QString, unsigned int>, 1, true},
+    {"number", &w_QString_317, &describe<QString, unsigned int, int>, 2, true},
+    {"number", &w_QString_318, &describe<QString, long>, 1, true},
+    {"number", &w_QString_319, &describe<QString, long, int>, 2, true},
+    {"number", &w_QString_320, &describe<QString, unsigned long>, 1, true},
+    {"number", &w_QString_321, &describe<QString, unsigned long, int>, 2, true},
+    {"number", &w_QString_322, &describe<QString, long long>, 1, true},
+    {"number", &w_QString_323, &describe<QString, long long, int>, 2, true},
+    {"number", &w_QString_324, &describe<QString, unsigned long long>, 1, true},
+    {"number", &w_QString_325, &describe<QString, unsigned long long, int>, 2, true},
+    {"number", &w_QString_326, &describe<QString, double>, 1, true},
+    {"number", &w_QString_327, &describe<QString, double, char>, 2, true},
+    {"number", &w_QString_328, &describe<QString, double, char, int>, 3, true},
+    {"prepend", &w_QString_329, &describe<QString &, const char *>, 1, false},
+    {"prepend", &w_QString_330, &describe<QString &, const QByteArray &>, 1, false},
+    {"append", &w_QString_331, &describe<QString &, const char *>, 1, false},
+    {"append", &w_QString_332, &describe<QString &, const QByteArray &>, 1, false},
+    {"insert", &w_QString_333, &describe<QString &, long long, const char *>, 2, false},
+    {"insert", &w_QString_334, &describe<QString &, long long, const QByteArray &>, 2, false},
+    {"begin", &w_QString_335, &describe<QChar *>, 0, false},
+    {"begin", &w_QString_336, &describe<const QChar *>, 0, false},
+    {"cbegin", &w_QString_337, &describe<const QChar *>, 0, false},
+    {"constBegin", &w_QString_338, &describe<const QChar *>, 0, false},
+    {"end", &w_QString_339, &describe<QChar *>, 0, false},
+    {"end", &w_QString_340, &describe<const QChar *>, 0, false},
+    {"cend", &w_QString_341, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QString_342, &describe<const QChar *>, 0, false},
+    {"push_back", &w_QString_343, &describe<void, QChar>, 1, false},
+    {"push_back", &w_QString_344, &describe<void, const QString &>, 1, false},
+    {"push_front", &w_QString_345, &describe<void, QChar>, 1, false},
+    {"push_front", &w_QString_346, &describe<void, const QString &>, 1, false},
+    {"shrink_to_fit", &w_QString_347, &describe<void>, 0, false},
+    {"erase", &w_QString_348, &describe<QChar *, const QChar *, const QChar *>, 2, false},
+    {"isNull", &w_QString_349, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_350, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_351, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_352, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -3285,41 +3240,33 @@ void *w_QStringMatcher_0(void *o, void **a) { (void)o; (void)a; self<QStringMatc
 void *w_QStringMatcher_1(void *o, void **a) { (void)o; (void)a; self<QStringMatcher>(o)->setCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
 void *w_QStringMatcher_2(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<const QString &>(a[0]))); }
 void *w_QStringMatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QStringMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<const QChar *>(a[0]), native<long long>(a[1]))); }
-void *w_QStringMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<const QChar *>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QStringMatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<QStringView>(a[0]))); }
-void *w_QStringMatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<QStringView>(a[0]), native<long long>(a[1]))); }
-void *w_QStringMatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->pattern()); }
-void *w_QStringMatcher_9(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->caseSensitivity()); }
-void *w_QStringMatcher_10(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(); }
-void *w_QStringMatcher_11(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0])); }
-void *w_QStringMatcher_12(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
-void *w_QStringMatcher_13(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QChar *>(a[0]), native<long long>(a[1])); }
-void *w_QStringMatcher_14(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QChar *>(a[0]), native<long long>(a[1]), native<Qt::CaseSensitivity>(a[2])); }
-void *w_QStringMatcher_15(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0])); }
-void *w_QStringMatcher_16(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
-void *w_QStringMatcher_17(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QStringMatcher &>(a[0])); }
+void *w_QStringMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<QStringView>(a[0]))); }
+void *w_QStringMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<QStringView>(a[0]), native<long long>(a[1]))); }
+void *w_QStringMatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->pattern()); }
+void *w_QStringMatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->caseSensitivity()); }
+void *w_QStringMatcher_8(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(); }
+void *w_QStringMatcher_9(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0])); }
+void *w_QStringMatcher_10(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
+void *w_QStringMatcher_11(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0])); }
+void *w_QStringMatcher_12(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
+void *w_QStringMatcher_13(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QStringMatcher &>(a[0])); }
 const ConstructorRow QStringMatcher_c[] = {
-    {&w_QStringMatcher_10, &describe<void>, 0},
-    {&w_QStringMatcher_11, &describe<void, const QString &>, 1},
-    {&w_QStringMatcher_12, &describe<void, const QString &, Qt::CaseSensitivity>, 2},
-    {&w_QStringMatcher_13, &describe<void, const QChar *, long long>, 2},
-    {&w_QStringMatcher_14, &describe<void, const QChar *, long long, Qt::CaseSensitivity>, 3},
-    {&w_QStringMatcher_15, &describe<void, QStringView>, 1},
-    {&w_QStringMatcher_16, &describe<void, QStringView, Qt::CaseSensitivity>, 2},
-    {&w_QStringMatcher_17, &describe<void, const QStringMatcher &>, 1},
+    {&w_QStringMatcher_8, &describe<void>, 0},
+    {&w_QStringMatcher_9, &describe<void, const QString &>, 1},
+    {&w_QStringMatcher_10, &describe<void, const QString &, Qt::CaseSensitivity>, 2},
+    {&w_QStringMatcher_11, &describe<void, QStringView>, 1},
+    {&w_QStringMatcher_12, &describe<void, QStringView, Qt::CaseSensitivity>, 2},
+    {&w_QStringMatcher_13, &describe<void, const QStringMatcher &>, 1},
 };
 const MethodRow QStringMatcher_m[] = {
     {"setPattern", &w_QStringMatcher_0, &describe<void, const QString &>, 1, false},
     {"setCaseSensitivity", &w_QStringMatcher_1, &describe<void, Qt::CaseSensitivity>, 1, false},
     {"indexIn", &w_QStringMatcher_2, &describe<long long, const QString &>, 1, false},
     {"indexIn", &w_QStringMatcher_3, &describe<long long, const QString &, long long>, 2, false},
-    {"indexIn", &w_QStringMatcher_4, &describe<long long, const QChar *, long long>, 2, false},
-    {"indexIn", &w_QStringMatcher_5, &describe<long long, const QChar *, long long, long long>, 3, false},
-    {"indexIn", &w_QStringMatcher_6, &describe<long long, QStringView>, 1, false},
-    {"indexIn", &w_QStringMatcher_7, &describe<long long, QStringView, long long>, 2, false},
-    {"pattern", &w_QStringMatcher_8, &describe<QString>, 0, false},
-    {"caseSensitivity", &w_QStringMatcher_9, &describe<Qt::CaseSensitivity>, 0, false},
+    {"indexIn", &w_QStringMatcher_4, &describe<long long, QStringView>, 1, false},
+    {"indexIn", &w_QStringMatcher_5, &describe<long long, QStringView, long long>, 2, false},
+    {"pattern", &w_QStringMatcher_6, &describe<QString>, 0, false},
+    {"caseSensitivity", &w_QStringMatcher_7, &describe<Qt::CaseSensitivity>, 0, false},
 };
 Tables QStringMatcher_tables()
 {
@@ -3413,24 +3360,23 @@ void *w_QDataStream_8(void *o, void **a) { (void)o; (void)a; return give(self<QD
 void *w_QDataStream_9(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->setByteOrder(native<QDataStream::ByteOrder>(a[0])); return nullptr; }
 void *w_QDataStream_10(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->version()); }
 void *w_QDataStream_11(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->setVersion(native<int>(a[0])); return nullptr; }
-void *w_QDataStream_13(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QDataStream>(o)->readRawData(&out0, native<int>(a[0]))); }
-void *w_QDataStream_14(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->writeBytes(native<const char *>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QDataStream_15(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->writeRawData(native<const char *>(a[0]), native<int>(a[1]))); }
-void *w_QDataStream_16(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->skipRawData(native<int>(a[0]))); }
-void *w_QDataStream_17(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->startTransaction(); return nullptr; }
-void *w_QDataStream_18(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->commitTransaction()); }
-void *w_QDataStream_19(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->rollbackTransaction(); return nullptr; }
-void *w_QDataStream_20(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->abortTransaction(); return nullptr; }
-void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->isDeviceTransactionStarted()); }
-void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return new QDataStream(); }
-void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QIODevice *>(a[0])); }
-void *w_QDataStream_24(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-void *w_QDataStream_25(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<const QByteArray &>(a[0])); }
+void *w_QDataStream_13(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QDataStream::writeBytes: len is longer than the text given"); return give(self<QDataStream>(o)->writeBytes(native<const char *>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QDataStream_14(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QDataStream::writeRawData: len is longer than the text given"); return give(self<QDataStream>(o)->writeRawData(native<const char *>(a[0]), native<int>(a[1]))); }
+void *w_QDataStream_15(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->skipRawData(native<int>(a[0]))); }
+void *w_QDataStream_16(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->startTransaction(); return nullptr; }
+void *w_QDataStream_17(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->commitTransaction()); }
+void *w_QDataStream_18(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->rollbackTransaction(); return nullptr; }
+void *w_QDataStream_19(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->abortTransaction(); return nullptr; }
+void *w_QDataStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->isDeviceTransactionStarted()); }
+void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return new QDataStream(); }
+void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QIODevice *>(a[0])); }
+void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QDataStream_24(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<const QByteArray &>(a[0])); }
 const ConstructorRow QDataStream_c[] = {
-    {&w_QDataStream_22, &describe<void>, 0},
-    {&w_QDataStream_23, &describe<void, QIODevice *>, 1},
-    {&w_QDataStream_24, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-    {&w_QDataStream_25, &describe<void, const QByteArray &>, 1},
+    {&w_QDataStream_21, &describe<void>, 0},
+    {&w_QDataStream_22, &describe<void, QIODevice *>, 1},
+    {&w_QDataStream_23, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
+    {&w_QDataStream_24, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QDataStream_m[] = {
     {"device", &w_QDataStream_0, &describe<QIODevice *>, 0, false},
@@ -3445,15 +3391,14 @@ const MethodRow QDataStream_m[] = {
     {"setByteOrder", &w_QDataStream_9, &describe<void, QDataStream::ByteOrder>, 1, false},
     {"version", &w_QDataStream_10, &describe<int>, 0, false},
     {"setVersion", &w_QDataStream_11, &describe<void, int>, 1, false},
-    {"readRawData", &w_QDataStream_13, &describe<int, int>, 1, false},
-    {"writeBytes", &w_QDataStream_14, &describe<QDataStream &, const char *, unsigned int>, 2, false},
-    {"writeRawData", &w_QDataStream_15, &describe<int, const char *, int>, 2, false},
-    {"skipRawData", &w_QDataStream_16, &describe<int, int>, 1, false},
-    {"startTransaction", &w_QDataStream_17, &describe<void>, 0, false},
-    {"commitTransaction", &w_QDataStream_18, &describe<bool>, 0, false},
-    {"rollbackTransaction", &w_QDataStream_19, &describe<void>, 0, false},
-    {"abortTransaction", &w_QDataStream_20, &describe<void>, 0, false},
-    {"isDeviceTransactionStarted", &w_QDataStream_21, &describe<bool>, 0, false},
+    {"writeBytes", &w_QDataStream_13, &describe<QDataStream &, const char *, unsigned int>, 2, false},
+    {"writeRawData", &w_QDataStream_14, &describe<int, const char *, int>, 2, false},
+    {"skipRawData", &w_QDataStream_15, &describe<int, int>, 1, false},
+    {"startTransaction", &w_QDataStream_16, &describe<void>, 0, false},
+    {"commitTransaction", &w_QDataStream_17, &describe<bool>, 0, false},
+    {"rollbackTransaction", &w_QDataStream_18, &describe<void>, 0, false},
+    {"abortTransaction", &w_QDataStream_19, &describe<void>, 0, false},
+    {"isDeviceTransactionStarted", &w_QDataStream_20, &describe<bool>, 0, false},
 };
 const Enum::Item QDataStream_e0[] = {
     {"Qt_1_0", int(QDataStream::Qt_1_0)},
@@ -3983,3679 +3928,6 @@ class WexelClass_QMetaType : public BindingClass
 public:
     WexelClass_QMetaType() : BindingClass("QMetaType", QMetaType_tables()) {}
 };
-Tables QBindingStatus_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBindingStatus>;
-    return t;
-}
-class WexelClass_QBindingStatus : public BindingClass
-{
-public:
-    WexelClass_QBindingStatus() : BindingClass("QBindingStatus", QBindingStatus_tables()) {}
-};
-void *w_QBindingStorage_0(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isEmpty()); }
-void *w_QBindingStorage_1(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isValid()); }
-void *w_QBindingStorage_2(void *o, void **a) { (void)o; (void)a; self<QBindingStorage>(o)->registerDependency(native<const QUntypedPropertyData *>(a[0])); return nullptr; }
-void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return new QBindingStorage(); }
-const ConstructorRow QBindingStorage_c[] = {
-    {&w_QBindingStorage_3, &describe<void>, 0},
-};
-const MethodRow QBindingStorage_m[] = {
-    {"isEmpty", &w_QBindingStorage_0, &describe<bool>, 0, false},
-    {"isValid", &w_QBindingStorage_1, &describe<bool>, 0, false},
-    {"registerDependency", &w_QBindingStorage_2, &describe<void, const QUntypedPropertyData *>, 1, false},
-};
-Tables QBindingStorage_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBindingStorage>;
-    t.constructors = QBindingStorage_c;
-    t.numConstructors = int(std::size(QBindingStorage_c));
-    t.methods = QBindingStorage_m;
-    t.numMethods = int(std::size(QBindingStorage_m));
-    return t;
-}
-class WexelClass_QBindingStorage : public BindingClass
-{
-public:
-    WexelClass_QBindingStorage() : BindingClass("QBindingStorage", QBindingStorage_tables()) {}
-};
-void *w_QObjectData_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectData>(o)->dynamicMetaObject()); }
-const MethodRow QObjectData_m[] = {
-    {"dynamicMetaObject", &w_QObjectData_0, &describe<QMetaObject *>, 0, false},
-};
-Tables QObjectData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QObjectData>;
-    t.methods = QObjectData_m;
-    t.numMethods = int(std::size(QObjectData_m));
-    return t;
-}
-class WexelClass_QObjectData : public BindingClass
-{
-public:
-    WexelClass_QObjectData() : BindingClass("QObjectData", QObjectData_tables()) {}
-};
-void *w_QObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->metaObject()); }
-void *w_QObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QObject_2(void *o, void **a) { (void)o; (void)a; return give(QObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
-void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
-void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
-void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
-void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
-void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
-void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
-void *w_QObject_13(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
-void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_45(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_47(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_49(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
-const ConstructorRow QObject_c[] = {
-    {&w_QObject_50, &describe<void>, 0},
-    {&w_QObject_51, &describe<void, QObject *>, 1},
-};
-const MethodRow QObject_m[] = {
-    {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QObject_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QObject_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"event", &w_QObject_3, &describe<bool, QEvent *>, 1, false},
-    {"eventFilter", &w_QObject_4, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"objectName", &w_QObject_5, &describe<QString>, 0, false},
-    {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
-    {"isWidgetType", &w_QObject_7, &describe<bool>, 0, false},
-    {"isWindowType", &w_QObject_8, &describe<bool>, 0, false},
-    {"isQuickItemType", &w_QObject_9, &describe<bool>, 0, false},
-    {"signalsBlocked", &w_QObject_10, &describe<bool>, 0, false},
-    {"blockSignals", &w_QObject_11, &describe<bool, bool>, 1, false},
-    {"thread", &w_QObject_12, &describe<QThread *>, 0, false},
-    {"moveToThread", &w_QObject_13, &describe<void, QThread *>, 1, false},
-    {"startTimer", &w_QObject_14, &describe<int, int>, 1, false},
-    {"startTimer", &w_QObject_15, &describe<int, int, Qt::TimerType>, 2, false},
-    {"startTimer", &w_QObject_16, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_18, &describe<void, int>, 1, false},
-    {"children", &w_QObject_19, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_20, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
-    {"connect", &w_QObject_23, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
-    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
-    {"disconnect", &w_QObject_29, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_31, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_32, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_33, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_35, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_36, &describe<bool, const QObject *, const char *>, 2, false},
-    {"disconnect", &w_QObject_37, &describe<bool, const QMetaObject::Connection &>, 1, true},
-    {"dumpObjectTree", &w_QObject_38, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_39, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_40, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_41, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_42, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_43, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_44, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_45, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_46, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_47, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_48, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_49, &describe<void>, 0, false},
-};
-Tables QObject_tables()
-{
-    Tables t;
-    t.metaObject = &QObject::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QObject_c;
-    t.numConstructors = int(std::size(QObject_c));
-    t.methods = QObject_m;
-    t.numMethods = int(std::size(QObject_m));
-    return t;
-}
-const PropertyRow QObject_p[] = {
-    {"QString", "objectName", "objectName", "setObjectName"},
-    {"QObject*", "parent", "parent", "setParent"},
-};
-class WexelClass_QObject : public BindingClass
-{
-public:
-    WexelClass_QObject() : BindingClass("QObject", QObject_tables()) {}
-};
-class WexelPropertyDelegate_QObject : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QObject() : BindingPropertyDelegate("QObject", WEXEL_ROWS(QObject_p)) {}
-};
-void *w_QSignalBlocker_0(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->reblock(); return nullptr; }
-void *w_QSignalBlocker_1(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->unblock(); return nullptr; }
-void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject *>(a[0])); }
-void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject &>(a[0])); }
-const ConstructorRow QSignalBlocker_c[] = {
-    {&w_QSignalBlocker_2, &describe<void, QObject *>, 1},
-    {&w_QSignalBlocker_3, &describe<void, QObject &>, 1},
-};
-const MethodRow QSignalBlocker_m[] = {
-    {"reblock", &w_QSignalBlocker_0, &describe<void>, 0, false},
-    {"unblock", &w_QSignalBlocker_1, &describe<void>, 0, false},
-};
-Tables QSignalBlocker_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSignalBlocker>;
-    t.constructors = QSignalBlocker_c;
-    t.numConstructors = int(std::size(QSignalBlocker_c));
-    t.methods = QSignalBlocker_m;
-    t.numMethods = int(std::size(QSignalBlocker_m));
-    return t;
-}
-class WexelClass_QSignalBlocker : public BindingClass
-{
-public:
-    WexelClass_QSignalBlocker() : BindingClass("QSignalBlocker", QSignalBlocker_tables()) {}
-};
-void *w_QAbstractAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->metaObject()); }
-void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->state()); }
-void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
-void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
-void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
-void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
-void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
-void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
-void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
-void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
-void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
-void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
-void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
-void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
-void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
-void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
-void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
-const MethodRow QAbstractAnimation_m[] = {
-    {"metaObject", &w_QAbstractAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractAnimation_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"state", &w_QAbstractAnimation_3, &describe<QAbstractAnimation::State>, 0, false},
-    {"group", &w_QAbstractAnimation_4, &describe<QAnimationGroup *>, 0, false},
-    {"direction", &w_QAbstractAnimation_5, &describe<QAbstractAnimation::Direction>, 0, false},
-    {"setDirection", &w_QAbstractAnimation_6, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"currentTime", &w_QAbstractAnimation_7, &describe<int>, 0, false},
-    {"currentLoopTime", &w_QAbstractAnimation_8, &describe<int>, 0, false},
-    {"loopCount", &w_QAbstractAnimation_9, &describe<int>, 0, false},
-    {"setLoopCount", &w_QAbstractAnimation_10, &describe<void, int>, 1, false},
-    {"currentLoop", &w_QAbstractAnimation_11, &describe<int>, 0, false},
-    {"duration", &w_QAbstractAnimation_12, &describe<int>, 0, false},
-    {"totalDuration", &w_QAbstractAnimation_13, &describe<int>, 0, false},
-    {"finished", &w_QAbstractAnimation_14, &describe<void>, 0, false},
-    {"stateChanged", &w_QAbstractAnimation_15, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
-    {"currentLoopChanged", &w_QAbstractAnimation_16, &describe<void, int>, 1, false},
-    {"directionChanged", &w_QAbstractAnimation_17, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"start", &w_QAbstractAnimation_18, &describe<void>, 0, false},
-    {"start", &w_QAbstractAnimation_19, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
-    {"pause", &w_QAbstractAnimation_20, &describe<void>, 0, false},
-    {"resume", &w_QAbstractAnimation_21, &describe<void>, 0, false},
-    {"setPaused", &w_QAbstractAnimation_22, &describe<void, bool>, 1, false},
-    {"stop", &w_QAbstractAnimation_23, &describe<void>, 0, false},
-    {"setCurrentTime", &w_QAbstractAnimation_24, &describe<void, int>, 1, false},
-};
-const Enum::Item QAbstractAnimation_e2[] = {
-    {"KeepWhenStopped", int(QAbstractAnimation::KeepWhenStopped)},
-    {"DeleteWhenStopped", int(QAbstractAnimation::DeleteWhenStopped)},
-    {nullptr, 0}};
-const EnumRow QAbstractAnimation_en[] = {
-    {"Direction", nullptr, nullptr, false},
-    {"State", nullptr, nullptr, false},
-    {"DeletionPolicy", nullptr, QAbstractAnimation_e2, false},
-};
-Tables QAbstractAnimation_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAbstractAnimation::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractAnimation_m;
-    t.numMethods = int(std::size(QAbstractAnimation_m));
-    t.enums = QAbstractAnimation_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QAbstractAnimation_p[] = {
-    {"int", "state", "state", nullptr},
-    {"int", "loopCount", "loopCount", "setLoopCount"},
-    {"int", "currentTime", "currentTime", "setCurrentTime"},
-    {"int", "currentLoop", "currentLoop", nullptr},
-    {"int", "direction", "direction", "setDirection"},
-    {"int", "duration", "duration", nullptr},
-};
-class WexelClass_QAbstractAnimation : public BindingClass
-{
-public:
-    WexelClass_QAbstractAnimation() : BindingClass("QAbstractAnimation", QAbstractAnimation_tables()) {}
-};
-class WexelPropertyDelegate_QAbstractAnimation : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAbstractAnimation() : BindingPropertyDelegate("QAbstractAnimation", WEXEL_ROWS(QAbstractAnimation_p)) {}
-};
-void *w_QAnimationDriver_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->metaObject()); }
-void *w_QAnimationDriver_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAnimationDriver_2(void *o, void **a) { (void)o; (void)a; return give(QAnimationDriver::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAnimationDriver_3(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->advance(); return nullptr; }
-void *w_QAnimationDriver_4(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->install(); return nullptr; }
-void *w_QAnimationDriver_5(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->uninstall(); return nullptr; }
-void *w_QAnimationDriver_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->isRunning()); }
-void *w_QAnimationDriver_7(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->elapsed()); }
-void *w_QAnimationDriver_8(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->started(); return nullptr; }
-void *w_QAnimationDriver_9(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->stopped(); return nullptr; }
-void *w_QAnimationDriver_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver()); }
-void *w_QAnimationDriver_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver(native<QObject *>(a[0]))); }
-const ConstructorRow QAnimationDriver_c[] = {
-    {&w_QAnimationDriver_10, &describe<void>, 0},
-    {&w_QAnimationDriver_11, &describe<void, QObject *>, 1},
-};
-const MethodRow QAnimationDriver_m[] = {
-    {"metaObject", &w_QAnimationDriver_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAnimationDriver_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAnimationDriver_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"advance", &w_QAnimationDriver_3, &describe<void>, 0, false},
-    {"install", &w_QAnimationDriver_4, &describe<void>, 0, false},
-    {"uninstall", &w_QAnimationDriver_5, &describe<void>, 0, false},
-    {"isRunning", &w_QAnimationDriver_6, &describe<bool>, 0, false},
-    {"elapsed", &w_QAnimationDriver_7, &describe<long long>, 0, false},
-    {"started", &w_QAnimationDriver_8, &describe<void>, 0, false},
-    {"stopped", &w_QAnimationDriver_9, &describe<void>, 0, false},
-};
-Tables QAnimationDriver_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAnimationDriver::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QAnimationDriver_c;
-    t.numConstructors = int(std::size(QAnimationDriver_c));
-    t.methods = QAnimationDriver_m;
-    t.numMethods = int(std::size(QAnimationDriver_m));
-    return t;
-}
-class WexelClass_QAnimationDriver : public BindingClass
-{
-public:
-    WexelClass_QAnimationDriver() : BindingClass("QAnimationDriver", QAnimationDriver_tables()) {}
-};
-void *w_QEventLoop_0(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->metaObject()); }
-void *w_QEventLoop_1(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QEventLoop_2(void *o, void **a) { (void)o; (void)a; return give(QEventLoop::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QEventLoop_3(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents()); }
-void *w_QEventLoop_4(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
-void *w_QEventLoop_5(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QEventLoop_6(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec()); }
-void *w_QEventLoop_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
-void *w_QEventLoop_8(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->isRunning()); }
-void *w_QEventLoop_9(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->wakeUp(); return nullptr; }
-void *w_QEventLoop_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QEventLoop_11(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(); return nullptr; }
-void *w_QEventLoop_12(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(native<int>(a[0])); return nullptr; }
-void *w_QEventLoop_13(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->quit(); return nullptr; }
-void *w_QEventLoop_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop()); }
-void *w_QEventLoop_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop(native<QObject *>(a[0]))); }
-const ConstructorRow QEventLoop_c[] = {
-    {&w_QEventLoop_14, &describe<void>, 0},
-    {&w_QEventLoop_15, &describe<void, QObject *>, 1},
-};
-const MethodRow QEventLoop_m[] = {
-    {"metaObject", &w_QEventLoop_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QEventLoop_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QEventLoop_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"processEvents", &w_QEventLoop_3, &describe<bool>, 0, false},
-    {"processEvents", &w_QEventLoop_4, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
-    {"processEvents", &w_QEventLoop_5, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, false},
-    {"exec", &w_QEventLoop_6, &describe<int>, 0, false},
-    {"exec", &w_QEventLoop_7, &describe<int, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
-    {"isRunning", &w_QEventLoop_8, &describe<bool>, 0, false},
-    {"wakeUp", &w_QEventLoop_9, &describe<void>, 0, false},
-    {"event", &w_QEventLoop_10, &describe<bool, QEvent *>, 1, false},
-    {"exit", &w_QEventLoop_11, &describe<void>, 0, false},
-    {"exit", &w_QEventLoop_12, &describe<void, int>, 1, false},
-    {"quit", &w_QEventLoop_13, &describe<void>, 0, false},
-};
-const EnumRow QEventLoop_en[] = {
-    {"ProcessEventsFlag", nullptr, nullptr, false},
-};
-Tables QEventLoop_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QEventLoop::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QEventLoop_c;
-    t.numConstructors = int(std::size(QEventLoop_c));
-    t.methods = QEventLoop_m;
-    t.numMethods = int(std::size(QEventLoop_m));
-    t.enums = QEventLoop_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QEventLoop : public BindingClass
-{
-public:
-    WexelClass_QEventLoop() : BindingClass("QEventLoop", QEventLoop_tables()) {}
-};
-void *w_QEventLoopLocker_0(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(); }
-void *w_QEventLoopLocker_1(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(native<QEventLoop *>(a[0])); }
-void *w_QEventLoopLocker_2(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(native<QThread *>(a[0])); }
-const ConstructorRow QEventLoopLocker_c[] = {
-    {&w_QEventLoopLocker_0, &describe<void>, 0},
-    {&w_QEventLoopLocker_1, &describe<void, QEventLoop *>, 1},
-    {&w_QEventLoopLocker_2, &describe<void, QThread *>, 1},
-};
-Tables QEventLoopLocker_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QEventLoopLocker>;
-    t.constructors = QEventLoopLocker_c;
-    t.numConstructors = int(std::size(QEventLoopLocker_c));
-    return t;
-}
-class WexelClass_QEventLoopLocker : public BindingClass
-{
-public:
-    WexelClass_QEventLoopLocker() : BindingClass("QEventLoopLocker", QEventLoopLocker_tables()) {}
-};
-void *w_QAbstractEventDispatcher_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->metaObject()); }
-void *w_QAbstractEventDispatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractEventDispatcher_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractEventDispatcher_3(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance()); }
-void *w_QAbstractEventDispatcher_4(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance(native<QThread *>(a[0]))); }
-void *w_QAbstractEventDispatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
-void *w_QAbstractEventDispatcher_6(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_7(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->unregisterSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->registerTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2]))); }
-void *w_QAbstractEventDispatcher_9(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerTimer(native<int>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2]), native<QObject *>(a[3])); return nullptr; }
-void *w_QAbstractEventDispatcher_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimer(native<int>(a[0]))); }
-void *w_QAbstractEventDispatcher_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimers(native<QObject *>(a[0]))); }
-void *w_QAbstractEventDispatcher_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->remainingTime(native<int>(a[0]))); }
-void *w_QAbstractEventDispatcher_13(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->wakeUp(); return nullptr; }
-void *w_QAbstractEventDispatcher_14(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->interrupt(); return nullptr; }
-void *w_QAbstractEventDispatcher_15(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->startingUp(); return nullptr; }
-void *w_QAbstractEventDispatcher_16(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->closingDown(); return nullptr; }
-void *w_QAbstractEventDispatcher_17(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_18(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_19(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractEventDispatcher>(o)->filterNativeEvent(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
-void *w_QAbstractEventDispatcher_20(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->aboutToBlock(); return nullptr; }
-void *w_QAbstractEventDispatcher_21(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->awake(); return nullptr; }
-const MethodRow QAbstractEventDispatcher_m[] = {
-    {"metaObject", &w_QAbstractEventDispatcher_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractEventDispatcher_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractEventDispatcher_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"instance", &w_QAbstractEventDispatcher_3, &describe<QAbstractEventDispatcher *>, 0, true},
-    {"instance", &w_QAbstractEventDispatcher_4, &describe<QAbstractEventDispatcher *, QThread *>, 1, true},
-    {"processEvents", &w_QAbstractEventDispatcher_5, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
-    {"registerSocketNotifier", &w_QAbstractEventDispatcher_6, &describe<void, QSocketNotifier *>, 1, false},
-    {"unregisterSocketNotifier", &w_QAbstractEventDispatcher_7, &describe<void, QSocketNotifier *>, 1, false},
-    {"registerTimer", &w_QAbstractEventDispatcher_8, &describe<int, long long, Qt::TimerType, QObject *>, 3, false},
-    {"registerTimer", &w_QAbstractEventDispatcher_9, &describe<void, int, long long, Qt::TimerType, QObject *>, 4, false},
-    {"unregisterTimer", &w_QAbstractEventDispatcher_10, &describe<bool, int>, 1, false},
-    {"unregisterTimers", &w_QAbstractEventDispatcher_11, &describe<bool, QObject *>, 1, false},
-    {"remainingTime", &w_QAbstractEventDispatcher_12, &describe<int, int>, 1, false},
-    {"wakeUp", &w_QAbstractEventDispatcher_13, &describe<void>, 0, false},
-    {"interrupt", &w_QAbstractEventDispatcher_14, &describe<void>, 0, false},
-    {"startingUp", &w_QAbstractEventDispatcher_15, &describe<void>, 0, false},
-    {"closingDown", &w_QAbstractEventDispatcher_16, &describe<void>, 0, false},
-    {"installNativeEventFilter", &w_QAbstractEventDispatcher_17, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"removeNativeEventFilter", &w_QAbstractEventDispatcher_18, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"filterNativeEvent", &w_QAbstractEventDispatcher_19, &describe<bool, const QByteArray &, void *>, 2, false},
-    {"aboutToBlock", &w_QAbstractEventDispatcher_20, &describe<void>, 0, false},
-    {"awake", &w_QAbstractEventDispatcher_21, &describe<void>, 0, false},
-};
-Tables QAbstractEventDispatcher_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAbstractEventDispatcher::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractEventDispatcher_m;
-    t.numMethods = int(std::size(QAbstractEventDispatcher_m));
-    return t;
-}
-class WexelClass_QAbstractEventDispatcher : public BindingClass
-{
-public:
-    WexelClass_QAbstractEventDispatcher() : BindingClass("QAbstractEventDispatcher", QAbstractEventDispatcher_tables()) {}
-};
-void *w_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { (void)o; (void)a; return new QAbstractEventDispatcher::TimerInfo(native<int>(a[0]), native<int>(a[1]), native<Qt::TimerType>(a[2])); }
-const ConstructorRow QAbstractEventDispatcher__TimerInfo_c[] = {
-    {&w_QAbstractEventDispatcher__TimerInfo_0, &describe<void, int, int, Qt::TimerType>, 3},
-};
-Tables QAbstractEventDispatcher__TimerInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAbstractEventDispatcher::TimerInfo>;
-    t.constructors = QAbstractEventDispatcher__TimerInfo_c;
-    t.numConstructors = int(std::size(QAbstractEventDispatcher__TimerInfo_c));
-    return t;
-}
-class WexelClass_QAbstractEventDispatcher__TimerInfo : public BindingClass
-{
-public:
-    WexelClass_QAbstractEventDispatcher__TimerInfo() : BindingClass("QAbstractEventDispatcher::TimerInfo", QAbstractEventDispatcher__TimerInfo_tables()) {}
-};
-Tables QHashDummyValue_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QHashDummyValue>;
-    t.equal = &equal<QHashDummyValue>;
-    return t;
-}
-class WexelClass_QHashDummyValue : public BindingClass
-{
-public:
-    WexelClass_QHashDummyValue() : BindingClass("QHashDummyValue", QHashDummyValue_tables()) {}
-};
-const Enum::Item QStringConverterBase_e0[] = {
-    {"Default", int(QStringConverterBase::Flag::Default)},
-    {"Stateless", int(QStringConverterBase::Flag::Stateless)},
-    {"ConvertInvalidToNull", int(QStringConverterBase::Flag::ConvertInvalidToNull)},
-    {"WriteBom", int(QStringConverterBase::Flag::WriteBom)},
-    {"ConvertInitialBom", int(QStringConverterBase::Flag::ConvertInitialBom)},
-    {"UsesIcu", int(QStringConverterBase::Flag::UsesIcu)},
-    {nullptr, 0}};
-const EnumRow QStringConverterBase_en[] = {
-    {"Flag", nullptr, QStringConverterBase_e0, false},
-};
-Tables QStringConverterBase_tables()
-{
-    Tables t;
-    t.enums = QStringConverterBase_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QStringConverterBase : public BindingClass
-{
-public:
-    WexelClass_QStringConverterBase() : BindingClass("QStringConverterBase", QStringConverterBase_tables()) {}
-};
-void *w_QStringConverterBase__State_0(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->clear(); return nullptr; }
-void *w_QStringConverterBase__State_1(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->reset(); return nullptr; }
-void *w_QStringConverterBase__State_2(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(); }
-void *w_QStringConverterBase__State_3(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(native<QFlags<QStringConverterBase::Flag>>(a[0])); }
-const ConstructorRow QStringConverterBase__State_c[] = {
-    {&w_QStringConverterBase__State_2, &describe<void>, 0},
-    {&w_QStringConverterBase__State_3, &describe<void, QFlags<QStringConverterBase::Flag>>, 1},
-};
-const MethodRow QStringConverterBase__State_m[] = {
-    {"clear", &w_QStringConverterBase__State_0, &describe<void>, 0, false},
-    {"reset", &w_QStringConverterBase__State_1, &describe<void>, 0, false},
-};
-Tables QStringConverterBase__State_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QStringConverterBase::State>;
-    t.constructors = QStringConverterBase__State_c;
-    t.numConstructors = int(std::size(QStringConverterBase__State_c));
-    t.methods = QStringConverterBase__State_m;
-    t.numMethods = int(std::size(QStringConverterBase__State_m));
-    return t;
-}
-class WexelClass_QStringConverterBase__State : public BindingClass
-{
-public:
-    WexelClass_QStringConverterBase__State() : BindingClass("QStringConverterBase::State", QStringConverterBase__State_tables()) {}
-};
-void *w_QStringConverter_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->isValid()); }
-void *w_QStringConverter_1(void *o, void **a) { (void)o; (void)a; self<QStringConverter>(o)->resetState(); return nullptr; }
-void *w_QStringConverter_2(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->hasError()); }
-void *w_QStringConverter_3(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->name()); }
-void *w_QStringConverter_4(void *o, void **a) { (void)o; (void)a; return give(QStringConverter::nameForEncoding(native<QStringConverter::Encoding>(a[0]))); }
-const MethodRow QStringConverter_m[] = {
-    {"isValid", &w_QStringConverter_0, &describe<bool>, 0, false},
-    {"resetState", &w_QStringConverter_1, &describe<void>, 0, false},
-    {"hasError", &w_QStringConverter_2, &describe<bool>, 0, false},
-    {"name", &w_QStringConverter_3, &describe<const char *>, 0, false},
-    {"nameForEncoding", &w_QStringConverter_4, &describe<const char *, QStringConverter::Encoding>, 1, true},
-};
-const Enum::Item QStringConverter_e0[] = {
-    {"Utf8", int(QStringConverter::Utf8)},
-    {"Utf16", int(QStringConverter::Utf16)},
-    {"Utf16LE", int(QStringConverter::Utf16LE)},
-    {"Utf16BE", int(QStringConverter::Utf16BE)},
-    {"Utf32", int(QStringConverter::Utf32)},
-    {"Utf32LE", int(QStringConverter::Utf32LE)},
-    {"Utf32BE", int(QStringConverter::Utf32BE)},
-    {"Latin1", int(QStringConverter::Latin1)},
-    {"System", int(QStringConverter::System)},
-    {"LastEncoding", int(QStringConverter::LastEncoding)},
-    {nullptr, 0}};
-const EnumRow QStringConverter_en[] = {
-    {"Encoding", nullptr, QStringConverter_e0, false},
-};
-Tables QStringConverter_tables()
-{
-    Tables t;
-    t.superName = "QStringConverterBase";
-    t.methods = QStringConverter_m;
-    t.numMethods = int(std::size(QStringConverter_m));
-    t.enums = QStringConverter_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QStringConverter : public BindingClass
-{
-public:
-    WexelClass_QStringConverter() : BindingClass("QStringConverter", QStringConverter_tables()) {}
-};
-void *w_QTextStream_0(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setEncoding(native<QStringConverter::Encoding>(a[0])); return nullptr; }
-void *w_QTextStream_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->encoding()); }
-void *w_QTextStream_2(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setAutoDetectUnicode(native<bool>(a[0])); return nullptr; }
-void *w_QTextStream_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->autoDetectUnicode()); }
-void *w_QTextStream_4(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setGenerateByteOrderMark(native<bool>(a[0])); return nullptr; }
-void *w_QTextStream_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->generateByteOrderMark()); }
-void *w_QTextStream_6(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QTextStream_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->locale()); }
-void *w_QTextStream_8(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QTextStream_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->device()); }
-void *w_QTextStream_10(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0])); return nullptr; }
-void *w_QTextStream_11(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QTextStream_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->string()); }
-void *w_QTextStream_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->status()); }
-void *w_QTextStream_14(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setStatus(native<QTextStream::Status>(a[0])); return nullptr; }
-void *w_QTextStream_15(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->resetStatus(); return nullptr; }
-void *w_QTextStream_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->atEnd()); }
-void *w_QTextStream_17(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->reset(); return nullptr; }
-void *w_QTextStream_18(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->flush(); return nullptr; }
-void *w_QTextStream_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->seek(native<long long>(a[0]))); }
-void *w_QTextStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->pos()); }
-void *w_QTextStream_21(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->skipWhiteSpace(); return nullptr; }
-void *w_QTextStream_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine()); }
-void *w_QTextStream_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine(native<long long>(a[0]))); }
-void *w_QTextStream_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]))); }
-void *w_QTextStream_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]), native<long long>(a[1]))); }
-void *w_QTextStream_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readAll()); }
-void *w_QTextStream_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->read(native<long long>(a[0]))); }
-void *w_QTextStream_28(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldAlignment(native<QTextStream::FieldAlignment>(a[0])); return nullptr; }
-void *w_QTextStream_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldAlignment()); }
-void *w_QTextStream_30(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setPadChar(native<QChar>(a[0])); return nullptr; }
-void *w_QTextStream_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->padChar()); }
-void *w_QTextStream_32(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldWidth(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldWidth()); }
-void *w_QTextStream_34(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setNumberFlags(native<QFlags<QTextStream::NumberFlag>>(a[0])); return nullptr; }
-void *w_QTextStream_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->numberFlags()); }
-void *w_QTextStream_36(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setIntegerBase(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->integerBase()); }
-void *w_QTextStream_38(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberNotation(native<QTextStream::RealNumberNotation>(a[0])); return nullptr; }
-void *w_QTextStream_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberNotation()); }
-void *w_QTextStream_40(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberPrecision(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberPrecision()); }
-void *w_QTextStream_42(void *o, void **a) { (void)o; (void)a; return new QTextStream(); }
-void *w_QTextStream_43(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QIODevice *>(a[0])); }
-void *w_QTextStream_44(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QString *>(a[0])); }
-void *w_QTextStream_45(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-void *w_QTextStream_46(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QByteArray *>(a[0])); }
-void *w_QTextStream_47(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-void *w_QTextStream_48(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0])); }
-void *w_QTextStream_49(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-const ConstructorRow QTextStream_c[] = {
-    {&w_QTextStream_42, &describe<void>, 0},
-    {&w_QTextStream_43, &describe<void, QIODevice *>, 1},
-    {&w_QTextStream_44, &describe<void, QString *>, 1},
-    {&w_QTextStream_45, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-    {&w_QTextStream_46, &describe<void, QByteArray *>, 1},
-    {&w_QTextStream_47, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-    {&w_QTextStream_48, &describe<void, const QByteArray &>, 1},
-    {&w_QTextStream_49, &describe<void, const QByteArray &, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-};
-const MethodRow QTextStream_m[] = {
-    {"setEncoding", &w_QTextStream_0, &describe<void, QStringConverter::Encoding>, 1, false},
-    {"encoding", &w_QTextStream_1, &describe<QStringConverter::Encoding>, 0, false},
-    {"setAutoDetectUnicode", &w_QTextStream_2, &describe<void, bool>, 1, false},
-    {"autoDetectUnicode", &w_QTextStream_3, &describe<bool>, 0, false},
-    {"setGenerateByteOrderMark", &w_QTextStream_4, &describe<void, bool>, 1, false},
-    {"generateByteOrderMark", &w_QTextStream_5, &describe<bool>, 0, false},
-    {"setLocale", &w_QTextStream_6, &describe<void, const QLocale &>, 1, false},
-    {"locale", &w_QTextStream_7, &describe<QLocale>, 0, false},
-    {"setDevice", &w_QTextStream_8, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QTextStream_9, &describe<QIODevice *>, 0, false},
-    {"setString", &w_QTextStream_10, &describe<void, QString *>, 1, false},
-    {"setString", &w_QTextStream_11, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"string", &w_QTextStream_12, &describe<QString *>, 0, false},
-    {"status", &w_QTextStream_13, &describe<QTextStream::Status>, 0, false},
-    {"setStatus", &w_QTextStream_14, &describe<void, QTextStream::Status>, 1, false},
-    {"resetStatus", &w_QTextStream_15, &describe<void>, 0, false},
-    {"atEnd", &w_QTextStream_16, &describe<bool>, 0, false},
-    {"reset", &w_QTextStream_17, &describe<void>, 0, false},
-    {"flush", &w_QTextStream_18, &describe<void>, 0, false},
-    {"seek", &w_QTextStream_19, &describe<bool, long long>, 1, false},
-    {"pos", &w_QTextStream_20, &describe<long long>, 0, false},
-    {"skipWhiteSpace", &w_QTextStream_21, &describe<void>, 0, false},
-    {"readLine", &w_QTextStream_22, &describe<QString>, 0, false},
-    {"readLine", &w_QTextStream_23, &describe<QString, long long>, 1, false},
-    {"readLineInto", &w_QTextStream_24, &describe<bool, QString *>, 1, false},
-    {"readLineInto", &w_QTextStream_25, &describe<bool, QString *, long long>, 2, false},
-    {"readAll", &w_QTextStream_26, &describe<QString>, 0, false},
-    {"read", &w_QTextStream_27, &describe<QString, long long>, 1, false},
-    {"setFieldAlignment", &w_QTextStream_28, &describe<void, QTextStream::FieldAlignment>, 1, false},
-    {"fieldAlignment", &w_QTextStream_29, &describe<QTextStream::FieldAlignment>, 0, false},
-    {"setPadChar", &w_QTextStream_30, &describe<void, QChar>, 1, false},
-    {"padChar", &w_QTextStream_31, &describe<QChar>, 0, false},
-    {"setFieldWidth", &w_QTextStream_32, &describe<void, int>, 1, false},
-    {"fieldWidth", &w_QTextStream_33, &describe<int>, 0, false},
-    {"setNumberFlags", &w_QTextStream_34, &describe<void, QFlags<QTextStream::NumberFlag>>, 1, false},
-    {"numberFlags", &w_QTextStream_35, &describe<QFlags<QTextStream::NumberFlag>>, 0, false},
-    {"setIntegerBase", &w_QTextStream_36, &describe<void, int>, 1, false},
-    {"integerBase", &w_QTextStream_37, &describe<int>, 0, false},
-    {"setRealNumberNotation", &w_QTextStream_38, &describe<void, QTextStream::RealNumberNotation>, 1, false},
-    {"realNumberNotation", &w_QTextStream_39, &describe<QTextStream::RealNumberNotation>, 0, false},
-    {"setRealNumberPrecision", &w_QTextStream_40, &describe<void, int>, 1, false},
-    {"realNumberPrecision", &w_QTextStream_41, &describe<int>, 0, false},
-};
-const Enum::Item QTextStream_e0[] = {
-    {"SmartNotation", int(QTextStream::SmartNotation)},
-    {"FixedNotation", int(QTextStream::FixedNotation)},
-    {"ScientificNotation", int(QTextStream::ScientificNotation)},
-    {nullptr, 0}};
-const Enum::Item QTextStream_e1[] = {
-    {"AlignLeft", int(QTextStream::AlignLeft)},
-    {"AlignRight", int(QTextStream::AlignRight)},
-    {"AlignCenter", int(QTextStream::AlignCenter)},
-    {"AlignAccountingStyle", int(QTextStream::AlignAccountingStyle)},
-    {nullptr, 0}};
-const Enum::Item QTextStream_e2[] = {
-    {"Ok", int(QTextStream::Ok)},
-    {"ReadPastEnd", int(QTextStream::ReadPastEnd)},
-    {"ReadCorruptData", int(QTextStream::ReadCorruptData)},
-    {"WriteFailed", int(QTextStream::WriteFailed)},
-    {nullptr, 0}};
-const Enum::Item QTextStream_e3[] = {
-    {"ShowBase", int(QTextStream::ShowBase)},
-    {"ForcePoint", int(QTextStream::ForcePoint)},
-    {"ForceSign", int(QTextStream::ForceSign)},
-    {"UppercaseBase", int(QTextStream::UppercaseBase)},
-    {"UppercaseDigits", int(QTextStream::UppercaseDigits)},
-    {nullptr, 0}};
-const EnumRow QTextStream_en[] = {
-    {"RealNumberNotation", nullptr, QTextStream_e0, false},
-    {"FieldAlignment", nullptr, QTextStream_e1, false},
-    {"Status", nullptr, QTextStream_e2, false},
-    {"NumberFlag", nullptr, QTextStream_e3, false},
-};
-Tables QTextStream_tables()
-{
-    Tables t;
-    t.superName = "QIODeviceBase";
-    t.destroy = &destroy<QTextStream>;
-    t.constructors = QTextStream_c;
-    t.numConstructors = int(std::size(QTextStream_c));
-    t.methods = QTextStream_m;
-    t.numMethods = int(std::size(QTextStream_m));
-    t.enums = QTextStream_en;
-    t.numEnums = 4;
-    return t;
-}
-const PropertyRow QTextStream_p[] = {
-    {"int", "encoding", "encoding", "setEncoding"},
-    {"bool", "autoDetectUnicode", "autoDetectUnicode", "setAutoDetectUnicode"},
-    {"bool", "generateByteOrderMark", "generateByteOrderMark", "setGenerateByteOrderMark"},
-    {"QLocale", "locale", "locale", "setLocale"},
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"QString*", "string", "string", "setString"},
-    {"int", "status", "status", "setStatus"},
-    {"int", "fieldAlignment", "fieldAlignment", "setFieldAlignment"},
-    {"QChar", "padChar", "padChar", "setPadChar"},
-    {"int", "fieldWidth", "fieldWidth", "setFieldWidth"},
-    {"int", "numberFlags", "numberFlags", "setNumberFlags"},
-    {"int", "integerBase", "integerBase", "setIntegerBase"},
-    {"int", "realNumberNotation", "realNumberNotation", "setRealNumberNotation"},
-    {"int", "realNumberPrecision", "realNumberPrecision", "setRealNumberPrecision"},
-};
-class WexelClass_QTextStream : public BindingClass
-{
-public:
-    WexelClass_QTextStream() : BindingClass("QTextStream", QTextStream_tables()) {}
-};
-class WexelPropertyDelegate_QTextStream : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextStream() : BindingPropertyDelegate("QTextStream", WEXEL_ROWS(QTextStream_p)) {}
-};
-void *w_QTextStreamManipulator_0(void *o, void **a) { (void)o; (void)a; self<QTextStreamManipulator>(o)->exec(native<QTextStream &>(a[0])); return nullptr; }
-const MethodRow QTextStreamManipulator_m[] = {
-    {"exec", &w_QTextStreamManipulator_0, &describe<void, QTextStream &>, 1, false},
-};
-Tables QTextStreamManipulator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextStreamManipulator>;
-    t.methods = QTextStreamManipulator_m;
-    t.numMethods = int(std::size(QTextStreamManipulator_m));
-    return t;
-}
-class WexelClass_QTextStreamManipulator : public BindingClass
-{
-public:
-    WexelClass_QTextStreamManipulator() : BindingClass("QTextStreamManipulator", QTextStreamManipulator_tables()) {}
-};
-void *w_QContiguousCacheData_0(void *o, void **a) { (void)o; (void)a; return give(QContiguousCacheData::allocateData(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QContiguousCacheData_1(void *o, void **a) { (void)o; (void)a; QContiguousCacheData::freeData(native<QContiguousCacheData *>(a[0])); return nullptr; }
-const MethodRow QContiguousCacheData_m[] = {
-    {"allocateData", &w_QContiguousCacheData_0, &describe<QContiguousCacheData *, long long, long long>, 2, true},
-    {"freeData", &w_QContiguousCacheData_1, &describe<void, QContiguousCacheData *>, 1, true},
-};
-Tables QContiguousCacheData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QContiguousCacheData>;
-    t.methods = QContiguousCacheData_m;
-    t.numMethods = int(std::size(QContiguousCacheData_m));
-    return t;
-}
-class WexelClass_QContiguousCacheData : public BindingClass
-{
-public:
-    WexelClass_QContiguousCacheData() : BindingClass("QContiguousCacheData", QContiguousCacheData_tables()) {}
-};
-void *w_QSharedData_0(void *o, void **a) { (void)o; (void)a; return new QSharedData(); }
-void *w_QSharedData_1(void *o, void **a) { (void)o; (void)a; return new QSharedData(native<const QSharedData &>(a[0])); }
-const ConstructorRow QSharedData_c[] = {
-    {&w_QSharedData_0, &describe<void>, 0},
-    {&w_QSharedData_1, &describe<void, const QSharedData &>, 1},
-};
-Tables QSharedData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSharedData>;
-    t.constructors = QSharedData_c;
-    t.numConstructors = int(std::size(QSharedData_c));
-    return t;
-}
-class WexelClass_QSharedData : public BindingClass
-{
-public:
-    WexelClass_QSharedData() : BindingClass("QSharedData", QSharedData_tables()) {}
-};
-void *w_QAdoptSharedDataTag_0(void *o, void **a) { (void)o; (void)a; return new QAdoptSharedDataTag(); }
-const ConstructorRow QAdoptSharedDataTag_c[] = {
-    {&w_QAdoptSharedDataTag_0, &describe<void>, 0},
-};
-Tables QAdoptSharedDataTag_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAdoptSharedDataTag>;
-    t.constructors = QAdoptSharedDataTag_c;
-    t.numConstructors = int(std::size(QAdoptSharedDataTag_c));
-    return t;
-}
-class WexelClass_QAdoptSharedDataTag : public BindingClass
-{
-public:
-    WexelClass_QAdoptSharedDataTag() : BindingClass("QAdoptSharedDataTag", QAdoptSharedDataTag_tables()) {}
-};
-void *w_QVLABaseBase_0(void *o, void **a) { (void)o; (void)a; return give(self<QVLABaseBase>(o)->capacity()); }
-void *w_QVLABaseBase_1(void *o, void **a) { (void)o; (void)a; return give(self<QVLABaseBase>(o)->size()); }
-void *w_QVLABaseBase_2(void *o, void **a) { (void)o; (void)a; return give(self<QVLABaseBase>(o)->empty()); }
-const MethodRow QVLABaseBase_m[] = {
-    {"capacity", &w_QVLABaseBase_0, &describe<long long>, 0, false},
-    {"size", &w_QVLABaseBase_1, &describe<long long>, 0, false},
-    {"empty", &w_QVLABaseBase_2, &describe<bool>, 0, false},
-};
-Tables QVLABaseBase_tables()
-{
-    Tables t;
-    t.methods = QVLABaseBase_m;
-    t.numMethods = int(std::size(QVLABaseBase_m));
-    return t;
-}
-class WexelClass_QVLABaseBase : public BindingClass
-{
-public:
-    WexelClass_QVLABaseBase() : BindingClass("QVLABaseBase", QVLABaseBase_tables()) {}
-};
-void *w_QDebug_0(void *o, void **a) { (void)o; (void)a; self<QDebug>(o)->swap(native<QDebug &>(a[0])); return nullptr; }
-void *w_QDebug_1(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->resetFormat()); }
-void *w_QDebug_2(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->space()); }
-void *w_QDebug_3(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->nospace()); }
-void *w_QDebug_4(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeSpace()); }
-void *w_QDebug_5(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->verbosity(native<int>(a[0]))); }
-void *w_QDebug_6(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->verbosity()); }
-void *w_QDebug_7(void *o, void **a) { (void)o; (void)a; self<QDebug>(o)->setVerbosity(native<int>(a[0])); return nullptr; }
-void *w_QDebug_8(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->autoInsertSpaces()); }
-void *w_QDebug_9(void *o, void **a) { (void)o; (void)a; self<QDebug>(o)->setAutoInsertSpaces(native<bool>(a[0])); return nullptr; }
-void *w_QDebug_10(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->quote()); }
-void *w_QDebug_11(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->noquote()); }
-void *w_QDebug_12(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote()); }
-void *w_QDebug_13(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote(native<char>(a[0]))); }
-void *w_QDebug_14(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QIODevice *>(a[0])); }
-void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QString *>(a[0])); }
-void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QtMsgType>(a[0])); }
-void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
-void *w_QDebug_18(void *o, void **a) { (void)o; (void)a; return new QDebug(QDebug(native<QDebug>(a[0]))); }
-const ConstructorRow QDebug_c[] = {
-    {&w_QDebug_14, &describe<void, QIODevice *>, 1},
-    {&w_QDebug_15, &describe<void, QString *>, 1},
-    {&w_QDebug_16, &describe<void, QtMsgType>, 1},
-    {&w_QDebug_17, &describe<void, const QDebug &>, 1},
-    {&w_QDebug_18, &describe<void, QDebug>, 1},
-};
-const MethodRow QDebug_m[] = {
-    {"swap", &w_QDebug_0, &describe<void, QDebug &>, 1, false},
-    {"resetFormat", &w_QDebug_1, &describe<QDebug &>, 0, false},
-    {"space", &w_QDebug_2, &describe<QDebug &>, 0, false},
-    {"nospace", &w_QDebug_3, &describe<QDebug &>, 0, false},
-    {"maybeSpace", &w_QDebug_4, &describe<QDebug &>, 0, false},
-    {"verbosity", &w_QDebug_5, &describe<QDebug &, int>, 1, false},
-    {"verbosity", &w_QDebug_6, &describe<int>, 0, false},
-    {"setVerbosity", &w_QDebug_7, &describe<void, int>, 1, false},
-    {"autoInsertSpaces", &w_QDebug_8, &describe<bool>, 0, false},
-    {"setAutoInsertSpaces", &w_QDebug_9, &describe<void, bool>, 1, false},
-    {"quote", &w_QDebug_10, &describe<QDebug &>, 0, false},
-    {"noquote", &w_QDebug_11, &describe<QDebug &>, 0, false},
-    {"maybeQuote", &w_QDebug_12, &describe<QDebug &>, 0, false},
-    {"maybeQuote", &w_QDebug_13, &describe<QDebug &, char>, 1, false},
-};
-const Enum::Item QDebug_e0[] = {
-    {"MinimumVerbosity", int(QDebug::MinimumVerbosity)},
-    {"DefaultVerbosity", int(QDebug::DefaultVerbosity)},
-    {"MaximumVerbosity", int(QDebug::MaximumVerbosity)},
-    {nullptr, 0}};
-const EnumRow QDebug_en[] = {
-    {"VerbosityLevel", nullptr, QDebug_e0, false},
-};
-Tables QDebug_tables()
-{
-    Tables t;
-    t.superName = "QIODeviceBase";
-    t.destroy = &destroy<QDebug>;
-    t.constructors = QDebug_c;
-    t.numConstructors = int(std::size(QDebug_c));
-    t.methods = QDebug_m;
-    t.numMethods = int(std::size(QDebug_m));
-    t.enums = QDebug_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDebug_p[] = {
-    {"int", "verbosity", "verbosity", "setVerbosity"},
-    {"bool", "autoInsertSpaces", "autoInsertSpaces", "setAutoInsertSpaces"},
-};
-class WexelClass_QDebug : public BindingClass
-{
-public:
-    WexelClass_QDebug() : BindingClass("QDebug", QDebug_tables()) {}
-};
-class WexelPropertyDelegate_QDebug : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDebug() : BindingPropertyDelegate("QDebug", WEXEL_ROWS(QDebug_p)) {}
-};
-void *w_QDebugStateSaver_0(void *o, void **a) { (void)o; (void)a; return new QDebugStateSaver(native<QDebug &>(a[0])); }
-const ConstructorRow QDebugStateSaver_c[] = {
-    {&w_QDebugStateSaver_0, &describe<void, QDebug &>, 1},
-};
-Tables QDebugStateSaver_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QDebugStateSaver>;
-    t.constructors = QDebugStateSaver_c;
-    t.numConstructors = int(std::size(QDebugStateSaver_c));
-    return t;
-}
-class WexelClass_QDebugStateSaver : public BindingClass
-{
-public:
-    WexelClass_QDebugStateSaver() : BindingClass("QDebugStateSaver", QDebugStateSaver_tables()) {}
-};
-void *w_QNoDebug_0(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->space()); }
-void *w_QNoDebug_1(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->nospace()); }
-void *w_QNoDebug_2(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->maybeSpace()); }
-void *w_QNoDebug_3(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->quote()); }
-void *w_QNoDebug_4(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->noquote()); }
-void *w_QNoDebug_5(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->maybeQuote()); }
-void *w_QNoDebug_6(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->maybeQuote(native<const char>(a[0]))); }
-void *w_QNoDebug_7(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->verbosity(native<int>(a[0]))); }
-const MethodRow QNoDebug_m[] = {
-    {"space", &w_QNoDebug_0, &describe<QNoDebug &>, 0, false},
-    {"nospace", &w_QNoDebug_1, &describe<QNoDebug &>, 0, false},
-    {"maybeSpace", &w_QNoDebug_2, &describe<QNoDebug &>, 0, false},
-    {"quote", &w_QNoDebug_3, &describe<QNoDebug &>, 0, false},
-    {"noquote", &w_QNoDebug_4, &describe<QNoDebug &>, 0, false},
-    {"maybeQuote", &w_QNoDebug_5, &describe<QNoDebug &>, 0, false},
-    {"maybeQuote", &w_QNoDebug_6, &describe<QNoDebug &, const char>, 1, false},
-    {"verbosity", &w_QNoDebug_7, &describe<QNoDebug &, int>, 1, false},
-};
-Tables QNoDebug_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QNoDebug>;
-    t.methods = QNoDebug_m;
-    t.numMethods = int(std::size(QNoDebug_m));
-    return t;
-}
-class WexelClass_QNoDebug : public BindingClass
-{
-public:
-    WexelClass_QNoDebug() : BindingClass("QNoDebug", QNoDebug_tables()) {}
-};
-void *w_QVariant_0(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->swap(native<QVariant &>(a[0])); return nullptr; }
-void *w_QVariant_1(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->userType()); }
-void *w_QVariant_2(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->typeId()); }
-void *w_QVariant_3(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->typeName()); }
-void *w_QVariant_4(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->metaType()); }
-void *w_QVariant_5(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->canConvert(native<QMetaType>(a[0]))); }
-void *w_QVariant_6(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->convert(native<QMetaType>(a[0]))); }
-void *w_QVariant_7(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->canView(native<QMetaType>(a[0]))); }
-void *w_QVariant_8(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isValid()); }
-void *w_QVariant_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isNull()); }
-void *w_QVariant_10(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->clear(); return nullptr; }
-void *w_QVariant_11(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->detach(); return nullptr; }
-void *w_QVariant_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isDetached()); }
-void *w_QVariant_13(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toInt()); }
-void *w_QVariant_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toInt(&out0)); }
-void *w_QVariant_15(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUInt()); }
-void *w_QVariant_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toUInt(&out0)); }
-void *w_QVariant_17(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLongLong()); }
-void *w_QVariant_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toLongLong(&out0)); }
-void *w_QVariant_19(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toULongLong()); }
-void *w_QVariant_20(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toULongLong(&out0)); }
-void *w_QVariant_21(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBool()); }
-void *w_QVariant_22(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDouble()); }
-void *w_QVariant_23(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toDouble(&out0)); }
-void *w_QVariant_24(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toFloat()); }
-void *w_QVariant_25(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toFloat(&out0)); }
-void *w_QVariant_26(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toReal()); }
-void *w_QVariant_27(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toReal(&out0)); }
-void *w_QVariant_28(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toByteArray()); }
-void *w_QVariant_29(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBitArray()); }
-void *w_QVariant_30(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toString()); }
-void *w_QVariant_31(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toStringList()); }
-void *w_QVariant_32(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toChar()); }
-void *w_QVariant_33(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDate()); }
-void *w_QVariant_34(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toTime()); }
-void *w_QVariant_35(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDateTime()); }
-void *w_QVariant_36(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toList()); }
-void *w_QVariant_37(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toMap()); }
-void *w_QVariant_38(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPoint()); }
-void *w_QVariant_39(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPointF()); }
-void *w_QVariant_40(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRect()); }
-void *w_QVariant_41(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSize()); }
-void *w_QVariant_42(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSizeF()); }
-void *w_QVariant_43(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLine()); }
-void *w_QVariant_44(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLineF()); }
-void *w_QVariant_45(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRectF()); }
-void *w_QVariant_46(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLocale()); }
-void *w_QVariant_47(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRegularExpression()); }
-void *w_QVariant_48(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toEasingCurve()); }
-void *w_QVariant_49(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUuid()); }
-void *w_QVariant_50(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUrl()); }
-void *w_QVariant_51(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonValue()); }
-void *w_QVariant_52(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonObject()); }
-void *w_QVariant_53(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonArray()); }
-void *w_QVariant_54(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonDocument()); }
-void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toModelIndex()); }
-void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
-void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->data()); }
-void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->constData()); }
-void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->data()); }
-void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(QVariant(native<QVariant>(a[0]))); return nullptr; }
-void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
-void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0]), native<const void *>(a[1])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QVariant_107(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
-const ConstructorRow QVariant_c[] = {
-    {&w_QVariant_65, &describe<void>, 0},
-    {&w_QVariant_66, &describe<void, QMetaType>, 1},
-    {&w_QVariant_67, &describe<void, QMetaType, const void *>, 2},
-    {&w_QVariant_68, &describe<void, const QVariant &>, 1},
-    {&w_QVariant_69, &describe<void, int>, 1},
-    {&w_QVariant_70, &describe<void, unsigned int>, 1},
-    {&w_QVariant_71, &describe<void, long long>, 1},
-    {&w_QVariant_72, &describe<void, unsigned long long>, 1},
-    {&w_QVariant_73, &describe<void, bool>, 1},
-    {&w_QVariant_74, &describe<void, double>, 1},
-    {&w_QVariant_75, &describe<void, float>, 1},
-    {&w_QVariant_76, &describe<void, const char *>, 1},
-    {&w_QVariant_77, &describe<void, const QByteArray &>, 1},
-    {&w_QVariant_78, &describe<void, const QBitArray &>, 1},
-    {&w_QVariant_79, &describe<void, const QString &>, 1},
-    {&w_QVariant_80, &describe<void, QLatin1String>, 1},
-    {&w_QVariant_81, &describe<void, const QList<QString> &>, 1},
-    {&w_QVariant_82, &describe<void, QChar>, 1},
-    {&w_QVariant_83, &describe<void, QDate>, 1},
-    {&w_QVariant_84, &describe<void, QTime>, 1},
-    {&w_QVariant_85, &describe<void, const QDateTime &>, 1},
-    {&w_QVariant_86, &describe<void, const QList<QVariant> &>, 1},
-    {&w_QVariant_87, &describe<void, const QMap<QString, QVariant> &>, 1},
-    {&w_QVariant_88, &describe<void, const QSize &>, 1},
-    {&w_QVariant_89, &describe<void, const QSizeF &>, 1},
-    {&w_QVariant_90, &describe<void, const QPoint &>, 1},
-    {&w_QVariant_91, &describe<void, const QPointF &>, 1},
-    {&w_QVariant_92, &describe<void, const QLine &>, 1},
-    {&w_QVariant_93, &describe<void, const QLineF &>, 1},
-    {&w_QVariant_94, &describe<void, const QRect &>, 1},
-    {&w_QVariant_95, &describe<void, const QRectF &>, 1},
-    {&w_QVariant_96, &describe<void, const QLocale &>, 1},
-    {&w_QVariant_97, &describe<void, const QRegularExpression &>, 1},
-    {&w_QVariant_98, &describe<void, const QEasingCurve &>, 1},
-    {&w_QVariant_99, &describe<void, const QUuid &>, 1},
-    {&w_QVariant_100, &describe<void, const QUrl &>, 1},
-    {&w_QVariant_101, &describe<void, const QJsonValue &>, 1},
-    {&w_QVariant_102, &describe<void, const QJsonObject &>, 1},
-    {&w_QVariant_103, &describe<void, const QJsonArray &>, 1},
-    {&w_QVariant_104, &describe<void, const QJsonDocument &>, 1},
-    {&w_QVariant_105, &describe<void, const QModelIndex &>, 1},
-    {&w_QVariant_106, &describe<void, const QPersistentModelIndex &>, 1},
-    {&w_QVariant_107, &describe<void, QVariant>, 1},
-};
-const MethodRow QVariant_m[] = {
-    {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
-    {"userType", &w_QVariant_1, &describe<int>, 0, false},
-    {"typeId", &w_QVariant_2, &describe<int>, 0, false},
-    {"typeName", &w_QVariant_3, &describe<const char *>, 0, false},
-    {"metaType", &w_QVariant_4, &describe<QMetaType>, 0, false},
-    {"canConvert", &w_QVariant_5, &describe<bool, QMetaType>, 1, false},
-    {"convert", &w_QVariant_6, &describe<bool, QMetaType>, 1, false},
-    {"canView", &w_QVariant_7, &describe<bool, QMetaType>, 1, false},
-    {"isValid", &w_QVariant_8, &describe<bool>, 0, false},
-    {"isNull", &w_QVariant_9, &describe<bool>, 0, false},
-    {"clear", &w_QVariant_10, &describe<void>, 0, false},
-    {"detach", &w_QVariant_11, &describe<void>, 0, false},
-    {"isDetached", &w_QVariant_12, &describe<bool>, 0, false},
-    {"toInt", &w_QVariant_13, &describe<int>, 0, false},
-    {"toInt", &w_QVariant_14, &describe<int>, 0, false},
-    {"toUInt", &w_QVariant_15, &describe<unsigned int>, 0, false},
-    {"toUInt", &w_QVariant_16, &describe<unsigned int>, 0, false},
-    {"toLongLong", &w_QVariant_17, &describe<long long>, 0, false},
-    {"toLongLong", &w_QVariant_18, &describe<long long>, 0, false},
-    {"toULongLong", &w_QVariant_19, &describe<unsigned long long>, 0, false},
-    {"toULongLong", &w_QVariant_20, &describe<unsigned long long>, 0, false},
-    {"toBool", &w_QVariant_21, &describe<bool>, 0, false},
-    {"toDouble", &w_QVariant_22, &describe<double>, 0, false},
-    {"toDouble", &w_QVariant_23, &describe<double>, 0, false},
-    {"toFloat", &w_QVariant_24, &describe<float>, 0, false},
-    {"toFloat", &w_QVariant_25, &describe<float>, 0, false},
-    {"toReal", &w_QVariant_26, &describe<double>, 0, false},
-    {"toReal", &w_QVariant_27, &describe<double>, 0, false},
-    {"toByteArray", &w_QVariant_28, &describe<QByteArray>, 0, false},
-    {"toBitArray", &w_QVariant_29, &describe<QBitArray>, 0, false},
-    {"toString", &w_QVariant_30, &describe<QString>, 0, false},
-    {"toStringList", &w_QVariant_31, &describe<QList<QString>>, 0, false},
-    {"toChar", &w_QVariant_32, &describe<QChar>, 0, false},
-    {"toDate", &w_QVariant_33, &describe<QDate>, 0, false},
-    {"toTime", &w_QVariant_34, &describe<QTime>, 0, false},
-    {"toDateTime", &w_QVariant_35, &describe<QDateTime>, 0, false},
-    {"toList", &w_QVariant_36, &describe<QList<QVariant>>, 0, false},
-    {"toMap", &w_QVariant_37, &describe<QMap<QString, QVariant>>, 0, false},
-    {"toPoint", &w_QVariant_38, &describe<QPoint>, 0, false},
-    {"toPointF", &w_QVariant_39, &describe<QPointF>, 0, false},
-    {"toRect", &w_QVariant_40, &describe<QRect>, 0, false},
-    {"toSize", &w_QVariant_41, &describe<QSize>, 0, false},
-    {"toSizeF", &w_QVariant_42, &describe<QSizeF>, 0, false},
-    {"toLine", &w_QVariant_43, &describe<QLine>, 0, false},
-    {"toLineF", &w_QVariant_44, &describe<QLineF>, 0, false},
-    {"toRectF", &w_QVariant_45, &describe<QRectF>, 0, false},
-    {"toLocale", &w_QVariant_46, &describe<QLocale>, 0, false},
-    {"toRegularExpression", &w_QVariant_47, &describe<QRegularExpression>, 0, false},
-    {"toEasingCurve", &w_QVariant_48, &describe<QEasingCurve>, 0, false},
-    {"toUuid", &w_QVariant_49, &describe<QUuid>, 0, false},
-    {"toUrl", &w_QVariant_50, &describe<QUrl>, 0, false},
-    {"toJsonValue", &w_QVariant_51, &describe<QJsonValue>, 0, false},
-    {"toJsonObject", &w_QVariant_52, &describe<QJsonObject>, 0, false},
-    {"toJsonArray", &w_QVariant_53, &describe<QJsonArray>, 0, false},
-    {"toJsonDocument", &w_QVariant_54, &describe<QJsonDocument>, 0, false},
-    {"toModelIndex", &w_QVariant_55, &describe<QModelIndex>, 0, false},
-    {"toPersistentModelIndex", &w_QVariant_56, &describe<QPersistentModelIndex>, 0, false},
-    {"load", &w_QVariant_57, &describe<void, QDataStream &>, 1, false},
-    {"save", &w_QVariant_58, &describe<void, QDataStream &>, 1, false},
-    {"data", &w_QVariant_59, &describe<void *>, 0, false},
-    {"constData", &w_QVariant_60, &describe<const void *>, 0, false},
-    {"data", &w_QVariant_61, &describe<const void *>, 0, false},
-    {"setValue", &w_QVariant_62, &describe<void, const QVariant &>, 1, false},
-    {"setValue", &w_QVariant_63, &describe<void, QVariant>, 1, false},
-    {"compare", &w_QVariant_64, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
-};
-Tables QVariant_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QVariant>;
-    t.equal = &equal<QVariant>;
-    t.constructors = QVariant_c;
-    t.numConstructors = int(std::size(QVariant_c));
-    t.methods = QVariant_m;
-    t.numMethods = int(std::size(QVariant_m));
-    return t;
-}
-class WexelClass_QVariant : public BindingClass
-{
-public:
-    WexelClass_QVariant() : BindingClass("QVariant", QVariant_tables()) {}
-};
-void *w_QVariantConstPointer_0(void *o, void **a) { (void)o; (void)a; return new QVariantConstPointer(native<QVariant>(a[0])); }
-const ConstructorRow QVariantConstPointer_c[] = {
-    {&w_QVariantConstPointer_0, &describe<void, QVariant>, 1},
-};
-Tables QVariantConstPointer_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QVariantConstPointer>;
-    t.constructors = QVariantConstPointer_c;
-    t.numConstructors = int(std::size(QVariantConstPointer_c));
-    return t;
-}
-class WexelClass_QVariantConstPointer : public BindingClass
-{
-public:
-    WexelClass_QVariantConstPointer() : BindingClass("QVariantConstPointer", QVariantConstPointer_tables()) {}
-};
-void *w_QModelRoleData_0(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->role()); }
-void *w_QModelRoleData_1(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
-void *w_QModelRoleData_2(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
-void *w_QModelRoleData_3(void *o, void **a) { (void)o; (void)a; self<QModelRoleData>(o)->clearData(); return nullptr; }
-void *w_QModelRoleData_4(void *o, void **a) { (void)o; (void)a; return new QModelRoleData(native<int>(a[0])); }
-const ConstructorRow QModelRoleData_c[] = {
-    {&w_QModelRoleData_4, &describe<void, int>, 1},
-};
-const MethodRow QModelRoleData_m[] = {
-    {"role", &w_QModelRoleData_0, &describe<int>, 0, false},
-    {"data", &w_QModelRoleData_1, &describe<QVariant &>, 0, false},
-    {"data", &w_QModelRoleData_2, &describe<const QVariant &>, 0, false},
-    {"clearData", &w_QModelRoleData_3, &describe<void>, 0, false},
-};
-Tables QModelRoleData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QModelRoleData>;
-    t.constructors = QModelRoleData_c;
-    t.numConstructors = int(std::size(QModelRoleData_c));
-    t.methods = QModelRoleData_m;
-    t.numMethods = int(std::size(QModelRoleData_m));
-    return t;
-}
-class WexelClass_QModelRoleData : public BindingClass
-{
-public:
-    WexelClass_QModelRoleData() : BindingClass("QModelRoleData", QModelRoleData_tables()) {}
-};
-void *w_QModelRoleDataSpan_0(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->size()); }
-void *w_QModelRoleDataSpan_1(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->length()); }
-void *w_QModelRoleDataSpan_2(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->data()); }
-void *w_QModelRoleDataSpan_3(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->begin()); }
-void *w_QModelRoleDataSpan_4(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->end()); }
-void *w_QModelRoleDataSpan_5(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->dataForRole(native<int>(a[0]))); }
-void *w_QModelRoleDataSpan_6(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(); }
-void *w_QModelRoleDataSpan_7(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(native<QModelRoleData &>(a[0])); }
-void *w_QModelRoleDataSpan_8(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(native<QModelRoleData *>(a[0]), native<long long>(a[1])); }
-const ConstructorRow QModelRoleDataSpan_c[] = {
-    {&w_QModelRoleDataSpan_6, &describe<void>, 0},
-    {&w_QModelRoleDataSpan_7, &describe<void, QModelRoleData &>, 1},
-    {&w_QModelRoleDataSpan_8, &describe<void, QModelRoleData *, long long>, 2},
-};
-const MethodRow QModelRoleDataSpan_m[] = {
-    {"size", &w_QModelRoleDataSpan_0, &describe<long long>, 0, false},
-    {"length", &w_QModelRoleDataSpan_1, &describe<long long>, 0, false},
-    {"data", &w_QModelRoleDataSpan_2, &describe<QModelRoleData *>, 0, false},
-    {"begin", &w_QModelRoleDataSpan_3, &describe<QModelRoleData *>, 0, false},
-    {"end", &w_QModelRoleDataSpan_4, &describe<QModelRoleData *>, 0, false},
-    {"dataForRole", &w_QModelRoleDataSpan_5, &describe<QVariant *, int>, 1, false},
-};
-Tables QModelRoleDataSpan_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QModelRoleDataSpan>;
-    t.constructors = QModelRoleDataSpan_c;
-    t.numConstructors = int(std::size(QModelRoleDataSpan_c));
-    t.methods = QModelRoleDataSpan_m;
-    t.numMethods = int(std::size(QModelRoleDataSpan_m));
-    return t;
-}
-class WexelClass_QModelRoleDataSpan : public BindingClass
-{
-public:
-    WexelClass_QModelRoleDataSpan() : BindingClass("QModelRoleDataSpan", QModelRoleDataSpan_tables()) {}
-};
-void *w_QModelIndex_0(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).row()); }
-void *w_QModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).column()); }
-void *w_QModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalId()); }
-void *w_QModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalPointer()); }
-void *w_QModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).constInternalPointer()); }
-void *w_QModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).parent()); }
-void *w_QModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).sibling(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtColumn(native<int>(a[0]))); }
-void *w_QModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtRow(native<int>(a[0]))); }
-void *w_QModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data()); }
-void *w_QModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data(native<int>(a[0]))); }
-void *w_QModelIndex_11(void *o, void **a) { (void)o; (void)a; QModelIndex(*self<QPersistentModelIndex>(o)).multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
-void *w_QModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).flags()); }
-void *w_QModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).model()); }
-void *w_QModelIndex_14(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).isValid()); }
-void *w_QModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QModelIndex()); }
-const ConstructorRow QModelIndex_c[] = {
-    {&w_QModelIndex_15, &describe<void>, 0},
-};
-const MethodRow QModelIndex_m[] = {
-    {"row", &w_QModelIndex_0, &describe<int>, 0, false},
-    {"column", &w_QModelIndex_1, &describe<int>, 0, false},
-    {"internalId", &w_QModelIndex_2, &describe<unsigned long long>, 0, false},
-    {"internalPointer", &w_QModelIndex_3, &describe<void *>, 0, false},
-    {"constInternalPointer", &w_QModelIndex_4, &describe<const void *>, 0, false},
-    {"parent", &w_QModelIndex_5, &describe<QModelIndex>, 0, false},
-    {"sibling", &w_QModelIndex_6, &describe<QModelIndex, int, int>, 2, false},
-    {"siblingAtColumn", &w_QModelIndex_7, &describe<QModelIndex, int>, 1, false},
-    {"siblingAtRow", &w_QModelIndex_8, &describe<QModelIndex, int>, 1, false},
-    {"data", &w_QModelIndex_9, &describe<QVariant>, 0, false},
-    {"data", &w_QModelIndex_10, &describe<QVariant, int>, 1, false},
-    {"multiData", &w_QModelIndex_11, &describe<void, QModelRoleDataSpan>, 1, false},
-    {"flags", &w_QModelIndex_12, &describe<QFlags<Qt::ItemFlag>>, 0, false},
-    {"model", &w_QModelIndex_13, &describe<const QAbstractItemModel *>, 0, false},
-    {"isValid", &w_QModelIndex_14, &describe<bool>, 0, false},
-};
-Tables QModelIndex_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPersistentModelIndex>;
-    t.equal = &equal<QPersistentModelIndex>;
-    t.constructors = QModelIndex_c;
-    t.numConstructors = int(std::size(QModelIndex_c));
-    t.methods = QModelIndex_m;
-    t.numMethods = int(std::size(QModelIndex_m));
-    return t;
-}
-class WexelClass_QModelIndex : public BindingClass
-{
-public:
-    WexelClass_QModelIndex() : BindingClass("QModelIndex", QModelIndex_tables()) {}
-};
-void *w_QPersistentModelIndex_0(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->swap(native<QPersistentModelIndex &>(a[0])); return nullptr; }
-void *w_QPersistentModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->row()); }
-void *w_QPersistentModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->column()); }
-void *w_QPersistentModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalPointer()); }
-void *w_QPersistentModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->constInternalPointer()); }
-void *w_QPersistentModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalId()); }
-void *w_QPersistentModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->parent()); }
-void *w_QPersistentModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->sibling(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QPersistentModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data()); }
-void *w_QPersistentModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data(native<int>(a[0]))); }
-void *w_QPersistentModelIndex_10(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
-void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->flags()); }
-void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->model()); }
-void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->isValid()); }
-void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
-void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
-void *w_QPersistentModelIndex_16(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QPersistentModelIndex_17(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
-const ConstructorRow QPersistentModelIndex_c[] = {
-    {&w_QPersistentModelIndex_14, &describe<void>, 0},
-    {&w_QPersistentModelIndex_15, &describe<void, const QModelIndex &>, 1},
-    {&w_QPersistentModelIndex_16, &describe<void, const QPersistentModelIndex &>, 1},
-    {&w_QPersistentModelIndex_17, &describe<void, QPersistentModelIndex>, 1},
-};
-const MethodRow QPersistentModelIndex_m[] = {
-    {"swap", &w_QPersistentModelIndex_0, &describe<void, QPersistentModelIndex &>, 1, false},
-    {"row", &w_QPersistentModelIndex_1, &describe<int>, 0, false},
-    {"column", &w_QPersistentModelIndex_2, &describe<int>, 0, false},
-    {"internalPointer", &w_QPersistentModelIndex_3, &describe<void *>, 0, false},
-    {"constInternalPointer", &w_QPersistentModelIndex_4, &describe<const void *>, 0, false},
-    {"internalId", &w_QPersistentModelIndex_5, &describe<unsigned long long>, 0, false},
-    {"parent", &w_QPersistentModelIndex_6, &describe<QModelIndex>, 0, false},
-    {"sibling", &w_QPersistentModelIndex_7, &describe<QModelIndex, int, int>, 2, false},
-    {"data", &w_QPersistentModelIndex_8, &describe<QVariant>, 0, false},
-    {"data", &w_QPersistentModelIndex_9, &describe<QVariant, int>, 1, false},
-    {"multiData", &w_QPersistentModelIndex_10, &describe<void, QModelRoleDataSpan>, 1, false},
-    {"flags", &w_QPersistentModelIndex_11, &describe<QFlags<Qt::ItemFlag>>, 0, false},
-    {"model", &w_QPersistentModelIndex_12, &describe<const QAbstractItemModel *>, 0, false},
-    {"isValid", &w_QPersistentModelIndex_13, &describe<bool>, 0, false},
-};
-Tables QPersistentModelIndex_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPersistentModelIndex>;
-    t.equal = &equal<QPersistentModelIndex>;
-    t.constructors = QPersistentModelIndex_c;
-    t.numConstructors = int(std::size(QPersistentModelIndex_c));
-    t.methods = QPersistentModelIndex_m;
-    t.numMethods = int(std::size(QPersistentModelIndex_m));
-    return t;
-}
-class WexelClass_QPersistentModelIndex : public BindingClass
-{
-public:
-    WexelClass_QPersistentModelIndex() : BindingClass("QPersistentModelIndex", QPersistentModelIndex_tables()) {}
-};
-void *w_QAbstractItemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->metaObject()); }
-void *w_QAbstractItemModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractItemModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount()); }
-void *w_QAbstractItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount()); }
-void *w_QAbstractItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren()); }
-void *w_QAbstractItemModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QAbstractItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QAbstractItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeTypes()); }
-void *w_QAbstractItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QAbstractItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDropActions()); }
-void *w_QAbstractItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDragActions()); }
-void *w_QAbstractItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QAbstractItemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QAbstractItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]))); }
-void *w_QAbstractItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]))); }
-void *w_QAbstractItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]))); }
-void *w_QAbstractItemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]))); }
-void *w_QAbstractItemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QAbstractItemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRow(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumn(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_50(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_54(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QAbstractItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractItemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]), native<QFlags<QAbstractItemModel::CheckIndexOption>>(a[1]))); }
-void *w_QAbstractItemModel_62(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_63(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1]), native<const QList<int> &>(a[2])); return nullptr; }
-void *w_QAbstractItemModel_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QAbstractItemModel_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(); return nullptr; }
-void *w_QAbstractItemModel_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(); return nullptr; }
-void *w_QAbstractItemModel_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
-void *w_QAbstractItemModel_71(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
-void *w_QAbstractItemModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->submit()); }
-void *w_QAbstractItemModel_73(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->revert(); return nullptr; }
-const MethodRow QAbstractItemModel_m[] = {
-    {"metaObject", &w_QAbstractItemModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractItemModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractItemModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"hasIndex", &w_QAbstractItemModel_3, &describe<bool, int, int>, 2, false},
-    {"hasIndex", &w_QAbstractItemModel_4, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"index", &w_QAbstractItemModel_5, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QAbstractItemModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QAbstractItemModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QAbstractItemModel_8, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"rowCount", &w_QAbstractItemModel_9, &describe<int>, 0, false},
-    {"rowCount", &w_QAbstractItemModel_10, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QAbstractItemModel_11, &describe<int>, 0, false},
-    {"columnCount", &w_QAbstractItemModel_12, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QAbstractItemModel_13, &describe<bool>, 0, false},
-    {"hasChildren", &w_QAbstractItemModel_14, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractItemModel_15, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractItemModel_16, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QAbstractItemModel_17, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QAbstractItemModel_18, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QAbstractItemModel_19, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QAbstractItemModel_20, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QAbstractItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QAbstractItemModel_22, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"clearItemData", &w_QAbstractItemModel_23, &describe<bool, const QModelIndex &>, 1, false},
-    {"mimeTypes", &w_QAbstractItemModel_24, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QAbstractItemModel_25, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QAbstractItemModel_26, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractItemModel_27, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"supportedDropActions", &w_QAbstractItemModel_28, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDragActions", &w_QAbstractItemModel_29, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"insertRows", &w_QAbstractItemModel_30, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QAbstractItemModel_31, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QAbstractItemModel_32, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QAbstractItemModel_33, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QAbstractItemModel_34, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QAbstractItemModel_35, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QAbstractItemModel_36, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QAbstractItemModel_37, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QAbstractItemModel_38, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"moveColumns", &w_QAbstractItemModel_39, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"insertRow", &w_QAbstractItemModel_40, &describe<bool, int>, 1, false},
-    {"insertRow", &w_QAbstractItemModel_41, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"insertColumn", &w_QAbstractItemModel_42, &describe<bool, int>, 1, false},
-    {"insertColumn", &w_QAbstractItemModel_43, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"removeRow", &w_QAbstractItemModel_44, &describe<bool, int>, 1, false},
-    {"removeRow", &w_QAbstractItemModel_45, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"removeColumn", &w_QAbstractItemModel_46, &describe<bool, int>, 1, false},
-    {"removeColumn", &w_QAbstractItemModel_47, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"moveRow", &w_QAbstractItemModel_48, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
-    {"moveColumn", &w_QAbstractItemModel_49, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
-    {"fetchMore", &w_QAbstractItemModel_50, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractItemModel_51, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QAbstractItemModel_52, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractItemModel_53, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractItemModel_54, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"buddy", &w_QAbstractItemModel_55, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"match", &w_QAbstractItemModel_56, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QAbstractItemModel_57, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QAbstractItemModel_58, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"span", &w_QAbstractItemModel_59, &describe<QSize, const QModelIndex &>, 1, false},
-    {"checkIndex", &w_QAbstractItemModel_60, &describe<bool, const QModelIndex &>, 1, false},
-    {"checkIndex", &w_QAbstractItemModel_61, &describe<bool, const QModelIndex &, QFlags<QAbstractItemModel::CheckIndexOption>>, 2, false},
-    {"multiData", &w_QAbstractItemModel_62, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
-    {"dataChanged", &w_QAbstractItemModel_63, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"dataChanged", &w_QAbstractItemModel_64, &describe<void, const QModelIndex &, const QModelIndex &, const QList<int> &>, 3, false},
-    {"headerDataChanged", &w_QAbstractItemModel_65, &describe<void, Qt::Orientation, int, int>, 3, false},
-    {"layoutChanged", &w_QAbstractItemModel_66, &describe<void>, 0, false},
-    {"layoutChanged", &w_QAbstractItemModel_67, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
-    {"layoutChanged", &w_QAbstractItemModel_68, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_69, &describe<void>, 0, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_70, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
-    {"layoutAboutToBeChanged", &w_QAbstractItemModel_71, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
-    {"submit", &w_QAbstractItemModel_72, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractItemModel_73, &describe<void>, 0, false},
-};
-const EnumRow QAbstractItemModel_en[] = {
-    {"LayoutChangeHint", nullptr, nullptr, false},
-    {"CheckIndexOption", nullptr, nullptr, false},
-};
-Tables QAbstractItemModel_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAbstractItemModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractItemModel_m;
-    t.numMethods = int(std::size(QAbstractItemModel_m));
-    t.enums = QAbstractItemModel_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QAbstractItemModel : public BindingClass
-{
-public:
-    WexelClass_QAbstractItemModel() : BindingClass("QAbstractItemModel", QAbstractItemModel_tables()) {}
-};
-void *w_QAbstractTableModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->metaObject()); }
-void *w_QAbstractTableModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractTableModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTableModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractTableModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractTableModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractTableModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractTableModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractTableModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-const MethodRow QAbstractTableModel_m[] = {
-    {"metaObject", &w_QAbstractTableModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractTableModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractTableModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"index", &w_QAbstractTableModel_3, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QAbstractTableModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"sibling", &w_QAbstractTableModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"dropMimeData", &w_QAbstractTableModel_6, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"flags", &w_QAbstractTableModel_7, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-};
-Tables QAbstractTableModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractItemModel";
-    t.metaObject = &QAbstractTableModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractTableModel_m;
-    t.numMethods = int(std::size(QAbstractTableModel_m));
-    return t;
-}
-class WexelClass_QAbstractTableModel : public BindingClass
-{
-public:
-    WexelClass_QAbstractTableModel() : BindingClass("QAbstractTableModel", QAbstractTableModel_tables()) {}
-};
-void *w_QAbstractListModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->metaObject()); }
-void *w_QAbstractListModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractListModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]))); }
-void *w_QAbstractListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractListModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-const MethodRow QAbstractListModel_m[] = {
-    {"metaObject", &w_QAbstractListModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractListModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractListModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"index", &w_QAbstractListModel_3, &describe<QModelIndex, int>, 1, false},
-    {"index", &w_QAbstractListModel_4, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QAbstractListModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"sibling", &w_QAbstractListModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"dropMimeData", &w_QAbstractListModel_7, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"flags", &w_QAbstractListModel_8, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-};
-Tables QAbstractListModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractItemModel";
-    t.metaObject = &QAbstractListModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractListModel_m;
-    t.numMethods = int(std::size(QAbstractListModel_m));
-    return t;
-}
-class WexelClass_QAbstractListModel : public BindingClass
-{
-public:
-    WexelClass_QAbstractListModel() : BindingClass("QAbstractListModel", QAbstractListModel_tables()) {}
-};
-void *w_QAbstractNativeEventFilter_0(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractNativeEventFilter>(o)->nativeEventFilter(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
-const MethodRow QAbstractNativeEventFilter_m[] = {
-    {"nativeEventFilter", &w_QAbstractNativeEventFilter_0, &describe<bool, const QByteArray &, void *>, 2, false},
-};
-Tables QAbstractNativeEventFilter_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAbstractNativeEventFilter>;
-    t.methods = QAbstractNativeEventFilter_m;
-    t.numMethods = int(std::size(QAbstractNativeEventFilter_m));
-    return t;
-}
-class WexelClass_QAbstractNativeEventFilter : public BindingClass
-{
-public:
-    WexelClass_QAbstractNativeEventFilter() : BindingClass("QAbstractNativeEventFilter", QAbstractNativeEventFilter_tables()) {}
-};
-void *w_QAbstractProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->metaObject()); }
-void *w_QAbstractProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sourceModel()); }
-void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
-void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
-void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
-void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
-void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
-void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
-const MethodRow QAbstractProxyModel_m[] = {
-    {"metaObject", &w_QAbstractProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractProxyModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QAbstractProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
-    {"sourceModel", &w_QAbstractProxyModel_4, &describe<QAbstractItemModel *>, 0, false},
-    {"mapToSource", &w_QAbstractProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapSelectionToSource", &w_QAbstractProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionFromSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"submit", &w_QAbstractProxyModel_9, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractProxyModel_10, &describe<void>, 0, false},
-    {"data", &w_QAbstractProxyModel_11, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_13, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"flags", &w_QAbstractProxyModel_15, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"setData", &w_QAbstractProxyModel_16, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_18, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"clearItemData", &w_QAbstractProxyModel_20, &describe<bool, const QModelIndex &>, 1, false},
-    {"buddy", &w_QAbstractProxyModel_21, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractProxyModel_22, &describe<bool, const QModelIndex &>, 1, false},
-    {"fetchMore", &w_QAbstractProxyModel_23, &describe<void, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractProxyModel_24, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractProxyModel_25, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"span", &w_QAbstractProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool>, 0, false},
-    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool, const QModelIndex &>, 1, false},
-    {"sibling", &w_QAbstractProxyModel_29, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mimeData", &w_QAbstractProxyModel_30, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"mimeTypes", &w_QAbstractProxyModel_33, &describe<QList<QString>>, 0, false},
-    {"supportedDragActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDropActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
-};
-Tables QAbstractProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractItemModel";
-    t.metaObject = &QAbstractProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractProxyModel_m;
-    t.numMethods = int(std::size(QAbstractProxyModel_m));
-    return t;
-}
-const PropertyRow QAbstractProxyModel_p[] = {
-    {"QAbstractItemModel*", "sourceModel", "sourceModel", "setSourceModel"},
-};
-class WexelClass_QAbstractProxyModel : public BindingClass
-{
-public:
-    WexelClass_QAbstractProxyModel() : BindingClass("QAbstractProxyModel", QAbstractProxyModel_tables()) {}
-};
-class WexelPropertyDelegate_QAbstractProxyModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAbstractProxyModel() : BindingPropertyDelegate("QAbstractProxyModel", WEXEL_ROWS(QAbstractProxyModel_p)) {}
-};
-void *w_QAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->metaObject()); }
-void *w_QAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationAt(native<int>(a[0]))); }
-void *w_QAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationCount()); }
-void *w_QAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->indexOfAnimation(native<QAbstractAnimation *>(a[0]))); }
-void *w_QAnimationGroup_6(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->addAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->insertAnimation(native<int>(a[0]), native<QAbstractAnimation *>(a[1])); return nullptr; }
-void *w_QAnimationGroup_8(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->removeAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->takeAnimation(native<int>(a[0]))); }
-void *w_QAnimationGroup_10(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->clear(); return nullptr; }
-const MethodRow QAnimationGroup_m[] = {
-    {"metaObject", &w_QAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAnimationGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"animationAt", &w_QAnimationGroup_3, &describe<QAbstractAnimation *, int>, 1, false},
-    {"animationCount", &w_QAnimationGroup_4, &describe<int>, 0, false},
-    {"indexOfAnimation", &w_QAnimationGroup_5, &describe<int, QAbstractAnimation *>, 1, false},
-    {"addAnimation", &w_QAnimationGroup_6, &describe<void, QAbstractAnimation *>, 1, false},
-    {"insertAnimation", &w_QAnimationGroup_7, &describe<void, int, QAbstractAnimation *>, 2, false},
-    {"removeAnimation", &w_QAnimationGroup_8, &describe<void, QAbstractAnimation *>, 1, false},
-    {"takeAnimation", &w_QAnimationGroup_9, &describe<QAbstractAnimation *, int>, 1, false},
-    {"clear", &w_QAnimationGroup_10, &describe<void>, 0, false},
-};
-Tables QAnimationGroup_tables()
-{
-    Tables t;
-    t.superName = "QAbstractAnimation";
-    t.metaObject = &QAnimationGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAnimationGroup_m;
-    t.numMethods = int(std::size(QAnimationGroup_m));
-    return t;
-}
-class WexelClass_QAnimationGroup : public BindingClass
-{
-public:
-    WexelClass_QAnimationGroup() : BindingClass("QAnimationGroup", QAnimationGroup_tables()) {}
-};
-void *w_QBasicMutex_0(void *o, void **a) { (void)o; (void)a; self<QBasicMutex>(o)->lock(); return nullptr; }
-void *w_QBasicMutex_1(void *o, void **a) { (void)o; (void)a; self<QBasicMutex>(o)->unlock(); return nullptr; }
-void *w_QBasicMutex_2(void *o, void **a) { (void)o; (void)a; return give(self<QBasicMutex>(o)->tryLock()); }
-void *w_QBasicMutex_3(void *o, void **a) { (void)o; (void)a; return give(self<QBasicMutex>(o)->try_lock()); }
-void *w_QBasicMutex_4(void *o, void **a) { (void)o; (void)a; return new QBasicMutex(); }
-const ConstructorRow QBasicMutex_c[] = {
-    {&w_QBasicMutex_4, &describe<void>, 0},
-};
-const MethodRow QBasicMutex_m[] = {
-    {"lock", &w_QBasicMutex_0, &describe<void>, 0, false},
-    {"unlock", &w_QBasicMutex_1, &describe<void>, 0, false},
-    {"tryLock", &w_QBasicMutex_2, &describe<bool>, 0, false},
-    {"try_lock", &w_QBasicMutex_3, &describe<bool>, 0, false},
-};
-Tables QBasicMutex_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBasicMutex>;
-    t.constructors = QBasicMutex_c;
-    t.numConstructors = int(std::size(QBasicMutex_c));
-    t.methods = QBasicMutex_m;
-    t.numMethods = int(std::size(QBasicMutex_m));
-    return t;
-}
-class WexelClass_QBasicMutex : public BindingClass
-{
-public:
-    WexelClass_QBasicMutex() : BindingClass("QBasicMutex", QBasicMutex_tables()) {}
-};
-void *w_QMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QMutex>(o)->try_lock()); }
-void *w_QMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QMutex>(o)->tryLock(native<int>(a[0]))); }
-void *w_QMutex_2(void *o, void **a) { (void)o; (void)a; return new QMutex(); }
-const ConstructorRow QMutex_c[] = {
-    {&w_QMutex_2, &describe<void>, 0},
-};
-const MethodRow QMutex_m[] = {
-    {"try_lock", &w_QMutex_0, &describe<bool>, 0, false},
-    {"tryLock", &w_QMutex_1, &describe<bool, int>, 1, false},
-};
-Tables QMutex_tables()
-{
-    Tables t;
-    t.superName = "QBasicMutex";
-    t.destroy = &destroy<QMutex>;
-    t.constructors = QMutex_c;
-    t.numConstructors = int(std::size(QMutex_c));
-    t.methods = QMutex_m;
-    t.numMethods = int(std::size(QMutex_m));
-    return t;
-}
-class WexelClass_QMutex : public BindingClass
-{
-public:
-    WexelClass_QMutex() : BindingClass("QMutex", QMutex_tables()) {}
-};
-void *w_QRecursiveMutex_0(void *o, void **a) { (void)o; (void)a; self<QRecursiveMutex>(o)->lock(); return nullptr; }
-void *w_QRecursiveMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->tryLock()); }
-void *w_QRecursiveMutex_2(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->tryLock(native<int>(a[0]))); }
-void *w_QRecursiveMutex_3(void *o, void **a) { (void)o; (void)a; self<QRecursiveMutex>(o)->unlock(); return nullptr; }
-void *w_QRecursiveMutex_4(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->try_lock()); }
-void *w_QRecursiveMutex_5(void *o, void **a) { (void)o; (void)a; return new QRecursiveMutex(); }
-const ConstructorRow QRecursiveMutex_c[] = {
-    {&w_QRecursiveMutex_5, &describe<void>, 0},
-};
-const MethodRow QRecursiveMutex_m[] = {
-    {"lock", &w_QRecursiveMutex_0, &describe<void>, 0, false},
-    {"tryLock", &w_QRecursiveMutex_1, &describe<bool>, 0, false},
-    {"tryLock", &w_QRecursiveMutex_2, &describe<bool, int>, 1, false},
-    {"unlock", &w_QRecursiveMutex_3, &describe<void>, 0, false},
-    {"try_lock", &w_QRecursiveMutex_4, &describe<bool>, 0, false},
-};
-Tables QRecursiveMutex_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRecursiveMutex>;
-    t.constructors = QRecursiveMutex_c;
-    t.numConstructors = int(std::size(QRecursiveMutex_c));
-    t.methods = QRecursiveMutex_m;
-    t.numMethods = int(std::size(QRecursiveMutex_m));
-    return t;
-}
-class WexelClass_QRecursiveMutex : public BindingClass
-{
-public:
-    WexelClass_QRecursiveMutex() : BindingClass("QRecursiveMutex", QRecursiveMutex_tables()) {}
-};
-void *w_QEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->type()); }
-void *w_QEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->spontaneous()); }
-void *w_QEvent_2(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
-void *w_QEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isAccepted()); }
-void *w_QEvent_4(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->accept(); return nullptr; }
-void *w_QEvent_5(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->ignore(); return nullptr; }
-void *w_QEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isInputEvent()); }
-void *w_QEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isPointerEvent()); }
-void *w_QEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isSinglePointEvent()); }
-void *w_QEvent_9(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType()); }
-void *w_QEvent_10(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType(native<int>(a[0]))); }
-void *w_QEvent_11(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->clone()); }
-void *w_QEvent_12(void *o, void **a) { (void)o; (void)a; return new QEvent(native<QEvent::Type>(a[0])); }
-const ConstructorRow QEvent_c[] = {
-    {&w_QEvent_12, &describe<void, QEvent::Type>, 1},
-};
-const MethodRow QEvent_m[] = {
-    {"type", &w_QEvent_0, &describe<QEvent::Type>, 0, false},
-    {"spontaneous", &w_QEvent_1, &describe<bool>, 0, false},
-    {"setAccepted", &w_QEvent_2, &describe<void, bool>, 1, false},
-    {"isAccepted", &w_QEvent_3, &describe<bool>, 0, false},
-    {"accept", &w_QEvent_4, &describe<void>, 0, false},
-    {"ignore", &w_QEvent_5, &describe<void>, 0, false},
-    {"isInputEvent", &w_QEvent_6, &describe<bool>, 0, false},
-    {"isPointerEvent", &w_QEvent_7, &describe<bool>, 0, false},
-    {"isSinglePointEvent", &w_QEvent_8, &describe<bool>, 0, false},
-    {"registerEventType", &w_QEvent_9, &describe<int>, 0, true},
-    {"registerEventType", &w_QEvent_10, &describe<int, int>, 1, true},
-    {"clone", &w_QEvent_11, &describe<QEvent *>, 0, false},
-};
-const EnumRow QEvent_en[] = {
-    {"Type", nullptr, nullptr, false},
-};
-Tables QEvent_tables()
-{
-    Tables t;
-    t.metaObject = &QEvent::staticMetaObject;
-    t.destroy = &destroy<QEvent>;
-    t.constructors = QEvent_c;
-    t.numConstructors = int(std::size(QEvent_c));
-    t.methods = QEvent_m;
-    t.numMethods = int(std::size(QEvent_m));
-    t.enums = QEvent_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QEvent_p[] = {
-    {"bool", "accepted", "isAccepted", "setAccepted"},
-};
-class WexelClass_QEvent : public BindingClass
-{
-public:
-    WexelClass_QEvent() : BindingClass("QEvent", QEvent_tables()) {}
-};
-class WexelPropertyDelegate_QEvent : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QEvent() : BindingPropertyDelegate("QEvent", WEXEL_ROWS(QEvent_p)) {}
-};
-void *w_QTimerEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimerEvent>(o)->clone()); }
-void *w_QTimerEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimerEvent>(o)->timerId()); }
-void *w_QTimerEvent_2(void *o, void **a) { (void)o; (void)a; return new QTimerEvent(native<int>(a[0])); }
-const ConstructorRow QTimerEvent_c[] = {
-    {&w_QTimerEvent_2, &describe<void, int>, 1},
-};
-const MethodRow QTimerEvent_m[] = {
-    {"clone", &w_QTimerEvent_0, &describe<QTimerEvent *>, 0, false},
-    {"timerId", &w_QTimerEvent_1, &describe<int>, 0, false},
-};
-Tables QTimerEvent_tables()
-{
-    Tables t;
-    t.superName = "QEvent";
-    t.destroy = &destroy<QTimerEvent>;
-    t.constructors = QTimerEvent_c;
-    t.numConstructors = int(std::size(QTimerEvent_c));
-    t.methods = QTimerEvent_m;
-    t.numMethods = int(std::size(QTimerEvent_m));
-    return t;
-}
-class WexelClass_QTimerEvent : public BindingClass
-{
-public:
-    WexelClass_QTimerEvent() : BindingClass("QTimerEvent", QTimerEvent_tables()) {}
-};
-void *w_QChildEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->clone()); }
-void *w_QChildEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->child()); }
-void *w_QChildEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->added()); }
-void *w_QChildEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->polished()); }
-void *w_QChildEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->removed()); }
-void *w_QChildEvent_5(void *o, void **a) { (void)o; (void)a; return new QChildEvent(native<QEvent::Type>(a[0]), native<QObject *>(a[1])); }
-const ConstructorRow QChildEvent_c[] = {
-    {&w_QChildEvent_5, &describe<void, QEvent::Type, QObject *>, 2},
-};
-const MethodRow QChildEvent_m[] = {
-    {"clone", &w_QChildEvent_0, &describe<QChildEvent *>, 0, false},
-    {"child", &w_QChildEvent_1, &describe<QObject *>, 0, false},
-    {"added", &w_QChildEvent_2, &describe<bool>, 0, false},
-    {"polished", &w_QChildEvent_3, &describe<bool>, 0, false},
-    {"removed", &w_QChildEvent_4, &describe<bool>, 0, false},
-};
-Tables QChildEvent_tables()
-{
-    Tables t;
-    t.superName = "QEvent";
-    t.destroy = &destroy<QChildEvent>;
-    t.constructors = QChildEvent_c;
-    t.numConstructors = int(std::size(QChildEvent_c));
-    t.methods = QChildEvent_m;
-    t.numMethods = int(std::size(QChildEvent_m));
-    return t;
-}
-class WexelClass_QChildEvent : public BindingClass
-{
-public:
-    WexelClass_QChildEvent() : BindingClass("QChildEvent", QChildEvent_tables()) {}
-};
-void *w_QDynamicPropertyChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDynamicPropertyChangeEvent>(o)->clone()); }
-void *w_QDynamicPropertyChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QDynamicPropertyChangeEvent>(o)->propertyName()); }
-void *w_QDynamicPropertyChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QDynamicPropertyChangeEvent(native<const QByteArray &>(a[0])); }
-const ConstructorRow QDynamicPropertyChangeEvent_c[] = {
-    {&w_QDynamicPropertyChangeEvent_2, &describe<void, const QByteArray &>, 1},
-};
-const MethodRow QDynamicPropertyChangeEvent_m[] = {
-    {"clone", &w_QDynamicPropertyChangeEvent_0, &describe<QDynamicPropertyChangeEvent *>, 0, false},
-    {"propertyName", &w_QDynamicPropertyChangeEvent_1, &describe<QByteArray>, 0, false},
-};
-Tables QDynamicPropertyChangeEvent_tables()
-{
-    Tables t;
-    t.superName = "QEvent";
-    t.destroy = &destroy<QDynamicPropertyChangeEvent>;
-    t.constructors = QDynamicPropertyChangeEvent_c;
-    t.numConstructors = int(std::size(QDynamicPropertyChangeEvent_c));
-    t.methods = QDynamicPropertyChangeEvent_m;
-    t.numMethods = int(std::size(QDynamicPropertyChangeEvent_m));
-    return t;
-}
-class WexelClass_QDynamicPropertyChangeEvent : public BindingClass
-{
-public:
-    WexelClass_QDynamicPropertyChangeEvent() : BindingClass("QDynamicPropertyChangeEvent", QDynamicPropertyChangeEvent_tables()) {}
-};
-void *w_QDeferredDeleteEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDeferredDeleteEvent>(o)->clone()); }
-void *w_QDeferredDeleteEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QDeferredDeleteEvent>(o)->loopLevel()); }
-void *w_QDeferredDeleteEvent_2(void *o, void **a) { (void)o; (void)a; return new QDeferredDeleteEvent(); }
-const ConstructorRow QDeferredDeleteEvent_c[] = {
-    {&w_QDeferredDeleteEvent_2, &describe<void>, 0},
-};
-const MethodRow QDeferredDeleteEvent_m[] = {
-    {"clone", &w_QDeferredDeleteEvent_0, &describe<QDeferredDeleteEvent *>, 0, false},
-    {"loopLevel", &w_QDeferredDeleteEvent_1, &describe<int>, 0, false},
-};
-Tables QDeferredDeleteEvent_tables()
-{
-    Tables t;
-    t.superName = "QEvent";
-    t.destroy = &destroy<QDeferredDeleteEvent>;
-    t.constructors = QDeferredDeleteEvent_c;
-    t.numConstructors = int(std::size(QDeferredDeleteEvent_c));
-    t.methods = QDeferredDeleteEvent_m;
-    t.numMethods = int(std::size(QDeferredDeleteEvent_m));
-    return t;
-}
-class WexelClass_QDeferredDeleteEvent : public BindingClass
-{
-public:
-    WexelClass_QDeferredDeleteEvent() : BindingClass("QDeferredDeleteEvent", QDeferredDeleteEvent_tables()) {}
-};
-void *w_QCoreApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->metaObject()); }
-void *w_QCoreApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QCoreApplication_2(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCoreApplication_3(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::arguments()); }
-void *w_QCoreApplication_4(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0])); return nullptr; }
-void *w_QCoreApplication_5(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QCoreApplication_6(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::testAttribute(native<Qt::ApplicationAttribute>(a[0]))); }
-void *w_QCoreApplication_7(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationDomain(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_8(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationDomain()); }
-void *w_QCoreApplication_9(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationName(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_10(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationName()); }
-void *w_QCoreApplication_11(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationName(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_12(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationName()); }
-void *w_QCoreApplication_13(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationVersion(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_14(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationVersion()); }
-void *w_QCoreApplication_15(void *o, void **a) { (void)o; (void)a; QCoreApplication::setSetuidAllowed(native<bool>(a[0])); return nullptr; }
-void *w_QCoreApplication_16(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isSetuidAllowed()); }
-void *w_QCoreApplication_17(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::instance()); }
-void *w_QCoreApplication_18(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::exec()); }
-void *w_QCoreApplication_19(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(); return nullptr; }
-void *w_QCoreApplication_20(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0])); return nullptr; }
-void *w_QCoreApplication_21(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_22(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::sendEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QCoreApplication_23(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1])); return nullptr; }
-void *w_QCoreApplication_24(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QCoreApplication_25(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(); return nullptr; }
-void *w_QCoreApplication_26(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0])); return nullptr; }
-void *w_QCoreApplication_27(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_28(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0])); return nullptr; }
-void *w_QCoreApplication_29(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_30(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::eventDispatcher()); }
-void *w_QCoreApplication_31(void *o, void **a) { (void)o; (void)a; QCoreApplication::setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
-void *w_QCoreApplication_32(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QCoreApplication_33(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::startingUp()); }
-void *w_QCoreApplication_34(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::closingDown()); }
-void *w_QCoreApplication_35(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationDirPath()); }
-void *w_QCoreApplication_36(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationFilePath()); }
-void *w_QCoreApplication_37(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationPid()); }
-void *w_QCoreApplication_38(void *o, void **a) { (void)o; (void)a; QCoreApplication::setLibraryPaths(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QCoreApplication_39(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::libraryPaths()); }
-void *w_QCoreApplication_40(void *o, void **a) { (void)o; (void)a; QCoreApplication::addLibraryPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_41(void *o, void **a) { (void)o; (void)a; QCoreApplication::removeLibraryPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QCoreApplication_42(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::installTranslator(native<QTranslator *>(a[0]))); }
-void *w_QCoreApplication_43(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::removeTranslator(native<QTranslator *>(a[0]))); }
-void *w_QCoreApplication_44(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QCoreApplication_45(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QCoreApplication_46(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
-void *w_QCoreApplication_47(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QCoreApplication_48(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QCoreApplication_49(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isQuitLockEnabled()); }
-void *w_QCoreApplication_50(void *o, void **a) { (void)o; (void)a; QCoreApplication::setQuitLockEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QCoreApplication_51(void *o, void **a) { (void)o; (void)a; QCoreApplication::quit(); return nullptr; }
-void *w_QCoreApplication_52(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(); return nullptr; }
-void *w_QCoreApplication_53(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(native<int>(a[0])); return nullptr; }
-void *w_QCoreApplication_54(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationNameChanged(); return nullptr; }
-void *w_QCoreApplication_55(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationDomainChanged(); return nullptr; }
-void *w_QCoreApplication_56(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationNameChanged(); return nullptr; }
-void *w_QCoreApplication_57(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationVersionChanged(); return nullptr; }
-const MethodRow QCoreApplication_m[] = {
-    {"metaObject", &w_QCoreApplication_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QCoreApplication_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QCoreApplication_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"arguments", &w_QCoreApplication_3, &describe<QList<QString>>, 0, true},
-    {"setAttribute", &w_QCoreApplication_4, &describe<void, Qt::ApplicationAttribute>, 1, true},
-    {"setAttribute", &w_QCoreApplication_5, &describe<void, Qt::ApplicationAttribute, bool>, 2, true},
-    {"testAttribute", &w_QCoreApplication_6, &describe<bool, Qt::ApplicationAttribute>, 1, true},
-    {"setOrganizationDomain", &w_QCoreApplication_7, &describe<void, const QString &>, 1, true},
-    {"organizationDomain", &w_QCoreApplication_8, &describe<QString>, 0, true},
-    {"setOrganizationName", &w_QCoreApplication_9, &describe<void, const QString &>, 1, true},
-    {"organizationName", &w_QCoreApplication_10, &describe<QString>, 0, true},
-    {"setApplicationName", &w_QCoreApplication_11, &describe<void, const QString &>, 1, true},
-    {"applicationName", &w_QCoreApplication_12, &describe<QString>, 0, true},
-    {"setApplicationVersion", &w_QCoreApplication_13, &describe<void, const QString &>, 1, true},
-    {"applicationVersion", &w_QCoreApplication_14, &describe<QString>, 0, true},
-    {"setSetuidAllowed", &w_QCoreApplication_15, &describe<void, bool>, 1, true},
-    {"isSetuidAllowed", &w_QCoreApplication_16, &describe<bool>, 0, true},
-    {"instance", &w_QCoreApplication_17, &describe<QCoreApplication *>, 0, true},
-    {"exec", &w_QCoreApplication_18, &describe<int>, 0, true},
-    {"processEvents", &w_QCoreApplication_19, &describe<void>, 0, true},
-    {"processEvents", &w_QCoreApplication_20, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>>, 1, true},
-    {"processEvents", &w_QCoreApplication_21, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, true},
-    {"sendEvent", &w_QCoreApplication_22, &describe<bool, QObject *, QEvent *>, 2, true},
-    {"postEvent", &w_QCoreApplication_23, &describe<void, QObject *, QEvent *>, 2, true},
-    {"postEvent", &w_QCoreApplication_24, &describe<void, QObject *, QEvent *, int>, 3, true},
-    {"sendPostedEvents", &w_QCoreApplication_25, &describe<void>, 0, true},
-    {"sendPostedEvents", &w_QCoreApplication_26, &describe<void, QObject *>, 1, true},
-    {"sendPostedEvents", &w_QCoreApplication_27, &describe<void, QObject *, int>, 2, true},
-    {"removePostedEvents", &w_QCoreApplication_28, &describe<void, QObject *>, 1, true},
-    {"removePostedEvents", &w_QCoreApplication_29, &describe<void, QObject *, int>, 2, true},
-    {"eventDispatcher", &w_QCoreApplication_30, &describe<QAbstractEventDispatcher *>, 0, true},
-    {"setEventDispatcher", &w_QCoreApplication_31, &describe<void, QAbstractEventDispatcher *>, 1, true},
-    {"notify", &w_QCoreApplication_32, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"startingUp", &w_QCoreApplication_33, &describe<bool>, 0, true},
-    {"closingDown", &w_QCoreApplication_34, &describe<bool>, 0, true},
-    {"applicationDirPath", &w_QCoreApplication_35, &describe<QString>, 0, true},
-    {"applicationFilePath", &w_QCoreApplication_36, &describe<QString>, 0, true},
-    {"applicationPid", &w_QCoreApplication_37, &describe<long long>, 0, true},
-    {"setLibraryPaths", &w_QCoreApplication_38, &describe<void, const QList<QString> &>, 1, true},
-    {"libraryPaths", &w_QCoreApplication_39, &describe<QList<QString>>, 0, true},
-    {"addLibraryPath", &w_QCoreApplication_40, &describe<void, const QString &>, 1, true},
-    {"removeLibraryPath", &w_QCoreApplication_41, &describe<void, const QString &>, 1, true},
-    {"installTranslator", &w_QCoreApplication_42, &describe<bool, QTranslator *>, 1, true},
-    {"removeTranslator", &w_QCoreApplication_43, &describe<bool, QTranslator *>, 1, true},
-    {"translate", &w_QCoreApplication_44, &describe<QString, const char *, const char *>, 2, true},
-    {"translate", &w_QCoreApplication_45, &describe<QString, const char *, const char *, const char *>, 3, true},
-    {"translate", &w_QCoreApplication_46, &describe<QString, const char *, const char *, const char *, int>, 4, true},
-    {"installNativeEventFilter", &w_QCoreApplication_47, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"removeNativeEventFilter", &w_QCoreApplication_48, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"isQuitLockEnabled", &w_QCoreApplication_49, &describe<bool>, 0, true},
-    {"setQuitLockEnabled", &w_QCoreApplication_50, &describe<void, bool>, 1, true},
-    {"quit", &w_QCoreApplication_51, &describe<void>, 0, true},
-    {"exit", &w_QCoreApplication_52, &describe<void>, 0, true},
-    {"exit", &w_QCoreApplication_53, &describe<void, int>, 1, true},
-    {"organizationNameChanged", &w_QCoreApplication_54, &describe<void>, 0, false},
-    {"organizationDomainChanged", &w_QCoreApplication_55, &describe<void>, 0, false},
-    {"applicationNameChanged", &w_QCoreApplication_56, &describe<void>, 0, false},
-    {"applicationVersionChanged", &w_QCoreApplication_57, &describe<void>, 0, false},
-};
-Tables QCoreApplication_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QCoreApplication::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QCoreApplication_m;
-    t.numMethods = int(std::size(QCoreApplication_m));
-    return t;
-}
-class WexelClass_QCoreApplication : public BindingClass
-{
-public:
-    WexelClass_QCoreApplication() : BindingClass("QCoreApplication", QCoreApplication_tables()) {}
-};
-void *w_QAssociativeIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterator>(o)->key()); }
-const MethodRow QAssociativeIterator_m[] = {
-    {"key", &w_QAssociativeIterator_0, &describe<QVariant>, 0, false},
-};
-Tables QAssociativeIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAssociativeIterator>;
-    t.methods = QAssociativeIterator_m;
-    t.numMethods = int(std::size(QAssociativeIterator_m));
-    return t;
-}
-class WexelClass_QAssociativeIterator : public BindingClass
-{
-public:
-    WexelClass_QAssociativeIterator() : BindingClass("QAssociativeIterator", QAssociativeIterator_tables()) {}
-};
-void *w_QAssociativeConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeConstIterator>(o)->key()); }
-void *w_QAssociativeConstIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeConstIterator>(o)->value()); }
-const MethodRow QAssociativeConstIterator_m[] = {
-    {"key", &w_QAssociativeConstIterator_0, &describe<QVariant>, 0, false},
-    {"value", &w_QAssociativeConstIterator_1, &describe<QVariant>, 0, false},
-};
-Tables QAssociativeConstIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAssociativeConstIterator>;
-    t.methods = QAssociativeConstIterator_m;
-    t.numMethods = int(std::size(QAssociativeConstIterator_m));
-    return t;
-}
-class WexelClass_QAssociativeConstIterator : public BindingClass
-{
-public:
-    WexelClass_QAssociativeConstIterator() : BindingClass("QAssociativeConstIterator", QAssociativeConstIterator_tables()) {}
-};
-void *w_QAssociativeIterable_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->containsKey(native<const QVariant &>(a[0]))); }
-void *w_QAssociativeIterable_1(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->insertKey(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QAssociativeIterable_2(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->removeKey(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QAssociativeIterable_3(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->value(native<const QVariant &>(a[0]))); }
-void *w_QAssociativeIterable_4(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->setValue(native<const QVariant &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QAssociativeIterable_5(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(); }
-void *w_QAssociativeIterable_6(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
-void *w_QAssociativeIterable_7(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
-const ConstructorRow QAssociativeIterable_c[] = {
-    {&w_QAssociativeIterable_5, &describe<void>, 0},
-    {&w_QAssociativeIterable_6, &describe<void, const QMetaAssociation &, const QMetaType &, void *>, 3},
-    {&w_QAssociativeIterable_7, &describe<void, const QMetaAssociation &, const QMetaType &, const void *>, 3},
-};
-const MethodRow QAssociativeIterable_m[] = {
-    {"containsKey", &w_QAssociativeIterable_0, &describe<bool, const QVariant &>, 1, false},
-    {"insertKey", &w_QAssociativeIterable_1, &describe<void, const QVariant &>, 1, false},
-    {"removeKey", &w_QAssociativeIterable_2, &describe<void, const QVariant &>, 1, false},
-    {"value", &w_QAssociativeIterable_3, &describe<QVariant, const QVariant &>, 1, false},
-    {"setValue", &w_QAssociativeIterable_4, &describe<void, const QVariant &, const QVariant &>, 2, false},
-};
-Tables QAssociativeIterable_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAssociativeIterable>;
-    t.constructors = QAssociativeIterable_c;
-    t.numConstructors = int(std::size(QAssociativeIterable_c));
-    t.methods = QAssociativeIterable_m;
-    t.numMethods = int(std::size(QAssociativeIterable_m));
-    return t;
-}
-class WexelClass_QAssociativeIterable : public BindingClass
-{
-public:
-    WexelClass_QAssociativeIterable() : BindingClass("QAssociativeIterable", QAssociativeIterable_tables()) {}
-};
-void *w_QBasicTimer_0(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->swap(native<QBasicTimer &>(a[0])); return nullptr; }
-void *w_QBasicTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBasicTimer>(o)->isActive()); }
-void *w_QBasicTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QBasicTimer>(o)->timerId()); }
-void *w_QBasicTimer_3(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->start(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QBasicTimer_4(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->start(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2])); return nullptr; }
-void *w_QBasicTimer_5(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->stop(); return nullptr; }
-void *w_QBasicTimer_6(void *o, void **a) { (void)o; (void)a; return new QBasicTimer(); }
-const ConstructorRow QBasicTimer_c[] = {
-    {&w_QBasicTimer_6, &describe<void>, 0},
-};
-const MethodRow QBasicTimer_m[] = {
-    {"swap", &w_QBasicTimer_0, &describe<void, QBasicTimer &>, 1, false},
-    {"isActive", &w_QBasicTimer_1, &describe<bool>, 0, false},
-    {"timerId", &w_QBasicTimer_2, &describe<int>, 0, false},
-    {"start", &w_QBasicTimer_3, &describe<void, int, QObject *>, 2, false},
-    {"start", &w_QBasicTimer_4, &describe<void, int, Qt::TimerType, QObject *>, 3, false},
-    {"stop", &w_QBasicTimer_5, &describe<void>, 0, false},
-};
-Tables QBasicTimer_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBasicTimer>;
-    t.constructors = QBasicTimer_c;
-    t.numConstructors = int(std::size(QBasicTimer_c));
-    t.methods = QBasicTimer_m;
-    t.numMethods = int(std::size(QBasicTimer_m));
-    return t;
-}
-class WexelClass_QBasicTimer : public BindingClass
-{
-public:
-    WexelClass_QBasicTimer() : BindingClass("QBasicTimer", QBasicTimer_tables()) {}
-};
-void *w_QBitArray_0(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->swap(native<QBitArray &>(a[0])); return nullptr; }
-void *w_QBitArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->size()); }
-void *w_QBitArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->count()); }
-void *w_QBitArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->count(native<bool>(a[0]))); }
-void *w_QBitArray_4(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isEmpty()); }
-void *w_QBitArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isNull()); }
-void *w_QBitArray_6(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->resize(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_7(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->detach(); return nullptr; }
-void *w_QBitArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isDetached()); }
-void *w_QBitArray_9(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clear(); return nullptr; }
-void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
-void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
-void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
-void *w_QBitArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]))); }
-void *w_QBitArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]))); }
-void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
-void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->bits()); }
-void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QBitArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]))); }
-void *w_QBitArray_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]), &out1)); }
-void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return new QBitArray(); }
-void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0])); }
-void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0]), native<bool>(a[1])); }
-void *w_QBitArray_27(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<const QBitArray &>(a[0])); }
-void *w_QBitArray_28(void *o, void **a) { (void)o; (void)a; return new QBitArray(QBitArray(native<QBitArray>(a[0]))); }
-const ConstructorRow QBitArray_c[] = {
-    {&w_QBitArray_24, &describe<void>, 0},
-    {&w_QBitArray_25, &describe<void, long long>, 1},
-    {&w_QBitArray_26, &describe<void, long long, bool>, 2},
-    {&w_QBitArray_27, &describe<void, const QBitArray &>, 1},
-    {&w_QBitArray_28, &describe<void, QBitArray>, 1},
-};
-const MethodRow QBitArray_m[] = {
-    {"swap", &w_QBitArray_0, &describe<void, QBitArray &>, 1, false},
-    {"size", &w_QBitArray_1, &describe<long long>, 0, false},
-    {"count", &w_QBitArray_2, &describe<long long>, 0, false},
-    {"count", &w_QBitArray_3, &describe<long long, bool>, 1, false},
-    {"isEmpty", &w_QBitArray_4, &describe<bool>, 0, false},
-    {"isNull", &w_QBitArray_5, &describe<bool>, 0, false},
-    {"resize", &w_QBitArray_6, &describe<void, long long>, 1, false},
-    {"detach", &w_QBitArray_7, &describe<void>, 0, false},
-    {"isDetached", &w_QBitArray_8, &describe<bool>, 0, false},
-    {"clear", &w_QBitArray_9, &describe<void>, 0, false},
-    {"testBit", &w_QBitArray_10, &describe<bool, long long>, 1, false},
-    {"setBit", &w_QBitArray_11, &describe<void, long long>, 1, false},
-    {"setBit", &w_QBitArray_12, &describe<void, long long, bool>, 2, false},
-    {"clearBit", &w_QBitArray_13, &describe<void, long long>, 1, false},
-    {"toggleBit", &w_QBitArray_14, &describe<bool, long long>, 1, false},
-    {"at", &w_QBitArray_15, &describe<bool, long long>, 1, false},
-    {"fill", &w_QBitArray_16, &describe<bool, bool>, 1, false},
-    {"fill", &w_QBitArray_17, &describe<bool, bool, long long>, 2, false},
-    {"fill", &w_QBitArray_18, &describe<void, bool, long long, long long>, 3, false},
-    {"truncate", &w_QBitArray_19, &describe<void, long long>, 1, false},
-    {"bits", &w_QBitArray_20, &describe<const char *>, 0, false},
-    {"fromBits", &w_QBitArray_21, &describe<QBitArray, const char *, long long>, 2, true},
-    {"toUInt32", &w_QBitArray_22, &describe<unsigned int, QSysInfo::Endian>, 1, false},
-    {"toUInt32", &w_QBitArray_23, &describe<unsigned int, QSysInfo::Endian>, 1, false},
-};
-Tables QBitArray_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBitArray>;
-    t.equal = &equal<QBitArray>;
-    t.constructors = QBitArray_c;
-    t.numConstructors = int(std::size(QBitArray_c));
-    t.methods = QBitArray_m;
-    t.numMethods = int(std::size(QBitArray_m));
-    return t;
-}
-class WexelClass_QBitArray : public BindingClass
-{
-public:
-    WexelClass_QBitArray() : BindingClass("QBitArray", QBitArray_tables()) {}
-};
-Tables QBitRef_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBitRef>;
-    return t;
-}
-class WexelClass_QBitRef : public BindingClass
-{
-public:
-    WexelClass_QBitRef() : BindingClass("QBitRef", QBitRef_tables()) {}
-};
-void *w_QIODevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->metaObject()); }
-void *w_QIODevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QIODevice_2(void *o, void **a) { (void)o; (void)a; return give(QIODevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIODevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->openMode()); }
-void *w_QIODevice_4(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setTextModeEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QIODevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTextModeEnabled()); }
-void *w_QIODevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isOpen()); }
-void *w_QIODevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isReadable()); }
-void *w_QIODevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isWritable()); }
-void *w_QIODevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isSequential()); }
-void *w_QIODevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readChannelCount()); }
-void *w_QIODevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->writeChannelCount()); }
-void *w_QIODevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentReadChannel()); }
-void *w_QIODevice_13(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentReadChannel(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentWriteChannel()); }
-void *w_QIODevice_15(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentWriteChannel(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_16(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QIODevice_17(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->close(); return nullptr; }
-void *w_QIODevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->pos()); }
-void *w_QIODevice_19(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->size()); }
-void *w_QIODevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->seek(native<long long>(a[0]))); }
-void *w_QIODevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->atEnd()); }
-void *w_QIODevice_22(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->reset()); }
-void *w_QIODevice_23(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesAvailable()); }
-void *w_QIODevice_24(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesToWrite()); }
-void *w_QIODevice_25(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->read(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_26(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->read(native<long long>(a[0]))); }
-void *w_QIODevice_27(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readAll()); }
-void *w_QIODevice_28(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->readLine(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_29(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine()); }
-void *w_QIODevice_30(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine(native<long long>(a[0]))); }
-void *w_QIODevice_31(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->canReadLine()); }
-void *w_QIODevice_32(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->startTransaction(); return nullptr; }
-void *w_QIODevice_33(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->commitTransaction(); return nullptr; }
-void *w_QIODevice_34(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->rollbackTransaction(); return nullptr; }
-void *w_QIODevice_35(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTransactionStarted()); }
-void *w_QIODevice_36(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QIODevice_37(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]))); }
-void *w_QIODevice_38(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const QByteArray &>(a[0]))); }
-void *w_QIODevice_39(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->peek(&out0, native<long long>(a[0]))); }
-void *w_QIODevice_40(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->peek(native<long long>(a[0]))); }
-void *w_QIODevice_41(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->skip(native<long long>(a[0]))); }
-void *w_QIODevice_42(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForReadyRead(native<int>(a[0]))); }
-void *w_QIODevice_43(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForBytesWritten(native<int>(a[0]))); }
-void *w_QIODevice_44(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->ungetChar(native<char>(a[0])); return nullptr; }
-void *w_QIODevice_45(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->putChar(native<char>(a[0]))); }
-void *w_QIODevice_46(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QIODevice>(o)->getChar(&out0)); }
-void *w_QIODevice_47(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->errorString()); }
-void *w_QIODevice_48(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readyRead(); return nullptr; }
-void *w_QIODevice_49(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelReadyRead(native<int>(a[0])); return nullptr; }
-void *w_QIODevice_50(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->bytesWritten(native<long long>(a[0])); return nullptr; }
-void *w_QIODevice_51(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelBytesWritten(native<int>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QIODevice_52(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->aboutToClose(); return nullptr; }
-void *w_QIODevice_53(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readChannelFinished(); return nullptr; }
-const MethodRow QIODevice_m[] = {
-    {"metaObject", &w_QIODevice_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QIODevice_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QIODevice_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"openMode", &w_QIODevice_3, &describe<QFlags<QIODeviceBase::OpenModeFlag>>, 0, false},
-    {"setTextModeEnabled", &w_QIODevice_4, &describe<void, bool>, 1, false},
-    {"isTextModeEnabled", &w_QIODevice_5, &describe<bool>, 0, false},
-    {"isOpen", &w_QIODevice_6, &describe<bool>, 0, false},
-    {"isReadable", &w_QIODevice_7, &describe<bool>, 0, false},
-    {"isWritable", &w_QIODevice_8, &describe<bool>, 0, false},
-    {"isSequential", &w_QIODevice_9, &describe<bool>, 0, false},
-    {"readChannelCount", &w_QIODevice_10, &describe<int>, 0, false},
-    {"writeChannelCount", &w_QIODevice_11, &describe<int>, 0, false},
-    {"currentReadChannel", &w_QIODevice_12, &describe<int>, 0, false},
-    {"setCurrentReadChannel", &w_QIODevice_13, &describe<void, int>, 1, false},
-    {"currentWriteChannel", &w_QIODevice_14, &describe<int>, 0, false},
-    {"setCurrentWriteChannel", &w_QIODevice_15, &describe<void, int>, 1, false},
-    {"open", &w_QIODevice_16, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QIODevice_17, &describe<void>, 0, false},
-    {"pos", &w_QIODevice_18, &describe<long long>, 0, false},
-    {"size", &w_QIODevice_19, &describe<long long>, 0, false},
-    {"seek", &w_QIODevice_20, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QIODevice_21, &describe<bool>, 0, false},
-    {"reset", &w_QIODevice_22, &describe<bool>, 0, false},
-    {"bytesAvailable", &w_QIODevice_23, &describe<long long>, 0, false},
-    {"bytesToWrite", &w_QIODevice_24, &describe<long long>, 0, false},
-    {"read", &w_QIODevice_25, &describe<long long, long long>, 1, false},
-    {"read", &w_QIODevice_26, &describe<QByteArray, long long>, 1, false},
-    {"readAll", &w_QIODevice_27, &describe<QByteArray>, 0, false},
-    {"readLine", &w_QIODevice_28, &describe<long long, long long>, 1, false},
-    {"readLine", &w_QIODevice_29, &describe<QByteArray>, 0, false},
-    {"readLine", &w_QIODevice_30, &describe<QByteArray, long long>, 1, false},
-    {"canReadLine", &w_QIODevice_31, &describe<bool>, 0, false},
-    {"startTransaction", &w_QIODevice_32, &describe<void>, 0, false},
-    {"commitTransaction", &w_QIODevice_33, &describe<void>, 0, false},
-    {"rollbackTransaction", &w_QIODevice_34, &describe<void>, 0, false},
-    {"isTransactionStarted", &w_QIODevice_35, &describe<bool>, 0, false},
-    {"write", &w_QIODevice_36, &describe<long long, const char *, long long>, 2, false},
-    {"write", &w_QIODevice_37, &describe<long long, const char *>, 1, false},
-    {"write", &w_QIODevice_38, &describe<long long, const QByteArray &>, 1, false},
-    {"peek", &w_QIODevice_39, &describe<long long, long long>, 1, false},
-    {"peek", &w_QIODevice_40, &describe<QByteArray, long long>, 1, false},
-    {"skip", &w_QIODevice_41, &describe<long long, long long>, 1, false},
-    {"waitForReadyRead", &w_QIODevice_42, &describe<bool, int>, 1, false},
-    {"waitForBytesWritten", &w_QIODevice_43, &describe<bool, int>, 1, false},
-    {"ungetChar", &w_QIODevice_44, &describe<void, char>, 1, false},
-    {"putChar", &w_QIODevice_45, &describe<bool, char>, 1, false},
-    {"getChar", &w_QIODevice_46, &describe<bool>, 0, false},
-    {"errorString", &w_QIODevice_47, &describe<QString>, 0, false},
-    {"readyRead", &w_QIODevice_48, &describe<void>, 0, false},
-    {"channelReadyRead", &w_QIODevice_49, &describe<void, int>, 1, false},
-    {"bytesWritten", &w_QIODevice_50, &describe<void, long long>, 1, false},
-    {"channelBytesWritten", &w_QIODevice_51, &describe<void, int, long long>, 2, false},
-    {"aboutToClose", &w_QIODevice_52, &describe<void>, 0, false},
-    {"readChannelFinished", &w_QIODevice_53, &describe<void>, 0, false},
-};
-Tables QIODevice_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QIODevice::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QIODevice_m;
-    t.numMethods = int(std::size(QIODevice_m));
-    return t;
-}
-const PropertyRow QIODevice_p[] = {
-    {"bool", "textModeEnabled", "isTextModeEnabled", "setTextModeEnabled"},
-    {"int", "currentReadChannel", "currentReadChannel", "setCurrentReadChannel"},
-    {"int", "currentWriteChannel", "currentWriteChannel", "setCurrentWriteChannel"},
-};
-class WexelClass_QIODevice : public BindingClass
-{
-public:
-    WexelClass_QIODevice() : BindingClass("QIODevice", QIODevice_tables()) {}
-};
-class WexelPropertyDelegate_QIODevice : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QIODevice() : BindingPropertyDelegate("QIODevice", WEXEL_ROWS(QIODevice_p)) {}
-};
-void *w_QBuffer_0(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->metaObject()); }
-void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
-void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
-void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
-void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
-void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
-void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
-void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
-void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
-void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
-void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
-void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
-void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
-void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
-void *w_QBuffer_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QBuffer_c[] = {
-    {&w_QBuffer_16, &describe<void>, 0},
-    {&w_QBuffer_17, &describe<void, QObject *>, 1},
-    {&w_QBuffer_18, &describe<void, QByteArray *>, 1},
-    {&w_QBuffer_19, &describe<void, QByteArray *, QObject *>, 2},
-};
-const MethodRow QBuffer_m[] = {
-    {"metaObject", &w_QBuffer_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QBuffer_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QBuffer_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"buffer", &w_QBuffer_3, &describe<QByteArray &>, 0, false},
-    {"buffer", &w_QBuffer_4, &describe<const QByteArray &>, 0, false},
-    {"setBuffer", &w_QBuffer_5, &describe<void, QByteArray *>, 1, false},
-    {"setData", &w_QBuffer_6, &describe<void, const QByteArray &>, 1, false},
-    {"setData", &w_QBuffer_7, &describe<void, const char *, int>, 2, false},
-    {"data", &w_QBuffer_8, &describe<const QByteArray &>, 0, false},
-    {"open", &w_QBuffer_9, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QBuffer_10, &describe<void>, 0, false},
-    {"size", &w_QBuffer_11, &describe<long long>, 0, false},
-    {"pos", &w_QBuffer_12, &describe<long long>, 0, false},
-    {"seek", &w_QBuffer_13, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QBuffer_14, &describe<bool>, 0, false},
-    {"canReadLine", &w_QBuffer_15, &describe<bool>, 0, false},
-};
-Tables QBuffer_tables()
-{
-    Tables t;
-    t.superName = "QIODevice";
-    t.metaObject = &QBuffer::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QBuffer_c;
-    t.numConstructors = int(std::size(QBuffer_c));
-    t.methods = QBuffer_m;
-    t.numMethods = int(std::size(QBuffer_m));
-    return t;
-}
-const PropertyRow QBuffer_p[] = {
-    {"QByteArray", "buffer", "buffer", "setBuffer"},
-    {"QByteArray", "data", "data", "setData"},
-};
-class WexelClass_QBuffer : public BindingClass
-{
-public:
-    WexelClass_QBuffer() : BindingClass("QBuffer", QBuffer_tables()) {}
-};
-class WexelPropertyDelegate_QBuffer : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QBuffer() : BindingPropertyDelegate("QBuffer", WEXEL_ROWS(QBuffer_p)) {}
-};
-void *w_QByteArrayMatcher_0(void *o, void **a) { (void)o; (void)a; self<QByteArrayMatcher>(o)->setPattern(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArrayMatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayMatcher_2(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<const char *>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
-void *w_QByteArrayMatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<QByteArrayView>(a[0]))); }
-void *w_QByteArrayMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->pattern()); }
-void *w_QByteArrayMatcher_6(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(); }
-void *w_QByteArrayMatcher_7(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const QByteArray &>(a[0])); }
-void *w_QByteArrayMatcher_8(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<QByteArrayView>(a[0])); }
-void *w_QByteArrayMatcher_9(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const char *>(a[0])); }
-void *w_QByteArrayMatcher_10(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArrayMatcher_11(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const QByteArrayMatcher &>(a[0])); }
-const ConstructorRow QByteArrayMatcher_c[] = {
-    {&w_QByteArrayMatcher_6, &describe<void>, 0},
-    {&w_QByteArrayMatcher_7, &describe<void, const QByteArray &>, 1},
-    {&w_QByteArrayMatcher_8, &describe<void, QByteArrayView>, 1},
-    {&w_QByteArrayMatcher_9, &describe<void, const char *>, 1},
-    {&w_QByteArrayMatcher_10, &describe<void, const char *, long long>, 2},
-    {&w_QByteArrayMatcher_11, &describe<void, const QByteArrayMatcher &>, 1},
-};
-const MethodRow QByteArrayMatcher_m[] = {
-    {"setPattern", &w_QByteArrayMatcher_0, &describe<void, const QByteArray &>, 1, false},
-    {"indexIn", &w_QByteArrayMatcher_1, &describe<long long, const char *, long long>, 2, false},
-    {"indexIn", &w_QByteArrayMatcher_2, &describe<long long, const char *, long long, long long>, 3, false},
-    {"indexIn", &w_QByteArrayMatcher_3, &describe<long long, QByteArrayView>, 1, false},
-    {"indexIn", &w_QByteArrayMatcher_4, &describe<long long, QByteArrayView, long long>, 2, false},
-    {"pattern", &w_QByteArrayMatcher_5, &describe<QByteArray>, 0, false},
-};
-Tables QByteArrayMatcher_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QByteArrayMatcher>;
-    t.constructors = QByteArrayMatcher_c;
-    t.numConstructors = int(std::size(QByteArrayMatcher_c));
-    t.methods = QByteArrayMatcher_m;
-    t.numMethods = int(std::size(QByteArrayMatcher_m));
-    return t;
-}
-const PropertyRow QByteArrayMatcher_p[] = {
-    {"QByteArray", "pattern", "pattern", "setPattern"},
-};
-class WexelClass_QByteArrayMatcher : public BindingClass
-{
-public:
-    WexelClass_QByteArrayMatcher() : BindingClass("QByteArrayMatcher", QByteArrayMatcher_tables()) {}
-};
-class WexelPropertyDelegate_QByteArrayMatcher : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QByteArrayMatcher() : BindingPropertyDelegate("QByteArrayMatcher", WEXEL_ROWS(QByteArrayMatcher_p)) {}
-};
-Tables QStaticByteArrayMatcherBase_tables()
-{
-    Tables t;
-    return t;
-}
-class WexelClass_QStaticByteArrayMatcherBase : public BindingClass
-{
-public:
-    WexelClass_QStaticByteArrayMatcherBase() : BindingClass("QStaticByteArrayMatcherBase", QStaticByteArrayMatcherBase_tables()) {}
-};
-void *w_QLocale_0(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->swap(native<QLocale &>(a[0])); return nullptr; }
-void *w_QLocale_1(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->language()); }
-void *w_QLocale_2(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->script()); }
-void *w_QLocale_3(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->territory()); }
-void *w_QLocale_4(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->country()); }
-void *w_QLocale_5(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->name()); }
-void *w_QLocale_6(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->bcp47Name()); }
-void *w_QLocale_7(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeLanguageName()); }
-void *w_QLocale_8(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeTerritoryName()); }
-void *w_QLocale_9(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeCountryName()); }
-void *w_QLocale_10(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]))); }
-void *w_QLocale_11(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_12(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]))); }
-void *w_QLocale_13(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_14(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]))); }
-void *w_QLocale_15(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_16(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]))); }
-void *w_QLocale_17(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_18(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]))); }
-void *w_QLocale_19(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_20(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]))); }
-void *w_QLocale_21(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_22(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]))); }
-void *w_QLocale_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_24(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]))); }
-void *w_QLocale_25(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_26(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]))); }
-void *w_QLocale_27(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_28(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]))); }
-void *w_QLocale_29(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]), &out1)); }
-void *w_QLocale_30(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]))); }
-void *w_QLocale_31(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_32(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]))); }
-void *w_QLocale_33(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_34(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]))); }
-void *w_QLocale_35(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_36(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]))); }
-void *w_QLocale_37(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_38(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]))); }
-void *w_QLocale_39(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_40(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]))); }
-void *w_QLocale_41(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_42(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]))); }
-void *w_QLocale_43(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_44(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]))); }
-void *w_QLocale_45(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_46(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]))); }
-void *w_QLocale_47(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_48(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]))); }
-void *w_QLocale_49(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]), &out1)); }
-void *w_QLocale_50(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long long>(a[0]))); }
-void *w_QLocale_51(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long long>(a[0]))); }
-void *w_QLocale_52(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long>(a[0]))); }
-void *w_QLocale_53(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long>(a[0]))); }
-void *w_QLocale_54(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<short>(a[0]))); }
-void *w_QLocale_55(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned short>(a[0]))); }
-void *w_QLocale_56(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<int>(a[0]))); }
-void *w_QLocale_57(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned int>(a[0]))); }
-void *w_QLocale_58(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]))); }
-void *w_QLocale_59(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QLocale_60(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_61(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]))); }
-void *w_QLocale_62(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]))); }
-void *w_QLocale_63(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_64(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_65(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_66(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_67(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_68(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_69(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QLocale_70(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]))); }
-void *w_QLocale_71(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_72(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]))); }
-void *w_QLocale_73(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_74(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]))); }
-void *w_QLocale_75(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_76(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_77(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_78(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_79(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_80(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat()); }
-void *w_QLocale_81(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_82(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat()); }
-void *w_QLocale_83(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_84(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat()); }
-void *w_QLocale_85(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat(native<QLocale::FormatType>(a[0]))); }
-void *w_QLocale_86(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]))); }
-void *w_QLocale_87(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_88(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]))); }
-void *w_QLocale_89(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_90(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]))); }
-void *w_QLocale_91(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_92(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_93(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_94(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_95(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_96(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_97(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_98(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QLocale_99(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->decimalPoint()); }
-void *w_QLocale_100(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->groupSeparator()); }
-void *w_QLocale_101(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->percent()); }
-void *w_QLocale_102(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->zeroDigit()); }
-void *w_QLocale_103(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->negativeSign()); }
-void *w_QLocale_104(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->positiveSign()); }
-void *w_QLocale_105(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->exponential()); }
-void *w_QLocale_106(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]))); }
-void *w_QLocale_107(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_108(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]))); }
-void *w_QLocale_109(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_110(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]))); }
-void *w_QLocale_111(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_112(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]))); }
-void *w_QLocale_113(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
-void *w_QLocale_114(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->firstDayOfWeek()); }
-void *w_QLocale_115(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->amText()); }
-void *w_QLocale_116(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->pmText()); }
-void *w_QLocale_117(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->measurementSystem()); }
-void *w_QLocale_118(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->collation()); }
-void *w_QLocale_119(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->textDirection()); }
-void *w_QLocale_120(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUpper(native<const QString &>(a[0]))); }
-void *w_QLocale_121(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLower(native<const QString &>(a[0]))); }
-void *w_QLocale_122(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol()); }
-void *w_QLocale_123(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol(native<QLocale::CurrencySymbolFormat>(a[0]))); }
-void *w_QLocale_124(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]))); }
-void *w_QLocale_125(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_126(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]))); }
-void *w_QLocale_127(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_128(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]))); }
-void *w_QLocale_129(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_130(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]))); }
-void *w_QLocale_131(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_132(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]))); }
-void *w_QLocale_133(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_134(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]))); }
-void *w_QLocale_135(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_136(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]))); }
-void *w_QLocale_137(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_138(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_139(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]))); }
-void *w_QLocale_140(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLocale_141(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QLocale_142(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]))); }
-void *w_QLocale_143(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QLocale_144(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]), native<QFlags<QLocale::DataSizeFormat>>(a[2]))); }
-void *w_QLocale_145(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->uiLanguages()); }
-void *w_QLocale_146(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]))); }
-void *w_QLocale_147(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
-void *w_QLocale_148(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]))); }
-void *w_QLocale_149(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
-void *w_QLocale_150(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToCode(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_151(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToTerritory(native<QStringView>(a[0]))); }
-void *w_QLocale_152(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToCode(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_153(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToCountry(native<QStringView>(a[0]))); }
-void *w_QLocale_154(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToCode(native<QLocale::Script>(a[0]))); }
-void *w_QLocale_155(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToScript(native<QStringView>(a[0]))); }
-void *w_QLocale_156(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToString(native<QLocale::Language>(a[0]))); }
-void *w_QLocale_157(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToString(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_158(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToString(native<QLocale::Country>(a[0]))); }
-void *w_QLocale_159(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToString(native<QLocale::Script>(a[0]))); }
-void *w_QLocale_160(void *o, void **a) { (void)o; (void)a; QLocale::setDefault(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QLocale_161(void *o, void **a) { (void)o; (void)a; return give(QLocale::c()); }
-void *w_QLocale_162(void *o, void **a) { (void)o; (void)a; return give(QLocale::system()); }
-void *w_QLocale_163(void *o, void **a) { (void)o; (void)a; return give(QLocale::matchingLocales(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2]))); }
-void *w_QLocale_164(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->setNumberOptions(native<QFlags<QLocale::NumberOption>>(a[0])); return nullptr; }
-void *w_QLocale_165(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->numberOptions()); }
-void *w_QLocale_166(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]))); }
-void *w_QLocale_167(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
-void *w_QLocale_168(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
-void *w_QLocale_169(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
-void *w_QLocale_170(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
-void *w_QLocale_171(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
-void *w_QLocale_172(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
-void *w_QLocale_173(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
-void *w_QLocale_174(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
-void *w_QLocale_175(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
-void *w_QLocale_176(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
-void *w_QLocale_177(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
-void *w_QLocale_178(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
-const ConstructorRow QLocale_c[] = {
-    {&w_QLocale_171, &describe<void>, 0},
-    {&w_QLocale_172, &describe<void, const QString &>, 1},
-    {&w_QLocale_173, &describe<void, QStringView>, 1},
-    {&w_QLocale_174, &describe<void, QLocale::Language, QLocale::Country>, 2},
-    {&w_QLocale_175, &describe<void, QLocale::Language>, 1},
-    {&w_QLocale_176, &describe<void, QLocale::Language, QLocale::Script>, 2},
-    {&w_QLocale_177, &describe<void, QLocale::Language, QLocale::Script, QLocale::Country>, 3},
-    {&w_QLocale_178, &describe<void, const QLocale &>, 1},
-};
-const MethodRow QLocale_m[] = {
-    {"swap", &w_QLocale_0, &describe<void, QLocale &>, 1, false},
-    {"language", &w_QLocale_1, &describe<QLocale::Language>, 0, false},
-    {"script", &w_QLocale_2, &describe<QLocale::Script>, 0, false},
-    {"territory", &w_QLocale_3, &describe<QLocale::Country>, 0, false},
-    {"country", &w_QLocale_4, &describe<QLocale::Country>, 0, false},
-    {"name", &w_QLocale_5, &describe<QString>, 0, false},
-    {"bcp47Name", &w_QLocale_6, &describe<QString>, 0, false},
-    {"nativeLanguageName", &w_QLocale_7, &describe<QString>, 0, false},
-    {"nativeTerritoryName", &w_QLocale_8, &describe<QString>, 0, false},
-    {"nativeCountryName", &w_QLocale_9, &describe<QString>, 0, false},
-    {"toShort", &w_QLocale_10, &describe<short, const QString &>, 1, false},
-    {"toShort", &w_QLocale_11, &describe<short, const QString &>, 1, false},
-    {"toUShort", &w_QLocale_12, &describe<unsigned short, const QString &>, 1, false},
-    {"toUShort", &w_QLocale_13, &describe<unsigned short, const QString &>, 1, false},
-    {"toInt", &w_QLocale_14, &describe<int, const QString &>, 1, false},
-    {"toInt", &w_QLocale_15, &describe<int, const QString &>, 1, false},
-    {"toUInt", &w_QLocale_16, &describe<unsigned int, const QString &>, 1, false},
-    {"toUInt", &w_QLocale_17, &describe<unsigned int, const QString &>, 1, false},
-    {"toLong", &w_QLocale_18, &describe<long, const QString &>, 1, false},
-    {"toLong", &w_QLocale_19, &describe<long, const QString &>, 1, false},
-    {"toULong", &w_QLocale_20, &describe<unsigned long, const QString &>, 1, false},
-    {"toULong", &w_QLocale_21, &describe<unsigned long, const QString &>, 1, false},
-    {"toLongLong", &w_QLocale_22, &describe<long long, const QString &>, 1, false},
-    {"toLongLong", &w_QLocale_23, &describe<long long, const QString &>, 1, false},
-    {"toULongLong", &w_QLocale_24, &describe<unsigned long long, const QString &>, 1, false},
-    {"toULongLong", &w_QLocale_25, &describe<unsigned long long, const QString &>, 1, false},
-    {"toFloat", &w_QLocale_26, &describe<float, const QString &>, 1, false},
-    {"toFloat", &w_QLocale_27, &describe<float, const QString &>, 1, false},
-    {"toDouble", &w_QLocale_28, &describe<double, const QString &>, 1, false},
-    {"toDouble", &w_QLocale_29, &describe<double, const QString &>, 1, false},
-    {"toShort", &w_QLocale_30, &describe<short, QStringView>, 1, false},
-    {"toShort", &w_QLocale_31, &describe<short, QStringView>, 1, false},
-    {"toUShort", &w_QLocale_32, &describe<unsigned short, QStringView>, 1, false},
-    {"toUShort", &w_QLocale_33, &describe<unsigned short, QStringView>, 1, false},
-    {"toInt", &w_QLocale_34, &describe<int, QStringView>, 1, false},
-    {"toInt", &w_QLocale_35, &describe<int, QStringView>, 1, false},
-    {"toUInt", &w_QLocale_36, &describe<unsigned int, QStringView>, 1, false},
-    {"toUInt", &w_QLocale_37, &describe<unsigned int, QStringView>, 1, false},
-    {"toLong", &w_QLocale_38, &describe<long, QStringView>, 1, false},
-    {"toLong", &w_QLocale_39, &describe<long, QStringView>, 1, false},
-    {"toULong", &w_QLocale_40, &describe<unsigned long, QStringView>, 1, false},
-    {"toULong", &w_QLocale_41, &describe<unsigned long, QStringView>, 1, false},
-    {"toLongLong", &w_QLocale_42, &describe<long long, QStringView>, 1, false},
-    {"toLongLong", &w_QLocale_43, &describe<long long, QStringView>, 1, false},
-    {"toULongLong", &w_QLocale_44, &describe<unsigned long long, QStringView>, 1, false},
-    {"toULongLong", &w_QLocale_45, &describe<unsigned long long, QStringView>, 1, false},
-    {"toFloat", &w_QLocale_46, &describe<float, QStringView>, 1, false},
-    {"toFloat", &w_QLocale_47, &describe<float, QStringView>, 1, false},
-    {"toDouble", &w_QLocale_48, &describe<double, QStringView>, 1, false},
-    {"toDouble", &w_QLocale_49, &describe<double, QStringView>, 1, false},
-    {"toString", &w_QLocale_50, &describe<QString, long long>, 1, false},
-    {"toString", &w_QLocale_51, &describe<QString, unsigned long long>, 1, false},
-    {"toString", &w_QLocale_52, &describe<QString, long>, 1, false},
-    {"toString", &w_QLocale_53, &describe<QString, unsigned long>, 1, false},
-    {"toString", &w_QLocale_54, &describe<QString, short>, 1, false},
-    {"toString", &w_QLocale_55, &describe<QString, unsigned short>, 1, false},
-    {"toString", &w_QLocale_56, &describe<QString, int>, 1, false},
-    {"toString", &w_QLocale_57, &describe<QString, unsigned int>, 1, false},
-    {"toString", &w_QLocale_58, &describe<QString, double>, 1, false},
-    {"toString", &w_QLocale_59, &describe<QString, double, char>, 2, false},
-    {"toString", &w_QLocale_60, &describe<QString, double, char, int>, 3, false},
-    {"toString", &w_QLocale_61, &describe<QString, float>, 1, false},
-    {"toString", &w_QLocale_62, &describe<QString, float, char>, 2, false},
-    {"toString", &w_QLocale_63, &describe<QString, float, char, int>, 3, false},
-    {"toString", &w_QLocale_64, &describe<QString, QDate, const QString &>, 2, false},
-    {"toString", &w_QLocale_65, &describe<QString, QTime, const QString &>, 2, false},
-    {"toString", &w_QLocale_66, &describe<QString, const QDateTime &, const QString &>, 2, false},
-    {"toString", &w_QLocale_67, &describe<QString, QDate, QStringView>, 2, false},
-    {"toString", &w_QLocale_68, &describe<QString, QTime, QStringView>, 2, false},
-    {"toString", &w_QLocale_69, &describe<QString, const QDateTime &, QStringView>, 2, false},
-    {"toString", &w_QLocale_70, &describe<QString, QDate>, 1, false},
-    {"toString", &w_QLocale_71, &describe<QString, QDate, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_72, &describe<QString, QTime>, 1, false},
-    {"toString", &w_QLocale_73, &describe<QString, QTime, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_74, &describe<QString, const QDateTime &>, 1, false},
-    {"toString", &w_QLocale_75, &describe<QString, const QDateTime &, QLocale::FormatType>, 2, false},
-    {"toString", &w_QLocale_76, &describe<QString, QDate, QStringView, QCalendar>, 3, false},
-    {"toString", &w_QLocale_77, &describe<QString, QDate, QLocale::FormatType, QCalendar>, 3, false},
-    {"toString", &w_QLocale_78, &describe<QString, const QDateTime &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toString", &w_QLocale_79, &describe<QString, const QDateTime &, QStringView, QCalendar>, 3, false},
-    {"dateFormat", &w_QLocale_80, &describe<QString>, 0, false},
-    {"dateFormat", &w_QLocale_81, &describe<QString, QLocale::FormatType>, 1, false},
-    {"timeFormat", &w_QLocale_82, &describe<QString>, 0, false},
-    {"timeFormat", &w_QLocale_83, &describe<QString, QLocale::FormatType>, 1, false},
-    {"dateTimeFormat", &w_QLocale_84, &describe<QString>, 0, false},
-    {"dateTimeFormat", &w_QLocale_85, &describe<QString, QLocale::FormatType>, 1, false},
-    {"toDate", &w_QLocale_86, &describe<QDate, const QString &>, 1, false},
-    {"toDate", &w_QLocale_87, &describe<QDate, const QString &, QLocale::FormatType>, 2, false},
-    {"toTime", &w_QLocale_88, &describe<QTime, const QString &>, 1, false},
-    {"toTime", &w_QLocale_89, &describe<QTime, const QString &, QLocale::FormatType>, 2, false},
-    {"toDateTime", &w_QLocale_90, &describe<QDateTime, const QString &>, 1, false},
-    {"toDateTime", &w_QLocale_91, &describe<QDateTime, const QString &, QLocale::FormatType>, 2, false},
-    {"toDate", &w_QLocale_92, &describe<QDate, const QString &, const QString &>, 2, false},
-    {"toTime", &w_QLocale_93, &describe<QTime, const QString &, const QString &>, 2, false},
-    {"toDateTime", &w_QLocale_94, &describe<QDateTime, const QString &, const QString &>, 2, false},
-    {"toDate", &w_QLocale_95, &describe<QDate, const QString &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toDateTime", &w_QLocale_96, &describe<QDateTime, const QString &, QLocale::FormatType, QCalendar>, 3, false},
-    {"toDate", &w_QLocale_97, &describe<QDate, const QString &, const QString &, QCalendar>, 3, false},
-    {"toDateTime", &w_QLocale_98, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, false},
-    {"decimalPoint", &w_QLocale_99, &describe<QString>, 0, false},
-    {"groupSeparator", &w_QLocale_100, &describe<QString>, 0, false},
-    {"percent", &w_QLocale_101, &describe<QString>, 0, false},
-    {"zeroDigit", &w_QLocale_102, &describe<QString>, 0, false},
-    {"negativeSign", &w_QLocale_103, &describe<QString>, 0, false},
-    {"positiveSign", &w_QLocale_104, &describe<QString>, 0, false},
-    {"exponential", &w_QLocale_105, &describe<QString>, 0, false},
-    {"monthName", &w_QLocale_106, &describe<QString, int>, 1, false},
-    {"monthName", &w_QLocale_107, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"standaloneMonthName", &w_QLocale_108, &describe<QString, int>, 1, false},
-    {"standaloneMonthName", &w_QLocale_109, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"dayName", &w_QLocale_110, &describe<QString, int>, 1, false},
-    {"dayName", &w_QLocale_111, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"standaloneDayName", &w_QLocale_112, &describe<QString, int>, 1, false},
-    {"standaloneDayName", &w_QLocale_113, &describe<QString, int, QLocale::FormatType>, 2, false},
-    {"firstDayOfWeek", &w_QLocale_114, &describe<Qt::DayOfWeek>, 0, false},
-    {"amText", &w_QLocale_115, &describe<QString>, 0, false},
-    {"pmText", &w_QLocale_116, &describe<QString>, 0, false},
-    {"measurementSystem", &w_QLocale_117, &describe<QLocale::MeasurementSystem>, 0, false},
-    {"collation", &w_QLocale_118, &describe<QLocale>, 0, false},
-    {"textDirection", &w_QLocale_119, &describe<Qt::LayoutDirection>, 0, false},
-    {"toUpper", &w_QLocale_120, &describe<QString, const QString &>, 1, false},
-    {"toLower", &w_QLocale_121, &describe<QString, const QString &>, 1, false},
-    {"currencySymbol", &w_QLocale_122, &describe<QString>, 0, false},
-    {"currencySymbol", &w_QLocale_123, &describe<QString, QLocale::CurrencySymbolFormat>, 1, false},
-    {"toCurrencyString", &w_QLocale_124, &describe<QString, long long>, 1, false},
-    {"toCurrencyString", &w_QLocale_125, &describe<QString, long long, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_126, &describe<QString, unsigned long long>, 1, false},
-    {"toCurrencyString", &w_QLocale_127, &describe<QString, unsigned long long, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_128, &describe<QString, short>, 1, false},
-    {"toCurrencyString", &w_QLocale_129, &describe<QString, short, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_130, &describe<QString, unsigned short>, 1, false},
-    {"toCurrencyString", &w_QLocale_131, &describe<QString, unsigned short, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_132, &describe<QString, int>, 1, false},
-    {"toCurrencyString", &w_QLocale_133, &describe<QString, int, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_134, &describe<QString, unsigned int>, 1, false},
-    {"toCurrencyString", &w_QLocale_135, &describe<QString, unsigned int, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_136, &describe<QString, double>, 1, false},
-    {"toCurrencyString", &w_QLocale_137, &describe<QString, double, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_138, &describe<QString, double, const QString &, int>, 3, false},
-    {"toCurrencyString", &w_QLocale_139, &describe<QString, float>, 1, false},
-    {"toCurrencyString", &w_QLocale_140, &describe<QString, float, const QString &>, 2, false},
-    {"toCurrencyString", &w_QLocale_141, &describe<QString, float, const QString &, int>, 3, false},
-    {"formattedDataSize", &w_QLocale_142, &describe<QString, long long>, 1, false},
-    {"formattedDataSize", &w_QLocale_143, &describe<QString, long long, int>, 2, false},
-    {"formattedDataSize", &w_QLocale_144, &describe<QString, long long, int, QFlags<QLocale::DataSizeFormat>>, 3, false},
-    {"uiLanguages", &w_QLocale_145, &describe<QList<QString>>, 0, false},
-    {"languageToCode", &w_QLocale_146, &describe<QString, QLocale::Language>, 1, true},
-    {"languageToCode", &w_QLocale_147, &describe<QString, QLocale::Language, QFlags<QLocale::LanguageCodeType>>, 2, true},
-    {"codeToLanguage", &w_QLocale_148, &describe<QLocale::Language, QStringView>, 1, true},
-    {"codeToLanguage", &w_QLocale_149, &describe<QLocale::Language, QStringView, QFlags<QLocale::LanguageCodeType>>, 2, true},
-    {"territoryToCode", &w_QLocale_150, &describe<QString, QLocale::Country>, 1, true},
-    {"codeToTerritory", &w_QLocale_151, &describe<QLocale::Country, QStringView>, 1, true},
-    {"countryToCode", &w_QLocale_152, &describe<QString, QLocale::Country>, 1, true},
-    {"codeToCountry", &w_QLocale_153, &describe<QLocale::Country, QStringView>, 1, true},
-    {"scriptToCode", &w_QLocale_154, &describe<QString, QLocale::Script>, 1, true},
-    {"codeToScript", &w_QLocale_155, &describe<QLocale::Script, QStringView>, 1, true},
-    {"languageToString", &w_QLocale_156, &describe<QString, QLocale::Language>, 1, true},
-    {"territoryToString", &w_QLocale_157, &describe<QString, QLocale::Country>, 1, true},
-    {"countryToString", &w_QLocale_158, &describe<QString, QLocale::Country>, 1, true},
-    {"scriptToString", &w_QLocale_159, &describe<QString, QLocale::Script>, 1, true},
-    {"setDefault", &w_QLocale_160, &describe<void, const QLocale &>, 1, true},
-    {"c", &w_QLocale_161, &describe<QLocale>, 0, true},
-    {"system", &w_QLocale_162, &describe<QLocale>, 0, true},
-    {"matchingLocales", &w_QLocale_163, &describe<QList<QLocale>, QLocale::Language, QLocale::Script, QLocale::Country>, 3, true},
-    {"setNumberOptions", &w_QLocale_164, &describe<void, QFlags<QLocale::NumberOption>>, 1, false},
-    {"numberOptions", &w_QLocale_165, &describe<QFlags<QLocale::NumberOption>>, 0, false},
-    {"quoteString", &w_QLocale_166, &describe<QString, const QString &>, 1, false},
-    {"quoteString", &w_QLocale_167, &describe<QString, const QString &, QLocale::QuotationStyle>, 2, false},
-    {"quoteString", &w_QLocale_168, &describe<QString, QStringView>, 1, false},
-    {"quoteString", &w_QLocale_169, &describe<QString, QStringView, QLocale::QuotationStyle>, 2, false},
-    {"createSeparatedList", &w_QLocale_170, &describe<QString, const QList<QString> &>, 1, false},
-};
-const Enum::Item QLocale_e4[] = {
-    {"LongFormat", int(QLocale::LongFormat)},
-    {"ShortFormat", int(QLocale::ShortFormat)},
-    {"NarrowFormat", int(QLocale::NarrowFormat)},
-    {nullptr, 0}};
-const Enum::Item QLocale_e5[] = {
-    {"DefaultNumberOptions", int(QLocale::DefaultNumberOptions)},
-    {"OmitGroupSeparator", int(QLocale::OmitGroupSeparator)},
-    {"RejectGroupSeparator", int(QLocale::RejectGroupSeparator)},
-    {"OmitLeadingZeroInExponent", int(QLocale::OmitLeadingZeroInExponent)},
-    {"RejectLeadingZeroInExponent", int(QLocale::RejectLeadingZeroInExponent)},
-    {"IncludeTrailingZeroesAfterDot", int(QLocale::IncludeTrailingZeroesAfterDot)},
-    {"RejectTrailingZeroesAfterDot", int(QLocale::RejectTrailingZeroesAfterDot)},
-    {nullptr, 0}};
-const Enum::Item QLocale_e6[] = {
-    {"FloatingPointShortest", int(QLocale::FloatingPointShortest)},
-    {nullptr, 0}};
-const Enum::Item QLocale_e7[] = {
-    {"CurrencyIsoCode", int(QLocale::CurrencyIsoCode)},
-    {"CurrencySymbol", int(QLocale::CurrencySymbol)},
-    {"CurrencyDisplayName", int(QLocale::CurrencyDisplayName)},
-    {nullptr, 0}};
-const Enum::Item QLocale_e9[] = {
-    {"ISO639Part1", int(QLocale::ISO639Part1)},
-    {"ISO639Part2B", int(QLocale::ISO639Part2B)},
-    {"ISO639Part2T", int(QLocale::ISO639Part2T)},
-    {"ISO639Part3", int(QLocale::ISO639Part3)},
-    {"LegacyLanguageCode", int(QLocale::LegacyLanguageCode)},
-    {"ISO639Part2", int(QLocale::ISO639Part2)},
-    {"ISO639Alpha2", int(QLocale::ISO639Alpha2)},
-    {"ISO639Alpha3", int(QLocale::ISO639Alpha3)},
-    {"ISO639", int(QLocale::ISO639)},
-    {"AnyLanguageCode", int(QLocale::AnyLanguageCode)},
-    {nullptr, 0}};
-const Enum::Item QLocale_e10[] = {
-    {"StandardQuotation", int(QLocale::StandardQuotation)},
-    {"AlternateQuotation", int(QLocale::AlternateQuotation)},
-    {nullptr, 0}};
-const EnumRow QLocale_en[] = {
-    {"Language", nullptr, nullptr, false},
-    {"Script", nullptr, nullptr, false},
-    {"Country", nullptr, nullptr, false},
-    {"MeasurementSystem", nullptr, nullptr, false},
-    {"FormatType", nullptr, QLocale_e4, false},
-    {"NumberOption", nullptr, QLocale_e5, false},
-    {"FloatingPointPrecisionOption", nullptr, QLocale_e6, false},
-    {"CurrencySymbolFormat", nullptr, QLocale_e7, false},
-    {"DataSizeFormat", nullptr, nullptr, false},
-    {"LanguageCodeType", nullptr, QLocale_e9, false},
-    {"QuotationStyle", nullptr, QLocale_e10, false},
-};
-Tables QLocale_tables()
-{
-    Tables t;
-    t.metaObject = &QLocale::staticMetaObject;
-    t.destroy = &destroy<QLocale>;
-    t.equal = &equal<QLocale>;
-    t.constructors = QLocale_c;
-    t.numConstructors = int(std::size(QLocale_c));
-    t.methods = QLocale_m;
-    t.numMethods = int(std::size(QLocale_m));
-    t.enums = QLocale_en;
-    t.numEnums = 11;
-    return t;
-}
-const PropertyRow QLocale_p[] = {
-    {"int", "numberOptions", "numberOptions", "setNumberOptions"},
-};
-class WexelClass_QLocale : public BindingClass
-{
-public:
-    WexelClass_QLocale() : BindingClass("QLocale", QLocale_tables()) {}
-};
-class WexelPropertyDelegate_QLocale : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLocale() : BindingPropertyDelegate("QLocale", WEXEL_ROWS(QLocale_p)) {}
-};
-void *w_QCalendar_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isValid()); }
-void *w_QCalendar_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]))); }
-void *w_QCalendar_2(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInYear(native<int>(a[0]))); }
-void *w_QCalendar_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthsInYear(native<int>(a[0]))); }
-void *w_QCalendar_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isDateValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLeapYear(native<int>(a[0]))); }
-void *w_QCalendar_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isGregorian()); }
-void *w_QCalendar_8(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLunar()); }
-void *w_QCalendar_9(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLuniSolar()); }
-void *w_QCalendar_10(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isSolar()); }
-void *w_QCalendar_11(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isProleptic()); }
-void *w_QCalendar_12(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->hasYearZero()); }
-void *w_QCalendar_13(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumDaysInMonth()); }
-void *w_QCalendar_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->minimumDaysInMonth()); }
-void *w_QCalendar_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumMonthsInYear()); }
-void *w_QCalendar_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->name()); }
-void *w_QCalendar_17(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<const QCalendar::YearMonthDay &>(a[0]))); }
-void *w_QCalendar_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->partsFromDate(native<QDate>(a[0]))); }
-void *w_QCalendar_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dayOfWeek(native<QDate>(a[0]))); }
-void *w_QCalendar_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
-void *w_QCalendar_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QCalendar_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
-void *w_QCalendar_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
-void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
-void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
-void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
-void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
-void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
-void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
-void *w_QCalendar_35(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
-void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::SystemId>(a[0])); }
-const ConstructorRow QCalendar_c[] = {
-    {&w_QCalendar_33, &describe<void>, 0},
-    {&w_QCalendar_34, &describe<void, QCalendar::System>, 1},
-    {&w_QCalendar_35, &describe<void, QAnyStringView>, 1},
-    {&w_QCalendar_36, &describe<void, QCalendar::SystemId>, 1},
-};
-const MethodRow QCalendar_m[] = {
-    {"isValid", &w_QCalendar_0, &describe<bool>, 0, false},
-    {"daysInMonth", &w_QCalendar_1, &describe<int, int>, 1, false},
-    {"daysInMonth", &w_QCalendar_2, &describe<int, int, int>, 2, false},
-    {"daysInYear", &w_QCalendar_3, &describe<int, int>, 1, false},
-    {"monthsInYear", &w_QCalendar_4, &describe<int, int>, 1, false},
-    {"isDateValid", &w_QCalendar_5, &describe<bool, int, int, int>, 3, false},
-    {"isLeapYear", &w_QCalendar_6, &describe<bool, int>, 1, false},
-    {"isGregorian", &w_QCalendar_7, &describe<bool>, 0, false},
-    {"isLunar", &w_QCalendar_8, &describe<bool>, 0, false},
-    {"isLuniSolar", &w_QCalendar_9, &describe<bool>, 0, false},
-    {"isSolar", &w_QCalendar_10, &describe<bool>, 0, false},
-    {"isProleptic", &w_QCalendar_11, &describe<bool>, 0, false},
-    {"hasYearZero", &w_QCalendar_12, &describe<bool>, 0, false},
-    {"maximumDaysInMonth", &w_QCalendar_13, &describe<int>, 0, false},
-    {"minimumDaysInMonth", &w_QCalendar_14, &describe<int>, 0, false},
-    {"maximumMonthsInYear", &w_QCalendar_15, &describe<int>, 0, false},
-    {"name", &w_QCalendar_16, &describe<QString>, 0, false},
-    {"dateFromParts", &w_QCalendar_17, &describe<QDate, int, int, int>, 3, false},
-    {"dateFromParts", &w_QCalendar_18, &describe<QDate, const QCalendar::YearMonthDay &>, 1, false},
-    {"partsFromDate", &w_QCalendar_19, &describe<QCalendar::YearMonthDay, QDate>, 1, false},
-    {"dayOfWeek", &w_QCalendar_20, &describe<int, QDate>, 1, false},
-    {"monthName", &w_QCalendar_21, &describe<QString, const QLocale &, int>, 2, false},
-    {"monthName", &w_QCalendar_22, &describe<QString, const QLocale &, int, int>, 3, false},
-    {"monthName", &w_QCalendar_23, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
-    {"standaloneMonthName", &w_QCalendar_24, &describe<QString, const QLocale &, int>, 2, false},
-    {"standaloneMonthName", &w_QCalendar_25, &describe<QString, const QLocale &, int, int>, 3, false},
-    {"standaloneMonthName", &w_QCalendar_26, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
-    {"weekDayName", &w_QCalendar_27, &describe<QString, const QLocale &, int>, 2, false},
-    {"weekDayName", &w_QCalendar_28, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
-    {"standaloneWeekDayName", &w_QCalendar_29, &describe<QString, const QLocale &, int>, 2, false},
-    {"standaloneWeekDayName", &w_QCalendar_30, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
-    {"dateTimeToString", &w_QCalendar_31, &describe<QString, QStringView, const QDateTime &, QDate, QTime, const QLocale &>, 5, false},
-    {"availableCalendars", &w_QCalendar_32, &describe<QList<QString>>, 0, true},
-};
-const EnumRow QCalendar_en[] = {
-    {"System", nullptr, nullptr, false},
-};
-Tables QCalendar_tables()
-{
-    Tables t;
-    t.metaObject = &QCalendar::staticMetaObject;
-    t.destroy = &destroy<QCalendar>;
-    t.constructors = QCalendar_c;
-    t.numConstructors = int(std::size(QCalendar_c));
-    t.methods = QCalendar_m;
-    t.numMethods = int(std::size(QCalendar_m));
-    t.enums = QCalendar_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QCalendar : public BindingClass
-{
-public:
-    WexelClass_QCalendar() : BindingClass("QCalendar", QCalendar_tables()) {}
-};
-void *w_QCalendar__YearMonthDay_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::YearMonthDay>(o)->isValid()); }
-void *w_QCalendar__YearMonthDay_1(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(); }
-void *w_QCalendar__YearMonthDay_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0])); }
-void *w_QCalendar__YearMonthDay_3(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1])); }
-void *w_QCalendar__YearMonthDay_4(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-const ConstructorRow QCalendar__YearMonthDay_c[] = {
-    {&w_QCalendar__YearMonthDay_1, &describe<void>, 0},
-    {&w_QCalendar__YearMonthDay_2, &describe<void, int>, 1},
-    {&w_QCalendar__YearMonthDay_3, &describe<void, int, int>, 2},
-    {&w_QCalendar__YearMonthDay_4, &describe<void, int, int, int>, 3},
-};
-const MethodRow QCalendar__YearMonthDay_m[] = {
-    {"isValid", &w_QCalendar__YearMonthDay_0, &describe<bool>, 0, false},
-};
-Tables QCalendar__YearMonthDay_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCalendar::YearMonthDay>;
-    t.constructors = QCalendar__YearMonthDay_c;
-    t.numConstructors = int(std::size(QCalendar__YearMonthDay_c));
-    t.methods = QCalendar__YearMonthDay_m;
-    t.numMethods = int(std::size(QCalendar__YearMonthDay_m));
-    return t;
-}
-class WexelClass_QCalendar__YearMonthDay : public BindingClass
-{
-public:
-    WexelClass_QCalendar__YearMonthDay() : BindingClass("QCalendar::YearMonthDay", QCalendar__YearMonthDay_tables()) {}
-};
-void *w_QCalendar__SystemId_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->index()); }
-void *w_QCalendar__SystemId_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->isValid()); }
-void *w_QCalendar__SystemId_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::SystemId(); }
-const ConstructorRow QCalendar__SystemId_c[] = {
-    {&w_QCalendar__SystemId_2, &describe<void>, 0},
-};
-const MethodRow QCalendar__SystemId_m[] = {
-    {"index", &w_QCalendar__SystemId_0, &describe<unsigned long>, 0, false},
-    {"isValid", &w_QCalendar__SystemId_1, &describe<bool>, 0, false},
-};
-Tables QCalendar__SystemId_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCalendar::SystemId>;
-    t.constructors = QCalendar__SystemId_c;
-    t.numConstructors = int(std::size(QCalendar__SystemId_c));
-    t.methods = QCalendar__SystemId_m;
-    t.numMethods = int(std::size(QCalendar__SystemId_m));
-    return t;
-}
-class WexelClass_QCalendar__SystemId : public BindingClass
-{
-public:
-    WexelClass_QCalendar__SystemId() : BindingClass("QCalendar::SystemId", QCalendar__SystemId_tables()) {}
-};
-void *w_QDate_0(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->isNull()); }
-void *w_QDate_1(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->isValid()); }
-void *w_QDate_2(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->year()); }
-void *w_QDate_3(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->month()); }
-void *w_QDate_4(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->day()); }
-void *w_QDate_5(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfWeek()); }
-void *w_QDate_6(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfYear()); }
-void *w_QDate_7(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth()); }
-void *w_QDate_8(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear()); }
-void *w_QDate_9(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->weekNumber()); }
-void *w_QDate_10(void *o, void **a) { (void)o; (void)a; int out0{}; return give(self<QDate>(o)->weekNumber(&out0)); }
-void *w_QDate_11(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->year(native<QCalendar>(a[0]))); }
-void *w_QDate_12(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->month(native<QCalendar>(a[0]))); }
-void *w_QDate_13(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->day(native<QCalendar>(a[0]))); }
-void *w_QDate_14(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfWeek(native<QCalendar>(a[0]))); }
-void *w_QDate_15(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfYear(native<QCalendar>(a[0]))); }
-void *w_QDate_16(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth(native<QCalendar>(a[0]))); }
-void *w_QDate_17(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear(native<QCalendar>(a[0]))); }
-void *w_QDate_18(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay()); }
-void *w_QDate_19(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]))); }
-void *w_QDate_20(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
-void *w_QDate_21(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay()); }
-void *w_QDate_22(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]))); }
-void *w_QDate_23(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
-void *w_QDate_24(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<const QTimeZone &>(a[0]))); }
-void *w_QDate_25(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<const QTimeZone &>(a[0]))); }
-void *w_QDate_26(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString()); }
-void *w_QDate_27(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<Qt::DateFormat>(a[0]))); }
-void *w_QDate_28(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QDate_29(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_30(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]))); }
-void *w_QDate_31(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_32(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QDate_33(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3]))); }
-void *w_QDate_34(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QDate>(o)->getDate(&out0, &out1, &out2); return nullptr; }
-void *w_QDate_35(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addDays(native<long long>(a[0]))); }
-void *w_QDate_36(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]))); }
-void *w_QDate_37(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]))); }
-void *w_QDate_38(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_39(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDate_40(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysTo(native<QDate>(a[0]))); }
-void *w_QDate_41(void *o, void **a) { (void)o; (void)a; return give(QDate::currentDate()); }
-void *w_QDate_42(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]))); }
-void *w_QDate_43(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDate_44(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDate_45(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDate_46(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDate_47(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDate_48(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]))); }
-void *w_QDate_49(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDate_50(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDate_51(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDate_52(void *o, void **a) { (void)o; (void)a; return give(QDate::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QDate_53(void *o, void **a) { (void)o; (void)a; return give(QDate::isLeapYear(native<int>(a[0]))); }
-void *w_QDate_54(void *o, void **a) { (void)o; (void)a; return give(QDate::fromJulianDay(native<long long>(a[0]))); }
-void *w_QDate_55(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toJulianDay()); }
-void *w_QDate_56(void *o, void **a) { (void)o; (void)a; return new QDate(); }
-void *w_QDate_57(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QDate_58(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3])); }
-const ConstructorRow QDate_c[] = {
-    {&w_QDate_56, &describe<void>, 0},
-    {&w_QDate_57, &describe<void, int, int, int>, 3},
-    {&w_QDate_58, &describe<void, int, int, int, QCalendar>, 4},
-};
-const MethodRow QDate_m[] = {
-    {"isNull", &w_QDate_0, &describe<bool>, 0, false},
-    {"isValid", &w_QDate_1, &describe<bool>, 0, false},
-    {"year", &w_QDate_2, &describe<int>, 0, false},
-    {"month", &w_QDate_3, &describe<int>, 0, false},
-    {"day", &w_QDate_4, &describe<int>, 0, false},
-    {"dayOfWeek", &w_QDate_5, &describe<int>, 0, false},
-    {"dayOfYear", &w_QDate_6, &describe<int>, 0, false},
-    {"daysInMonth", &w_QDate_7, &describe<int>, 0, false},
-    {"daysInYear", &w_QDate_8, &describe<int>, 0, false},
-    {"weekNumber", &w_QDate_9, &describe<int>, 0, false},
-    {"weekNumber", &w_QDate_10, &describe<int>, 0, false},
-    {"year", &w_QDate_11, &describe<int, QCalendar>, 1, false},
-    {"month", &w_QDate_12, &describe<int, QCalendar>, 1, false},
-    {"day", &w_QDate_13, &describe<int, QCalendar>, 1, false},
-    {"dayOfWeek", &w_QDate_14, &describe<int, QCalendar>, 1, false},
-    {"dayOfYear", &w_QDate_15, &describe<int, QCalendar>, 1, false},
-    {"daysInMonth", &w_QDate_16, &describe<int, QCalendar>, 1, false},
-    {"daysInYear", &w_QDate_17, &describe<int, QCalendar>, 1, false},
-    {"startOfDay", &w_QDate_18, &describe<QDateTime>, 0, false},
-    {"startOfDay", &w_QDate_19, &describe<QDateTime, Qt::TimeSpec>, 1, false},
-    {"startOfDay", &w_QDate_20, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
-    {"endOfDay", &w_QDate_21, &describe<QDateTime>, 0, false},
-    {"endOfDay", &w_QDate_22, &describe<QDateTime, Qt::TimeSpec>, 1, false},
-    {"endOfDay", &w_QDate_23, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
-    {"startOfDay", &w_QDate_24, &describe<QDateTime, const QTimeZone &>, 1, false},
-    {"endOfDay", &w_QDate_25, &describe<QDateTime, const QTimeZone &>, 1, false},
-    {"toString", &w_QDate_26, &describe<QString>, 0, false},
-    {"toString", &w_QDate_27, &describe<QString, Qt::DateFormat>, 1, false},
-    {"toString", &w_QDate_28, &describe<QString, const QString &>, 1, false},
-    {"toString", &w_QDate_29, &describe<QString, const QString &, QCalendar>, 2, false},
-    {"toString", &w_QDate_30, &describe<QString, QStringView>, 1, false},
-    {"toString", &w_QDate_31, &describe<QString, QStringView, QCalendar>, 2, false},
-    {"setDate", &w_QDate_32, &describe<bool, int, int, int>, 3, false},
-    {"setDate", &w_QDate_33, &describe<bool, int, int, int, QCalendar>, 4, false},
-    {"getDate", &w_QDate_34, &describe<void>, 0, false},
-    {"addDays", &w_QDate_35, &describe<QDate, long long>, 1, false},
-    {"addMonths", &w_QDate_36, &describe<QDate, int>, 1, false},
-    {"addYears", &w_QDate_37, &describe<QDate, int>, 1, false},
-    {"addMonths", &w_QDate_38, &describe<QDate, int, QCalendar>, 2, false},
-    {"addYears", &w_QDate_39, &describe<QDate, int, QCalendar>, 2, false},
-    {"daysTo", &w_QDate_40, &describe<long long, QDate>, 1, false},
-    {"currentDate", &w_QDate_41, &describe<QDate>, 0, true},
-    {"fromString", &w_QDate_42, &describe<QDate, QStringView>, 1, true},
-    {"fromString", &w_QDate_43, &describe<QDate, QStringView, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDate_44, &describe<QDate, QStringView, QStringView>, 2, true},
-    {"fromString", &w_QDate_45, &describe<QDate, QStringView, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDate_46, &describe<QDate, const QString &, QStringView>, 2, true},
-    {"fromString", &w_QDate_47, &describe<QDate, const QString &, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDate_48, &describe<QDate, const QString &>, 1, true},
-    {"fromString", &w_QDate_49, &describe<QDate, const QString &, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDate_50, &describe<QDate, const QString &, const QString &>, 2, true},
-    {"fromString", &w_QDate_51, &describe<QDate, const QString &, const QString &, QCalendar>, 3, true},
-    {"isValid", &w_QDate_52, &describe<bool, int, int, int>, 3, true},
-    {"isLeapYear", &w_QDate_53, &describe<bool, int>, 1, true},
-    {"fromJulianDay", &w_QDate_54, &describe<QDate, long long>, 1, true},
-    {"toJulianDay", &w_QDate_55, &describe<long long>, 0, false},
-};
-Tables QDate_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QDate>;
-    t.equal = &equal<QDate>;
-    t.constructors = QDate_c;
-    t.numConstructors = int(std::size(QDate_c));
-    t.methods = QDate_m;
-    t.numMethods = int(std::size(QDate_m));
-    return t;
-}
-class WexelClass_QDate : public BindingClass
-{
-public:
-    WexelClass_QDate() : BindingClass("QDate", QDate_tables()) {}
-};
-void *w_QTime_0(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->isNull()); }
-void *w_QTime_1(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->isValid()); }
-void *w_QTime_2(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->hour()); }
-void *w_QTime_3(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->minute()); }
-void *w_QTime_4(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->second()); }
-void *w_QTime_5(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->msec()); }
-void *w_QTime_6(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString()); }
-void *w_QTime_7(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString(native<Qt::DateFormat>(a[0]))); }
-void *w_QTime_8(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QTime_9(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString(native<QStringView>(a[0]))); }
-void *w_QTime_10(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->setHMS(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QTime_11(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->setHMS(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QTime_12(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->addSecs(native<int>(a[0]))); }
-void *w_QTime_13(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->secsTo(native<QTime>(a[0]))); }
-void *w_QTime_14(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->addMSecs(native<int>(a[0]))); }
-void *w_QTime_15(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->msecsTo(native<QTime>(a[0]))); }
-void *w_QTime_16(void *o, void **a) { (void)o; (void)a; return give(QTime::fromMSecsSinceStartOfDay(native<int>(a[0]))); }
-void *w_QTime_17(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->msecsSinceStartOfDay()); }
-void *w_QTime_18(void *o, void **a) { (void)o; (void)a; return give(QTime::currentTime()); }
-void *w_QTime_19(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<QStringView>(a[0]))); }
-void *w_QTime_20(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QTime_21(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QTime_22(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QTime_23(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]))); }
-void *w_QTime_24(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QTime_25(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTime_26(void *o, void **a) { (void)o; (void)a; return give(QTime::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QTime_27(void *o, void **a) { (void)o; (void)a; return give(QTime::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QTime_28(void *o, void **a) { (void)o; (void)a; return new QTime(); }
-void *w_QTime_29(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1])); }
-void *w_QTime_30(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QTime_31(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-const ConstructorRow QTime_c[] = {
-    {&w_QTime_28, &describe<void>, 0},
-    {&w_QTime_29, &describe<void, int, int>, 2},
-    {&w_QTime_30, &describe<void, int, int, int>, 3},
-    {&w_QTime_31, &describe<void, int, int, int, int>, 4},
-};
-const MethodRow QTime_m[] = {
-    {"isNull", &w_QTime_0, &describe<bool>, 0, false},
-    {"isValid", &w_QTime_1, &describe<bool>, 0, false},
-    {"hour", &w_QTime_2, &describe<int>, 0, false},
-    {"minute", &w_QTime_3, &describe<int>, 0, false},
-    {"second", &w_QTime_4, &describe<int>, 0, false},
-    {"msec", &w_QTime_5, &describe<int>, 0, false},
-    {"toString", &w_QTime_6, &describe<QString>, 0, false},
-    {"toString", &w_QTime_7, &describe<QString, Qt::DateFormat>, 1, false},
-    {"toString", &w_QTime_8, &describe<QString, const QString &>, 1, false},
-    {"toString", &w_QTime_9, &describe<QString, QStringView>, 1, false},
-    {"setHMS", &w_QTime_10, &describe<bool, int, int, int>, 3, false},
-    {"setHMS", &w_QTime_11, &describe<bool, int, int, int, int>, 4, false},
-    {"addSecs", &w_QTime_12, &describe<QTime, int>, 1, false},
-    {"secsTo", &w_QTime_13, &describe<int, QTime>, 1, false},
-    {"addMSecs", &w_QTime_14, &describe<QTime, int>, 1, false},
-    {"msecsTo", &w_QTime_15, &describe<int, QTime>, 1, false},
-    {"fromMSecsSinceStartOfDay", &w_QTime_16, &describe<QTime, int>, 1, true},
-    {"msecsSinceStartOfDay", &w_QTime_17, &describe<int>, 0, false},
-    {"currentTime", &w_QTime_18, &describe<QTime>, 0, true},
-    {"fromString", &w_QTime_19, &describe<QTime, QStringView>, 1, true},
-    {"fromString", &w_QTime_20, &describe<QTime, QStringView, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QTime_21, &describe<QTime, QStringView, QStringView>, 2, true},
-    {"fromString", &w_QTime_22, &describe<QTime, const QString &, QStringView>, 2, true},
-    {"fromString", &w_QTime_23, &describe<QTime, const QString &>, 1, true},
-    {"fromString", &w_QTime_24, &describe<QTime, const QString &, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QTime_25, &describe<QTime, const QString &, const QString &>, 2, true},
-    {"isValid", &w_QTime_26, &describe<bool, int, int, int>, 3, true},
-    {"isValid", &w_QTime_27, &describe<bool, int, int, int, int>, 4, true},
-};
-Tables QTime_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTime>;
-    t.equal = &equal<QTime>;
-    t.constructors = QTime_c;
-    t.numConstructors = int(std::size(QTime_c));
-    t.methods = QTime_m;
-    t.numMethods = int(std::size(QTime_m));
-    return t;
-}
-class WexelClass_QTime : public BindingClass
-{
-public:
-    WexelClass_QTime() : BindingClass("QTime", QTime_tables()) {}
-};
-void *w_QDateTime_0(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->swap(native<QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTime_1(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->isNull()); }
-void *w_QDateTime_2(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->isValid()); }
-void *w_QDateTime_3(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->date()); }
-void *w_QDateTime_4(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->time()); }
-void *w_QDateTime_5(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->timeSpec()); }
-void *w_QDateTime_6(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->offsetFromUtc()); }
-void *w_QDateTime_7(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->timeZone()); }
-void *w_QDateTime_8(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->timeZoneAbbreviation()); }
-void *w_QDateTime_9(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->isDaylightTime()); }
-void *w_QDateTime_10(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toMSecsSinceEpoch()); }
-void *w_QDateTime_11(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toSecsSinceEpoch()); }
-void *w_QDateTime_12(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTime_13(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTime_14(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setTimeSpec(native<Qt::TimeSpec>(a[0])); return nullptr; }
-void *w_QDateTime_15(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setOffsetFromUtc(native<int>(a[0])); return nullptr; }
-void *w_QDateTime_16(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setTimeZone(native<const QTimeZone &>(a[0])); return nullptr; }
-void *w_QDateTime_17(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setMSecsSinceEpoch(native<long long>(a[0])); return nullptr; }
-void *w_QDateTime_18(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setSecsSinceEpoch(native<long long>(a[0])); return nullptr; }
-void *w_QDateTime_19(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString()); }
-void *w_QDateTime_20(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<Qt::DateFormat>(a[0]))); }
-void *w_QDateTime_21(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QDateTime_22(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<const QString &>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDateTime_23(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<QStringView>(a[0]))); }
-void *w_QDateTime_24(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<QStringView>(a[0]), native<QCalendar>(a[1]))); }
-void *w_QDateTime_25(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addDays(native<long long>(a[0]))); }
-void *w_QDateTime_26(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addMonths(native<int>(a[0]))); }
-void *w_QDateTime_27(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addYears(native<int>(a[0]))); }
-void *w_QDateTime_28(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addSecs(native<long long>(a[0]))); }
-void *w_QDateTime_29(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addMSecs(native<long long>(a[0]))); }
-void *w_QDateTime_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addDuration(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QDateTime_31(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeSpec(native<Qt::TimeSpec>(a[0]))); }
-void *w_QDateTime_32(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toLocalTime()); }
-void *w_QDateTime_33(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toUTC()); }
-void *w_QDateTime_34(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toOffsetFromUtc(native<int>(a[0]))); }
-void *w_QDateTime_35(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeZone(native<const QTimeZone &>(a[0]))); }
-void *w_QDateTime_36(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->daysTo(native<const QDateTime &>(a[0]))); }
-void *w_QDateTime_37(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->secsTo(native<const QDateTime &>(a[0]))); }
-void *w_QDateTime_38(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->msecsTo(native<const QDateTime &>(a[0]))); }
-void *w_QDateTime_39(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTime()); }
-void *w_QDateTime_40(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTimeUtc()); }
-void *w_QDateTime_41(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]))); }
-void *w_QDateTime_42(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDateTime_43(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDateTime_44(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDateTime_45(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
-void *w_QDateTime_46(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDateTime_47(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]))); }
-void *w_QDateTime_48(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
-void *w_QDateTime_49(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDateTime_50(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
-void *w_QDateTime_51(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]))); }
-void *w_QDateTime_52(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
-void *w_QDateTime_53(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
-void *w_QDateTime_54(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]))); }
-void *w_QDateTime_55(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
-void *w_QDateTime_56(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
-void *w_QDateTime_57(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
-void *w_QDateTime_58(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
-void *w_QDateTime_59(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentMSecsSinceEpoch()); }
-void *w_QDateTime_60(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentSecsSinceEpoch()); }
-void *w_QDateTime_61(void *o, void **a) { (void)o; (void)a; return new QDateTime(); }
-void *w_QDateTime_62(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1])); }
-void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2])); }
-void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
-void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
-void *w_QDateTime_66(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<const QDateTime &>(a[0])); }
-void *w_QDateTime_67(void *o, void **a) { (void)o; (void)a; return new QDateTime(QDateTime(native<QDateTime>(a[0]))); }
-const ConstructorRow QDateTime_c[] = {
-    {&w_QDateTime_61, &describe<void>, 0},
-    {&w_QDateTime_62, &describe<void, QDate, QTime>, 2},
-    {&w_QDateTime_63, &describe<void, QDate, QTime, Qt::TimeSpec>, 3},
-    {&w_QDateTime_64, &describe<void, QDate, QTime, Qt::TimeSpec, int>, 4},
-    {&w_QDateTime_65, &describe<void, QDate, QTime, const QTimeZone &>, 3},
-    {&w_QDateTime_66, &describe<void, const QDateTime &>, 1},
-    {&w_QDateTime_67, &describe<void, QDateTime>, 1},
-};
-const MethodRow QDateTime_m[] = {
-    {"swap", &w_QDateTime_0, &describe<void, QDateTime &>, 1, false},
-    {"isNull", &w_QDateTime_1, &describe<bool>, 0, false},
-    {"isValid", &w_QDateTime_2, &describe<bool>, 0, false},
-    {"date", &w_QDateTime_3, &describe<QDate>, 0, false},
-    {"time", &w_QDateTime_4, &describe<QTime>, 0, false},
-    {"timeSpec", &w_QDateTime_5, &describe<Qt::TimeSpec>, 0, false},
-    {"offsetFromUtc", &w_QDateTime_6, &describe<int>, 0, false},
-    {"timeZone", &w_QDateTime_7, &describe<QTimeZone>, 0, false},
-    {"timeZoneAbbreviation", &w_QDateTime_8, &describe<QString>, 0, false},
-    {"isDaylightTime", &w_QDateTime_9, &describe<bool>, 0, false},
-    {"toMSecsSinceEpoch", &w_QDateTime_10, &describe<long long>, 0, false},
-    {"toSecsSinceEpoch", &w_QDateTime_11, &describe<long long>, 0, false},
-    {"setDate", &w_QDateTime_12, &describe<void, QDate>, 1, false},
-    {"setTime", &w_QDateTime_13, &describe<void, QTime>, 1, false},
-    {"setTimeSpec", &w_QDateTime_14, &describe<void, Qt::TimeSpec>, 1, false},
-    {"setOffsetFromUtc", &w_QDateTime_15, &describe<void, int>, 1, false},
-    {"setTimeZone", &w_QDateTime_16, &describe<void, const QTimeZone &>, 1, false},
-    {"setMSecsSinceEpoch", &w_QDateTime_17, &describe<void, long long>, 1, false},
-    {"setSecsSinceEpoch", &w_QDateTime_18, &describe<void, long long>, 1, false},
-    {"toString", &w_QDateTime_19, &describe<QString>, 0, false},
-    {"toString", &w_QDateTime_20, &describe<QString, Qt::DateFormat>, 1, false},
-    {"toString", &w_QDateTime_21, &describe<QString, const QString &>, 1, false},
-    {"toString", &w_QDateTime_22, &describe<QString, const QString &, QCalendar>, 2, false},
-    {"toString", &w_QDateTime_23, &describe<QString, QStringView>, 1, false},
-    {"toString", &w_QDateTime_24, &describe<QString, QStringView, QCalendar>, 2, false},
-    {"addDays", &w_QDateTime_25, &describe<QDateTime, long long>, 1, false},
-    {"addMonths", &w_QDateTime_26, &describe<QDateTime, int>, 1, false},
-    {"addYears", &w_QDateTime_27, &describe<QDateTime, int>, 1, false},
-    {"addSecs", &w_QDateTime_28, &describe<QDateTime, long long>, 1, false},
-    {"addMSecs", &w_QDateTime_29, &describe<QDateTime, long long>, 1, false},
-    {"addDuration", &w_QDateTime_30, &describe<QDateTime, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"toTimeSpec", &w_QDateTime_31, &describe<QDateTime, Qt::TimeSpec>, 1, false},
-    {"toLocalTime", &w_QDateTime_32, &describe<QDateTime>, 0, false},
-    {"toUTC", &w_QDateTime_33, &describe<QDateTime>, 0, false},
-    {"toOffsetFromUtc", &w_QDateTime_34, &describe<QDateTime, int>, 1, false},
-    {"toTimeZone", &w_QDateTime_35, &describe<QDateTime, const QTimeZone &>, 1, false},
-    {"daysTo", &w_QDateTime_36, &describe<long long, const QDateTime &>, 1, false},
-    {"secsTo", &w_QDateTime_37, &describe<long long, const QDateTime &>, 1, false},
-    {"msecsTo", &w_QDateTime_38, &describe<long long, const QDateTime &>, 1, false},
-    {"currentDateTime", &w_QDateTime_39, &describe<QDateTime>, 0, true},
-    {"currentDateTimeUtc", &w_QDateTime_40, &describe<QDateTime>, 0, true},
-    {"fromString", &w_QDateTime_41, &describe<QDateTime, QStringView>, 1, true},
-    {"fromString", &w_QDateTime_42, &describe<QDateTime, QStringView, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDateTime_43, &describe<QDateTime, QStringView, QStringView>, 2, true},
-    {"fromString", &w_QDateTime_44, &describe<QDateTime, QStringView, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDateTime_45, &describe<QDateTime, const QString &, QStringView>, 2, true},
-    {"fromString", &w_QDateTime_46, &describe<QDateTime, const QString &, QStringView, QCalendar>, 3, true},
-    {"fromString", &w_QDateTime_47, &describe<QDateTime, const QString &>, 1, true},
-    {"fromString", &w_QDateTime_48, &describe<QDateTime, const QString &, Qt::DateFormat>, 2, true},
-    {"fromString", &w_QDateTime_49, &describe<QDateTime, const QString &, const QString &>, 2, true},
-    {"fromString", &w_QDateTime_50, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_51, &describe<QDateTime, long long>, 1, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_52, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_53, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_54, &describe<QDateTime, long long>, 1, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_55, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_56, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
-    {"fromMSecsSinceEpoch", &w_QDateTime_57, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
-    {"fromSecsSinceEpoch", &w_QDateTime_58, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
-    {"currentMSecsSinceEpoch", &w_QDateTime_59, &describe<long long>, 0, true},
-    {"currentSecsSinceEpoch", &w_QDateTime_60, &describe<long long>, 0, true},
-};
-const Enum::Item QDateTime_e0[] = {
-    {"First", int(QDateTime::YearRange::First)},
-    {"Last", int(QDateTime::YearRange::Last)},
-    {nullptr, 0}};
-const EnumRow QDateTime_en[] = {
-    {"YearRange", nullptr, QDateTime_e0, false},
-};
-Tables QDateTime_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QDateTime>;
-    t.equal = &equal<QDateTime>;
-    t.constructors = QDateTime_c;
-    t.numConstructors = int(std::size(QDateTime_c));
-    t.methods = QDateTime_m;
-    t.numMethods = int(std::size(QDateTime_m));
-    t.enums = QDateTime_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDateTime_p[] = {
-    {"QDate", "date", "date", "setDate"},
-    {"QTime", "time", "time", "setTime"},
-    {"int", "timeSpec", "timeSpec", "setTimeSpec"},
-    {"int", "offsetFromUtc", "offsetFromUtc", "setOffsetFromUtc"},
-    {"QTimeZone", "timeZone", "timeZone", "setTimeZone"},
-};
-class WexelClass_QDateTime : public BindingClass
-{
-public:
-    WexelClass_QDateTime() : BindingClass("QDateTime", QDateTime_tables()) {}
-};
-class WexelPropertyDelegate_QDateTime : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDateTime() : BindingPropertyDelegate("QDateTime", WEXEL_ROWS(QDateTime_p)) {}
-};
 } // namespace
 
 void wexelinit_qsysinfo()
@@ -7696,10 +3968,6 @@ void wexelinit_qchar()
     new WexelClass_QLatin1Char;
     new WexelClass_QChar;
     new WexelPropertyDelegate_QChar;
-}
-void wexelinit_qarraydata()
-{
-    new WexelClass_QArrayData;
 }
 void wexelinit_qbytearrayview()
 {
@@ -7762,225 +4030,5 @@ void wexelinit_qmetacontainer()
 void wexelinit_qmetatype()
 {
     new WexelClass_QMetaType;
-}
-void wexelinit_qbindingstorage()
-{
-    new WexelClass_QBindingStatus;
-    new WexelClass_QBindingStorage;
-}
-void wexelinit_qobject()
-{
-    new WexelClass_QObjectData;
-    new WexelClass_QObject;
-    new WexelPropertyDelegate_QObject;
-    new WexelClass_QSignalBlocker;
-}
-void wexelinit_qabstractanimation()
-{
-    new WexelClass_QAbstractAnimation;
-    new WexelPropertyDelegate_QAbstractAnimation;
-    new WexelClass_QAnimationDriver;
-}
-void wexelinit_qeventloop()
-{
-    new WexelClass_QEventLoop;
-    new WexelClass_QEventLoopLocker;
-}
-void wexelinit_qabstracteventdispatcher()
-{
-    new WexelClass_QAbstractEventDispatcher;
-    new WexelClass_QAbstractEventDispatcher__TimerInfo;
-}
-void wexelinit_qhash()
-{
-    new WexelClass_QHashDummyValue;
-}
-void wexelinit_qstringconverter_base()
-{
-    new WexelClass_QStringConverterBase;
-    new WexelClass_QStringConverterBase__State;
-    new WexelClass_QStringConverter;
-}
-void wexelinit_qtextstream()
-{
-    new WexelClass_QTextStream;
-    new WexelPropertyDelegate_QTextStream;
-    new WexelClass_QTextStreamManipulator;
-}
-void wexelinit_qcontiguouscache()
-{
-    new WexelClass_QContiguousCacheData;
-}
-void wexelinit_qshareddata()
-{
-    new WexelClass_QSharedData;
-    new WexelClass_QAdoptSharedDataTag;
-}
-void wexelinit_qvarlengtharray()
-{
-    new WexelClass_QVLABaseBase;
-}
-void wexelinit_qdebug()
-{
-    new WexelClass_QDebug;
-    new WexelPropertyDelegate_QDebug;
-    new WexelClass_QDebugStateSaver;
-    new WexelClass_QNoDebug;
-}
-void wexelinit_qvariant()
-{
-    new WexelClass_QVariant;
-    new WexelClass_QVariantConstPointer;
-}
-void wexelinit_qabstractitemmodel()
-{
-    new WexelClass_QModelRoleData;
-    new WexelClass_QModelRoleDataSpan;
-    new WexelClass_QModelIndex;
-    new WexelClass_QPersistentModelIndex;
-    new WexelClass_QAbstractItemModel;
-    new WexelClass_QAbstractTableModel;
-    new WexelClass_QAbstractListModel;
-}
-void wexelinit_qabstractnativeeventfilter()
-{
-    new WexelClass_QAbstractNativeEventFilter;
-}
-void wexelinit_qabstractproxymodel()
-{
-    new WexelClass_QAbstractProxyModel;
-    new WexelPropertyDelegate_QAbstractProxyModel;
-}
-void wexelinit_qanimationgroup()
-{
-    new WexelClass_QAnimationGroup;
-}
-void wexelinit_qmutex()
-{
-    new WexelClass_QBasicMutex;
-    new WexelClass_QMutex;
-    new WexelClass_QRecursiveMutex;
-}
-void wexelinit_qcoreevent()
-{
-    new WexelClass_QEvent;
-    new WexelPropertyDelegate_QEvent;
-    new WexelClass_QTimerEvent;
-    new WexelClass_QChildEvent;
-    new WexelClass_QDynamicPropertyChangeEvent;
-    new WexelClass_QDeferredDeleteEvent;
-}
-void wexelinit_qcoreapplication()
-{
-    new WexelClass_QCoreApplication;
-}
-void wexelinit_qassociativeiterable()
-{
-    new WexelClass_QAssociativeIterator;
-    new WexelClass_QAssociativeConstIterator;
-    new WexelClass_QAssociativeIterable;
-}
-void wexelinit_qbasictimer()
-{
-    new WexelClass_QBasicTimer;
-}
-void wexelinit_qbitarray()
-{
-    new WexelClass_QBitArray;
-    new WexelClass_QBitRef;
-}
-void wexelinit_qiodevice()
-{
-    new WexelClass_QIODevice;
-    new WexelPropertyDelegate_QIODevice;
-}
-void wexelinit_qbuffer()
-{
-    new WexelClass_QBuffer;
-    new WexelPropertyDelegate_QBuffer;
-}
-void wexelinit_qbytearraymatcher()
-{
-    new WexelClass_QByteArrayMatcher;
-    new WexelPropertyDelegate_QByteArrayMatcher;
-    new WexelClass_QStaticByteArrayMatcherBase;
-}
-void wexelinit_qlocale()
-{
-    new WexelClass_QLocale;
-    new WexelPropertyDelegate_QLocale;
-}
-void wexelinit_qcalendar()
-{
-    new WexelClass_QCalendar;
-    new WexelClass_QCalendar__YearMonthDay;
-    new WexelClass_QCalendar__SystemId;
-}
-void wexelinit_qdatetime()
-{
-    new WexelClass_QDate;
-    new WexelClass_QTime;
-    new WexelClass_QDateTime;
-    new WexelPropertyDelegate_QDateTime;
-}
-// The list classes members take or give, beside the hand-written ones.
-void wexelinit_qlist()
-{
-    Hand::wexelinit_qlist();
-    new WexelClass_QList<QByteArray>("QList<QByteArray>");
-    new WexelClass_QList<unsigned int>("QList<uint>");
-    new WexelClass_QList<QStringView>("QList<QStringView>");
-    new WexelClass_QList<QModelIndex>("QList<QModelIndex>");
-    new WexelClass_QList<QPersistentModelIndex>("QList<QPersistentModelIndex>");
-    new WexelClass_QList<QLocale>("QList<QLocale>");
-    new WexelClass_QList<QUrl>("QList<QUrl>");
-    new WexelClass_QList<QCborValue>("QList<QCborValue>");
-    new WexelClass_QList<QAbstractItemModel *>("QList<QAbstractItemModel*>");
-    new WexelClass_QList<QFileInfo>("QList<QFileInfo>");
-    new WexelClass_QList<QPointF>("QList<QPointF>");
-    new WexelClass_QList<QMimeType>("QList<QMimeType>");
-    new WexelClass_QList<QStorageInfo>("QList<QStorageInfo>");
-    new WexelClass_QList<QXmlStreamNamespaceDeclaration>("QList<QXmlStreamNamespaceDeclaration>");
-    new WexelClass_QList<QXmlStreamNotationDeclaration>("QList<QXmlStreamNotationDeclaration>");
-    new WexelClass_QList<QXmlStreamEntityDeclaration>("QList<QXmlStreamEntityDeclaration>");
-    new WexelClass_QList<QSize>("QList<QSize>");
-    new WexelClass_QList<QScreen *>("QList<QScreen*>");
-    new WexelClass_QList<const QInputDevice *>("QList<const QInputDevice*>");
-    new WexelClass_QList<QKeySequence>("QList<QKeySequence>");
-    new WexelClass_QList<QEventPoint>("QList<QEventPoint>");
-    new WexelClass_QList<QTextFormat>("QList<QTextFormat>");
-    new WexelClass_QList<double>("QList<double>");
-    new WexelClass_QList<QTextOption::Tab>("QList<QTextOption::Tab>");
-    new WexelClass_QList<QTextLength>("QList<QTextLength>");
-    new WexelClass_QList<QTextLayout::FormatRange>("QList<QTextLayout::FormatRange>");
-    new WexelClass_QList<QGlyphRun>("QList<QGlyphRun>");
-    new WexelClass_QList<QAccessibleInterface *>("QList<QAccessibleInterface*>");
-    new WexelClass_QList<unsigned short>("QList<ushort>");
-    new WexelClass_QList<QWindow *>("QList<QWindow*>");
-#if QT_CONFIG(opengl)
-    new WexelClass_QList<QOpenGLContext *>("QList<QOpenGLContext*>");
-#endif
-    new WexelClass_QList<QPageRanges::Range>("QList<QPageRanges::Range>");
-    new WexelClass_QList<QLineF>("QList<QLineF>");
-    new WexelClass_QList<QLine>("QList<QLine>");
-    new WexelClass_QList<QRectF>("QList<QRectF>");
-    new WexelClass_QList<QRect>("QList<QRect>");
-    new WexelClass_QList<QStandardItem *>("QList<QStandardItem*>");
-    new WexelClass_QList<QTextFrame *>("QList<QTextFrame*>");
-    new WexelClass_QList<QUndoStack *>("QList<QUndoStack*>");
-    new WexelClass_QList<QWidget *>("QList<QWidget*>");
-    new WexelClass_QList<QAbstractButton *>("QList<QAbstractButton*>");
-    new WexelClass_QList<QColor>("QList<QColor>");
-    new WexelClass_QList<QGesture *>("QList<QGesture*>");
-    new WexelClass_QList<QGraphicsItem *>("QList<QGraphicsItem*>");
-    new WexelClass_QList<QGraphicsTransform *>("QList<QGraphicsTransform*>");
-    new WexelClass_QList<QGraphicsView *>("QList<QGraphicsView*>");
-    new WexelClass_QList<QListWidgetItem *>("QList<QListWidgetItem*>");
-    new WexelClass_QList<QDockWidget *>("QList<QDockWidget*>");
-    new WexelClass_QList<QMdiSubWindow *>("QList<QMdiSubWindow*>");
-    new WexelClass_QList<QScroller *>("QList<QScroller*>");
-    new WexelClass_QList<QTableWidgetItem *>("QList<QTableWidgetItem*>");
-    new WexelClass_QList<QTableWidgetSelectionRange>("QList<QTableWidgetSelectionRange>");
-    new WexelClass_QList<QTreeWidgetItem *>("QList<QTreeWidgetItem*>");
 }
 } // namespace Wexel

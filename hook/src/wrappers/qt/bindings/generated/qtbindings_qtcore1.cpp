@@ -11,9 +11,3717 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+Tables QBindingStatus_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBindingStatus>;
+    return t;
+}
+class WexelClass_QBindingStatus : public BindingClass
+{
+public:
+    WexelClass_QBindingStatus() : BindingClass("QBindingStatus", QBindingStatus_tables()) {}
+};
+void *w_QBindingStorage_0(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isEmpty()); }
+void *w_QBindingStorage_1(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isValid()); }
+void *w_QBindingStorage_2(void *o, void **a) { (void)o; (void)a; self<QBindingStorage>(o)->registerDependency(native<const QUntypedPropertyData *>(a[0])); return nullptr; }
+void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return new QBindingStorage(); }
+const ConstructorRow QBindingStorage_c[] = {
+    {&w_QBindingStorage_3, &describe<void>, 0},
+};
+const MethodRow QBindingStorage_m[] = {
+    {"isEmpty", &w_QBindingStorage_0, &describe<bool>, 0, false},
+    {"isValid", &w_QBindingStorage_1, &describe<bool>, 0, false},
+    {"registerDependency", &w_QBindingStorage_2, &describe<void, const QUntypedPropertyData *>, 1, false},
+};
+Tables QBindingStorage_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBindingStorage>;
+    t.constructors = QBindingStorage_c;
+    t.numConstructors = int(std::size(QBindingStorage_c));
+    t.methods = QBindingStorage_m;
+    t.numMethods = int(std::size(QBindingStorage_m));
+    return t;
+}
+class WexelClass_QBindingStorage : public BindingClass
+{
+public:
+    WexelClass_QBindingStorage() : BindingClass("QBindingStorage", QBindingStorage_tables()) {}
+};
+void *w_QObjectData_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectData>(o)->dynamicMetaObject()); }
+const MethodRow QObjectData_m[] = {
+    {"dynamicMetaObject", &w_QObjectData_0, &describe<QMetaObject *>, 0, false},
+};
+Tables QObjectData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QObjectData>;
+    t.methods = QObjectData_m;
+    t.numMethods = int(std::size(QObjectData_m));
+    return t;
+}
+class WexelClass_QObjectData : public BindingClass
+{
+public:
+    WexelClass_QObjectData() : BindingClass("QObjectData", QObjectData_tables()) {}
+};
+void *w_QObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->metaObject()); }
+void *w_QObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QObject_2(void *o, void **a) { (void)o; (void)a; return give(QObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
+void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QObject_7(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(utf8View(a[0])); return nullptr; }
+void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
+void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
+void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
+void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
+void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
+void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
+void *w_QObject_14(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
+void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_45(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+const ConstructorRow QObject_c[] = {
+    {&w_QObject_51, &describe<void>, 0},
+    {&w_QObject_52, &describe<void, QObject *>, 1},
+};
+const MethodRow QObject_m[] = {
+    {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QObject_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QObject_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"event", &w_QObject_3, &describe<bool, QEvent *>, 1, false},
+    {"eventFilter", &w_QObject_4, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"objectName", &w_QObject_5, &describe<QString>, 0, false},
+    {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
+    {"setObjectName", &w_QObject_7, &describe<void, Utf8Text>, 1, false},
+    {"isWidgetType", &w_QObject_8, &describe<bool>, 0, false},
+    {"isWindowType", &w_QObject_9, &describe<bool>, 0, false},
+    {"isQuickItemType", &w_QObject_10, &describe<bool>, 0, false},
+    {"signalsBlocked", &w_QObject_11, &describe<bool>, 0, false},
+    {"blockSignals", &w_QObject_12, &describe<bool, bool>, 1, false},
+    {"thread", &w_QObject_13, &describe<QThread *>, 0, false},
+    {"moveToThread", &w_QObject_14, &describe<void, QThread *>, 1, false},
+    {"startTimer", &w_QObject_15, &describe<int, int>, 1, false},
+    {"startTimer", &w_QObject_16, &describe<int, int, Qt::TimerType>, 2, false},
+    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_19, &describe<void, int>, 1, false},
+    {"children", &w_QObject_20, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_21, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
+    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_32, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_33, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_37, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_38, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_39, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_40, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_41, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_42, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_43, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_44, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_45, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_46, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_47, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_48, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_49, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_50, &describe<void>, 0, false},
+};
+Tables QObject_tables()
+{
+    Tables t;
+    t.metaObject = &QObject::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QObject_c;
+    t.numConstructors = int(std::size(QObject_c));
+    t.methods = QObject_m;
+    t.numMethods = int(std::size(QObject_m));
+    return t;
+}
+const PropertyRow QObject_p[] = {
+    {"QString", "objectName", "objectName", "setObjectName"},
+    {"QObject*", "parent", "parent", "setParent"},
+};
+class WexelClass_QObject : public BindingClass
+{
+public:
+    WexelClass_QObject() : BindingClass("QObject", QObject_tables()) {}
+};
+class WexelPropertyDelegate_QObject : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QObject() : BindingPropertyDelegate("QObject", WEXEL_ROWS(QObject_p)) {}
+};
+void *w_QSignalBlocker_0(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->reblock(); return nullptr; }
+void *w_QSignalBlocker_1(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->unblock(); return nullptr; }
+void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject *>(a[0])); }
+void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject &>(a[0])); }
+const ConstructorRow QSignalBlocker_c[] = {
+    {&w_QSignalBlocker_2, &describe<void, QObject *>, 1},
+    {&w_QSignalBlocker_3, &describe<void, QObject &>, 1},
+};
+const MethodRow QSignalBlocker_m[] = {
+    {"reblock", &w_QSignalBlocker_0, &describe<void>, 0, false},
+    {"unblock", &w_QSignalBlocker_1, &describe<void>, 0, false},
+};
+Tables QSignalBlocker_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QSignalBlocker>;
+    t.constructors = QSignalBlocker_c;
+    t.numConstructors = int(std::size(QSignalBlocker_c));
+    t.methods = QSignalBlocker_m;
+    t.numMethods = int(std::size(QSignalBlocker_m));
+    return t;
+}
+class WexelClass_QSignalBlocker : public BindingClass
+{
+public:
+    WexelClass_QSignalBlocker() : BindingClass("QSignalBlocker", QSignalBlocker_tables()) {}
+};
+void *w_QAbstractAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->metaObject()); }
+void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->state()); }
+void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
+void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
+void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
+void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
+void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
+void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
+void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
+void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
+void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
+void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
+void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
+void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
+void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
+void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
+void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+const MethodRow QAbstractAnimation_m[] = {
+    {"metaObject", &w_QAbstractAnimation_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractAnimation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"state", &w_QAbstractAnimation_3, &describe<QAbstractAnimation::State>, 0, false},
+    {"group", &w_QAbstractAnimation_4, &describe<QAnimationGroup *>, 0, false},
+    {"direction", &w_QAbstractAnimation_5, &describe<QAbstractAnimation::Direction>, 0, false},
+    {"setDirection", &w_QAbstractAnimation_6, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"currentTime", &w_QAbstractAnimation_7, &describe<int>, 0, false},
+    {"currentLoopTime", &w_QAbstractAnimation_8, &describe<int>, 0, false},
+    {"loopCount", &w_QAbstractAnimation_9, &describe<int>, 0, false},
+    {"setLoopCount", &w_QAbstractAnimation_10, &describe<void, int>, 1, false},
+    {"currentLoop", &w_QAbstractAnimation_11, &describe<int>, 0, false},
+    {"duration", &w_QAbstractAnimation_12, &describe<int>, 0, false},
+    {"totalDuration", &w_QAbstractAnimation_13, &describe<int>, 0, false},
+    {"finished", &w_QAbstractAnimation_14, &describe<void>, 0, false},
+    {"stateChanged", &w_QAbstractAnimation_15, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
+    {"currentLoopChanged", &w_QAbstractAnimation_16, &describe<void, int>, 1, false},
+    {"directionChanged", &w_QAbstractAnimation_17, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"start", &w_QAbstractAnimation_18, &describe<void>, 0, false},
+    {"start", &w_QAbstractAnimation_19, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
+    {"pause", &w_QAbstractAnimation_20, &describe<void>, 0, false},
+    {"resume", &w_QAbstractAnimation_21, &describe<void>, 0, false},
+    {"setPaused", &w_QAbstractAnimation_22, &describe<void, bool>, 1, false},
+    {"stop", &w_QAbstractAnimation_23, &describe<void>, 0, false},
+    {"setCurrentTime", &w_QAbstractAnimation_24, &describe<void, int>, 1, false},
+};
+const Enum::Item QAbstractAnimation_e2[] = {
+    {"KeepWhenStopped", int(QAbstractAnimation::KeepWhenStopped)},
+    {"DeleteWhenStopped", int(QAbstractAnimation::DeleteWhenStopped)},
+    {nullptr, 0}};
+const EnumRow QAbstractAnimation_en[] = {
+    {"Direction", nullptr, nullptr, false},
+    {"State", nullptr, nullptr, false},
+    {"DeletionPolicy", nullptr, QAbstractAnimation_e2, false},
+};
+Tables QAbstractAnimation_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAbstractAnimation::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractAnimation_m;
+    t.numMethods = int(std::size(QAbstractAnimation_m));
+    t.enums = QAbstractAnimation_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QAbstractAnimation_p[] = {
+    {"int", "state", "state", nullptr},
+    {"int", "loopCount", "loopCount", "setLoopCount"},
+    {"int", "currentTime", "currentTime", "setCurrentTime"},
+    {"int", "currentLoop", "currentLoop", nullptr},
+    {"int", "direction", "direction", "setDirection"},
+    {"int", "duration", "duration", nullptr},
+};
+class WexelClass_QAbstractAnimation : public BindingClass
+{
+public:
+    WexelClass_QAbstractAnimation() : BindingClass("QAbstractAnimation", QAbstractAnimation_tables()) {}
+};
+class WexelPropertyDelegate_QAbstractAnimation : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAbstractAnimation() : BindingPropertyDelegate("QAbstractAnimation", WEXEL_ROWS(QAbstractAnimation_p)) {}
+};
+void *w_QAnimationDriver_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->metaObject()); }
+void *w_QAnimationDriver_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAnimationDriver_2(void *o, void **a) { (void)o; (void)a; return give(QAnimationDriver::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAnimationDriver_3(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->advance(); return nullptr; }
+void *w_QAnimationDriver_4(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->install(); return nullptr; }
+void *w_QAnimationDriver_5(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->uninstall(); return nullptr; }
+void *w_QAnimationDriver_6(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->isRunning()); }
+void *w_QAnimationDriver_7(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationDriver>(o)->elapsed()); }
+void *w_QAnimationDriver_8(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->started(); return nullptr; }
+void *w_QAnimationDriver_9(void *o, void **a) { (void)o; (void)a; self<QAnimationDriver>(o)->stopped(); return nullptr; }
+void *w_QAnimationDriver_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver()); }
+void *w_QAnimationDriver_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAnimationDriver(native<QObject *>(a[0]))); }
+const ConstructorRow QAnimationDriver_c[] = {
+    {&w_QAnimationDriver_10, &describe<void>, 0},
+    {&w_QAnimationDriver_11, &describe<void, QObject *>, 1},
+};
+const MethodRow QAnimationDriver_m[] = {
+    {"metaObject", &w_QAnimationDriver_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAnimationDriver_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAnimationDriver_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"advance", &w_QAnimationDriver_3, &describe<void>, 0, false},
+    {"install", &w_QAnimationDriver_4, &describe<void>, 0, false},
+    {"uninstall", &w_QAnimationDriver_5, &describe<void>, 0, false},
+    {"isRunning", &w_QAnimationDriver_6, &describe<bool>, 0, false},
+    {"elapsed", &w_QAnimationDriver_7, &describe<long long>, 0, false},
+    {"started", &w_QAnimationDriver_8, &describe<void>, 0, false},
+    {"stopped", &w_QAnimationDriver_9, &describe<void>, 0, false},
+};
+Tables QAnimationDriver_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAnimationDriver::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QAnimationDriver_c;
+    t.numConstructors = int(std::size(QAnimationDriver_c));
+    t.methods = QAnimationDriver_m;
+    t.numMethods = int(std::size(QAnimationDriver_m));
+    return t;
+}
+class WexelClass_QAnimationDriver : public BindingClass
+{
+public:
+    WexelClass_QAnimationDriver() : BindingClass("QAnimationDriver", QAnimationDriver_tables()) {}
+};
+void *w_QEventLoop_0(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->metaObject()); }
+void *w_QEventLoop_1(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QEventLoop_2(void *o, void **a) { (void)o; (void)a; return give(QEventLoop::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QEventLoop_3(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents()); }
+void *w_QEventLoop_4(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
+void *w_QEventLoop_5(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QEventLoop_6(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec()); }
+void *w_QEventLoop_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
+void *w_QEventLoop_8(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->isRunning()); }
+void *w_QEventLoop_9(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->wakeUp(); return nullptr; }
+void *w_QEventLoop_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QEventLoop_11(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(); return nullptr; }
+void *w_QEventLoop_12(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(native<int>(a[0])); return nullptr; }
+void *w_QEventLoop_13(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->quit(); return nullptr; }
+void *w_QEventLoop_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop()); }
+void *w_QEventLoop_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QEventLoop(native<QObject *>(a[0]))); }
+const ConstructorRow QEventLoop_c[] = {
+    {&w_QEventLoop_14, &describe<void>, 0},
+    {&w_QEventLoop_15, &describe<void, QObject *>, 1},
+};
+const MethodRow QEventLoop_m[] = {
+    {"metaObject", &w_QEventLoop_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QEventLoop_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QEventLoop_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"processEvents", &w_QEventLoop_3, &describe<bool>, 0, false},
+    {"processEvents", &w_QEventLoop_4, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
+    {"processEvents", &w_QEventLoop_5, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, false},
+    {"exec", &w_QEventLoop_6, &describe<int>, 0, false},
+    {"exec", &w_QEventLoop_7, &describe<int, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
+    {"isRunning", &w_QEventLoop_8, &describe<bool>, 0, false},
+    {"wakeUp", &w_QEventLoop_9, &describe<void>, 0, false},
+    {"event", &w_QEventLoop_10, &describe<bool, QEvent *>, 1, false},
+    {"exit", &w_QEventLoop_11, &describe<void>, 0, false},
+    {"exit", &w_QEventLoop_12, &describe<void, int>, 1, false},
+    {"quit", &w_QEventLoop_13, &describe<void>, 0, false},
+};
+const EnumRow QEventLoop_en[] = {
+    {"ProcessEventsFlag", nullptr, nullptr, false},
+};
+Tables QEventLoop_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QEventLoop::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QEventLoop_c;
+    t.numConstructors = int(std::size(QEventLoop_c));
+    t.methods = QEventLoop_m;
+    t.numMethods = int(std::size(QEventLoop_m));
+    t.enums = QEventLoop_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QEventLoop : public BindingClass
+{
+public:
+    WexelClass_QEventLoop() : BindingClass("QEventLoop", QEventLoop_tables()) {}
+};
+void *w_QEventLoopLocker_0(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(); }
+void *w_QEventLoopLocker_1(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(native<QEventLoop *>(a[0])); }
+void *w_QEventLoopLocker_2(void *o, void **a) { (void)o; (void)a; return new QEventLoopLocker(native<QThread *>(a[0])); }
+const ConstructorRow QEventLoopLocker_c[] = {
+    {&w_QEventLoopLocker_0, &describe<void>, 0},
+    {&w_QEventLoopLocker_1, &describe<void, QEventLoop *>, 1},
+    {&w_QEventLoopLocker_2, &describe<void, QThread *>, 1},
+};
+Tables QEventLoopLocker_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QEventLoopLocker>;
+    t.constructors = QEventLoopLocker_c;
+    t.numConstructors = int(std::size(QEventLoopLocker_c));
+    return t;
+}
+class WexelClass_QEventLoopLocker : public BindingClass
+{
+public:
+    WexelClass_QEventLoopLocker() : BindingClass("QEventLoopLocker", QEventLoopLocker_tables()) {}
+};
+void *w_QAbstractEventDispatcher_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->metaObject()); }
+void *w_QAbstractEventDispatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractEventDispatcher_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractEventDispatcher_3(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance()); }
+void *w_QAbstractEventDispatcher_4(void *o, void **a) { (void)o; (void)a; return give(QAbstractEventDispatcher::instance(native<QThread *>(a[0]))); }
+void *w_QAbstractEventDispatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
+void *w_QAbstractEventDispatcher_6(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_7(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->unregisterSocketNotifier(native<QSocketNotifier *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->registerTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2]))); }
+void *w_QAbstractEventDispatcher_9(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->registerTimer(native<int>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2]), native<QObject *>(a[3])); return nullptr; }
+void *w_QAbstractEventDispatcher_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimer(native<int>(a[0]))); }
+void *w_QAbstractEventDispatcher_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->unregisterTimers(native<QObject *>(a[0]))); }
+void *w_QAbstractEventDispatcher_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractEventDispatcher>(o)->remainingTime(native<int>(a[0]))); }
+void *w_QAbstractEventDispatcher_13(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->wakeUp(); return nullptr; }
+void *w_QAbstractEventDispatcher_14(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->interrupt(); return nullptr; }
+void *w_QAbstractEventDispatcher_15(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->startingUp(); return nullptr; }
+void *w_QAbstractEventDispatcher_16(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->closingDown(); return nullptr; }
+void *w_QAbstractEventDispatcher_17(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_18(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QAbstractEventDispatcher_19(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractEventDispatcher>(o)->filterNativeEvent(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
+void *w_QAbstractEventDispatcher_20(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->aboutToBlock(); return nullptr; }
+void *w_QAbstractEventDispatcher_21(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->awake(); return nullptr; }
+const MethodRow QAbstractEventDispatcher_m[] = {
+    {"metaObject", &w_QAbstractEventDispatcher_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractEventDispatcher_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractEventDispatcher_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"instance", &w_QAbstractEventDispatcher_3, &describe<QAbstractEventDispatcher *>, 0, true},
+    {"instance", &w_QAbstractEventDispatcher_4, &describe<QAbstractEventDispatcher *, QThread *>, 1, true},
+    {"processEvents", &w_QAbstractEventDispatcher_5, &describe<bool, QFlags<QEventLoop::ProcessEventsFlag>>, 1, false},
+    {"registerSocketNotifier", &w_QAbstractEventDispatcher_6, &describe<void, QSocketNotifier *>, 1, false},
+    {"unregisterSocketNotifier", &w_QAbstractEventDispatcher_7, &describe<void, QSocketNotifier *>, 1, false},
+    {"registerTimer", &w_QAbstractEventDispatcher_8, &describe<int, long long, Qt::TimerType, QObject *>, 3, false},
+    {"registerTimer", &w_QAbstractEventDispatcher_9, &describe<void, int, long long, Qt::TimerType, QObject *>, 4, false},
+    {"unregisterTimer", &w_QAbstractEventDispatcher_10, &describe<bool, int>, 1, false},
+    {"unregisterTimers", &w_QAbstractEventDispatcher_11, &describe<bool, QObject *>, 1, false},
+    {"remainingTime", &w_QAbstractEventDispatcher_12, &describe<int, int>, 1, false},
+    {"wakeUp", &w_QAbstractEventDispatcher_13, &describe<void>, 0, false},
+    {"interrupt", &w_QAbstractEventDispatcher_14, &describe<void>, 0, false},
+    {"startingUp", &w_QAbstractEventDispatcher_15, &describe<void>, 0, false},
+    {"closingDown", &w_QAbstractEventDispatcher_16, &describe<void>, 0, false},
+    {"installNativeEventFilter", &w_QAbstractEventDispatcher_17, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"removeNativeEventFilter", &w_QAbstractEventDispatcher_18, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"filterNativeEvent", &w_QAbstractEventDispatcher_19, &describe<bool, const QByteArray &, void *>, 2, false},
+    {"aboutToBlock", &w_QAbstractEventDispatcher_20, &describe<void>, 0, false},
+    {"awake", &w_QAbstractEventDispatcher_21, &describe<void>, 0, false},
+};
+Tables QAbstractEventDispatcher_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAbstractEventDispatcher::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractEventDispatcher_m;
+    t.numMethods = int(std::size(QAbstractEventDispatcher_m));
+    return t;
+}
+class WexelClass_QAbstractEventDispatcher : public BindingClass
+{
+public:
+    WexelClass_QAbstractEventDispatcher() : BindingClass("QAbstractEventDispatcher", QAbstractEventDispatcher_tables()) {}
+};
+void *w_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { (void)o; (void)a; return new QAbstractEventDispatcher::TimerInfo(native<int>(a[0]), native<int>(a[1]), native<Qt::TimerType>(a[2])); }
+const ConstructorRow QAbstractEventDispatcher__TimerInfo_c[] = {
+    {&w_QAbstractEventDispatcher__TimerInfo_0, &describe<void, int, int, Qt::TimerType>, 3},
+};
+void *fg_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QAbstractEventDispatcher::TimerInfo>(o)->timerId)); }
+void *fs_QAbstractEventDispatcher__TimerInfo_0(void *o, void **a) { self<QAbstractEventDispatcher::TimerInfo>(o)->timerId = native<int>(a[0]); return nullptr; }
+void *fg_QAbstractEventDispatcher__TimerInfo_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QAbstractEventDispatcher::TimerInfo>(o)->interval)); }
+void *fs_QAbstractEventDispatcher__TimerInfo_1(void *o, void **a) { self<QAbstractEventDispatcher::TimerInfo>(o)->interval = native<int>(a[0]); return nullptr; }
+void *fg_QAbstractEventDispatcher__TimerInfo_2(void *o, void **a) { (void)a; return give(static_cast<Qt::TimerType>(self<QAbstractEventDispatcher::TimerInfo>(o)->timerType)); }
+void *fs_QAbstractEventDispatcher__TimerInfo_2(void *o, void **a) { self<QAbstractEventDispatcher::TimerInfo>(o)->timerType = native<Qt::TimerType>(a[0]); return nullptr; }
+const FieldRow QAbstractEventDispatcher__TimerInfo_f[] = {
+    {"timerId", &fg_QAbstractEventDispatcher__TimerInfo_0, &fs_QAbstractEventDispatcher__TimerInfo_0, &describe<int>},
+    {"interval", &fg_QAbstractEventDispatcher__TimerInfo_1, &fs_QAbstractEventDispatcher__TimerInfo_1, &describe<int>},
+    {"timerType", &fg_QAbstractEventDispatcher__TimerInfo_2, &fs_QAbstractEventDispatcher__TimerInfo_2, &describe<Qt::TimerType>},
+};
+Tables QAbstractEventDispatcher__TimerInfo_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractEventDispatcher::TimerInfo>;
+    t.constructors = QAbstractEventDispatcher__TimerInfo_c;
+    t.numConstructors = int(std::size(QAbstractEventDispatcher__TimerInfo_c));
+    t.fields = QAbstractEventDispatcher__TimerInfo_f;
+    t.numFields = int(std::size(QAbstractEventDispatcher__TimerInfo_f));
+    return t;
+}
+class WexelClass_QAbstractEventDispatcher__TimerInfo : public BindingClass
+{
+public:
+    WexelClass_QAbstractEventDispatcher__TimerInfo() : BindingClass("QAbstractEventDispatcher::TimerInfo", QAbstractEventDispatcher__TimerInfo_tables()) {}
+};
+Tables QHashDummyValue_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QHashDummyValue>;
+    t.equal = &equal<QHashDummyValue>;
+    return t;
+}
+class WexelClass_QHashDummyValue : public BindingClass
+{
+public:
+    WexelClass_QHashDummyValue() : BindingClass("QHashDummyValue", QHashDummyValue_tables()) {}
+};
+const Enum::Item QStringConverterBase_e0[] = {
+    {"Default", int(QStringConverterBase::Flag::Default)},
+    {"Stateless", int(QStringConverterBase::Flag::Stateless)},
+    {"ConvertInvalidToNull", int(QStringConverterBase::Flag::ConvertInvalidToNull)},
+    {"WriteBom", int(QStringConverterBase::Flag::WriteBom)},
+    {"ConvertInitialBom", int(QStringConverterBase::Flag::ConvertInitialBom)},
+    {"UsesIcu", int(QStringConverterBase::Flag::UsesIcu)},
+    {nullptr, 0}};
+const EnumRow QStringConverterBase_en[] = {
+    {"Flag", nullptr, QStringConverterBase_e0, false},
+};
+Tables QStringConverterBase_tables()
+{
+    Tables t;
+    t.enums = QStringConverterBase_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QStringConverterBase : public BindingClass
+{
+public:
+    WexelClass_QStringConverterBase() : BindingClass("QStringConverterBase", QStringConverterBase_tables()) {}
+};
+void *w_QStringConverterBase__State_0(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->clear(); return nullptr; }
+void *w_QStringConverterBase__State_1(void *o, void **a) { (void)o; (void)a; self<QStringConverterBase::State>(o)->reset(); return nullptr; }
+void *w_QStringConverterBase__State_2(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(); }
+void *w_QStringConverterBase__State_3(void *o, void **a) { (void)o; (void)a; return new QStringConverterBase::State(native<QFlags<QStringConverterBase::Flag>>(a[0])); }
+const ConstructorRow QStringConverterBase__State_c[] = {
+    {&w_QStringConverterBase__State_2, &describe<void>, 0},
+    {&w_QStringConverterBase__State_3, &describe<void, QFlags<QStringConverterBase::Flag>>, 1},
+};
+const MethodRow QStringConverterBase__State_m[] = {
+    {"clear", &w_QStringConverterBase__State_0, &describe<void>, 0, false},
+    {"reset", &w_QStringConverterBase__State_1, &describe<void>, 0, false},
+};
+void *fg_QStringConverterBase__State_0(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStringConverterBase::Flag>>(self<QStringConverterBase::State>(o)->flags)); }
+void *fs_QStringConverterBase__State_0(void *o, void **a) { self<QStringConverterBase::State>(o)->flags = native<QFlags<QStringConverterBase::Flag>>(a[0]); return nullptr; }
+void *fg_QStringConverterBase__State_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStringConverterBase::State>(o)->internalState)); }
+void *fs_QStringConverterBase__State_1(void *o, void **a) { self<QStringConverterBase::State>(o)->internalState = native<int>(a[0]); return nullptr; }
+void *fg_QStringConverterBase__State_2(void *o, void **a) { (void)a; return give(static_cast<long long>(self<QStringConverterBase::State>(o)->remainingChars)); }
+void *fs_QStringConverterBase__State_2(void *o, void **a) { self<QStringConverterBase::State>(o)->remainingChars = native<long long>(a[0]); return nullptr; }
+void *fg_QStringConverterBase__State_3(void *o, void **a) { (void)a; return give(static_cast<long long>(self<QStringConverterBase::State>(o)->invalidChars)); }
+void *fs_QStringConverterBase__State_3(void *o, void **a) { self<QStringConverterBase::State>(o)->invalidChars = native<long long>(a[0]); return nullptr; }
+const FieldRow QStringConverterBase__State_f[] = {
+    {"flags", &fg_QStringConverterBase__State_0, &fs_QStringConverterBase__State_0, &describe<QFlags<QStringConverterBase::Flag>>},
+    {"internalState", &fg_QStringConverterBase__State_1, &fs_QStringConverterBase__State_1, &describe<int>},
+    {"remainingChars", &fg_QStringConverterBase__State_2, &fs_QStringConverterBase__State_2, &describe<long long>},
+    {"invalidChars", &fg_QStringConverterBase__State_3, &fs_QStringConverterBase__State_3, &describe<long long>},
+};
+Tables QStringConverterBase__State_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QStringConverterBase::State>;
+    t.constructors = QStringConverterBase__State_c;
+    t.numConstructors = int(std::size(QStringConverterBase__State_c));
+    t.methods = QStringConverterBase__State_m;
+    t.numMethods = int(std::size(QStringConverterBase__State_m));
+    t.fields = QStringConverterBase__State_f;
+    t.numFields = int(std::size(QStringConverterBase__State_f));
+    return t;
+}
+class WexelClass_QStringConverterBase__State : public BindingClass
+{
+public:
+    WexelClass_QStringConverterBase__State() : BindingClass("QStringConverterBase::State", QStringConverterBase__State_tables()) {}
+};
+void *w_QStringConverter_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->isValid()); }
+void *w_QStringConverter_1(void *o, void **a) { (void)o; (void)a; self<QStringConverter>(o)->resetState(); return nullptr; }
+void *w_QStringConverter_2(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->hasError()); }
+void *w_QStringConverter_3(void *o, void **a) { (void)o; (void)a; return give(self<QStringConverter>(o)->name()); }
+void *w_QStringConverter_4(void *o, void **a) { (void)o; (void)a; return give(QStringConverter::nameForEncoding(native<QStringConverter::Encoding>(a[0]))); }
+const MethodRow QStringConverter_m[] = {
+    {"isValid", &w_QStringConverter_0, &describe<bool>, 0, false},
+    {"resetState", &w_QStringConverter_1, &describe<void>, 0, false},
+    {"hasError", &w_QStringConverter_2, &describe<bool>, 0, false},
+    {"name", &w_QStringConverter_3, &describe<const char *>, 0, false},
+    {"nameForEncoding", &w_QStringConverter_4, &describe<const char *, QStringConverter::Encoding>, 1, true},
+};
+const Enum::Item QStringConverter_e0[] = {
+    {"Utf8", int(QStringConverter::Utf8)},
+    {"Utf16", int(QStringConverter::Utf16)},
+    {"Utf16LE", int(QStringConverter::Utf16LE)},
+    {"Utf16BE", int(QStringConverter::Utf16BE)},
+    {"Utf32", int(QStringConverter::Utf32)},
+    {"Utf32LE", int(QStringConverter::Utf32LE)},
+    {"Utf32BE", int(QStringConverter::Utf32BE)},
+    {"Latin1", int(QStringConverter::Latin1)},
+    {"System", int(QStringConverter::System)},
+    {"LastEncoding", int(QStringConverter::LastEncoding)},
+    {nullptr, 0}};
+const EnumRow QStringConverter_en[] = {
+    {"Encoding", nullptr, QStringConverter_e0, false},
+};
+Tables QStringConverter_tables()
+{
+    Tables t;
+    t.superName = "QStringConverterBase";
+    t.methods = QStringConverter_m;
+    t.numMethods = int(std::size(QStringConverter_m));
+    t.enums = QStringConverter_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QStringConverter : public BindingClass
+{
+public:
+    WexelClass_QStringConverter() : BindingClass("QStringConverter", QStringConverter_tables()) {}
+};
+void *w_QTextStream_0(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setEncoding(native<QStringConverter::Encoding>(a[0])); return nullptr; }
+void *w_QTextStream_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->encoding()); }
+void *w_QTextStream_2(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setAutoDetectUnicode(native<bool>(a[0])); return nullptr; }
+void *w_QTextStream_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->autoDetectUnicode()); }
+void *w_QTextStream_4(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setGenerateByteOrderMark(native<bool>(a[0])); return nullptr; }
+void *w_QTextStream_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->generateByteOrderMark()); }
+void *w_QTextStream_6(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QTextStream_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->locale()); }
+void *w_QTextStream_8(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QTextStream_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->device()); }
+void *w_QTextStream_10(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0])); return nullptr; }
+void *w_QTextStream_11(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
+void *w_QTextStream_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->string()); }
+void *w_QTextStream_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->status()); }
+void *w_QTextStream_14(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setStatus(native<QTextStream::Status>(a[0])); return nullptr; }
+void *w_QTextStream_15(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->resetStatus(); return nullptr; }
+void *w_QTextStream_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->atEnd()); }
+void *w_QTextStream_17(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->reset(); return nullptr; }
+void *w_QTextStream_18(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->flush(); return nullptr; }
+void *w_QTextStream_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->seek(native<long long>(a[0]))); }
+void *w_QTextStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->pos()); }
+void *w_QTextStream_21(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->skipWhiteSpace(); return nullptr; }
+void *w_QTextStream_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine()); }
+void *w_QTextStream_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine(native<long long>(a[0]))); }
+void *w_QTextStream_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]))); }
+void *w_QTextStream_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]), native<long long>(a[1]))); }
+void *w_QTextStream_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readAll()); }
+void *w_QTextStream_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->read(native<long long>(a[0]))); }
+void *w_QTextStream_28(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldAlignment(native<QTextStream::FieldAlignment>(a[0])); return nullptr; }
+void *w_QTextStream_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldAlignment()); }
+void *w_QTextStream_30(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setPadChar(native<QChar>(a[0])); return nullptr; }
+void *w_QTextStream_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->padChar()); }
+void *w_QTextStream_32(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldWidth(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldWidth()); }
+void *w_QTextStream_34(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setNumberFlags(native<QFlags<QTextStream::NumberFlag>>(a[0])); return nullptr; }
+void *w_QTextStream_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->numberFlags()); }
+void *w_QTextStream_36(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setIntegerBase(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->integerBase()); }
+void *w_QTextStream_38(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberNotation(native<QTextStream::RealNumberNotation>(a[0])); return nullptr; }
+void *w_QTextStream_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberNotation()); }
+void *w_QTextStream_40(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberPrecision(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberPrecision()); }
+void *w_QTextStream_42(void *o, void **a) { (void)o; (void)a; return new QTextStream(); }
+void *w_QTextStream_43(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QIODevice *>(a[0])); }
+void *w_QTextStream_44(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QString *>(a[0])); }
+void *w_QTextStream_45(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QTextStream_46(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QByteArray *>(a[0])); }
+void *w_QTextStream_47(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QTextStream_48(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0])); }
+void *w_QTextStream_49(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+const ConstructorRow QTextStream_c[] = {
+    {&w_QTextStream_42, &describe<void>, 0},
+    {&w_QTextStream_43, &describe<void, QIODevice *>, 1},
+    {&w_QTextStream_44, &describe<void, QString *>, 1},
+    {&w_QTextStream_45, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
+    {&w_QTextStream_46, &describe<void, QByteArray *>, 1},
+    {&w_QTextStream_47, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
+    {&w_QTextStream_48, &describe<void, const QByteArray &>, 1},
+    {&w_QTextStream_49, &describe<void, const QByteArray &, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
+};
+const MethodRow QTextStream_m[] = {
+    {"setEncoding", &w_QTextStream_0, &describe<void, QStringConverter::Encoding>, 1, false},
+    {"encoding", &w_QTextStream_1, &describe<QStringConverter::Encoding>, 0, false},
+    {"setAutoDetectUnicode", &w_QTextStream_2, &describe<void, bool>, 1, false},
+    {"autoDetectUnicode", &w_QTextStream_3, &describe<bool>, 0, false},
+    {"setGenerateByteOrderMark", &w_QTextStream_4, &describe<void, bool>, 1, false},
+    {"generateByteOrderMark", &w_QTextStream_5, &describe<bool>, 0, false},
+    {"setLocale", &w_QTextStream_6, &describe<void, const QLocale &>, 1, false},
+    {"locale", &w_QTextStream_7, &describe<QLocale>, 0, false},
+    {"setDevice", &w_QTextStream_8, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QTextStream_9, &describe<QIODevice *>, 0, false},
+    {"setString", &w_QTextStream_10, &describe<void, QString *>, 1, false},
+    {"setString", &w_QTextStream_11, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"string", &w_QTextStream_12, &describe<QString *>, 0, false},
+    {"status", &w_QTextStream_13, &describe<QTextStream::Status>, 0, false},
+    {"setStatus", &w_QTextStream_14, &describe<void, QTextStream::Status>, 1, false},
+    {"resetStatus", &w_QTextStream_15, &describe<void>, 0, false},
+    {"atEnd", &w_QTextStream_16, &describe<bool>, 0, false},
+    {"reset", &w_QTextStream_17, &describe<void>, 0, false},
+    {"flush", &w_QTextStream_18, &describe<void>, 0, false},
+    {"seek", &w_QTextStream_19, &describe<bool, long long>, 1, false},
+    {"pos", &w_QTextStream_20, &describe<long long>, 0, false},
+    {"skipWhiteSpace", &w_QTextStream_21, &describe<void>, 0, false},
+    {"readLine", &w_QTextStream_22, &describe<QString>, 0, false},
+    {"readLine", &w_QTextStream_23, &describe<QString, long long>, 1, false},
+    {"readLineInto", &w_QTextStream_24, &describe<bool, QString *>, 1, false},
+    {"readLineInto", &w_QTextStream_25, &describe<bool, QString *, long long>, 2, false},
+    {"readAll", &w_QTextStream_26, &describe<QString>, 0, false},
+    {"read", &w_QTextStream_27, &describe<QString, long long>, 1, false},
+    {"setFieldAlignment", &w_QTextStream_28, &describe<void, QTextStream::FieldAlignment>, 1, false},
+    {"fieldAlignment", &w_QTextStream_29, &describe<QTextStream::FieldAlignment>, 0, false},
+    {"setPadChar", &w_QTextStream_30, &describe<void, QChar>, 1, false},
+    {"padChar", &w_QTextStream_31, &describe<QChar>, 0, false},
+    {"setFieldWidth", &w_QTextStream_32, &describe<void, int>, 1, false},
+    {"fieldWidth", &w_QTextStream_33, &describe<int>, 0, false},
+    {"setNumberFlags", &w_QTextStream_34, &describe<void, QFlags<QTextStream::NumberFlag>>, 1, false},
+    {"numberFlags", &w_QTextStream_35, &describe<QFlags<QTextStream::NumberFlag>>, 0, false},
+    {"setIntegerBase", &w_QTextStream_36, &describe<void, int>, 1, false},
+    {"integerBase", &w_QTextStream_37, &describe<int>, 0, false},
+    {"setRealNumberNotation", &w_QTextStream_38, &describe<void, QTextStream::RealNumberNotation>, 1, false},
+    {"realNumberNotation", &w_QTextStream_39, &describe<QTextStream::RealNumberNotation>, 0, false},
+    {"setRealNumberPrecision", &w_QTextStream_40, &describe<void, int>, 1, false},
+    {"realNumberPrecision", &w_QTextStream_41, &describe<int>, 0, false},
+};
+const Enum::Item QTextStream_e0[] = {
+    {"SmartNotation", int(QTextStream::SmartNotation)},
+    {"FixedNotation", int(QTextStream::FixedNotation)},
+    {"ScientificNotation", int(QTextStream::ScientificNotation)},
+    {nullptr, 0}};
+const Enum::Item QTextStream_e1[] = {
+    {"AlignLeft", int(QTextStream::AlignLeft)},
+    {"AlignRight", int(QTextStream::AlignRight)},
+    {"AlignCenter", int(QTextStream::AlignCenter)},
+    {"AlignAccountingStyle", int(QTextStream::AlignAccountingStyle)},
+    {nullptr, 0}};
+const Enum::Item QTextStream_e2[] = {
+    {"Ok", int(QTextStream::Ok)},
+    {"ReadPastEnd", int(QTextStream::ReadPastEnd)},
+    {"ReadCorruptData", int(QTextStream::ReadCorruptData)},
+    {"WriteFailed", int(QTextStream::WriteFailed)},
+    {nullptr, 0}};
+const Enum::Item QTextStream_e3[] = {
+    {"ShowBase", int(QTextStream::ShowBase)},
+    {"ForcePoint", int(QTextStream::ForcePoint)},
+    {"ForceSign", int(QTextStream::ForceSign)},
+    {"UppercaseBase", int(QTextStream::UppercaseBase)},
+    {"UppercaseDigits", int(QTextStream::UppercaseDigits)},
+    {nullptr, 0}};
+const EnumRow QTextStream_en[] = {
+    {"RealNumberNotation", nullptr, QTextStream_e0, false},
+    {"FieldAlignment", nullptr, QTextStream_e1, false},
+    {"Status", nullptr, QTextStream_e2, false},
+    {"NumberFlag", nullptr, QTextStream_e3, false},
+};
+Tables QTextStream_tables()
+{
+    Tables t;
+    t.superName = "QIODeviceBase";
+    t.destroy = &destroy<QTextStream>;
+    t.constructors = QTextStream_c;
+    t.numConstructors = int(std::size(QTextStream_c));
+    t.methods = QTextStream_m;
+    t.numMethods = int(std::size(QTextStream_m));
+    t.enums = QTextStream_en;
+    t.numEnums = 4;
+    return t;
+}
+const PropertyRow QTextStream_p[] = {
+    {"int", "encoding", "encoding", "setEncoding"},
+    {"bool", "autoDetectUnicode", "autoDetectUnicode", "setAutoDetectUnicode"},
+    {"bool", "generateByteOrderMark", "generateByteOrderMark", "setGenerateByteOrderMark"},
+    {"QLocale", "locale", "locale", "setLocale"},
+    {"QIODevice*", "device", "device", "setDevice"},
+    {"QString*", "string", "string", "setString"},
+    {"int", "status", "status", "setStatus"},
+    {"int", "fieldAlignment", "fieldAlignment", "setFieldAlignment"},
+    {"QChar", "padChar", "padChar", "setPadChar"},
+    {"int", "fieldWidth", "fieldWidth", "setFieldWidth"},
+    {"int", "numberFlags", "numberFlags", "setNumberFlags"},
+    {"int", "integerBase", "integerBase", "setIntegerBase"},
+    {"int", "realNumberNotation", "realNumberNotation", "setRealNumberNotation"},
+    {"int", "realNumberPrecision", "realNumberPrecision", "setRealNumberPrecision"},
+};
+class WexelClass_QTextStream : public BindingClass
+{
+public:
+    WexelClass_QTextStream() : BindingClass("QTextStream", QTextStream_tables()) {}
+};
+class WexelPropertyDelegate_QTextStream : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextStream() : BindingPropertyDelegate("QTextStream", WEXEL_ROWS(QTextStream_p)) {}
+};
+void *w_QTextStreamManipulator_0(void *o, void **a) { (void)o; (void)a; self<QTextStreamManipulator>(o)->exec(native<QTextStream &>(a[0])); return nullptr; }
+const MethodRow QTextStreamManipulator_m[] = {
+    {"exec", &w_QTextStreamManipulator_0, &describe<void, QTextStream &>, 1, false},
+};
+Tables QTextStreamManipulator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextStreamManipulator>;
+    t.methods = QTextStreamManipulator_m;
+    t.numMethods = int(std::size(QTextStreamManipulator_m));
+    return t;
+}
+class WexelClass_QTextStreamManipulator : public BindingClass
+{
+public:
+    WexelClass_QTextStreamManipulator() : BindingClass("QTextStreamManipulator", QTextStreamManipulator_tables()) {}
+};
+void *w_QContiguousCacheData_0(void *o, void **a) { (void)o; (void)a; return give(QContiguousCacheData::allocateData(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QContiguousCacheData_1(void *o, void **a) { (void)o; (void)a; QContiguousCacheData::freeData(native<QContiguousCacheData *>(a[0])); return nullptr; }
+const MethodRow QContiguousCacheData_m[] = {
+    {"allocateData", &w_QContiguousCacheData_0, &describe<QContiguousCacheData *, long long, long long>, 2, true},
+    {"freeData", &w_QContiguousCacheData_1, &describe<void, QContiguousCacheData *>, 1, true},
+};
+Tables QContiguousCacheData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QContiguousCacheData>;
+    t.methods = QContiguousCacheData_m;
+    t.numMethods = int(std::size(QContiguousCacheData_m));
+    return t;
+}
+class WexelClass_QContiguousCacheData : public BindingClass
+{
+public:
+    WexelClass_QContiguousCacheData() : BindingClass("QContiguousCacheData", QContiguousCacheData_tables()) {}
+};
+void *w_QSharedData_0(void *o, void **a) { (void)o; (void)a; return new QSharedData(); }
+void *w_QSharedData_1(void *o, void **a) { (void)o; (void)a; return new QSharedData(native<const QSharedData &>(a[0])); }
+const ConstructorRow QSharedData_c[] = {
+    {&w_QSharedData_0, &describe<void>, 0},
+    {&w_QSharedData_1, &describe<void, const QSharedData &>, 1},
+};
+Tables QSharedData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QSharedData>;
+    t.constructors = QSharedData_c;
+    t.numConstructors = int(std::size(QSharedData_c));
+    return t;
+}
+class WexelClass_QSharedData : public BindingClass
+{
+public:
+    WexelClass_QSharedData() : BindingClass("QSharedData", QSharedData_tables()) {}
+};
+void *w_QAdoptSharedDataTag_0(void *o, void **a) { (void)o; (void)a; return new QAdoptSharedDataTag(); }
+const ConstructorRow QAdoptSharedDataTag_c[] = {
+    {&w_QAdoptSharedDataTag_0, &describe<void>, 0},
+};
+Tables QAdoptSharedDataTag_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAdoptSharedDataTag>;
+    t.constructors = QAdoptSharedDataTag_c;
+    t.numConstructors = int(std::size(QAdoptSharedDataTag_c));
+    return t;
+}
+class WexelClass_QAdoptSharedDataTag : public BindingClass
+{
+public:
+    WexelClass_QAdoptSharedDataTag() : BindingClass("QAdoptSharedDataTag", QAdoptSharedDataTag_tables()) {}
+};
+void *w_QVLABaseBase_0(void *o, void **a) { (void)o; (void)a; return give(self<QVLABaseBase>(o)->capacity()); }
+void *w_QVLABaseBase_1(void *o, void **a) { (void)o; (void)a; return give(self<QVLABaseBase>(o)->size()); }
+void *w_QVLABaseBase_2(void *o, void **a) { (void)o; (void)a; return give(self<QVLABaseBase>(o)->empty()); }
+const MethodRow QVLABaseBase_m[] = {
+    {"capacity", &w_QVLABaseBase_0, &describe<long long>, 0, false},
+    {"size", &w_QVLABaseBase_1, &describe<long long>, 0, false},
+    {"empty", &w_QVLABaseBase_2, &describe<bool>, 0, false},
+};
+Tables QVLABaseBase_tables()
+{
+    Tables t;
+    t.methods = QVLABaseBase_m;
+    t.numMethods = int(std::size(QVLABaseBase_m));
+    return t;
+}
+class WexelClass_QVLABaseBase : public BindingClass
+{
+public:
+    WexelClass_QVLABaseBase() : BindingClass("QVLABaseBase", QVLABaseBase_tables()) {}
+};
+void *w_QDebug_0(void *o, void **a) { (void)o; (void)a; self<QDebug>(o)->swap(native<QDebug &>(a[0])); return nullptr; }
+void *w_QDebug_1(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->resetFormat()); }
+void *w_QDebug_2(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->space()); }
+void *w_QDebug_3(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->nospace()); }
+void *w_QDebug_4(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeSpace()); }
+void *w_QDebug_5(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->verbosity(native<int>(a[0]))); }
+void *w_QDebug_6(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->verbosity()); }
+void *w_QDebug_7(void *o, void **a) { (void)o; (void)a; self<QDebug>(o)->setVerbosity(native<int>(a[0])); return nullptr; }
+void *w_QDebug_8(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->autoInsertSpaces()); }
+void *w_QDebug_9(void *o, void **a) { (void)o; (void)a; self<QDebug>(o)->setAutoInsertSpaces(native<bool>(a[0])); return nullptr; }
+void *w_QDebug_10(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->quote()); }
+void *w_QDebug_11(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->noquote()); }
+void *w_QDebug_12(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote()); }
+void *w_QDebug_13(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote(native<char>(a[0]))); }
+void *w_QDebug_14(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QIODevice *>(a[0])); }
+void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QString *>(a[0])); }
+void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QtMsgType>(a[0])); }
+void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
+void *w_QDebug_18(void *o, void **a) { (void)o; (void)a; return new QDebug(QDebug(native<QDebug>(a[0]))); }
+const ConstructorRow QDebug_c[] = {
+    {&w_QDebug_14, &describe<void, QIODevice *>, 1},
+    {&w_QDebug_15, &describe<void, QString *>, 1},
+    {&w_QDebug_16, &describe<void, QtMsgType>, 1},
+    {&w_QDebug_17, &describe<void, const QDebug &>, 1},
+    {&w_QDebug_18, &describe<void, QDebug>, 1},
+};
+const MethodRow QDebug_m[] = {
+    {"swap", &w_QDebug_0, &describe<void, QDebug &>, 1, false},
+    {"resetFormat", &w_QDebug_1, &describe<QDebug &>, 0, false},
+    {"space", &w_QDebug_2, &describe<QDebug &>, 0, false},
+    {"nospace", &w_QDebug_3, &describe<QDebug &>, 0, false},
+    {"maybeSpace", &w_QDebug_4, &describe<QDebug &>, 0, false},
+    {"verbosity", &w_QDebug_5, &describe<QDebug &, int>, 1, false},
+    {"verbosity", &w_QDebug_6, &describe<int>, 0, false},
+    {"setVerbosity", &w_QDebug_7, &describe<void, int>, 1, false},
+    {"autoInsertSpaces", &w_QDebug_8, &describe<bool>, 0, false},
+    {"setAutoInsertSpaces", &w_QDebug_9, &describe<void, bool>, 1, false},
+    {"quote", &w_QDebug_10, &describe<QDebug &>, 0, false},
+    {"noquote", &w_QDebug_11, &describe<QDebug &>, 0, false},
+    {"maybeQuote", &w_QDebug_12, &describe<QDebug &>, 0, false},
+    {"maybeQuote", &w_QDebug_13, &describe<QDebug &, char>, 1, false},
+};
+const Enum::Item QDebug_e0[] = {
+    {"MinimumVerbosity", int(QDebug::MinimumVerbosity)},
+    {"DefaultVerbosity", int(QDebug::DefaultVerbosity)},
+    {"MaximumVerbosity", int(QDebug::MaximumVerbosity)},
+    {nullptr, 0}};
+const EnumRow QDebug_en[] = {
+    {"VerbosityLevel", nullptr, QDebug_e0, false},
+};
+Tables QDebug_tables()
+{
+    Tables t;
+    t.superName = "QIODeviceBase";
+    t.destroy = &destroy<QDebug>;
+    t.constructors = QDebug_c;
+    t.numConstructors = int(std::size(QDebug_c));
+    t.methods = QDebug_m;
+    t.numMethods = int(std::size(QDebug_m));
+    t.enums = QDebug_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QDebug_p[] = {
+    {"int", "verbosity", "verbosity", "setVerbosity"},
+    {"bool", "autoInsertSpaces", "autoInsertSpaces", "setAutoInsertSpaces"},
+};
+class WexelClass_QDebug : public BindingClass
+{
+public:
+    WexelClass_QDebug() : BindingClass("QDebug", QDebug_tables()) {}
+};
+class WexelPropertyDelegate_QDebug : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QDebug() : BindingPropertyDelegate("QDebug", WEXEL_ROWS(QDebug_p)) {}
+};
+void *w_QDebugStateSaver_0(void *o, void **a) { (void)o; (void)a; return new QDebugStateSaver(native<QDebug &>(a[0])); }
+const ConstructorRow QDebugStateSaver_c[] = {
+    {&w_QDebugStateSaver_0, &describe<void, QDebug &>, 1},
+};
+Tables QDebugStateSaver_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDebugStateSaver>;
+    t.constructors = QDebugStateSaver_c;
+    t.numConstructors = int(std::size(QDebugStateSaver_c));
+    return t;
+}
+class WexelClass_QDebugStateSaver : public BindingClass
+{
+public:
+    WexelClass_QDebugStateSaver() : BindingClass("QDebugStateSaver", QDebugStateSaver_tables()) {}
+};
+void *w_QNoDebug_0(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->space()); }
+void *w_QNoDebug_1(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->nospace()); }
+void *w_QNoDebug_2(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->maybeSpace()); }
+void *w_QNoDebug_3(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->quote()); }
+void *w_QNoDebug_4(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->noquote()); }
+void *w_QNoDebug_5(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->maybeQuote()); }
+void *w_QNoDebug_6(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->maybeQuote(native<const char>(a[0]))); }
+void *w_QNoDebug_7(void *o, void **a) { (void)o; (void)a; return give(self<QNoDebug>(o)->verbosity(native<int>(a[0]))); }
+const MethodRow QNoDebug_m[] = {
+    {"space", &w_QNoDebug_0, &describe<QNoDebug &>, 0, false},
+    {"nospace", &w_QNoDebug_1, &describe<QNoDebug &>, 0, false},
+    {"maybeSpace", &w_QNoDebug_2, &describe<QNoDebug &>, 0, false},
+    {"quote", &w_QNoDebug_3, &describe<QNoDebug &>, 0, false},
+    {"noquote", &w_QNoDebug_4, &describe<QNoDebug &>, 0, false},
+    {"maybeQuote", &w_QNoDebug_5, &describe<QNoDebug &>, 0, false},
+    {"maybeQuote", &w_QNoDebug_6, &describe<QNoDebug &, const char>, 1, false},
+    {"verbosity", &w_QNoDebug_7, &describe<QNoDebug &, int>, 1, false},
+};
+Tables QNoDebug_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QNoDebug>;
+    t.methods = QNoDebug_m;
+    t.numMethods = int(std::size(QNoDebug_m));
+    return t;
+}
+class WexelClass_QNoDebug : public BindingClass
+{
+public:
+    WexelClass_QNoDebug() : BindingClass("QNoDebug", QNoDebug_tables()) {}
+};
+void *w_QVariant_0(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->swap(native<QVariant &>(a[0])); return nullptr; }
+void *w_QVariant_1(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->userType()); }
+void *w_QVariant_2(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->typeId()); }
+void *w_QVariant_3(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->typeName()); }
+void *w_QVariant_4(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->metaType()); }
+void *w_QVariant_5(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->canConvert(native<QMetaType>(a[0]))); }
+void *w_QVariant_6(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->convert(native<QMetaType>(a[0]))); }
+void *w_QVariant_7(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->canView(native<QMetaType>(a[0]))); }
+void *w_QVariant_8(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isValid()); }
+void *w_QVariant_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isNull()); }
+void *w_QVariant_10(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->clear(); return nullptr; }
+void *w_QVariant_11(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->detach(); return nullptr; }
+void *w_QVariant_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->isDetached()); }
+void *w_QVariant_13(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toInt()); }
+void *w_QVariant_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toInt(&out0)); }
+void *w_QVariant_15(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUInt()); }
+void *w_QVariant_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toUInt(&out0)); }
+void *w_QVariant_17(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLongLong()); }
+void *w_QVariant_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toLongLong(&out0)); }
+void *w_QVariant_19(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toULongLong()); }
+void *w_QVariant_20(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toULongLong(&out0)); }
+void *w_QVariant_21(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBool()); }
+void *w_QVariant_22(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDouble()); }
+void *w_QVariant_23(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toDouble(&out0)); }
+void *w_QVariant_24(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toFloat()); }
+void *w_QVariant_25(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toFloat(&out0)); }
+void *w_QVariant_26(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toReal()); }
+void *w_QVariant_27(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QVariant>(o)->toReal(&out0)); }
+void *w_QVariant_28(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toByteArray()); }
+void *w_QVariant_29(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toBitArray()); }
+void *w_QVariant_30(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toString()); }
+void *w_QVariant_31(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toStringList()); }
+void *w_QVariant_32(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toChar()); }
+void *w_QVariant_33(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDate()); }
+void *w_QVariant_34(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toTime()); }
+void *w_QVariant_35(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toDateTime()); }
+void *w_QVariant_36(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toList()); }
+void *w_QVariant_37(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toMap()); }
+void *w_QVariant_38(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPoint()); }
+void *w_QVariant_39(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPointF()); }
+void *w_QVariant_40(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRect()); }
+void *w_QVariant_41(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSize()); }
+void *w_QVariant_42(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toSizeF()); }
+void *w_QVariant_43(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLine()); }
+void *w_QVariant_44(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLineF()); }
+void *w_QVariant_45(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRectF()); }
+void *w_QVariant_46(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toLocale()); }
+void *w_QVariant_47(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toRegularExpression()); }
+void *w_QVariant_48(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toEasingCurve()); }
+void *w_QVariant_49(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUuid()); }
+void *w_QVariant_50(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toUrl()); }
+void *w_QVariant_51(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonValue()); }
+void *w_QVariant_52(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonObject()); }
+void *w_QVariant_53(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonArray()); }
+void *w_QVariant_54(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toJsonDocument()); }
+void *w_QVariant_55(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toModelIndex()); }
+void *w_QVariant_56(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->toPersistentModelIndex()); }
+void *w_QVariant_57(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->load(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QVariant_58(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->save(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QVariant_59(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->data()); }
+void *w_QVariant_60(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->constData()); }
+void *w_QVariant_61(void *o, void **a) { (void)o; (void)a; return give(self<QVariant>(o)->data()); }
+void *w_QVariant_62(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->setValue(QVariant(native<QVariant>(a[0]))); return nullptr; }
+void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
+void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0])); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0]), native<const void *>(a[1])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
+void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
+void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
+void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
+void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
+void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
+void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_107(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
+const ConstructorRow QVariant_c[] = {
+    {&w_QVariant_65, &describe<void>, 0},
+    {&w_QVariant_66, &describe<void, QMetaType>, 1},
+    {&w_QVariant_67, &describe<void, QMetaType, const void *>, 2},
+    {&w_QVariant_68, &describe<void, const QVariant &>, 1},
+    {&w_QVariant_69, &describe<void, int>, 1},
+    {&w_QVariant_70, &describe<void, unsigned int>, 1},
+    {&w_QVariant_71, &describe<void, long long>, 1},
+    {&w_QVariant_72, &describe<void, unsigned long long>, 1},
+    {&w_QVariant_73, &describe<void, bool>, 1},
+    {&w_QVariant_74, &describe<void, double>, 1},
+    {&w_QVariant_75, &describe<void, float>, 1},
+    {&w_QVariant_76, &describe<void, const char *>, 1},
+    {&w_QVariant_77, &describe<void, const QByteArray &>, 1},
+    {&w_QVariant_78, &describe<void, const QBitArray &>, 1},
+    {&w_QVariant_79, &describe<void, const QString &>, 1},
+    {&w_QVariant_80, &describe<void, QLatin1String>, 1},
+    {&w_QVariant_81, &describe<void, const QList<QString> &>, 1},
+    {&w_QVariant_82, &describe<void, QChar>, 1},
+    {&w_QVariant_83, &describe<void, QDate>, 1},
+    {&w_QVariant_84, &describe<void, QTime>, 1},
+    {&w_QVariant_85, &describe<void, const QDateTime &>, 1},
+    {&w_QVariant_86, &describe<void, const QList<QVariant> &>, 1},
+    {&w_QVariant_87, &describe<void, const QMap<QString, QVariant> &>, 1},
+    {&w_QVariant_88, &describe<void, const QSize &>, 1},
+    {&w_QVariant_89, &describe<void, const QSizeF &>, 1},
+    {&w_QVariant_90, &describe<void, const QPoint &>, 1},
+    {&w_QVariant_91, &describe<void, const QPointF &>, 1},
+    {&w_QVariant_92, &describe<void, const QLine &>, 1},
+    {&w_QVariant_93, &describe<void, const QLineF &>, 1},
+    {&w_QVariant_94, &describe<void, const QRect &>, 1},
+    {&w_QVariant_95, &describe<void, const QRectF &>, 1},
+    {&w_QVariant_96, &describe<void, const QLocale &>, 1},
+    {&w_QVariant_97, &describe<void, const QRegularExpression &>, 1},
+    {&w_QVariant_98, &describe<void, const QEasingCurve &>, 1},
+    {&w_QVariant_99, &describe<void, const QUuid &>, 1},
+    {&w_QVariant_100, &describe<void, const QUrl &>, 1},
+    {&w_QVariant_101, &describe<void, const QJsonValue &>, 1},
+    {&w_QVariant_102, &describe<void, const QJsonObject &>, 1},
+    {&w_QVariant_103, &describe<void, const QJsonArray &>, 1},
+    {&w_QVariant_104, &describe<void, const QJsonDocument &>, 1},
+    {&w_QVariant_105, &describe<void, const QModelIndex &>, 1},
+    {&w_QVariant_106, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_107, &describe<void, QVariant>, 1},
+};
+const MethodRow QVariant_m[] = {
+    {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
+    {"userType", &w_QVariant_1, &describe<int>, 0, false},
+    {"typeId", &w_QVariant_2, &describe<int>, 0, false},
+    {"typeName", &w_QVariant_3, &describe<const char *>, 0, false},
+    {"metaType", &w_QVariant_4, &describe<QMetaType>, 0, false},
+    {"canConvert", &w_QVariant_5, &describe<bool, QMetaType>, 1, false},
+    {"convert", &w_QVariant_6, &describe<bool, QMetaType>, 1, false},
+    {"canView", &w_QVariant_7, &describe<bool, QMetaType>, 1, false},
+    {"isValid", &w_QVariant_8, &describe<bool>, 0, false},
+    {"isNull", &w_QVariant_9, &describe<bool>, 0, false},
+    {"clear", &w_QVariant_10, &describe<void>, 0, false},
+    {"detach", &w_QVariant_11, &describe<void>, 0, false},
+    {"isDetached", &w_QVariant_12, &describe<bool>, 0, false},
+    {"toInt", &w_QVariant_13, &describe<int>, 0, false},
+    {"toInt", &w_QVariant_14, &describe<int>, 0, false},
+    {"toUInt", &w_QVariant_15, &describe<unsigned int>, 0, false},
+    {"toUInt", &w_QVariant_16, &describe<unsigned int>, 0, false},
+    {"toLongLong", &w_QVariant_17, &describe<long long>, 0, false},
+    {"toLongLong", &w_QVariant_18, &describe<long long>, 0, false},
+    {"toULongLong", &w_QVariant_19, &describe<unsigned long long>, 0, false},
+    {"toULongLong", &w_QVariant_20, &describe<unsigned long long>, 0, false},
+    {"toBool", &w_QVariant_21, &describe<bool>, 0, false},
+    {"toDouble", &w_QVariant_22, &describe<double>, 0, false},
+    {"toDouble", &w_QVariant_23, &describe<double>, 0, false},
+    {"toFloat", &w_QVariant_24, &describe<float>, 0, false},
+    {"toFloat", &w_QVariant_25, &describe<float>, 0, false},
+    {"toReal", &w_QVariant_26, &describe<double>, 0, false},
+    {"toReal", &w_QVariant_27, &describe<double>, 0, false},
+    {"toByteArray", &w_QVariant_28, &describe<QByteArray>, 0, false},
+    {"toBitArray", &w_QVariant_29, &describe<QBitArray>, 0, false},
+    {"toString", &w_QVariant_30, &describe<QString>, 0, false},
+    {"toStringList", &w_QVariant_31, &describe<QList<QString>>, 0, false},
+    {"toChar", &w_QVariant_32, &describe<QChar>, 0, false},
+    {"toDate", &w_QVariant_33, &describe<QDate>, 0, false},
+    {"toTime", &w_QVariant_34, &describe<QTime>, 0, false},
+    {"toDateTime", &w_QVariant_35, &describe<QDateTime>, 0, false},
+    {"toList", &w_QVariant_36, &describe<QList<QVariant>>, 0, false},
+    {"toMap", &w_QVariant_37, &describe<QMap<QString, QVariant>>, 0, false},
+    {"toPoint", &w_QVariant_38, &describe<QPoint>, 0, false},
+    {"toPointF", &w_QVariant_39, &describe<QPointF>, 0, false},
+    {"toRect", &w_QVariant_40, &describe<QRect>, 0, false},
+    {"toSize", &w_QVariant_41, &describe<QSize>, 0, false},
+    {"toSizeF", &w_QVariant_42, &describe<QSizeF>, 0, false},
+    {"toLine", &w_QVariant_43, &describe<QLine>, 0, false},
+    {"toLineF", &w_QVariant_44, &describe<QLineF>, 0, false},
+    {"toRectF", &w_QVariant_45, &describe<QRectF>, 0, false},
+    {"toLocale", &w_QVariant_46, &describe<QLocale>, 0, false},
+    {"toRegularExpression", &w_QVariant_47, &describe<QRegularExpression>, 0, false},
+    {"toEasingCurve", &w_QVariant_48, &describe<QEasingCurve>, 0, false},
+    {"toUuid", &w_QVariant_49, &describe<QUuid>, 0, false},
+    {"toUrl", &w_QVariant_50, &describe<QUrl>, 0, false},
+    {"toJsonValue", &w_QVariant_51, &describe<QJsonValue>, 0, false},
+    {"toJsonObject", &w_QVariant_52, &describe<QJsonObject>, 0, false},
+    {"toJsonArray", &w_QVariant_53, &describe<QJsonArray>, 0, false},
+    {"toJsonDocument", &w_QVariant_54, &describe<QJsonDocument>, 0, false},
+    {"toModelIndex", &w_QVariant_55, &describe<QModelIndex>, 0, false},
+    {"toPersistentModelIndex", &w_QVariant_56, &describe<QPersistentModelIndex>, 0, false},
+    {"load", &w_QVariant_57, &describe<void, QDataStream &>, 1, false},
+    {"save", &w_QVariant_58, &describe<void, QDataStream &>, 1, false},
+    {"data", &w_QVariant_59, &describe<void *>, 0, false},
+    {"constData", &w_QVariant_60, &describe<const void *>, 0, false},
+    {"data", &w_QVariant_61, &describe<const void *>, 0, false},
+    {"setValue", &w_QVariant_62, &describe<void, const QVariant &>, 1, false},
+    {"setValue", &w_QVariant_63, &describe<void, QVariant>, 1, false},
+    {"compare", &w_QVariant_64, &describe<QPartialOrdering, const QVariant &, const QVariant &>, 2, true},
+};
+Tables QVariant_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QVariant>;
+    t.equal = &equal<QVariant>;
+    t.constructors = QVariant_c;
+    t.numConstructors = int(std::size(QVariant_c));
+    t.methods = QVariant_m;
+    t.numMethods = int(std::size(QVariant_m));
+    return t;
+}
+class WexelClass_QVariant : public BindingClass
+{
+public:
+    WexelClass_QVariant() : BindingClass("QVariant", QVariant_tables()) {}
+};
+void *w_QVariantConstPointer_0(void *o, void **a) { (void)o; (void)a; return new QVariantConstPointer(native<QVariant>(a[0])); }
+const ConstructorRow QVariantConstPointer_c[] = {
+    {&w_QVariantConstPointer_0, &describe<void, QVariant>, 1},
+};
+Tables QVariantConstPointer_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QVariantConstPointer>;
+    t.constructors = QVariantConstPointer_c;
+    t.numConstructors = int(std::size(QVariantConstPointer_c));
+    return t;
+}
+class WexelClass_QVariantConstPointer : public BindingClass
+{
+public:
+    WexelClass_QVariantConstPointer() : BindingClass("QVariantConstPointer", QVariantConstPointer_tables()) {}
+};
+void *w_QModelRoleData_0(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->role()); }
+void *w_QModelRoleData_1(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
+void *w_QModelRoleData_2(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleData>(o)->data()); }
+void *w_QModelRoleData_3(void *o, void **a) { (void)o; (void)a; self<QModelRoleData>(o)->clearData(); return nullptr; }
+void *w_QModelRoleData_4(void *o, void **a) { (void)o; (void)a; return new QModelRoleData(native<int>(a[0])); }
+const ConstructorRow QModelRoleData_c[] = {
+    {&w_QModelRoleData_4, &describe<void, int>, 1},
+};
+const MethodRow QModelRoleData_m[] = {
+    {"role", &w_QModelRoleData_0, &describe<int>, 0, false},
+    {"data", &w_QModelRoleData_1, &describe<QVariant &>, 0, false},
+    {"data", &w_QModelRoleData_2, &describe<const QVariant &>, 0, false},
+    {"clearData", &w_QModelRoleData_3, &describe<void>, 0, false},
+};
+Tables QModelRoleData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QModelRoleData>;
+    t.constructors = QModelRoleData_c;
+    t.numConstructors = int(std::size(QModelRoleData_c));
+    t.methods = QModelRoleData_m;
+    t.numMethods = int(std::size(QModelRoleData_m));
+    return t;
+}
+class WexelClass_QModelRoleData : public BindingClass
+{
+public:
+    WexelClass_QModelRoleData() : BindingClass("QModelRoleData", QModelRoleData_tables()) {}
+};
+void *w_QModelRoleDataSpan_0(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->size()); }
+void *w_QModelRoleDataSpan_1(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->length()); }
+void *w_QModelRoleDataSpan_2(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->data()); }
+void *w_QModelRoleDataSpan_3(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->begin()); }
+void *w_QModelRoleDataSpan_4(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->end()); }
+void *w_QModelRoleDataSpan_5(void *o, void **a) { (void)o; (void)a; return give(self<QModelRoleDataSpan>(o)->dataForRole(native<int>(a[0]))); }
+void *w_QModelRoleDataSpan_6(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(); }
+void *w_QModelRoleDataSpan_7(void *o, void **a) { (void)o; (void)a; return new QModelRoleDataSpan(native<QModelRoleData &>(a[0])); }
+const ConstructorRow QModelRoleDataSpan_c[] = {
+    {&w_QModelRoleDataSpan_6, &describe<void>, 0},
+    {&w_QModelRoleDataSpan_7, &describe<void, QModelRoleData &>, 1},
+};
+const MethodRow QModelRoleDataSpan_m[] = {
+    {"size", &w_QModelRoleDataSpan_0, &describe<long long>, 0, false},
+    {"length", &w_QModelRoleDataSpan_1, &describe<long long>, 0, false},
+    {"data", &w_QModelRoleDataSpan_2, &describe<QModelRoleData *>, 0, false},
+    {"begin", &w_QModelRoleDataSpan_3, &describe<QModelRoleData *>, 0, false},
+    {"end", &w_QModelRoleDataSpan_4, &describe<QModelRoleData *>, 0, false},
+    {"dataForRole", &w_QModelRoleDataSpan_5, &describe<QVariant *, int>, 1, false},
+};
+Tables QModelRoleDataSpan_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QModelRoleDataSpan>;
+    t.constructors = QModelRoleDataSpan_c;
+    t.numConstructors = int(std::size(QModelRoleDataSpan_c));
+    t.methods = QModelRoleDataSpan_m;
+    t.numMethods = int(std::size(QModelRoleDataSpan_m));
+    return t;
+}
+class WexelClass_QModelRoleDataSpan : public BindingClass
+{
+public:
+    WexelClass_QModelRoleDataSpan() : BindingClass("QModelRoleDataSpan", QModelRoleDataSpan_tables()) {}
+};
+void *w_QModelIndex_0(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).row()); }
+void *w_QModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).column()); }
+void *w_QModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalId()); }
+void *w_QModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).internalPointer()); }
+void *w_QModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).constInternalPointer()); }
+void *w_QModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).parent()); }
+void *w_QModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).sibling(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtColumn(native<int>(a[0]))); }
+void *w_QModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).siblingAtRow(native<int>(a[0]))); }
+void *w_QModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data()); }
+void *w_QModelIndex_10(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).data(native<int>(a[0]))); }
+void *w_QModelIndex_11(void *o, void **a) { (void)o; (void)a; QModelIndex(*self<QPersistentModelIndex>(o)).multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
+void *w_QModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).flags()); }
+void *w_QModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).model()); }
+void *w_QModelIndex_14(void *o, void **a) { (void)o; (void)a; return give(QModelIndex(*self<QPersistentModelIndex>(o)).isValid()); }
+void *w_QModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QModelIndex()); }
+const ConstructorRow QModelIndex_c[] = {
+    {&w_QModelIndex_15, &describe<void>, 0},
+};
+const MethodRow QModelIndex_m[] = {
+    {"row", &w_QModelIndex_0, &describe<int>, 0, false},
+    {"column", &w_QModelIndex_1, &describe<int>, 0, false},
+    {"internalId", &w_QModelIndex_2, &describe<unsigned long long>, 0, false},
+    {"internalPointer", &w_QModelIndex_3, &describe<void *>, 0, false},
+    {"constInternalPointer", &w_QModelIndex_4, &describe<const void *>, 0, false},
+    {"parent", &w_QModelIndex_5, &describe<QModelIndex>, 0, false},
+    {"sibling", &w_QModelIndex_6, &describe<QModelIndex, int, int>, 2, false},
+    {"siblingAtColumn", &w_QModelIndex_7, &describe<QModelIndex, int>, 1, false},
+    {"siblingAtRow", &w_QModelIndex_8, &describe<QModelIndex, int>, 1, false},
+    {"data", &w_QModelIndex_9, &describe<QVariant>, 0, false},
+    {"data", &w_QModelIndex_10, &describe<QVariant, int>, 1, false},
+    {"multiData", &w_QModelIndex_11, &describe<void, QModelRoleDataSpan>, 1, false},
+    {"flags", &w_QModelIndex_12, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"model", &w_QModelIndex_13, &describe<const QAbstractItemModel *>, 0, false},
+    {"isValid", &w_QModelIndex_14, &describe<bool>, 0, false},
+};
+Tables QModelIndex_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPersistentModelIndex>;
+    t.equal = &equal<QPersistentModelIndex>;
+    t.constructors = QModelIndex_c;
+    t.numConstructors = int(std::size(QModelIndex_c));
+    t.methods = QModelIndex_m;
+    t.numMethods = int(std::size(QModelIndex_m));
+    return t;
+}
+class WexelClass_QModelIndex : public BindingClass
+{
+public:
+    WexelClass_QModelIndex() : BindingClass("QModelIndex", QModelIndex_tables()) {}
+};
+void *w_QPersistentModelIndex_0(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->swap(native<QPersistentModelIndex &>(a[0])); return nullptr; }
+void *w_QPersistentModelIndex_1(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->row()); }
+void *w_QPersistentModelIndex_2(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->column()); }
+void *w_QPersistentModelIndex_3(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalPointer()); }
+void *w_QPersistentModelIndex_4(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->constInternalPointer()); }
+void *w_QPersistentModelIndex_5(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->internalId()); }
+void *w_QPersistentModelIndex_6(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->parent()); }
+void *w_QPersistentModelIndex_7(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->sibling(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QPersistentModelIndex_8(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data()); }
+void *w_QPersistentModelIndex_9(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->data(native<int>(a[0]))); }
+void *w_QPersistentModelIndex_10(void *o, void **a) { (void)o; (void)a; self<QPersistentModelIndex>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
+void *w_QPersistentModelIndex_11(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->flags()); }
+void *w_QPersistentModelIndex_12(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->model()); }
+void *w_QPersistentModelIndex_13(void *o, void **a) { (void)o; (void)a; return give(self<QPersistentModelIndex>(o)->isValid()); }
+void *w_QPersistentModelIndex_14(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(); }
+void *w_QPersistentModelIndex_15(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_16(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QPersistentModelIndex_17(void *o, void **a) { (void)o; (void)a; return new QPersistentModelIndex(QPersistentModelIndex(native<QPersistentModelIndex>(a[0]))); }
+const ConstructorRow QPersistentModelIndex_c[] = {
+    {&w_QPersistentModelIndex_14, &describe<void>, 0},
+    {&w_QPersistentModelIndex_15, &describe<void, const QModelIndex &>, 1},
+    {&w_QPersistentModelIndex_16, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QPersistentModelIndex_17, &describe<void, QPersistentModelIndex>, 1},
+};
+const MethodRow QPersistentModelIndex_m[] = {
+    {"swap", &w_QPersistentModelIndex_0, &describe<void, QPersistentModelIndex &>, 1, false},
+    {"row", &w_QPersistentModelIndex_1, &describe<int>, 0, false},
+    {"column", &w_QPersistentModelIndex_2, &describe<int>, 0, false},
+    {"internalPointer", &w_QPersistentModelIndex_3, &describe<void *>, 0, false},
+    {"constInternalPointer", &w_QPersistentModelIndex_4, &describe<const void *>, 0, false},
+    {"internalId", &w_QPersistentModelIndex_5, &describe<unsigned long long>, 0, false},
+    {"parent", &w_QPersistentModelIndex_6, &describe<QModelIndex>, 0, false},
+    {"sibling", &w_QPersistentModelIndex_7, &describe<QModelIndex, int, int>, 2, false},
+    {"data", &w_QPersistentModelIndex_8, &describe<QVariant>, 0, false},
+    {"data", &w_QPersistentModelIndex_9, &describe<QVariant, int>, 1, false},
+    {"multiData", &w_QPersistentModelIndex_10, &describe<void, QModelRoleDataSpan>, 1, false},
+    {"flags", &w_QPersistentModelIndex_11, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"model", &w_QPersistentModelIndex_12, &describe<const QAbstractItemModel *>, 0, false},
+    {"isValid", &w_QPersistentModelIndex_13, &describe<bool>, 0, false},
+};
+Tables QPersistentModelIndex_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPersistentModelIndex>;
+    t.equal = &equal<QPersistentModelIndex>;
+    t.constructors = QPersistentModelIndex_c;
+    t.numConstructors = int(std::size(QPersistentModelIndex_c));
+    t.methods = QPersistentModelIndex_m;
+    t.numMethods = int(std::size(QPersistentModelIndex_m));
+    return t;
+}
+class WexelClass_QPersistentModelIndex : public BindingClass
+{
+public:
+    WexelClass_QPersistentModelIndex() : BindingClass("QPersistentModelIndex", QPersistentModelIndex_tables()) {}
+};
+void *w_QAbstractItemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->metaObject()); }
+void *w_QAbstractItemModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractItemModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasIndex(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount()); }
+void *w_QAbstractItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount()); }
+void *w_QAbstractItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren()); }
+void *w_QAbstractItemModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QAbstractItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QAbstractItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeTypes()); }
+void *w_QAbstractItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDropActions()); }
+void *w_QAbstractItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->supportedDragActions()); }
+void *w_QAbstractItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QAbstractItemModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QAbstractItemModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]))); }
+void *w_QAbstractItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]))); }
+void *w_QAbstractItemModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]))); }
+void *w_QAbstractItemModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]))); }
+void *w_QAbstractItemModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->removeColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QAbstractItemModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveRow(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->moveColumn(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_50(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_53(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_54(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QAbstractItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractItemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->checkIndex(native<const QModelIndex &>(a[0]), native<QFlags<QAbstractItemModel::CheckIndexOption>>(a[1]))); }
+void *w_QAbstractItemModel_62(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_63(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_64(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->dataChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1]), native<const QList<int> &>(a[2])); return nullptr; }
+void *w_QAbstractItemModel_65(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QAbstractItemModel_66(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(); return nullptr; }
+void *w_QAbstractItemModel_67(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_68(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_69(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(); return nullptr; }
+void *w_QAbstractItemModel_70(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0])); return nullptr; }
+void *w_QAbstractItemModel_71(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->layoutAboutToBeChanged(native<const QList<QPersistentModelIndex> &>(a[0]), native<QAbstractItemModel::LayoutChangeHint>(a[1])); return nullptr; }
+void *w_QAbstractItemModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemModel>(o)->submit()); }
+void *w_QAbstractItemModel_73(void *o, void **a) { (void)o; (void)a; self<QAbstractItemModel>(o)->revert(); return nullptr; }
+const MethodRow QAbstractItemModel_m[] = {
+    {"metaObject", &w_QAbstractItemModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractItemModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractItemModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"hasIndex", &w_QAbstractItemModel_3, &describe<bool, int, int>, 2, false},
+    {"hasIndex", &w_QAbstractItemModel_4, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"index", &w_QAbstractItemModel_5, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QAbstractItemModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QAbstractItemModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"sibling", &w_QAbstractItemModel_8, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"rowCount", &w_QAbstractItemModel_9, &describe<int>, 0, false},
+    {"rowCount", &w_QAbstractItemModel_10, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QAbstractItemModel_11, &describe<int>, 0, false},
+    {"columnCount", &w_QAbstractItemModel_12, &describe<int, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QAbstractItemModel_13, &describe<bool>, 0, false},
+    {"hasChildren", &w_QAbstractItemModel_14, &describe<bool, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractItemModel_15, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractItemModel_16, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QAbstractItemModel_17, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QAbstractItemModel_18, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"headerData", &w_QAbstractItemModel_19, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QAbstractItemModel_20, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QAbstractItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QAbstractItemModel_22, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"clearItemData", &w_QAbstractItemModel_23, &describe<bool, const QModelIndex &>, 1, false},
+    {"mimeTypes", &w_QAbstractItemModel_24, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QAbstractItemModel_25, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractItemModel_26, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractItemModel_27, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"supportedDropActions", &w_QAbstractItemModel_28, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDragActions", &w_QAbstractItemModel_29, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"insertRows", &w_QAbstractItemModel_30, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QAbstractItemModel_31, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QAbstractItemModel_32, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QAbstractItemModel_33, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QAbstractItemModel_34, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QAbstractItemModel_35, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QAbstractItemModel_36, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QAbstractItemModel_37, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QAbstractItemModel_38, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"moveColumns", &w_QAbstractItemModel_39, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"insertRow", &w_QAbstractItemModel_40, &describe<bool, int>, 1, false},
+    {"insertRow", &w_QAbstractItemModel_41, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"insertColumn", &w_QAbstractItemModel_42, &describe<bool, int>, 1, false},
+    {"insertColumn", &w_QAbstractItemModel_43, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"removeRow", &w_QAbstractItemModel_44, &describe<bool, int>, 1, false},
+    {"removeRow", &w_QAbstractItemModel_45, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"removeColumn", &w_QAbstractItemModel_46, &describe<bool, int>, 1, false},
+    {"removeColumn", &w_QAbstractItemModel_47, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"moveRow", &w_QAbstractItemModel_48, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
+    {"moveColumn", &w_QAbstractItemModel_49, &describe<bool, const QModelIndex &, int, const QModelIndex &, int>, 4, false},
+    {"fetchMore", &w_QAbstractItemModel_50, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractItemModel_51, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QAbstractItemModel_52, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractItemModel_53, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractItemModel_54, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"buddy", &w_QAbstractItemModel_55, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QAbstractItemModel_56, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QAbstractItemModel_57, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QAbstractItemModel_58, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QAbstractItemModel_59, &describe<QSize, const QModelIndex &>, 1, false},
+    {"checkIndex", &w_QAbstractItemModel_60, &describe<bool, const QModelIndex &>, 1, false},
+    {"checkIndex", &w_QAbstractItemModel_61, &describe<bool, const QModelIndex &, QFlags<QAbstractItemModel::CheckIndexOption>>, 2, false},
+    {"multiData", &w_QAbstractItemModel_62, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
+    {"dataChanged", &w_QAbstractItemModel_63, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"dataChanged", &w_QAbstractItemModel_64, &describe<void, const QModelIndex &, const QModelIndex &, const QList<int> &>, 3, false},
+    {"headerDataChanged", &w_QAbstractItemModel_65, &describe<void, Qt::Orientation, int, int>, 3, false},
+    {"layoutChanged", &w_QAbstractItemModel_66, &describe<void>, 0, false},
+    {"layoutChanged", &w_QAbstractItemModel_67, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
+    {"layoutChanged", &w_QAbstractItemModel_68, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_69, &describe<void>, 0, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_70, &describe<void, const QList<QPersistentModelIndex> &>, 1, false},
+    {"layoutAboutToBeChanged", &w_QAbstractItemModel_71, &describe<void, const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint>, 2, false},
+    {"submit", &w_QAbstractItemModel_72, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractItemModel_73, &describe<void>, 0, false},
+};
+const EnumRow QAbstractItemModel_en[] = {
+    {"LayoutChangeHint", nullptr, nullptr, false},
+    {"CheckIndexOption", nullptr, nullptr, false},
+};
+Tables QAbstractItemModel_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAbstractItemModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractItemModel_m;
+    t.numMethods = int(std::size(QAbstractItemModel_m));
+    t.enums = QAbstractItemModel_en;
+    t.numEnums = 2;
+    return t;
+}
+class WexelClass_QAbstractItemModel : public BindingClass
+{
+public:
+    WexelClass_QAbstractItemModel() : BindingClass("QAbstractItemModel", QAbstractItemModel_tables()) {}
+};
+void *w_QAbstractTableModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->metaObject()); }
+void *w_QAbstractTableModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractTableModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTableModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractTableModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractTableModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractTableModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractTableModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractTableModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTableModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+const MethodRow QAbstractTableModel_m[] = {
+    {"metaObject", &w_QAbstractTableModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractTableModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractTableModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"index", &w_QAbstractTableModel_3, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QAbstractTableModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"sibling", &w_QAbstractTableModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"dropMimeData", &w_QAbstractTableModel_6, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"flags", &w_QAbstractTableModel_7, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+};
+Tables QAbstractTableModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemModel";
+    t.metaObject = &QAbstractTableModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractTableModel_m;
+    t.numMethods = int(std::size(QAbstractTableModel_m));
+    return t;
+}
+class WexelClass_QAbstractTableModel : public BindingClass
+{
+public:
+    WexelClass_QAbstractTableModel() : BindingClass("QAbstractTableModel", QAbstractTableModel_tables()) {}
+};
+void *w_QAbstractListModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->metaObject()); }
+void *w_QAbstractListModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractListModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]))); }
+void *w_QAbstractListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractListModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+const MethodRow QAbstractListModel_m[] = {
+    {"metaObject", &w_QAbstractListModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractListModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractListModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"index", &w_QAbstractListModel_3, &describe<QModelIndex, int>, 1, false},
+    {"index", &w_QAbstractListModel_4, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QAbstractListModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"sibling", &w_QAbstractListModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"dropMimeData", &w_QAbstractListModel_7, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"flags", &w_QAbstractListModel_8, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+};
+Tables QAbstractListModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemModel";
+    t.metaObject = &QAbstractListModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractListModel_m;
+    t.numMethods = int(std::size(QAbstractListModel_m));
+    return t;
+}
+class WexelClass_QAbstractListModel : public BindingClass
+{
+public:
+    WexelClass_QAbstractListModel() : BindingClass("QAbstractListModel", QAbstractListModel_tables()) {}
+};
+void *w_QAbstractNativeEventFilter_0(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractNativeEventFilter>(o)->nativeEventFilter(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
+const MethodRow QAbstractNativeEventFilter_m[] = {
+    {"nativeEventFilter", &w_QAbstractNativeEventFilter_0, &describe<bool, const QByteArray &, void *>, 2, false},
+};
+Tables QAbstractNativeEventFilter_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractNativeEventFilter>;
+    t.methods = QAbstractNativeEventFilter_m;
+    t.numMethods = int(std::size(QAbstractNativeEventFilter_m));
+    return t;
+}
+class WexelClass_QAbstractNativeEventFilter : public BindingClass
+{
+public:
+    WexelClass_QAbstractNativeEventFilter() : BindingClass("QAbstractNativeEventFilter", QAbstractNativeEventFilter_tables()) {}
+};
+void *w_QAbstractProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->metaObject()); }
+void *w_QAbstractProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sourceModel()); }
+void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
+void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
+void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
+void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
+void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
+void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
+const MethodRow QAbstractProxyModel_m[] = {
+    {"metaObject", &w_QAbstractProxyModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSourceModel", &w_QAbstractProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"sourceModel", &w_QAbstractProxyModel_4, &describe<QAbstractItemModel *>, 0, false},
+    {"mapToSource", &w_QAbstractProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapSelectionToSource", &w_QAbstractProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionFromSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"submit", &w_QAbstractProxyModel_9, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractProxyModel_10, &describe<void>, 0, false},
+    {"data", &w_QAbstractProxyModel_11, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_13, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"flags", &w_QAbstractProxyModel_15, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"setData", &w_QAbstractProxyModel_16, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_18, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"clearItemData", &w_QAbstractProxyModel_20, &describe<bool, const QModelIndex &>, 1, false},
+    {"buddy", &w_QAbstractProxyModel_21, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractProxyModel_22, &describe<bool, const QModelIndex &>, 1, false},
+    {"fetchMore", &w_QAbstractProxyModel_23, &describe<void, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractProxyModel_24, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractProxyModel_25, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"span", &w_QAbstractProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool>, 0, false},
+    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool, const QModelIndex &>, 1, false},
+    {"sibling", &w_QAbstractProxyModel_29, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mimeData", &w_QAbstractProxyModel_30, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"mimeTypes", &w_QAbstractProxyModel_33, &describe<QList<QString>>, 0, false},
+    {"supportedDragActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDropActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
+};
+Tables QAbstractProxyModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemModel";
+    t.metaObject = &QAbstractProxyModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractProxyModel_m;
+    t.numMethods = int(std::size(QAbstractProxyModel_m));
+    return t;
+}
+const PropertyRow QAbstractProxyModel_p[] = {
+    {"QAbstractItemModel*", "sourceModel", "sourceModel", "setSourceModel"},
+};
+class WexelClass_QAbstractProxyModel : public BindingClass
+{
+public:
+    WexelClass_QAbstractProxyModel() : BindingClass("QAbstractProxyModel", QAbstractProxyModel_tables()) {}
+};
+class WexelPropertyDelegate_QAbstractProxyModel : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAbstractProxyModel() : BindingPropertyDelegate("QAbstractProxyModel", WEXEL_ROWS(QAbstractProxyModel_p)) {}
+};
+void *w_QAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->metaObject()); }
+void *w_QAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationAt(native<int>(a[0]))); }
+void *w_QAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->animationCount()); }
+void *w_QAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->indexOfAnimation(native<QAbstractAnimation *>(a[0]))); }
+void *w_QAnimationGroup_6(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->addAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->insertAnimation(native<int>(a[0]), native<QAbstractAnimation *>(a[1])); return nullptr; }
+void *w_QAnimationGroup_8(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->removeAnimation(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QAnimationGroup>(o)->takeAnimation(native<int>(a[0]))); }
+void *w_QAnimationGroup_10(void *o, void **a) { (void)o; (void)a; self<QAnimationGroup>(o)->clear(); return nullptr; }
+const MethodRow QAnimationGroup_m[] = {
+    {"metaObject", &w_QAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAnimationGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"animationAt", &w_QAnimationGroup_3, &describe<QAbstractAnimation *, int>, 1, false},
+    {"animationCount", &w_QAnimationGroup_4, &describe<int>, 0, false},
+    {"indexOfAnimation", &w_QAnimationGroup_5, &describe<int, QAbstractAnimation *>, 1, false},
+    {"addAnimation", &w_QAnimationGroup_6, &describe<void, QAbstractAnimation *>, 1, false},
+    {"insertAnimation", &w_QAnimationGroup_7, &describe<void, int, QAbstractAnimation *>, 2, false},
+    {"removeAnimation", &w_QAnimationGroup_8, &describe<void, QAbstractAnimation *>, 1, false},
+    {"takeAnimation", &w_QAnimationGroup_9, &describe<QAbstractAnimation *, int>, 1, false},
+    {"clear", &w_QAnimationGroup_10, &describe<void>, 0, false},
+};
+Tables QAnimationGroup_tables()
+{
+    Tables t;
+    t.superName = "QAbstractAnimation";
+    t.metaObject = &QAnimationGroup::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAnimationGroup_m;
+    t.numMethods = int(std::size(QAnimationGroup_m));
+    return t;
+}
+class WexelClass_QAnimationGroup : public BindingClass
+{
+public:
+    WexelClass_QAnimationGroup() : BindingClass("QAnimationGroup", QAnimationGroup_tables()) {}
+};
+void *w_QBasicMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QBasicMutex>(o)->tryLock()); }
+void *w_QBasicMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QBasicMutex>(o)->try_lock()); }
+void *w_QBasicMutex_2(void *o, void **a) { (void)o; (void)a; return new QBasicMutex(); }
+const ConstructorRow QBasicMutex_c[] = {
+    {&w_QBasicMutex_2, &describe<void>, 0},
+};
+const MethodRow QBasicMutex_m[] = {
+    {"tryLock", &w_QBasicMutex_0, &describe<bool>, 0, false},
+    {"try_lock", &w_QBasicMutex_1, &describe<bool>, 0, false},
+};
+Tables QBasicMutex_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBasicMutex>;
+    t.constructors = QBasicMutex_c;
+    t.numConstructors = int(std::size(QBasicMutex_c));
+    t.methods = QBasicMutex_m;
+    t.numMethods = int(std::size(QBasicMutex_m));
+    return t;
+}
+class WexelClass_QBasicMutex : public BindingClass
+{
+public:
+    WexelClass_QBasicMutex() : BindingClass("QBasicMutex", QBasicMutex_tables()) {}
+};
+void *w_QMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QMutex>(o)->try_lock()); }
+void *w_QMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QMutex>(o)->tryLock(native<int>(a[0]))); }
+void *w_QMutex_2(void *o, void **a) { (void)o; (void)a; return new QMutex(); }
+const ConstructorRow QMutex_c[] = {
+    {&w_QMutex_2, &describe<void>, 0},
+};
+const MethodRow QMutex_m[] = {
+    {"try_lock", &w_QMutex_0, &describe<bool>, 0, false},
+    {"tryLock", &w_QMutex_1, &describe<bool, int>, 1, false},
+};
+Tables QMutex_tables()
+{
+    Tables t;
+    t.superName = "QBasicMutex";
+    t.destroy = &destroy<QMutex>;
+    t.constructors = QMutex_c;
+    t.numConstructors = int(std::size(QMutex_c));
+    t.methods = QMutex_m;
+    t.numMethods = int(std::size(QMutex_m));
+    return t;
+}
+class WexelClass_QMutex : public BindingClass
+{
+public:
+    WexelClass_QMutex() : BindingClass("QMutex", QMutex_tables()) {}
+};
+void *w_QRecursiveMutex_0(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->tryLock()); }
+void *w_QRecursiveMutex_1(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->tryLock(native<int>(a[0]))); }
+void *w_QRecursiveMutex_2(void *o, void **a) { (void)o; (void)a; return give(self<QRecursiveMutex>(o)->try_lock()); }
+void *w_QRecursiveMutex_3(void *o, void **a) { (void)o; (void)a; return new QRecursiveMutex(); }
+const ConstructorRow QRecursiveMutex_c[] = {
+    {&w_QRecursiveMutex_3, &describe<void>, 0},
+};
+const MethodRow QRecursiveMutex_m[] = {
+    {"tryLock", &w_QRecursiveMutex_0, &describe<bool>, 0, false},
+    {"tryLock", &w_QRecursiveMutex_1, &describe<bool, int>, 1, false},
+    {"try_lock", &w_QRecursiveMutex_2, &describe<bool>, 0, false},
+};
+Tables QRecursiveMutex_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QRecursiveMutex>;
+    t.constructors = QRecursiveMutex_c;
+    t.numConstructors = int(std::size(QRecursiveMutex_c));
+    t.methods = QRecursiveMutex_m;
+    t.numMethods = int(std::size(QRecursiveMutex_m));
+    return t;
+}
+class WexelClass_QRecursiveMutex : public BindingClass
+{
+public:
+    WexelClass_QRecursiveMutex() : BindingClass("QRecursiveMutex", QRecursiveMutex_tables()) {}
+};
+void *w_QEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->type()); }
+void *w_QEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->spontaneous()); }
+void *w_QEvent_2(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
+void *w_QEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isAccepted()); }
+void *w_QEvent_4(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->accept(); return nullptr; }
+void *w_QEvent_5(void *o, void **a) { (void)o; (void)a; self<QEvent>(o)->ignore(); return nullptr; }
+void *w_QEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isInputEvent()); }
+void *w_QEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isPointerEvent()); }
+void *w_QEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->isSinglePointEvent()); }
+void *w_QEvent_9(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType()); }
+void *w_QEvent_10(void *o, void **a) { (void)o; (void)a; return give(QEvent::registerEventType(native<int>(a[0]))); }
+void *w_QEvent_11(void *o, void **a) { (void)o; (void)a; return give(self<QEvent>(o)->clone()); }
+void *w_QEvent_12(void *o, void **a) { (void)o; (void)a; return new QEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QEvent_c[] = {
+    {&w_QEvent_12, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QEvent_m[] = {
+    {"type", &w_QEvent_0, &describe<QEvent::Type>, 0, false},
+    {"spontaneous", &w_QEvent_1, &describe<bool>, 0, false},
+    {"setAccepted", &w_QEvent_2, &describe<void, bool>, 1, false},
+    {"isAccepted", &w_QEvent_3, &describe<bool>, 0, false},
+    {"accept", &w_QEvent_4, &describe<void>, 0, false},
+    {"ignore", &w_QEvent_5, &describe<void>, 0, false},
+    {"isInputEvent", &w_QEvent_6, &describe<bool>, 0, false},
+    {"isPointerEvent", &w_QEvent_7, &describe<bool>, 0, false},
+    {"isSinglePointEvent", &w_QEvent_8, &describe<bool>, 0, false},
+    {"registerEventType", &w_QEvent_9, &describe<int>, 0, true},
+    {"registerEventType", &w_QEvent_10, &describe<int, int>, 1, true},
+    {"clone", &w_QEvent_11, &describe<QEvent *>, 0, false},
+};
+const EnumRow QEvent_en[] = {
+    {"Type", nullptr, nullptr, false},
+};
+Tables QEvent_tables()
+{
+    Tables t;
+    t.metaObject = &QEvent::staticMetaObject;
+    t.destroy = &destroy<QEvent>;
+    t.constructors = QEvent_c;
+    t.numConstructors = int(std::size(QEvent_c));
+    t.methods = QEvent_m;
+    t.numMethods = int(std::size(QEvent_m));
+    t.enums = QEvent_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QEvent_p[] = {
+    {"bool", "accepted", "isAccepted", "setAccepted"},
+};
+class WexelClass_QEvent : public BindingClass
+{
+public:
+    WexelClass_QEvent() : BindingClass("QEvent", QEvent_tables()) {}
+};
+class WexelPropertyDelegate_QEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QEvent() : BindingPropertyDelegate("QEvent", WEXEL_ROWS(QEvent_p)) {}
+};
+void *w_QTimerEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimerEvent>(o)->clone()); }
+void *w_QTimerEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimerEvent>(o)->timerId()); }
+void *w_QTimerEvent_2(void *o, void **a) { (void)o; (void)a; return new QTimerEvent(native<int>(a[0])); }
+const ConstructorRow QTimerEvent_c[] = {
+    {&w_QTimerEvent_2, &describe<void, int>, 1},
+};
+const MethodRow QTimerEvent_m[] = {
+    {"clone", &w_QTimerEvent_0, &describe<QTimerEvent *>, 0, false},
+    {"timerId", &w_QTimerEvent_1, &describe<int>, 0, false},
+};
+Tables QTimerEvent_tables()
+{
+    Tables t;
+    t.superName = "QEvent";
+    t.destroy = &destroy<QTimerEvent>;
+    t.constructors = QTimerEvent_c;
+    t.numConstructors = int(std::size(QTimerEvent_c));
+    t.methods = QTimerEvent_m;
+    t.numMethods = int(std::size(QTimerEvent_m));
+    return t;
+}
+class WexelClass_QTimerEvent : public BindingClass
+{
+public:
+    WexelClass_QTimerEvent() : BindingClass("QTimerEvent", QTimerEvent_tables()) {}
+};
+void *w_QChildEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->clone()); }
+void *w_QChildEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->child()); }
+void *w_QChildEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->added()); }
+void *w_QChildEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->polished()); }
+void *w_QChildEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QChildEvent>(o)->removed()); }
+void *w_QChildEvent_5(void *o, void **a) { (void)o; (void)a; return new QChildEvent(native<QEvent::Type>(a[0]), native<QObject *>(a[1])); }
+const ConstructorRow QChildEvent_c[] = {
+    {&w_QChildEvent_5, &describe<void, QEvent::Type, QObject *>, 2},
+};
+const MethodRow QChildEvent_m[] = {
+    {"clone", &w_QChildEvent_0, &describe<QChildEvent *>, 0, false},
+    {"child", &w_QChildEvent_1, &describe<QObject *>, 0, false},
+    {"added", &w_QChildEvent_2, &describe<bool>, 0, false},
+    {"polished", &w_QChildEvent_3, &describe<bool>, 0, false},
+    {"removed", &w_QChildEvent_4, &describe<bool>, 0, false},
+};
+Tables QChildEvent_tables()
+{
+    Tables t;
+    t.superName = "QEvent";
+    t.destroy = &destroy<QChildEvent>;
+    t.constructors = QChildEvent_c;
+    t.numConstructors = int(std::size(QChildEvent_c));
+    t.methods = QChildEvent_m;
+    t.numMethods = int(std::size(QChildEvent_m));
+    return t;
+}
+class WexelClass_QChildEvent : public BindingClass
+{
+public:
+    WexelClass_QChildEvent() : BindingClass("QChildEvent", QChildEvent_tables()) {}
+};
+void *w_QDynamicPropertyChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDynamicPropertyChangeEvent>(o)->clone()); }
+void *w_QDynamicPropertyChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QDynamicPropertyChangeEvent>(o)->propertyName()); }
+void *w_QDynamicPropertyChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QDynamicPropertyChangeEvent(native<const QByteArray &>(a[0])); }
+const ConstructorRow QDynamicPropertyChangeEvent_c[] = {
+    {&w_QDynamicPropertyChangeEvent_2, &describe<void, const QByteArray &>, 1},
+};
+const MethodRow QDynamicPropertyChangeEvent_m[] = {
+    {"clone", &w_QDynamicPropertyChangeEvent_0, &describe<QDynamicPropertyChangeEvent *>, 0, false},
+    {"propertyName", &w_QDynamicPropertyChangeEvent_1, &describe<QByteArray>, 0, false},
+};
+Tables QDynamicPropertyChangeEvent_tables()
+{
+    Tables t;
+    t.superName = "QEvent";
+    t.destroy = &destroy<QDynamicPropertyChangeEvent>;
+    t.constructors = QDynamicPropertyChangeEvent_c;
+    t.numConstructors = int(std::size(QDynamicPropertyChangeEvent_c));
+    t.methods = QDynamicPropertyChangeEvent_m;
+    t.numMethods = int(std::size(QDynamicPropertyChangeEvent_m));
+    return t;
+}
+class WexelClass_QDynamicPropertyChangeEvent : public BindingClass
+{
+public:
+    WexelClass_QDynamicPropertyChangeEvent() : BindingClass("QDynamicPropertyChangeEvent", QDynamicPropertyChangeEvent_tables()) {}
+};
+void *w_QDeferredDeleteEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QDeferredDeleteEvent>(o)->clone()); }
+void *w_QDeferredDeleteEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QDeferredDeleteEvent>(o)->loopLevel()); }
+void *w_QDeferredDeleteEvent_2(void *o, void **a) { (void)o; (void)a; return new QDeferredDeleteEvent(); }
+const ConstructorRow QDeferredDeleteEvent_c[] = {
+    {&w_QDeferredDeleteEvent_2, &describe<void>, 0},
+};
+const MethodRow QDeferredDeleteEvent_m[] = {
+    {"clone", &w_QDeferredDeleteEvent_0, &describe<QDeferredDeleteEvent *>, 0, false},
+    {"loopLevel", &w_QDeferredDeleteEvent_1, &describe<int>, 0, false},
+};
+Tables QDeferredDeleteEvent_tables()
+{
+    Tables t;
+    t.superName = "QEvent";
+    t.destroy = &destroy<QDeferredDeleteEvent>;
+    t.constructors = QDeferredDeleteEvent_c;
+    t.numConstructors = int(std::size(QDeferredDeleteEvent_c));
+    t.methods = QDeferredDeleteEvent_m;
+    t.numMethods = int(std::size(QDeferredDeleteEvent_m));
+    return t;
+}
+class WexelClass_QDeferredDeleteEvent : public BindingClass
+{
+public:
+    WexelClass_QDeferredDeleteEvent() : BindingClass("QDeferredDeleteEvent", QDeferredDeleteEvent_tables()) {}
+};
+void *w_QCoreApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->metaObject()); }
+void *w_QCoreApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QCoreApplication_2(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCoreApplication_3(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::arguments()); }
+void *w_QCoreApplication_4(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0])); return nullptr; }
+void *w_QCoreApplication_5(void *o, void **a) { (void)o; (void)a; QCoreApplication::setAttribute(native<Qt::ApplicationAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QCoreApplication_6(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::testAttribute(native<Qt::ApplicationAttribute>(a[0]))); }
+void *w_QCoreApplication_7(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationDomain(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_8(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationDomain()); }
+void *w_QCoreApplication_9(void *o, void **a) { (void)o; (void)a; QCoreApplication::setOrganizationName(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_10(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::organizationName()); }
+void *w_QCoreApplication_11(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationName(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_12(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationName()); }
+void *w_QCoreApplication_13(void *o, void **a) { (void)o; (void)a; QCoreApplication::setApplicationVersion(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_14(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationVersion()); }
+void *w_QCoreApplication_15(void *o, void **a) { (void)o; (void)a; QCoreApplication::setSetuidAllowed(native<bool>(a[0])); return nullptr; }
+void *w_QCoreApplication_16(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isSetuidAllowed()); }
+void *w_QCoreApplication_17(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::instance()); }
+void *w_QCoreApplication_18(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::exec()); }
+void *w_QCoreApplication_19(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(); return nullptr; }
+void *w_QCoreApplication_20(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0])); return nullptr; }
+void *w_QCoreApplication_21(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCoreApplication_22(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::sendEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QCoreApplication_23(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1])); return nullptr; }
+void *w_QCoreApplication_24(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QCoreApplication_25(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(); return nullptr; }
+void *w_QCoreApplication_26(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0])); return nullptr; }
+void *w_QCoreApplication_27(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCoreApplication_28(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0])); return nullptr; }
+void *w_QCoreApplication_29(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCoreApplication_30(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::eventDispatcher()); }
+void *w_QCoreApplication_31(void *o, void **a) { (void)o; (void)a; QCoreApplication::setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
+void *w_QCoreApplication_32(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QCoreApplication_33(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::startingUp()); }
+void *w_QCoreApplication_34(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::closingDown()); }
+void *w_QCoreApplication_35(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationDirPath()); }
+void *w_QCoreApplication_36(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationFilePath()); }
+void *w_QCoreApplication_37(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationPid()); }
+void *w_QCoreApplication_38(void *o, void **a) { (void)o; (void)a; QCoreApplication::setLibraryPaths(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QCoreApplication_39(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::libraryPaths()); }
+void *w_QCoreApplication_40(void *o, void **a) { (void)o; (void)a; QCoreApplication::addLibraryPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_41(void *o, void **a) { (void)o; (void)a; QCoreApplication::removeLibraryPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QCoreApplication_42(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::installTranslator(native<QTranslator *>(a[0]))); }
+void *w_QCoreApplication_43(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::removeTranslator(native<QTranslator *>(a[0]))); }
+void *w_QCoreApplication_44(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
+void *w_QCoreApplication_45(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QCoreApplication_46(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
+void *w_QCoreApplication_47(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QCoreApplication_48(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
+void *w_QCoreApplication_49(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::isQuitLockEnabled()); }
+void *w_QCoreApplication_50(void *o, void **a) { (void)o; (void)a; QCoreApplication::setQuitLockEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QCoreApplication_51(void *o, void **a) { (void)o; (void)a; QCoreApplication::quit(); return nullptr; }
+void *w_QCoreApplication_52(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(); return nullptr; }
+void *w_QCoreApplication_53(void *o, void **a) { (void)o; (void)a; QCoreApplication::exit(native<int>(a[0])); return nullptr; }
+void *w_QCoreApplication_54(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationNameChanged(); return nullptr; }
+void *w_QCoreApplication_55(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->organizationDomainChanged(); return nullptr; }
+void *w_QCoreApplication_56(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationNameChanged(); return nullptr; }
+void *w_QCoreApplication_57(void *o, void **a) { (void)o; (void)a; self<QCoreApplication>(o)->applicationVersionChanged(); return nullptr; }
+const MethodRow QCoreApplication_m[] = {
+    {"metaObject", &w_QCoreApplication_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QCoreApplication_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QCoreApplication_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"arguments", &w_QCoreApplication_3, &describe<QList<QString>>, 0, true},
+    {"setAttribute", &w_QCoreApplication_4, &describe<void, Qt::ApplicationAttribute>, 1, true},
+    {"setAttribute", &w_QCoreApplication_5, &describe<void, Qt::ApplicationAttribute, bool>, 2, true},
+    {"testAttribute", &w_QCoreApplication_6, &describe<bool, Qt::ApplicationAttribute>, 1, true},
+    {"setOrganizationDomain", &w_QCoreApplication_7, &describe<void, const QString &>, 1, true},
+    {"organizationDomain", &w_QCoreApplication_8, &describe<QString>, 0, true},
+    {"setOrganizationName", &w_QCoreApplication_9, &describe<void, const QString &>, 1, true},
+    {"organizationName", &w_QCoreApplication_10, &describe<QString>, 0, true},
+    {"setApplicationName", &w_QCoreApplication_11, &describe<void, const QString &>, 1, true},
+    {"applicationName", &w_QCoreApplication_12, &describe<QString>, 0, true},
+    {"setApplicationVersion", &w_QCoreApplication_13, &describe<void, const QString &>, 1, true},
+    {"applicationVersion", &w_QCoreApplication_14, &describe<QString>, 0, true},
+    {"setSetuidAllowed", &w_QCoreApplication_15, &describe<void, bool>, 1, true},
+    {"isSetuidAllowed", &w_QCoreApplication_16, &describe<bool>, 0, true},
+    {"instance", &w_QCoreApplication_17, &describe<QCoreApplication *>, 0, true},
+    {"exec", &w_QCoreApplication_18, &describe<int>, 0, true},
+    {"processEvents", &w_QCoreApplication_19, &describe<void>, 0, true},
+    {"processEvents", &w_QCoreApplication_20, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>>, 1, true},
+    {"processEvents", &w_QCoreApplication_21, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, true},
+    {"sendEvent", &w_QCoreApplication_22, &describe<bool, QObject *, QEvent *>, 2, true},
+    {"postEvent", &w_QCoreApplication_23, &describe<void, QObject *, QEvent *>, 2, true},
+    {"postEvent", &w_QCoreApplication_24, &describe<void, QObject *, QEvent *, int>, 3, true},
+    {"sendPostedEvents", &w_QCoreApplication_25, &describe<void>, 0, true},
+    {"sendPostedEvents", &w_QCoreApplication_26, &describe<void, QObject *>, 1, true},
+    {"sendPostedEvents", &w_QCoreApplication_27, &describe<void, QObject *, int>, 2, true},
+    {"removePostedEvents", &w_QCoreApplication_28, &describe<void, QObject *>, 1, true},
+    {"removePostedEvents", &w_QCoreApplication_29, &describe<void, QObject *, int>, 2, true},
+    {"eventDispatcher", &w_QCoreApplication_30, &describe<QAbstractEventDispatcher *>, 0, true},
+    {"setEventDispatcher", &w_QCoreApplication_31, &describe<void, QAbstractEventDispatcher *>, 1, true},
+    {"notify", &w_QCoreApplication_32, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"startingUp", &w_QCoreApplication_33, &describe<bool>, 0, true},
+    {"closingDown", &w_QCoreApplication_34, &describe<bool>, 0, true},
+    {"applicationDirPath", &w_QCoreApplication_35, &describe<QString>, 0, true},
+    {"applicationFilePath", &w_QCoreApplication_36, &describe<QString>, 0, true},
+    {"applicationPid", &w_QCoreApplication_37, &describe<long long>, 0, true},
+    {"setLibraryPaths", &w_QCoreApplication_38, &describe<void, const QList<QString> &>, 1, true},
+    {"libraryPaths", &w_QCoreApplication_39, &describe<QList<QString>>, 0, true},
+    {"addLibraryPath", &w_QCoreApplication_40, &describe<void, const QString &>, 1, true},
+    {"removeLibraryPath", &w_QCoreApplication_41, &describe<void, const QString &>, 1, true},
+    {"installTranslator", &w_QCoreApplication_42, &describe<bool, QTranslator *>, 1, true},
+    {"removeTranslator", &w_QCoreApplication_43, &describe<bool, QTranslator *>, 1, true},
+    {"translate", &w_QCoreApplication_44, &describe<QString, const char *, const char *>, 2, true},
+    {"translate", &w_QCoreApplication_45, &describe<QString, const char *, const char *, const char *>, 3, true},
+    {"translate", &w_QCoreApplication_46, &describe<QString, const char *, const char *, const char *, int>, 4, true},
+    {"installNativeEventFilter", &w_QCoreApplication_47, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"removeNativeEventFilter", &w_QCoreApplication_48, &describe<void, QAbstractNativeEventFilter *>, 1, false},
+    {"isQuitLockEnabled", &w_QCoreApplication_49, &describe<bool>, 0, true},
+    {"setQuitLockEnabled", &w_QCoreApplication_50, &describe<void, bool>, 1, true},
+    {"quit", &w_QCoreApplication_51, &describe<void>, 0, true},
+    {"exit", &w_QCoreApplication_52, &describe<void>, 0, true},
+    {"exit", &w_QCoreApplication_53, &describe<void, int>, 1, true},
+    {"organizationNameChanged", &w_QCoreApplication_54, &describe<void>, 0, false},
+    {"organizationDomainChanged", &w_QCoreApplication_55, &describe<void>, 0, false},
+    {"applicationNameChanged", &w_QCoreApplication_56, &describe<void>, 0, false},
+    {"applicationVersionChanged", &w_QCoreApplication_57, &describe<void>, 0, false},
+};
+Tables QCoreApplication_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QCoreApplication::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QCoreApplication_m;
+    t.numMethods = int(std::size(QCoreApplication_m));
+    return t;
+}
+class WexelClass_QCoreApplication : public BindingClass
+{
+public:
+    WexelClass_QCoreApplication() : BindingClass("QCoreApplication", QCoreApplication_tables()) {}
+};
+void *w_QAssociativeIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterator>(o)->key()); }
+const MethodRow QAssociativeIterator_m[] = {
+    {"key", &w_QAssociativeIterator_0, &describe<QVariant>, 0, false},
+};
+Tables QAssociativeIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAssociativeIterator>;
+    t.methods = QAssociativeIterator_m;
+    t.numMethods = int(std::size(QAssociativeIterator_m));
+    return t;
+}
+class WexelClass_QAssociativeIterator : public BindingClass
+{
+public:
+    WexelClass_QAssociativeIterator() : BindingClass("QAssociativeIterator", QAssociativeIterator_tables()) {}
+};
+void *w_QAssociativeConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeConstIterator>(o)->key()); }
+void *w_QAssociativeConstIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeConstIterator>(o)->value()); }
+const MethodRow QAssociativeConstIterator_m[] = {
+    {"key", &w_QAssociativeConstIterator_0, &describe<QVariant>, 0, false},
+    {"value", &w_QAssociativeConstIterator_1, &describe<QVariant>, 0, false},
+};
+Tables QAssociativeConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAssociativeConstIterator>;
+    t.methods = QAssociativeConstIterator_m;
+    t.numMethods = int(std::size(QAssociativeConstIterator_m));
+    return t;
+}
+class WexelClass_QAssociativeConstIterator : public BindingClass
+{
+public:
+    WexelClass_QAssociativeConstIterator() : BindingClass("QAssociativeConstIterator", QAssociativeConstIterator_tables()) {}
+};
+void *w_QAssociativeIterable_0(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->containsKey(native<const QVariant &>(a[0]))); }
+void *w_QAssociativeIterable_1(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->insertKey(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QAssociativeIterable_2(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->removeKey(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QAssociativeIterable_3(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->value(native<const QVariant &>(a[0]))); }
+void *w_QAssociativeIterable_4(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->setValue(native<const QVariant &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QAssociativeIterable_5(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(); }
+void *w_QAssociativeIterable_6(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
+void *w_QAssociativeIterable_7(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
+const ConstructorRow QAssociativeIterable_c[] = {
+    {&w_QAssociativeIterable_5, &describe<void>, 0},
+    {&w_QAssociativeIterable_6, &describe<void, const QMetaAssociation &, const QMetaType &, void *>, 3},
+    {&w_QAssociativeIterable_7, &describe<void, const QMetaAssociation &, const QMetaType &, const void *>, 3},
+};
+const MethodRow QAssociativeIterable_m[] = {
+    {"containsKey", &w_QAssociativeIterable_0, &describe<bool, const QVariant &>, 1, false},
+    {"insertKey", &w_QAssociativeIterable_1, &describe<void, const QVariant &>, 1, false},
+    {"removeKey", &w_QAssociativeIterable_2, &describe<void, const QVariant &>, 1, false},
+    {"value", &w_QAssociativeIterable_3, &describe<QVariant, const QVariant &>, 1, false},
+    {"setValue", &w_QAssociativeIterable_4, &describe<void, const QVariant &, const QVariant &>, 2, false},
+};
+Tables QAssociativeIterable_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAssociativeIterable>;
+    t.constructors = QAssociativeIterable_c;
+    t.numConstructors = int(std::size(QAssociativeIterable_c));
+    t.methods = QAssociativeIterable_m;
+    t.numMethods = int(std::size(QAssociativeIterable_m));
+    return t;
+}
+class WexelClass_QAssociativeIterable : public BindingClass
+{
+public:
+    WexelClass_QAssociativeIterable() : BindingClass("QAssociativeIterable", QAssociativeIterable_tables()) {}
+};
+void *w_QBasicTimer_0(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->swap(native<QBasicTimer &>(a[0])); return nullptr; }
+void *w_QBasicTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBasicTimer>(o)->isActive()); }
+void *w_QBasicTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QBasicTimer>(o)->timerId()); }
+void *w_QBasicTimer_3(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->start(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QBasicTimer_4(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->start(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<QObject *>(a[2])); return nullptr; }
+void *w_QBasicTimer_5(void *o, void **a) { (void)o; (void)a; self<QBasicTimer>(o)->stop(); return nullptr; }
+void *w_QBasicTimer_6(void *o, void **a) { (void)o; (void)a; return new QBasicTimer(); }
+const ConstructorRow QBasicTimer_c[] = {
+    {&w_QBasicTimer_6, &describe<void>, 0},
+};
+const MethodRow QBasicTimer_m[] = {
+    {"swap", &w_QBasicTimer_0, &describe<void, QBasicTimer &>, 1, false},
+    {"isActive", &w_QBasicTimer_1, &describe<bool>, 0, false},
+    {"timerId", &w_QBasicTimer_2, &describe<int>, 0, false},
+    {"start", &w_QBasicTimer_3, &describe<void, int, QObject *>, 2, false},
+    {"start", &w_QBasicTimer_4, &describe<void, int, Qt::TimerType, QObject *>, 3, false},
+    {"stop", &w_QBasicTimer_5, &describe<void>, 0, false},
+};
+Tables QBasicTimer_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBasicTimer>;
+    t.constructors = QBasicTimer_c;
+    t.numConstructors = int(std::size(QBasicTimer_c));
+    t.methods = QBasicTimer_m;
+    t.numMethods = int(std::size(QBasicTimer_m));
+    return t;
+}
+class WexelClass_QBasicTimer : public BindingClass
+{
+public:
+    WexelClass_QBasicTimer() : BindingClass("QBasicTimer", QBasicTimer_tables()) {}
+};
+void *w_QBitArray_0(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->swap(native<QBitArray &>(a[0])); return nullptr; }
+void *w_QBitArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->size()); }
+void *w_QBitArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->count()); }
+void *w_QBitArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->count(native<bool>(a[0]))); }
+void *w_QBitArray_4(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isEmpty()); }
+void *w_QBitArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isNull()); }
+void *w_QBitArray_6(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->resize(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_7(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->detach(); return nullptr; }
+void *w_QBitArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isDetached()); }
+void *w_QBitArray_9(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clear(); return nullptr; }
+void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
+void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
+void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
+void *w_QBitArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]))); }
+void *w_QBitArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]))); }
+void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
+void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->bits()); }
+void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBitArray::fromBits: len is longer than the text given"); return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QBitArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]))); }
+void *w_QBitArray_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QBitArray>(o)->toUInt32(native<QSysInfo::Endian>(a[0]), &out1)); }
+void *w_QBitArray_24(void *o, void **a) { (void)o; (void)a; return new QBitArray(); }
+void *w_QBitArray_25(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0])); }
+void *w_QBitArray_26(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<long long>(a[0]), native<bool>(a[1])); }
+void *w_QBitArray_27(void *o, void **a) { (void)o; (void)a; return new QBitArray(native<const QBitArray &>(a[0])); }
+void *w_QBitArray_28(void *o, void **a) { (void)o; (void)a; return new QBitArray(QBitArray(native<QBitArray>(a[0]))); }
+const ConstructorRow QBitArray_c[] = {
+    {&w_QBitArray_24, &describe<void>, 0},
+    {&w_QBitArray_25, &describe<void, long long>, 1},
+    {&w_QBitArray_26, &describe<void, long long, bool>, 2},
+    {&w_QBitArray_27, &describe<void, const QBitArray &>, 1},
+    {&w_QBitArray_28, &describe<void, QBitArray>, 1},
+};
+const MethodRow QBitArray_m[] = {
+    {"swap", &w_QBitArray_0, &describe<void, QBitArray &>, 1, false},
+    {"size", &w_QBitArray_1, &describe<long long>, 0, false},
+    {"count", &w_QBitArray_2, &describe<long long>, 0, false},
+    {"count", &w_QBitArray_3, &describe<long long, bool>, 1, false},
+    {"isEmpty", &w_QBitArray_4, &describe<bool>, 0, false},
+    {"isNull", &w_QBitArray_5, &describe<bool>, 0, false},
+    {"resize", &w_QBitArray_6, &describe<void, long long>, 1, false},
+    {"detach", &w_QBitArray_7, &describe<void>, 0, false},
+    {"isDetached", &w_QBitArray_8, &describe<bool>, 0, false},
+    {"clear", &w_QBitArray_9, &describe<void>, 0, false},
+    {"testBit", &w_QBitArray_10, &describe<bool, long long>, 1, false},
+    {"setBit", &w_QBitArray_11, &describe<void, long long>, 1, false},
+    {"setBit", &w_QBitArray_12, &describe<void, long long, bool>, 2, false},
+    {"clearBit", &w_QBitArray_13, &describe<void, long long>, 1, false},
+    {"toggleBit", &w_QBitArray_14, &describe<bool, long long>, 1, false},
+    {"at", &w_QBitArray_15, &describe<bool, long long>, 1, false},
+    {"fill", &w_QBitArray_16, &describe<bool, bool>, 1, false},
+    {"fill", &w_QBitArray_17, &describe<bool, bool, long long>, 2, false},
+    {"fill", &w_QBitArray_18, &describe<void, bool, long long, long long>, 3, false},
+    {"truncate", &w_QBitArray_19, &describe<void, long long>, 1, false},
+    {"bits", &w_QBitArray_20, &describe<const char *>, 0, false},
+    {"fromBits", &w_QBitArray_21, &describe<QBitArray, const char *, long long>, 2, true},
+    {"toUInt32", &w_QBitArray_22, &describe<unsigned int, QSysInfo::Endian>, 1, false},
+    {"toUInt32", &w_QBitArray_23, &describe<unsigned int, QSysInfo::Endian>, 1, false},
+};
+Tables QBitArray_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBitArray>;
+    t.equal = &equal<QBitArray>;
+    t.constructors = QBitArray_c;
+    t.numConstructors = int(std::size(QBitArray_c));
+    t.methods = QBitArray_m;
+    t.numMethods = int(std::size(QBitArray_m));
+    return t;
+}
+class WexelClass_QBitArray : public BindingClass
+{
+public:
+    WexelClass_QBitArray() : BindingClass("QBitArray", QBitArray_tables()) {}
+};
+Tables QBitRef_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBitRef>;
+    return t;
+}
+class WexelClass_QBitRef : public BindingClass
+{
+public:
+    WexelClass_QBitRef() : BindingClass("QBitRef", QBitRef_tables()) {}
+};
+void *w_QIODevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->metaObject()); }
+void *w_QIODevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QIODevice_2(void *o, void **a) { (void)o; (void)a; return give(QIODevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QIODevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->openMode()); }
+void *w_QIODevice_4(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setTextModeEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QIODevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTextModeEnabled()); }
+void *w_QIODevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isOpen()); }
+void *w_QIODevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isReadable()); }
+void *w_QIODevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isWritable()); }
+void *w_QIODevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isSequential()); }
+void *w_QIODevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readChannelCount()); }
+void *w_QIODevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->writeChannelCount()); }
+void *w_QIODevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentReadChannel()); }
+void *w_QIODevice_13(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentReadChannel(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->currentWriteChannel()); }
+void *w_QIODevice_15(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->setCurrentWriteChannel(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_16(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QIODevice_17(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->close(); return nullptr; }
+void *w_QIODevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->pos()); }
+void *w_QIODevice_19(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->size()); }
+void *w_QIODevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->seek(native<long long>(a[0]))); }
+void *w_QIODevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->atEnd()); }
+void *w_QIODevice_22(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->reset()); }
+void *w_QIODevice_23(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesAvailable()); }
+void *w_QIODevice_24(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->bytesToWrite()); }
+void *w_QIODevice_25(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->read(native<long long>(a[0]))); }
+void *w_QIODevice_26(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readAll()); }
+void *w_QIODevice_27(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine()); }
+void *w_QIODevice_28(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->readLine(native<long long>(a[0]))); }
+void *w_QIODevice_29(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->canReadLine()); }
+void *w_QIODevice_30(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->startTransaction(); return nullptr; }
+void *w_QIODevice_31(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->commitTransaction(); return nullptr; }
+void *w_QIODevice_32(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->rollbackTransaction(); return nullptr; }
+void *w_QIODevice_33(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->isTransactionStarted()); }
+void *w_QIODevice_34(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QIODevice::write: len is longer than the text given"); return give(self<QIODevice>(o)->write(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QIODevice_35(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const char *>(a[0]))); }
+void *w_QIODevice_36(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->write(native<const QByteArray &>(a[0]))); }
+void *w_QIODevice_37(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->peek(native<long long>(a[0]))); }
+void *w_QIODevice_38(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->skip(native<long long>(a[0]))); }
+void *w_QIODevice_39(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForReadyRead(native<int>(a[0]))); }
+void *w_QIODevice_40(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->waitForBytesWritten(native<int>(a[0]))); }
+void *w_QIODevice_41(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->ungetChar(native<char>(a[0])); return nullptr; }
+void *w_QIODevice_42(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->putChar(native<char>(a[0]))); }
+void *w_QIODevice_43(void *o, void **a) { (void)o; (void)a; return give(self<QIODevice>(o)->errorString()); }
+void *w_QIODevice_44(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readyRead(); return nullptr; }
+void *w_QIODevice_45(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelReadyRead(native<int>(a[0])); return nullptr; }
+void *w_QIODevice_46(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->bytesWritten(native<long long>(a[0])); return nullptr; }
+void *w_QIODevice_47(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->channelBytesWritten(native<int>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QIODevice_48(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->aboutToClose(); return nullptr; }
+void *w_QIODevice_49(void *o, void **a) { (void)o; (void)a; self<QIODevice>(o)->readChannelFinished(); return nullptr; }
+const MethodRow QIODevice_m[] = {
+    {"metaObject", &w_QIODevice_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QIODevice_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QIODevice_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"openMode", &w_QIODevice_3, &describe<QFlags<QIODeviceBase::OpenModeFlag>>, 0, false},
+    {"setTextModeEnabled", &w_QIODevice_4, &describe<void, bool>, 1, false},
+    {"isTextModeEnabled", &w_QIODevice_5, &describe<bool>, 0, false},
+    {"isOpen", &w_QIODevice_6, &describe<bool>, 0, false},
+    {"isReadable", &w_QIODevice_7, &describe<bool>, 0, false},
+    {"isWritable", &w_QIODevice_8, &describe<bool>, 0, false},
+    {"isSequential", &w_QIODevice_9, &describe<bool>, 0, false},
+    {"readChannelCount", &w_QIODevice_10, &describe<int>, 0, false},
+    {"writeChannelCount", &w_QIODevice_11, &describe<int>, 0, false},
+    {"currentReadChannel", &w_QIODevice_12, &describe<int>, 0, false},
+    {"setCurrentReadChannel", &w_QIODevice_13, &describe<void, int>, 1, false},
+    {"currentWriteChannel", &w_QIODevice_14, &describe<int>, 0, false},
+    {"setCurrentWriteChannel", &w_QIODevice_15, &describe<void, int>, 1, false},
+    {"open", &w_QIODevice_16, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QIODevice_17, &describe<void>, 0, false},
+    {"pos", &w_QIODevice_18, &describe<long long>, 0, false},
+    {"size", &w_QIODevice_19, &describe<long long>, 0, false},
+    {"seek", &w_QIODevice_20, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QIODevice_21, &describe<bool>, 0, false},
+    {"reset", &w_QIODevice_22, &describe<bool>, 0, false},
+    {"bytesAvailable", &w_QIODevice_23, &describe<long long>, 0, false},
+    {"bytesToWrite", &w_QIODevice_24, &describe<long long>, 0, false},
+    {"read", &w_QIODevice_25, &describe<QByteArray, long long>, 1, false},
+    {"readAll", &w_QIODevice_26, &describe<QByteArray>, 0, false},
+    {"readLine", &w_QIODevice_27, &describe<QByteArray>, 0, false},
+    {"readLine", &w_QIODevice_28, &describe<QByteArray, long long>, 1, false},
+    {"canReadLine", &w_QIODevice_29, &describe<bool>, 0, false},
+    {"startTransaction", &w_QIODevice_30, &describe<void>, 0, false},
+    {"commitTransaction", &w_QIODevice_31, &describe<void>, 0, false},
+    {"rollbackTransaction", &w_QIODevice_32, &describe<void>, 0, false},
+    {"isTransactionStarted", &w_QIODevice_33, &describe<bool>, 0, false},
+    {"write", &w_QIODevice_34, &describe<long long, const char *, long long>, 2, false},
+    {"write", &w_QIODevice_35, &describe<long long, const char *>, 1, false},
+    {"write", &w_QIODevice_36, &describe<long long, const QByteArray &>, 1, false},
+    {"peek", &w_QIODevice_37, &describe<QByteArray, long long>, 1, false},
+    {"skip", &w_QIODevice_38, &describe<long long, long long>, 1, false},
+    {"waitForReadyRead", &w_QIODevice_39, &describe<bool, int>, 1, false},
+    {"waitForBytesWritten", &w_QIODevice_40, &describe<bool, int>, 1, false},
+    {"ungetChar", &w_QIODevice_41, &describe<void, char>, 1, false},
+    {"putChar", &w_QIODevice_42, &describe<bool, char>, 1, false},
+    {"errorString", &w_QIODevice_43, &describe<QString>, 0, false},
+    {"readyRead", &w_QIODevice_44, &describe<void>, 0, false},
+    {"channelReadyRead", &w_QIODevice_45, &describe<void, int>, 1, false},
+    {"bytesWritten", &w_QIODevice_46, &describe<void, long long>, 1, false},
+    {"channelBytesWritten", &w_QIODevice_47, &describe<void, int, long long>, 2, false},
+    {"aboutToClose", &w_QIODevice_48, &describe<void>, 0, false},
+    {"readChannelFinished", &w_QIODevice_49, &describe<void>, 0, false},
+};
+Tables QIODevice_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QIODevice::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QIODevice_m;
+    t.numMethods = int(std::size(QIODevice_m));
+    return t;
+}
+const PropertyRow QIODevice_p[] = {
+    {"bool", "textModeEnabled", "isTextModeEnabled", "setTextModeEnabled"},
+    {"int", "currentReadChannel", "currentReadChannel", "setCurrentReadChannel"},
+    {"int", "currentWriteChannel", "currentWriteChannel", "setCurrentWriteChannel"},
+};
+class WexelClass_QIODevice : public BindingClass
+{
+public:
+    WexelClass_QIODevice() : BindingClass("QIODevice", QIODevice_tables()) {}
+};
+class WexelPropertyDelegate_QIODevice : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QIODevice() : BindingPropertyDelegate("QIODevice", WEXEL_ROWS(QIODevice_p)) {}
+};
+void *w_QBuffer_0(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->metaObject()); }
+void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
+void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
+void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
+void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBuffer::setData: len is longer than the text given"); self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
+void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
+void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
+void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
+void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
+void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
+void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
+void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
+void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
+void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
+void *w_QBuffer_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
+const ConstructorRow QBuffer_c[] = {
+    {&w_QBuffer_16, &describe<void>, 0},
+    {&w_QBuffer_17, &describe<void, QObject *>, 1},
+    {&w_QBuffer_18, &describe<void, QByteArray *>, 1},
+    {&w_QBuffer_19, &describe<void, QByteArray *, QObject *>, 2},
+};
+const MethodRow QBuffer_m[] = {
+    {"metaObject", &w_QBuffer_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QBuffer_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QBuffer_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"buffer", &w_QBuffer_3, &describe<QByteArray &>, 0, false},
+    {"buffer", &w_QBuffer_4, &describe<const QByteArray &>, 0, false},
+    {"setBuffer", &w_QBuffer_5, &describe<void, QByteArray *>, 1, false},
+    {"setData", &w_QBuffer_6, &describe<void, const QByteArray &>, 1, false},
+    {"setData", &w_QBuffer_7, &describe<void, const char *, int>, 2, false},
+    {"data", &w_QBuffer_8, &describe<const QByteArray &>, 0, false},
+    {"open", &w_QBuffer_9, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QBuffer_10, &describe<void>, 0, false},
+    {"size", &w_QBuffer_11, &describe<long long>, 0, false},
+    {"pos", &w_QBuffer_12, &describe<long long>, 0, false},
+    {"seek", &w_QBuffer_13, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QBuffer_14, &describe<bool>, 0, false},
+    {"canReadLine", &w_QBuffer_15, &describe<bool>, 0, false},
+};
+Tables QBuffer_tables()
+{
+    Tables t;
+    t.superName = "QIODevice";
+    t.metaObject = &QBuffer::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QBuffer_c;
+    t.numConstructors = int(std::size(QBuffer_c));
+    t.methods = QBuffer_m;
+    t.numMethods = int(std::size(QBuffer_m));
+    return t;
+}
+const PropertyRow QBuffer_p[] = {
+    {"QByteArray", "buffer", "buffer", "setBuffer"},
+    {"QByteArray", "data", "data", "setData"},
+};
+class WexelClass_QBuffer : public BindingClass
+{
+public:
+    WexelClass_QBuffer() : BindingClass("QBuffer", QBuffer_tables()) {}
+};
+class WexelPropertyDelegate_QBuffer : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QBuffer() : BindingPropertyDelegate("QBuffer", WEXEL_ROWS(QBuffer_p)) {}
+};
+void *w_QByteArrayMatcher_0(void *o, void **a) { (void)o; (void)a; self<QByteArrayMatcher>(o)->setPattern(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArrayMatcher_1(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArrayMatcher::indexIn: len is longer than the text given"); return give(self<QByteArrayMatcher>(o)->indexIn(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayMatcher_2(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArrayMatcher::indexIn: len is longer than the text given"); return give(self<QByteArrayMatcher>(o)->indexIn(native<const char *>(a[0]), native<long long>(a[1]), native<long long>(a[2]))); }
+void *w_QByteArrayMatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<QByteArrayView>(a[0]))); }
+void *w_QByteArrayMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->indexIn(native<QByteArrayView>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayMatcher>(o)->pattern()); }
+void *w_QByteArrayMatcher_6(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(); }
+void *w_QByteArrayMatcher_7(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const QByteArray &>(a[0])); }
+void *w_QByteArrayMatcher_8(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<QByteArrayView>(a[0])); }
+void *w_QByteArrayMatcher_9(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const char *>(a[0])); }
+void *w_QByteArrayMatcher_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArrayMatcher::QByteArrayMatcher: length is longer than the text given"); return new QByteArrayMatcher(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArrayMatcher_11(void *o, void **a) { (void)o; (void)a; return new QByteArrayMatcher(native<const QByteArrayMatcher &>(a[0])); }
+const ConstructorRow QByteArrayMatcher_c[] = {
+    {&w_QByteArrayMatcher_6, &describe<void>, 0},
+    {&w_QByteArrayMatcher_7, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArrayMatcher_8, &describe<void, QByteArrayView>, 1},
+    {&w_QByteArrayMatcher_9, &describe<void, const char *>, 1},
+    {&w_QByteArrayMatcher_10, &describe<void, const char *, long long>, 2},
+    {&w_QByteArrayMatcher_11, &describe<void, const QByteArrayMatcher &>, 1},
+};
+const MethodRow QByteArrayMatcher_m[] = {
+    {"setPattern", &w_QByteArrayMatcher_0, &describe<void, const QByteArray &>, 1, false},
+    {"indexIn", &w_QByteArrayMatcher_1, &describe<long long, const char *, long long>, 2, false},
+    {"indexIn", &w_QByteArrayMatcher_2, &describe<long long, const char *, long long, long long>, 3, false},
+    {"indexIn", &w_QByteArrayMatcher_3, &describe<long long, QByteArrayView>, 1, false},
+    {"indexIn", &w_QByteArrayMatcher_4, &describe<long long, QByteArrayView, long long>, 2, false},
+    {"pattern", &w_QByteArrayMatcher_5, &describe<QByteArray>, 0, false},
+};
+Tables QByteArrayMatcher_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QByteArrayMatcher>;
+    t.constructors = QByteArrayMatcher_c;
+    t.numConstructors = int(std::size(QByteArrayMatcher_c));
+    t.methods = QByteArrayMatcher_m;
+    t.numMethods = int(std::size(QByteArrayMatcher_m));
+    return t;
+}
+const PropertyRow QByteArrayMatcher_p[] = {
+    {"QByteArray", "pattern", "pattern", "setPattern"},
+};
+class WexelClass_QByteArrayMatcher : public BindingClass
+{
+public:
+    WexelClass_QByteArrayMatcher() : BindingClass("QByteArrayMatcher", QByteArrayMatcher_tables()) {}
+};
+class WexelPropertyDelegate_QByteArrayMatcher : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QByteArrayMatcher() : BindingPropertyDelegate("QByteArrayMatcher", WEXEL_ROWS(QByteArrayMatcher_p)) {}
+};
+Tables QStaticByteArrayMatcherBase_tables()
+{
+    Tables t;
+    return t;
+}
+class WexelClass_QStaticByteArrayMatcherBase : public BindingClass
+{
+public:
+    WexelClass_QStaticByteArrayMatcherBase() : BindingClass("QStaticByteArrayMatcherBase", QStaticByteArrayMatcherBase_tables()) {}
+};
+void *w_QLocale_0(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->swap(native<QLocale &>(a[0])); return nullptr; }
+void *w_QLocale_1(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->language()); }
+void *w_QLocale_2(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->script()); }
+void *w_QLocale_3(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->territory()); }
+void *w_QLocale_4(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->country()); }
+void *w_QLocale_5(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->name()); }
+void *w_QLocale_6(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->bcp47Name()); }
+void *w_QLocale_7(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeLanguageName()); }
+void *w_QLocale_8(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeTerritoryName()); }
+void *w_QLocale_9(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->nativeCountryName()); }
+void *w_QLocale_10(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]))); }
+void *w_QLocale_11(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toShort(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_12(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]))); }
+void *w_QLocale_13(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUShort(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_14(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]))); }
+void *w_QLocale_15(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toInt(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_16(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]))); }
+void *w_QLocale_17(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUInt(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_18(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]))); }
+void *w_QLocale_19(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_20(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]))); }
+void *w_QLocale_21(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_22(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]))); }
+void *w_QLocale_23(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLongLong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_24(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]))); }
+void *w_QLocale_25(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULongLong(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_26(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]))); }
+void *w_QLocale_27(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toFloat(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_28(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]))); }
+void *w_QLocale_29(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toDouble(native<const QString &>(a[0]), &out1)); }
+void *w_QLocale_30(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]))); }
+void *w_QLocale_31(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toShort(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_32(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]))); }
+void *w_QLocale_33(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUShort(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_34(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]))); }
+void *w_QLocale_35(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toInt(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_36(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]))); }
+void *w_QLocale_37(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toUInt(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_38(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]))); }
+void *w_QLocale_39(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_40(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]))); }
+void *w_QLocale_41(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_42(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]))); }
+void *w_QLocale_43(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toLongLong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_44(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]))); }
+void *w_QLocale_45(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toULongLong(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_46(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]))); }
+void *w_QLocale_47(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toFloat(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_48(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]))); }
+void *w_QLocale_49(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QLocale>(o)->toDouble(native<QStringView>(a[0]), &out1)); }
+void *w_QLocale_50(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long long>(a[0]))); }
+void *w_QLocale_51(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long long>(a[0]))); }
+void *w_QLocale_52(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<long>(a[0]))); }
+void *w_QLocale_53(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned long>(a[0]))); }
+void *w_QLocale_54(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<short>(a[0]))); }
+void *w_QLocale_55(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned short>(a[0]))); }
+void *w_QLocale_56(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<int>(a[0]))); }
+void *w_QLocale_57(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<unsigned int>(a[0]))); }
+void *w_QLocale_58(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]))); }
+void *w_QLocale_59(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QLocale_60(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_61(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]))); }
+void *w_QLocale_62(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]))); }
+void *w_QLocale_63(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<float>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_64(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_65(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_66(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_67(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_68(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_69(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QLocale_70(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]))); }
+void *w_QLocale_71(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_72(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]))); }
+void *w_QLocale_73(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QTime>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_74(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]))); }
+void *w_QLocale_75(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_76(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_77(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<QDate>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_78(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_79(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toString(native<const QDateTime &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_80(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat()); }
+void *w_QLocale_81(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_82(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat()); }
+void *w_QLocale_83(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->timeFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_84(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat()); }
+void *w_QLocale_85(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dateTimeFormat(native<QLocale::FormatType>(a[0]))); }
+void *w_QLocale_86(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]))); }
+void *w_QLocale_87(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_88(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]))); }
+void *w_QLocale_89(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_90(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]))); }
+void *w_QLocale_91(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_92(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_93(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_94(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_95(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_96(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<QLocale::FormatType>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_97(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDate(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_98(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toDateTime(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QLocale_99(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->decimalPoint()); }
+void *w_QLocale_100(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->groupSeparator()); }
+void *w_QLocale_101(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->percent()); }
+void *w_QLocale_102(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->zeroDigit()); }
+void *w_QLocale_103(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->negativeSign()); }
+void *w_QLocale_104(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->positiveSign()); }
+void *w_QLocale_105(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->exponential()); }
+void *w_QLocale_106(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]))); }
+void *w_QLocale_107(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->monthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_108(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]))); }
+void *w_QLocale_109(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneMonthName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_110(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]))); }
+void *w_QLocale_111(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->dayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_112(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]))); }
+void *w_QLocale_113(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->standaloneDayName(native<int>(a[0]), native<QLocale::FormatType>(a[1]))); }
+void *w_QLocale_114(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->firstDayOfWeek()); }
+void *w_QLocale_115(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->amText()); }
+void *w_QLocale_116(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->pmText()); }
+void *w_QLocale_117(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->measurementSystem()); }
+void *w_QLocale_118(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->collation()); }
+void *w_QLocale_119(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->textDirection()); }
+void *w_QLocale_120(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toUpper(native<const QString &>(a[0]))); }
+void *w_QLocale_121(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toLower(native<const QString &>(a[0]))); }
+void *w_QLocale_122(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol()); }
+void *w_QLocale_123(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->currencySymbol(native<QLocale::CurrencySymbolFormat>(a[0]))); }
+void *w_QLocale_124(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]))); }
+void *w_QLocale_125(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_126(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]))); }
+void *w_QLocale_127(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned long long>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_128(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]))); }
+void *w_QLocale_129(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<short>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_130(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]))); }
+void *w_QLocale_131(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned short>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_132(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]))); }
+void *w_QLocale_133(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_134(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]))); }
+void *w_QLocale_135(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<unsigned int>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_136(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]))); }
+void *w_QLocale_137(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_138(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<double>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_139(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]))); }
+void *w_QLocale_140(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLocale_141(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->toCurrencyString(native<float>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
+void *w_QLocale_142(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]))); }
+void *w_QLocale_143(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QLocale_144(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->formattedDataSize(native<long long>(a[0]), native<int>(a[1]), native<QFlags<QLocale::DataSizeFormat>>(a[2]))); }
+void *w_QLocale_145(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->uiLanguages()); }
+void *w_QLocale_146(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]))); }
+void *w_QLocale_147(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToCode(native<QLocale::Language>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
+void *w_QLocale_148(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]))); }
+void *w_QLocale_149(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToLanguage(native<QStringView>(a[0]), native<QFlags<QLocale::LanguageCodeType>>(a[1]))); }
+void *w_QLocale_150(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToCode(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_151(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToTerritory(native<QStringView>(a[0]))); }
+void *w_QLocale_152(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToCode(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_153(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToCountry(native<QStringView>(a[0]))); }
+void *w_QLocale_154(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToCode(native<QLocale::Script>(a[0]))); }
+void *w_QLocale_155(void *o, void **a) { (void)o; (void)a; return give(QLocale::codeToScript(native<QStringView>(a[0]))); }
+void *w_QLocale_156(void *o, void **a) { (void)o; (void)a; return give(QLocale::languageToString(native<QLocale::Language>(a[0]))); }
+void *w_QLocale_157(void *o, void **a) { (void)o; (void)a; return give(QLocale::territoryToString(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_158(void *o, void **a) { (void)o; (void)a; return give(QLocale::countryToString(native<QLocale::Country>(a[0]))); }
+void *w_QLocale_159(void *o, void **a) { (void)o; (void)a; return give(QLocale::scriptToString(native<QLocale::Script>(a[0]))); }
+void *w_QLocale_160(void *o, void **a) { (void)o; (void)a; QLocale::setDefault(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QLocale_161(void *o, void **a) { (void)o; (void)a; return give(QLocale::c()); }
+void *w_QLocale_162(void *o, void **a) { (void)o; (void)a; return give(QLocale::system()); }
+void *w_QLocale_163(void *o, void **a) { (void)o; (void)a; return give(QLocale::matchingLocales(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2]))); }
+void *w_QLocale_164(void *o, void **a) { (void)o; (void)a; self<QLocale>(o)->setNumberOptions(native<QFlags<QLocale::NumberOption>>(a[0])); return nullptr; }
+void *w_QLocale_165(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->numberOptions()); }
+void *w_QLocale_166(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]))); }
+void *w_QLocale_167(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<const QString &>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
+void *w_QLocale_168(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]))); }
+void *w_QLocale_169(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->quoteString(native<QStringView>(a[0]), native<QLocale::QuotationStyle>(a[1]))); }
+void *w_QLocale_170(void *o, void **a) { (void)o; (void)a; return give(self<QLocale>(o)->createSeparatedList(native<const QList<QString> &>(a[0]))); }
+void *w_QLocale_171(void *o, void **a) { (void)o; (void)a; return new QLocale(); }
+void *w_QLocale_172(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QString &>(a[0])); }
+void *w_QLocale_173(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QStringView>(a[0])); }
+void *w_QLocale_174(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Country>(a[1])); }
+void *w_QLocale_175(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0])); }
+void *w_QLocale_176(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1])); }
+void *w_QLocale_177(void *o, void **a) { (void)o; (void)a; return new QLocale(native<QLocale::Language>(a[0]), native<QLocale::Script>(a[1]), native<QLocale::Country>(a[2])); }
+void *w_QLocale_178(void *o, void **a) { (void)o; (void)a; return new QLocale(native<const QLocale &>(a[0])); }
+const ConstructorRow QLocale_c[] = {
+    {&w_QLocale_171, &describe<void>, 0},
+    {&w_QLocale_172, &describe<void, const QString &>, 1},
+    {&w_QLocale_173, &describe<void, QStringView>, 1},
+    {&w_QLocale_174, &describe<void, QLocale::Language, QLocale::Country>, 2},
+    {&w_QLocale_175, &describe<void, QLocale::Language>, 1},
+    {&w_QLocale_176, &describe<void, QLocale::Language, QLocale::Script>, 2},
+    {&w_QLocale_177, &describe<void, QLocale::Language, QLocale::Script, QLocale::Country>, 3},
+    {&w_QLocale_178, &describe<void, const QLocale &>, 1},
+};
+const MethodRow QLocale_m[] = {
+    {"swap", &w_QLocale_0, &describe<void, QLocale &>, 1, false},
+    {"language", &w_QLocale_1, &describe<QLocale::Language>, 0, false},
+    {"script", &w_QLocale_2, &describe<QLocale::Script>, 0, false},
+    {"territory", &w_QLocale_3, &describe<QLocale::Country>, 0, false},
+    {"country", &w_QLocale_4, &describe<QLocale::Country>, 0, false},
+    {"name", &w_QLocale_5, &describe<QString>, 0, false},
+    {"bcp47Name", &w_QLocale_6, &describe<QString>, 0, false},
+    {"nativeLanguageName", &w_QLocale_7, &describe<QString>, 0, false},
+    {"nativeTerritoryName", &w_QLocale_8, &describe<QString>, 0, false},
+    {"nativeCountryName", &w_QLocale_9, &describe<QString>, 0, false},
+    {"toShort", &w_QLocale_10, &describe<short, const QString &>, 1, false},
+    {"toShort", &w_QLocale_11, &describe<short, const QString &>, 1, false},
+    {"toUShort", &w_QLocale_12, &describe<unsigned short, const QString &>, 1, false},
+    {"toUShort", &w_QLocale_13, &describe<unsigned short, const QString &>, 1, false},
+    {"toInt", &w_QLocale_14, &describe<int, const QString &>, 1, false},
+    {"toInt", &w_QLocale_15, &describe<int, const QString &>, 1, false},
+    {"toUInt", &w_QLocale_16, &describe<unsigned int, const QString &>, 1, false},
+    {"toUInt", &w_QLocale_17, &describe<unsigned int, const QString &>, 1, false},
+    {"toLong", &w_QLocale_18, &describe<long, const QString &>, 1, false},
+    {"toLong", &w_QLocale_19, &describe<long, const QString &>, 1, false},
+    {"toULong", &w_QLocale_20, &describe<unsigned long, const QString &>, 1, false},
+    {"toULong", &w_QLocale_21, &describe<unsigned long, const QString &>, 1, false},
+    {"toLongLong", &w_QLocale_22, &describe<long long, const QString &>, 1, false},
+    {"toLongLong", &w_QLocale_23, &describe<long long, const QString &>, 1, false},
+    {"toULongLong", &w_QLocale_24, &describe<unsigned long long, const QString &>, 1, false},
+    {"toULongLong", &w_QLocale_25, &describe<unsigned long long, const QString &>, 1, false},
+    {"toFloat", &w_QLocale_26, &describe<float, const QString &>, 1, false},
+    {"toFloat", &w_QLocale_27, &describe<float, const QString &>, 1, false},
+    {"toDouble", &w_QLocale_28, &describe<double, const QString &>, 1, false},
+    {"toDouble", &w_QLocale_29, &describe<double, const QString &>, 1, false},
+    {"toShort", &w_QLocale_30, &describe<short, QStringView>, 1, false},
+    {"toShort", &w_QLocale_31, &describe<short, QStringView>, 1, false},
+    {"toUShort", &w_QLocale_32, &describe<unsigned short, QStringView>, 1, false},
+    {"toUShort", &w_QLocale_33, &describe<unsigned short, QStringView>, 1, false},
+    {"toInt", &w_QLocale_34, &describe<int, QStringView>, 1, false},
+    {"toInt", &w_QLocale_35, &describe<int, QStringView>, 1, false},
+    {"toUInt", &w_QLocale_36, &describe<unsigned int, QStringView>, 1, false},
+    {"toUInt", &w_QLocale_37, &describe<unsigned int, QStringView>, 1, false},
+    {"toLong", &w_QLocale_38, &describe<long, QStringView>, 1, false},
+    {"toLong", &w_QLocale_39, &describe<long, QStringView>, 1, false},
+    {"toULong", &w_QLocale_40, &describe<unsigned long, QStringView>, 1, false},
+    {"toULong", &w_QLocale_41, &describe<unsigned long, QStringView>, 1, false},
+    {"toLongLong", &w_QLocale_42, &describe<long long, QStringView>, 1, false},
+    {"toLongLong", &w_QLocale_43, &describe<long long, QStringView>, 1, false},
+    {"toULongLong", &w_QLocale_44, &describe<unsigned long long, QStringView>, 1, false},
+    {"toULongLong", &w_QLocale_45, &describe<unsigned long long, QStringView>, 1, false},
+    {"toFloat", &w_QLocale_46, &describe<float, QStringView>, 1, false},
+    {"toFloat", &w_QLocale_47, &describe<float, QStringView>, 1, false},
+    {"toDouble", &w_QLocale_48, &describe<double, QStringView>, 1, false},
+    {"toDouble", &w_QLocale_49, &describe<double, QStringView>, 1, false},
+    {"toString", &w_QLocale_50, &describe<QString, long long>, 1, false},
+    {"toString", &w_QLocale_51, &describe<QString, unsigned long long>, 1, false},
+    {"toString", &w_QLocale_52, &describe<QString, long>, 1, false},
+    {"toString", &w_QLocale_53, &describe<QString, unsigned long>, 1, false},
+    {"toString", &w_QLocale_54, &describe<QString, short>, 1, false},
+    {"toString", &w_QLocale_55, &describe<QString, unsigned short>, 1, false},
+    {"toString", &w_QLocale_56, &describe<QString, int>, 1, false},
+    {"toString", &w_QLocale_57, &describe<QString, unsigned int>, 1, false},
+    {"toString", &w_QLocale_58, &describe<QString, double>, 1, false},
+    {"toString", &w_QLocale_59, &describe<QString, double, char>, 2, false},
+    {"toString", &w_QLocale_60, &describe<QString, double, char, int>, 3, false},
+    {"toString", &w_QLocale_61, &describe<QString, float>, 1, false},
+    {"toString", &w_QLocale_62, &describe<QString, float, char>, 2, false},
+    {"toString", &w_QLocale_63, &describe<QString, float, char, int>, 3, false},
+    {"toString", &w_QLocale_64, &describe<QString, QDate, const QString &>, 2, false},
+    {"toString", &w_QLocale_65, &describe<QString, QTime, const QString &>, 2, false},
+    {"toString", &w_QLocale_66, &describe<QString, const QDateTime &, const QString &>, 2, false},
+    {"toString", &w_QLocale_67, &describe<QString, QDate, QStringView>, 2, false},
+    {"toString", &w_QLocale_68, &describe<QString, QTime, QStringView>, 2, false},
+    {"toString", &w_QLocale_69, &describe<QString, const QDateTime &, QStringView>, 2, false},
+    {"toString", &w_QLocale_70, &describe<QString, QDate>, 1, false},
+    {"toString", &w_QLocale_71, &describe<QString, QDate, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_72, &describe<QString, QTime>, 1, false},
+    {"toString", &w_QLocale_73, &describe<QString, QTime, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_74, &describe<QString, const QDateTime &>, 1, false},
+    {"toString", &w_QLocale_75, &describe<QString, const QDateTime &, QLocale::FormatType>, 2, false},
+    {"toString", &w_QLocale_76, &describe<QString, QDate, QStringView, QCalendar>, 3, false},
+    {"toString", &w_QLocale_77, &describe<QString, QDate, QLocale::FormatType, QCalendar>, 3, false},
+    {"toString", &w_QLocale_78, &describe<QString, const QDateTime &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toString", &w_QLocale_79, &describe<QString, const QDateTime &, QStringView, QCalendar>, 3, false},
+    {"dateFormat", &w_QLocale_80, &describe<QString>, 0, false},
+    {"dateFormat", &w_QLocale_81, &describe<QString, QLocale::FormatType>, 1, false},
+    {"timeFormat", &w_QLocale_82, &describe<QString>, 0, false},
+    {"timeFormat", &w_QLocale_83, &describe<QString, QLocale::FormatType>, 1, false},
+    {"dateTimeFormat", &w_QLocale_84, &describe<QString>, 0, false},
+    {"dateTimeFormat", &w_QLocale_85, &describe<QString, QLocale::FormatType>, 1, false},
+    {"toDate", &w_QLocale_86, &describe<QDate, const QString &>, 1, false},
+    {"toDate", &w_QLocale_87, &describe<QDate, const QString &, QLocale::FormatType>, 2, false},
+    {"toTime", &w_QLocale_88, &describe<QTime, const QString &>, 1, false},
+    {"toTime", &w_QLocale_89, &describe<QTime, const QString &, QLocale::FormatType>, 2, false},
+    {"toDateTime", &w_QLocale_90, &describe<QDateTime, const QString &>, 1, false},
+    {"toDateTime", &w_QLocale_91, &describe<QDateTime, const QString &, QLocale::FormatType>, 2, false},
+    {"toDate", &w_QLocale_92, &describe<QDate, const QString &, const QString &>, 2, false},
+    {"toTime", &w_QLocale_93, &describe<QTime, const QString &, const QString &>, 2, false},
+    {"toDateTime", &w_QLocale_94, &describe<QDateTime, const QString &, const QString &>, 2, false},
+    {"toDate", &w_QLocale_95, &describe<QDate, const QString &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toDateTime", &w_QLocale_96, &describe<QDateTime, const QString &, QLocale::FormatType, QCalendar>, 3, false},
+    {"toDate", &w_QLocale_97, &describe<QDate, const QString &, const QString &, QCalendar>, 3, false},
+    {"toDateTime", &w_QLocale_98, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, false},
+    {"decimalPoint", &w_QLocale_99, &describe<QString>, 0, false},
+    {"groupSeparator", &w_QLocale_100, &describe<QString>, 0, false},
+    {"percent", &w_QLocale_101, &describe<QString>, 0, false},
+    {"zeroDigit", &w_QLocale_102, &describe<QString>, 0, false},
+    {"negativeSign", &w_QLocale_103, &describe<QString>, 0, false},
+    {"positiveSign", &w_QLocale_104, &describe<QString>, 0, false},
+    {"exponential", &w_QLocale_105, &describe<QString>, 0, false},
+    {"monthName", &w_QLocale_106, &describe<QString, int>, 1, false},
+    {"monthName", &w_QLocale_107, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"standaloneMonthName", &w_QLocale_108, &describe<QString, int>, 1, false},
+    {"standaloneMonthName", &w_QLocale_109, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"dayName", &w_QLocale_110, &describe<QString, int>, 1, false},
+    {"dayName", &w_QLocale_111, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"standaloneDayName", &w_QLocale_112, &describe<QString, int>, 1, false},
+    {"standaloneDayName", &w_QLocale_113, &describe<QString, int, QLocale::FormatType>, 2, false},
+    {"firstDayOfWeek", &w_QLocale_114, &describe<Qt::DayOfWeek>, 0, false},
+    {"amText", &w_QLocale_115, &describe<QString>, 0, false},
+    {"pmText", &w_QLocale_116, &describe<QString>, 0, false},
+    {"measurementSystem", &w_QLocale_117, &describe<QLocale::MeasurementSystem>, 0, false},
+    {"collation", &w_QLocale_118, &describe<QLocale>, 0, false},
+    {"textDirection", &w_QLocale_119, &describe<Qt::LayoutDirection>, 0, false},
+    {"toUpper", &w_QLocale_120, &describe<QString, const QString &>, 1, false},
+    {"toLower", &w_QLocale_121, &describe<QString, const QString &>, 1, false},
+    {"currencySymbol", &w_QLocale_122, &describe<QString>, 0, false},
+    {"currencySymbol", &w_QLocale_123, &describe<QString, QLocale::CurrencySymbolFormat>, 1, false},
+    {"toCurrencyString", &w_QLocale_124, &describe<QString, long long>, 1, false},
+    {"toCurrencyString", &w_QLocale_125, &describe<QString, long long, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_126, &describe<QString, unsigned long long>, 1, false},
+    {"toCurrencyString", &w_QLocale_127, &describe<QString, unsigned long long, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_128, &describe<QString, short>, 1, false},
+    {"toCurrencyString", &w_QLocale_129, &describe<QString, short, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_130, &describe<QString, unsigned short>, 1, false},
+    {"toCurrencyString", &w_QLocale_131, &describe<QString, unsigned short, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_132, &describe<QString, int>, 1, false},
+    {"toCurrencyString", &w_QLocale_133, &describe<QString, int, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_134, &describe<QString, unsigned int>, 1, false},
+    {"toCurrencyString", &w_QLocale_135, &describe<QString, unsigned int, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_136, &describe<QString, double>, 1, false},
+    {"toCurrencyString", &w_QLocale_137, &describe<QString, double, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_138, &describe<QString, double, const QString &, int>, 3, false},
+    {"toCurrencyString", &w_QLocale_139, &describe<QString, float>, 1, false},
+    {"toCurrencyString", &w_QLocale_140, &describe<QString, float, const QString &>, 2, false},
+    {"toCurrencyString", &w_QLocale_141, &describe<QString, float, const QString &, int>, 3, false},
+    {"formattedDataSize", &w_QLocale_142, &describe<QString, long long>, 1, false},
+    {"formattedDataSize", &w_QLocale_143, &describe<QString, long long, int>, 2, false},
+    {"formattedDataSize", &w_QLocale_144, &describe<QString, long long, int, QFlags<QLocale::DataSizeFormat>>, 3, false},
+    {"uiLanguages", &w_QLocale_145, &describe<QList<QString>>, 0, false},
+    {"languageToCode", &w_QLocale_146, &describe<QString, QLocale::Language>, 1, true},
+    {"languageToCode", &w_QLocale_147, &describe<QString, QLocale::Language, QFlags<QLocale::LanguageCodeType>>, 2, true},
+    {"codeToLanguage", &w_QLocale_148, &describe<QLocale::Language, QStringView>, 1, true},
+    {"codeToLanguage", &w_QLocale_149, &describe<QLocale::Language, QStringView, QFlags<QLocale::LanguageCodeType>>, 2, true},
+    {"territoryToCode", &w_QLocale_150, &describe<QString, QLocale::Country>, 1, true},
+    {"codeToTerritory", &w_QLocale_151, &describe<QLocale::Country, QStringView>, 1, true},
+    {"countryToCode", &w_QLocale_152, &describe<QString, QLocale::Country>, 1, true},
+    {"codeToCountry", &w_QLocale_153, &describe<QLocale::Country, QStringView>, 1, true},
+    {"scriptToCode", &w_QLocale_154, &describe<QString, QLocale::Script>, 1, true},
+    {"codeToScript", &w_QLocale_155, &describe<QLocale::Script, QStringView>, 1, true},
+    {"languageToString", &w_QLocale_156, &describe<QString, QLocale::Language>, 1, true},
+    {"territoryToString", &w_QLocale_157, &describe<QString, QLocale::Country>, 1, true},
+    {"countryToString", &w_QLocale_158, &describe<QString, QLocale::Country>, 1, true},
+    {"scriptToString", &w_QLocale_159, &describe<QString, QLocale::Script>, 1, true},
+    {"setDefault", &w_QLocale_160, &describe<void, const QLocale &>, 1, true},
+    {"c", &w_QLocale_161, &describe<QLocale>, 0, true},
+    {"system", &w_QLocale_162, &describe<QLocale>, 0, true},
+    {"matchingLocales", &w_QLocale_163, &describe<QList<QLocale>, QLocale::Language, QLocale::Script, QLocale::Country>, 3, true},
+    {"setNumberOptions", &w_QLocale_164, &describe<void, QFlags<QLocale::NumberOption>>, 1, false},
+    {"numberOptions", &w_QLocale_165, &describe<QFlags<QLocale::NumberOption>>, 0, false},
+    {"quoteString", &w_QLocale_166, &describe<QString, const QString &>, 1, false},
+    {"quoteString", &w_QLocale_167, &describe<QString, const QString &, QLocale::QuotationStyle>, 2, false},
+    {"quoteString", &w_QLocale_168, &describe<QString, QStringView>, 1, false},
+    {"quoteString", &w_QLocale_169, &describe<QString, QStringView, QLocale::QuotationStyle>, 2, false},
+    {"createSeparatedList", &w_QLocale_170, &describe<QString, const QList<QString> &>, 1, false},
+};
+const Enum::Item QLocale_e4[] = {
+    {"LongFormat", int(QLocale::LongFormat)},
+    {"ShortFormat", int(QLocale::ShortFormat)},
+    {"NarrowFormat", int(QLocale::NarrowFormat)},
+    {nullptr, 0}};
+const Enum::Item QLocale_e5[] = {
+    {"DefaultNumberOptions", int(QLocale::DefaultNumberOptions)},
+    {"OmitGroupSeparator", int(QLocale::OmitGroupSeparator)},
+    {"RejectGroupSeparator", int(QLocale::RejectGroupSeparator)},
+    {"OmitLeadingZeroInExponent", int(QLocale::OmitLeadingZeroInExponent)},
+    {"RejectLeadingZeroInExponent", int(QLocale::RejectLeadingZeroInExponent)},
+    {"IncludeTrailingZeroesAfterDot", int(QLocale::IncludeTrailingZeroesAfterDot)},
+    {"RejectTrailingZeroesAfterDot", int(QLocale::RejectTrailingZeroesAfterDot)},
+    {nullptr, 0}};
+const Enum::Item QLocale_e6[] = {
+    {"FloatingPointShortest", int(QLocale::FloatingPointShortest)},
+    {nullptr, 0}};
+const Enum::Item QLocale_e7[] = {
+    {"CurrencyIsoCode", int(QLocale::CurrencyIsoCode)},
+    {"CurrencySymbol", int(QLocale::CurrencySymbol)},
+    {"CurrencyDisplayName", int(QLocale::CurrencyDisplayName)},
+    {nullptr, 0}};
+const Enum::Item QLocale_e9[] = {
+    {"ISO639Part1", int(QLocale::ISO639Part1)},
+    {"ISO639Part2B", int(QLocale::ISO639Part2B)},
+    {"ISO639Part2T", int(QLocale::ISO639Part2T)},
+    {"ISO639Part3", int(QLocale::ISO639Part3)},
+    {"LegacyLanguageCode", int(QLocale::LegacyLanguageCode)},
+    {"ISO639Part2", int(QLocale::ISO639Part2)},
+    {"ISO639Alpha2", int(QLocale::ISO639Alpha2)},
+    {"ISO639Alpha3", int(QLocale::ISO639Alpha3)},
+    {"ISO639", int(QLocale::ISO639)},
+    {"AnyLanguageCode", int(QLocale::AnyLanguageCode)},
+    {nullptr, 0}};
+const Enum::Item QLocale_e10[] = {
+    {"StandardQuotation", int(QLocale::StandardQuotation)},
+    {"AlternateQuotation", int(QLocale::AlternateQuotation)},
+    {nullptr, 0}};
+const EnumRow QLocale_en[] = {
+    {"Language", nullptr, nullptr, false},
+    {"Script", nullptr, nullptr, false},
+    {"Country", nullptr, nullptr, false},
+    {"MeasurementSystem", nullptr, nullptr, false},
+    {"FormatType", nullptr, QLocale_e4, false},
+    {"NumberOption", nullptr, QLocale_e5, false},
+    {"FloatingPointPrecisionOption", nullptr, QLocale_e6, false},
+    {"CurrencySymbolFormat", nullptr, QLocale_e7, false},
+    {"DataSizeFormat", nullptr, nullptr, false},
+    {"LanguageCodeType", nullptr, QLocale_e9, false},
+    {"QuotationStyle", nullptr, QLocale_e10, false},
+};
+Tables QLocale_tables()
+{
+    Tables t;
+    t.metaObject = &QLocale::staticMetaObject;
+    t.destroy = &destroy<QLocale>;
+    t.equal = &equal<QLocale>;
+    t.constructors = QLocale_c;
+    t.numConstructors = int(std::size(QLocale_c));
+    t.methods = QLocale_m;
+    t.numMethods = int(std::size(QLocale_m));
+    t.enums = QLocale_en;
+    t.numEnums = 11;
+    return t;
+}
+const PropertyRow QLocale_p[] = {
+    {"int", "numberOptions", "numberOptions", "setNumberOptions"},
+};
+class WexelClass_QLocale : public BindingClass
+{
+public:
+    WexelClass_QLocale() : BindingClass("QLocale", QLocale_tables()) {}
+};
+class WexelPropertyDelegate_QLocale : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLocale() : BindingPropertyDelegate("QLocale", WEXEL_ROWS(QLocale_p)) {}
+};
+void *w_QCalendar_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isValid()); }
+void *w_QCalendar_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]))); }
+void *w_QCalendar_2(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInMonth(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->daysInYear(native<int>(a[0]))); }
+void *w_QCalendar_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthsInYear(native<int>(a[0]))); }
+void *w_QCalendar_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isDateValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLeapYear(native<int>(a[0]))); }
+void *w_QCalendar_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isGregorian()); }
+void *w_QCalendar_8(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLunar()); }
+void *w_QCalendar_9(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isLuniSolar()); }
+void *w_QCalendar_10(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isSolar()); }
+void *w_QCalendar_11(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->isProleptic()); }
+void *w_QCalendar_12(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->hasYearZero()); }
+void *w_QCalendar_13(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumDaysInMonth()); }
+void *w_QCalendar_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->minimumDaysInMonth()); }
+void *w_QCalendar_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->maximumMonthsInYear()); }
+void *w_QCalendar_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->name()); }
+void *w_QCalendar_17(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateFromParts(native<const QCalendar::YearMonthDay &>(a[0]))); }
+void *w_QCalendar_19(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->partsFromDate(native<QDate>(a[0]))); }
+void *w_QCalendar_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dayOfWeek(native<QDate>(a[0]))); }
+void *w_QCalendar_21(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_23(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->monthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
+void *w_QCalendar_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_25(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QCalendar_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneMonthName(native<const QLocale &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QLocale::FormatType>(a[3]))); }
+void *w_QCalendar_27(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->weekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
+void *w_QCalendar_29(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]))); }
+void *w_QCalendar_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->standaloneWeekDayName(native<const QLocale &>(a[0]), native<int>(a[1]), native<QLocale::FormatType>(a[2]))); }
+void *w_QCalendar_31(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar>(o)->dateTimeToString(native<QStringView>(a[0]), native<const QDateTime &>(a[1]), native<QDate>(a[2]), native<QTime>(a[3]), native<const QLocale &>(a[4]))); }
+void *w_QCalendar_32(void *o, void **a) { (void)o; (void)a; return give(QCalendar::availableCalendars()); }
+void *w_QCalendar_33(void *o, void **a) { (void)o; (void)a; return new QCalendar(); }
+void *w_QCalendar_34(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::System>(a[0])); }
+void *w_QCalendar_35(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QAnyStringView>(a[0])); }
+void *w_QCalendar_36(void *o, void **a) { (void)o; (void)a; return new QCalendar(utf8View(a[0])); }
+void *w_QCalendar_37(void *o, void **a) { (void)o; (void)a; return new QCalendar(native<QCalendar::SystemId>(a[0])); }
+const ConstructorRow QCalendar_c[] = {
+    {&w_QCalendar_33, &describe<void>, 0},
+    {&w_QCalendar_34, &describe<void, QCalendar::System>, 1},
+    {&w_QCalendar_35, &describe<void, QAnyStringView>, 1},
+    {&w_QCalendar_36, &describe<void, Utf8Text>, 1},
+    {&w_QCalendar_37, &describe<void, QCalendar::SystemId>, 1},
+};
+const MethodRow QCalendar_m[] = {
+    {"isValid", &w_QCalendar_0, &describe<bool>, 0, false},
+    {"daysInMonth", &w_QCalendar_1, &describe<int, int>, 1, false},
+    {"daysInMonth", &w_QCalendar_2, &describe<int, int, int>, 2, false},
+    {"daysInYear", &w_QCalendar_3, &describe<int, int>, 1, false},
+    {"monthsInYear", &w_QCalendar_4, &describe<int, int>, 1, false},
+    {"isDateValid", &w_QCalendar_5, &describe<bool, int, int, int>, 3, false},
+    {"isLeapYear", &w_QCalendar_6, &describe<bool, int>, 1, false},
+    {"isGregorian", &w_QCalendar_7, &describe<bool>, 0, false},
+    {"isLunar", &w_QCalendar_8, &describe<bool>, 0, false},
+    {"isLuniSolar", &w_QCalendar_9, &describe<bool>, 0, false},
+    {"isSolar", &w_QCalendar_10, &describe<bool>, 0, false},
+    {"isProleptic", &w_QCalendar_11, &describe<bool>, 0, false},
+    {"hasYearZero", &w_QCalendar_12, &describe<bool>, 0, false},
+    {"maximumDaysInMonth", &w_QCalendar_13, &describe<int>, 0, false},
+    {"minimumDaysInMonth", &w_QCalendar_14, &describe<int>, 0, false},
+    {"maximumMonthsInYear", &w_QCalendar_15, &describe<int>, 0, false},
+    {"name", &w_QCalendar_16, &describe<QString>, 0, false},
+    {"dateFromParts", &w_QCalendar_17, &describe<QDate, int, int, int>, 3, false},
+    {"dateFromParts", &w_QCalendar_18, &describe<QDate, const QCalendar::YearMonthDay &>, 1, false},
+    {"partsFromDate", &w_QCalendar_19, &describe<QCalendar::YearMonthDay, QDate>, 1, false},
+    {"dayOfWeek", &w_QCalendar_20, &describe<int, QDate>, 1, false},
+    {"monthName", &w_QCalendar_21, &describe<QString, const QLocale &, int>, 2, false},
+    {"monthName", &w_QCalendar_22, &describe<QString, const QLocale &, int, int>, 3, false},
+    {"monthName", &w_QCalendar_23, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
+    {"standaloneMonthName", &w_QCalendar_24, &describe<QString, const QLocale &, int>, 2, false},
+    {"standaloneMonthName", &w_QCalendar_25, &describe<QString, const QLocale &, int, int>, 3, false},
+    {"standaloneMonthName", &w_QCalendar_26, &describe<QString, const QLocale &, int, int, QLocale::FormatType>, 4, false},
+    {"weekDayName", &w_QCalendar_27, &describe<QString, const QLocale &, int>, 2, false},
+    {"weekDayName", &w_QCalendar_28, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
+    {"standaloneWeekDayName", &w_QCalendar_29, &describe<QString, const QLocale &, int>, 2, false},
+    {"standaloneWeekDayName", &w_QCalendar_30, &describe<QString, const QLocale &, int, QLocale::FormatType>, 3, false},
+    {"dateTimeToString", &w_QCalendar_31, &describe<QString, QStringView, const QDateTime &, QDate, QTime, const QLocale &>, 5, false},
+    {"availableCalendars", &w_QCalendar_32, &describe<QList<QString>>, 0, true},
+};
+const EnumRow QCalendar_en[] = {
+    {"System", nullptr, nullptr, false},
+};
+Tables QCalendar_tables()
+{
+    Tables t;
+    t.metaObject = &QCalendar::staticMetaObject;
+    t.destroy = &destroy<QCalendar>;
+    t.constructors = QCalendar_c;
+    t.numConstructors = int(std::size(QCalendar_c));
+    t.methods = QCalendar_m;
+    t.numMethods = int(std::size(QCalendar_m));
+    t.enums = QCalendar_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QCalendar : public BindingClass
+{
+public:
+    WexelClass_QCalendar() : BindingClass("QCalendar", QCalendar_tables()) {}
+};
+void *w_QCalendar__YearMonthDay_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::YearMonthDay>(o)->isValid()); }
+void *w_QCalendar__YearMonthDay_1(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(); }
+void *w_QCalendar__YearMonthDay_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0])); }
+void *w_QCalendar__YearMonthDay_3(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1])); }
+void *w_QCalendar__YearMonthDay_4(void *o, void **a) { (void)o; (void)a; return new QCalendar::YearMonthDay(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+const ConstructorRow QCalendar__YearMonthDay_c[] = {
+    {&w_QCalendar__YearMonthDay_1, &describe<void>, 0},
+    {&w_QCalendar__YearMonthDay_2, &describe<void, int>, 1},
+    {&w_QCalendar__YearMonthDay_3, &describe<void, int, int>, 2},
+    {&w_QCalendar__YearMonthDay_4, &describe<void, int, int, int>, 3},
+};
+const MethodRow QCalendar__YearMonthDay_m[] = {
+    {"isValid", &w_QCalendar__YearMonthDay_0, &describe<bool>, 0, false},
+};
+void *fg_QCalendar__YearMonthDay_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QCalendar::YearMonthDay>(o)->year)); }
+void *fs_QCalendar__YearMonthDay_0(void *o, void **a) { self<QCalendar::YearMonthDay>(o)->year = native<int>(a[0]); return nullptr; }
+void *fg_QCalendar__YearMonthDay_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QCalendar::YearMonthDay>(o)->month)); }
+void *fs_QCalendar__YearMonthDay_1(void *o, void **a) { self<QCalendar::YearMonthDay>(o)->month = native<int>(a[0]); return nullptr; }
+void *fg_QCalendar__YearMonthDay_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QCalendar::YearMonthDay>(o)->day)); }
+void *fs_QCalendar__YearMonthDay_2(void *o, void **a) { self<QCalendar::YearMonthDay>(o)->day = native<int>(a[0]); return nullptr; }
+const FieldRow QCalendar__YearMonthDay_f[] = {
+    {"year", &fg_QCalendar__YearMonthDay_0, &fs_QCalendar__YearMonthDay_0, &describe<int>},
+    {"month", &fg_QCalendar__YearMonthDay_1, &fs_QCalendar__YearMonthDay_1, &describe<int>},
+    {"day", &fg_QCalendar__YearMonthDay_2, &fs_QCalendar__YearMonthDay_2, &describe<int>},
+};
+Tables QCalendar__YearMonthDay_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCalendar::YearMonthDay>;
+    t.constructors = QCalendar__YearMonthDay_c;
+    t.numConstructors = int(std::size(QCalendar__YearMonthDay_c));
+    t.methods = QCalendar__YearMonthDay_m;
+    t.numMethods = int(std::size(QCalendar__YearMonthDay_m));
+    t.fields = QCalendar__YearMonthDay_f;
+    t.numFields = int(std::size(QCalendar__YearMonthDay_f));
+    return t;
+}
+class WexelClass_QCalendar__YearMonthDay : public BindingClass
+{
+public:
+    WexelClass_QCalendar__YearMonthDay() : BindingClass("QCalendar::YearMonthDay", QCalendar__YearMonthDay_tables()) {}
+};
+void *w_QCalendar__SystemId_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->index()); }
+void *w_QCalendar__SystemId_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendar::SystemId>(o)->isValid()); }
+void *w_QCalendar__SystemId_2(void *o, void **a) { (void)o; (void)a; return new QCalendar::SystemId(); }
+const ConstructorRow QCalendar__SystemId_c[] = {
+    {&w_QCalendar__SystemId_2, &describe<void>, 0},
+};
+const MethodRow QCalendar__SystemId_m[] = {
+    {"index", &w_QCalendar__SystemId_0, &describe<unsigned long>, 0, false},
+    {"isValid", &w_QCalendar__SystemId_1, &describe<bool>, 0, false},
+};
+Tables QCalendar__SystemId_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCalendar::SystemId>;
+    t.constructors = QCalendar__SystemId_c;
+    t.numConstructors = int(std::size(QCalendar__SystemId_c));
+    t.methods = QCalendar__SystemId_m;
+    t.numMethods = int(std::size(QCalendar__SystemId_m));
+    return t;
+}
+class WexelClass_QCalendar__SystemId : public BindingClass
+{
+public:
+    WexelClass_QCalendar__SystemId() : BindingClass("QCalendar::SystemId", QCalendar__SystemId_tables()) {}
+};
+void *w_QDate_0(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->isNull()); }
+void *w_QDate_1(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->isValid()); }
+void *w_QDate_2(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->year()); }
+void *w_QDate_3(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->month()); }
+void *w_QDate_4(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->day()); }
+void *w_QDate_5(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfWeek()); }
+void *w_QDate_6(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfYear()); }
+void *w_QDate_7(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth()); }
+void *w_QDate_8(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear()); }
+void *w_QDate_9(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->weekNumber()); }
+void *w_QDate_10(void *o, void **a) { (void)o; (void)a; int out0{}; return give(self<QDate>(o)->weekNumber(&out0)); }
+void *w_QDate_11(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->year(native<QCalendar>(a[0]))); }
+void *w_QDate_12(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->month(native<QCalendar>(a[0]))); }
+void *w_QDate_13(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->day(native<QCalendar>(a[0]))); }
+void *w_QDate_14(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfWeek(native<QCalendar>(a[0]))); }
+void *w_QDate_15(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->dayOfYear(native<QCalendar>(a[0]))); }
+void *w_QDate_16(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInMonth(native<QCalendar>(a[0]))); }
+void *w_QDate_17(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysInYear(native<QCalendar>(a[0]))); }
+void *w_QDate_18(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay()); }
+void *w_QDate_19(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]))); }
+void *w_QDate_20(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
+void *w_QDate_21(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay()); }
+void *w_QDate_22(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]))); }
+void *w_QDate_23(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<Qt::TimeSpec>(a[0]), native<int>(a[1]))); }
+void *w_QDate_24(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->startOfDay(native<const QTimeZone &>(a[0]))); }
+void *w_QDate_25(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->endOfDay(native<const QTimeZone &>(a[0]))); }
+void *w_QDate_26(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString()); }
+void *w_QDate_27(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<Qt::DateFormat>(a[0]))); }
+void *w_QDate_28(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QDate_29(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<const QString &>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_30(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]))); }
+void *w_QDate_31(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toString(native<QStringView>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_32(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QDate_33(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->setDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3]))); }
+void *w_QDate_34(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addDays(native<long long>(a[0]))); }
+void *w_QDate_35(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]))); }
+void *w_QDate_36(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]))); }
+void *w_QDate_37(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addMonths(native<int>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_38(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->addYears(native<int>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDate_39(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->daysTo(native<QDate>(a[0]))); }
+void *w_QDate_40(void *o, void **a) { (void)o; (void)a; return give(QDate::currentDate()); }
+void *w_QDate_41(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]))); }
+void *w_QDate_42(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDate_43(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDate_44(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDate_45(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDate_46(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDate_47(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]))); }
+void *w_QDate_48(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDate_49(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDate_50(void *o, void **a) { (void)o; (void)a; return give(QDate::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDate_51(void *o, void **a) { (void)o; (void)a; return give(QDate::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QDate_52(void *o, void **a) { (void)o; (void)a; return give(QDate::isLeapYear(native<int>(a[0]))); }
+void *w_QDate_53(void *o, void **a) { (void)o; (void)a; return give(QDate::fromJulianDay(native<long long>(a[0]))); }
+void *w_QDate_54(void *o, void **a) { (void)o; (void)a; return give(self<QDate>(o)->toJulianDay()); }
+void *w_QDate_55(void *o, void **a) { (void)o; (void)a; return new QDate(); }
+void *w_QDate_56(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QDate_57(void *o, void **a) { (void)o; (void)a; return new QDate(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QCalendar>(a[3])); }
+const ConstructorRow QDate_c[] = {
+    {&w_QDate_55, &describe<void>, 0},
+    {&w_QDate_56, &describe<void, int, int, int>, 3},
+    {&w_QDate_57, &describe<void, int, int, int, QCalendar>, 4},
+};
+const MethodRow QDate_m[] = {
+    {"isNull", &w_QDate_0, &describe<bool>, 0, false},
+    {"isValid", &w_QDate_1, &describe<bool>, 0, false},
+    {"year", &w_QDate_2, &describe<int>, 0, false},
+    {"month", &w_QDate_3, &describe<int>, 0, false},
+    {"day", &w_QDate_4, &describe<int>, 0, false},
+    {"dayOfWeek", &w_QDate_5, &describe<int>, 0, false},
+    {"dayOfYear", &w_QDate_6, &describe<int>, 0, false},
+    {"daysInMonth", &w_QDate_7, &describe<int>, 0, false},
+    {"daysInYear", &w_QDate_8, &describe<int>, 0, false},
+    {"weekNumber", &w_QDate_9, &describe<int>, 0, false},
+    {"weekNumber", &w_QDate_10, &describe<int>, 0, false},
+    {"year", &w_QDate_11, &describe<int, QCalendar>, 1, false},
+    {"month", &w_QDate_12, &describe<int, QCalendar>, 1, false},
+    {"day", &w_QDate_13, &describe<int, QCalendar>, 1, false},
+    {"dayOfWeek", &w_QDate_14, &describe<int, QCalendar>, 1, false},
+    {"dayOfYear", &w_QDate_15, &describe<int, QCalendar>, 1, false},
+    {"daysInMonth", &w_QDate_16, &describe<int, QCalendar>, 1, false},
+    {"daysInYear", &w_QDate_17, &describe<int, QCalendar>, 1, false},
+    {"startOfDay", &w_QDate_18, &describe<QDateTime>, 0, false},
+    {"startOfDay", &w_QDate_19, &describe<QDateTime, Qt::TimeSpec>, 1, false},
+    {"startOfDay", &w_QDate_20, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
+    {"endOfDay", &w_QDate_21, &describe<QDateTime>, 0, false},
+    {"endOfDay", &w_QDate_22, &describe<QDateTime, Qt::TimeSpec>, 1, false},
+    {"endOfDay", &w_QDate_23, &describe<QDateTime, Qt::TimeSpec, int>, 2, false},
+    {"startOfDay", &w_QDate_24, &describe<QDateTime, const QTimeZone &>, 1, false},
+    {"endOfDay", &w_QDate_25, &describe<QDateTime, const QTimeZone &>, 1, false},
+    {"toString", &w_QDate_26, &describe<QString>, 0, false},
+    {"toString", &w_QDate_27, &describe<QString, Qt::DateFormat>, 1, false},
+    {"toString", &w_QDate_28, &describe<QString, const QString &>, 1, false},
+    {"toString", &w_QDate_29, &describe<QString, const QString &, QCalendar>, 2, false},
+    {"toString", &w_QDate_30, &describe<QString, QStringView>, 1, false},
+    {"toString", &w_QDate_31, &describe<QString, QStringView, QCalendar>, 2, false},
+    {"setDate", &w_QDate_32, &describe<bool, int, int, int>, 3, false},
+    {"setDate", &w_QDate_33, &describe<bool, int, int, int, QCalendar>, 4, false},
+    {"addDays", &w_QDate_34, &describe<QDate, long long>, 1, false},
+    {"addMonths", &w_QDate_35, &describe<QDate, int>, 1, false},
+    {"addYears", &w_QDate_36, &describe<QDate, int>, 1, false},
+    {"addMonths", &w_QDate_37, &describe<QDate, int, QCalendar>, 2, false},
+    {"addYears", &w_QDate_38, &describe<QDate, int, QCalendar>, 2, false},
+    {"daysTo", &w_QDate_39, &describe<long long, QDate>, 1, false},
+    {"currentDate", &w_QDate_40, &describe<QDate>, 0, true},
+    {"fromString", &w_QDate_41, &describe<QDate, QStringView>, 1, true},
+    {"fromString", &w_QDate_42, &describe<QDate, QStringView, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDate_43, &describe<QDate, QStringView, QStringView>, 2, true},
+    {"fromString", &w_QDate_44, &describe<QDate, QStringView, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDate_45, &describe<QDate, const QString &, QStringView>, 2, true},
+    {"fromString", &w_QDate_46, &describe<QDate, const QString &, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDate_47, &describe<QDate, const QString &>, 1, true},
+    {"fromString", &w_QDate_48, &describe<QDate, const QString &, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDate_49, &describe<QDate, const QString &, const QString &>, 2, true},
+    {"fromString", &w_QDate_50, &describe<QDate, const QString &, const QString &, QCalendar>, 3, true},
+    {"isValid", &w_QDate_51, &describe<bool, int, int, int>, 3, true},
+    {"isLeapYear", &w_QDate_52, &describe<bool, int>, 1, true},
+    {"fromJulianDay", &w_QDate_53, &describe<QDate, long long>, 1, true},
+    {"toJulianDay", &w_QDate_54, &describe<long long>, 0, false},
+};
+Tables QDate_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDate>;
+    t.equal = &equal<QDate>;
+    t.constructors = QDate_c;
+    t.numConstructors = int(std::size(QDate_c));
+    t.methods = QDate_m;
+    t.numMethods = int(std::size(QDate_m));
+    return t;
+}
+class WexelClass_QDate : public BindingClass
+{
+public:
+    WexelClass_QDate() : BindingClass("QDate", QDate_tables()) {}
+};
+void *w_QTime_0(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->isNull()); }
+void *w_QTime_1(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->isValid()); }
+void *w_QTime_2(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->hour()); }
+void *w_QTime_3(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->minute()); }
+void *w_QTime_4(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->second()); }
+void *w_QTime_5(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->msec()); }
+void *w_QTime_6(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString()); }
+void *w_QTime_7(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString(native<Qt::DateFormat>(a[0]))); }
+void *w_QTime_8(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QTime_9(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->toString(native<QStringView>(a[0]))); }
+void *w_QTime_10(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->setHMS(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QTime_11(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->setHMS(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QTime_12(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->addSecs(native<int>(a[0]))); }
+void *w_QTime_13(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->secsTo(native<QTime>(a[0]))); }
+void *w_QTime_14(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->addMSecs(native<int>(a[0]))); }
+void *w_QTime_15(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->msecsTo(native<QTime>(a[0]))); }
+void *w_QTime_16(void *o, void **a) { (void)o; (void)a; return give(QTime::fromMSecsSinceStartOfDay(native<int>(a[0]))); }
+void *w_QTime_17(void *o, void **a) { (void)o; (void)a; return give(self<QTime>(o)->msecsSinceStartOfDay()); }
+void *w_QTime_18(void *o, void **a) { (void)o; (void)a; return give(QTime::currentTime()); }
+void *w_QTime_19(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<QStringView>(a[0]))); }
+void *w_QTime_20(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QTime_21(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QTime_22(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QTime_23(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]))); }
+void *w_QTime_24(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QTime_25(void *o, void **a) { (void)o; (void)a; return give(QTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTime_26(void *o, void **a) { (void)o; (void)a; return give(QTime::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QTime_27(void *o, void **a) { (void)o; (void)a; return give(QTime::isValid(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QTime_28(void *o, void **a) { (void)o; (void)a; return new QTime(); }
+void *w_QTime_29(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1])); }
+void *w_QTime_30(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QTime_31(void *o, void **a) { (void)o; (void)a; return new QTime(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+const ConstructorRow QTime_c[] = {
+    {&w_QTime_28, &describe<void>, 0},
+    {&w_QTime_29, &describe<void, int, int>, 2},
+    {&w_QTime_30, &describe<void, int, int, int>, 3},
+    {&w_QTime_31, &describe<void, int, int, int, int>, 4},
+};
+const MethodRow QTime_m[] = {
+    {"isNull", &w_QTime_0, &describe<bool>, 0, false},
+    {"isValid", &w_QTime_1, &describe<bool>, 0, false},
+    {"hour", &w_QTime_2, &describe<int>, 0, false},
+    {"minute", &w_QTime_3, &describe<int>, 0, false},
+    {"second", &w_QTime_4, &describe<int>, 0, false},
+    {"msec", &w_QTime_5, &describe<int>, 0, false},
+    {"toString", &w_QTime_6, &describe<QString>, 0, false},
+    {"toString", &w_QTime_7, &describe<QString, Qt::DateFormat>, 1, false},
+    {"toString", &w_QTime_8, &describe<QString, const QString &>, 1, false},
+    {"toString", &w_QTime_9, &describe<QString, QStringView>, 1, false},
+    {"setHMS", &w_QTime_10, &describe<bool, int, int, int>, 3, false},
+    {"setHMS", &w_QTime_11, &describe<bool, int, int, int, int>, 4, false},
+    {"addSecs", &w_QTime_12, &describe<QTime, int>, 1, false},
+    {"secsTo", &w_QTime_13, &describe<int, QTime>, 1, false},
+    {"addMSecs", &w_QTime_14, &describe<QTime, int>, 1, false},
+    {"msecsTo", &w_QTime_15, &describe<int, QTime>, 1, false},
+    {"fromMSecsSinceStartOfDay", &w_QTime_16, &describe<QTime, int>, 1, true},
+    {"msecsSinceStartOfDay", &w_QTime_17, &describe<int>, 0, false},
+    {"currentTime", &w_QTime_18, &describe<QTime>, 0, true},
+    {"fromString", &w_QTime_19, &describe<QTime, QStringView>, 1, true},
+    {"fromString", &w_QTime_20, &describe<QTime, QStringView, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QTime_21, &describe<QTime, QStringView, QStringView>, 2, true},
+    {"fromString", &w_QTime_22, &describe<QTime, const QString &, QStringView>, 2, true},
+    {"fromString", &w_QTime_23, &describe<QTime, const QString &>, 1, true},
+    {"fromString", &w_QTime_24, &describe<QTime, const QString &, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QTime_25, &describe<QTime, const QString &, const QString &>, 2, true},
+    {"isValid", &w_QTime_26, &describe<bool, int, int, int>, 3, true},
+    {"isValid", &w_QTime_27, &describe<bool, int, int, int, int>, 4, true},
+};
+Tables QTime_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTime>;
+    t.equal = &equal<QTime>;
+    t.constructors = QTime_c;
+    t.numConstructors = int(std::size(QTime_c));
+    t.methods = QTime_m;
+    t.numMethods = int(std::size(QTime_m));
+    return t;
+}
+class WexelClass_QTime : public BindingClass
+{
+public:
+    WexelClass_QTime() : BindingClass("QTime", QTime_tables()) {}
+};
+void *w_QDateTime_0(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->swap(native<QDateTime &>(a[0])); return nullptr; }
+void *w_QDateTime_1(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->isNull()); }
+void *w_QDateTime_2(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->isValid()); }
+void *w_QDateTime_3(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->date()); }
+void *w_QDateTime_4(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->time()); }
+void *w_QDateTime_5(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->timeSpec()); }
+void *w_QDateTime_6(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->offsetFromUtc()); }
+void *w_QDateTime_7(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->timeZone()); }
+void *w_QDateTime_8(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->timeZoneAbbreviation()); }
+void *w_QDateTime_9(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->isDaylightTime()); }
+void *w_QDateTime_10(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toMSecsSinceEpoch()); }
+void *w_QDateTime_11(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toSecsSinceEpoch()); }
+void *w_QDateTime_12(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setDate(native<QDate>(a[0])); return nullptr; }
+void *w_QDateTime_13(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setTime(native<QTime>(a[0])); return nullptr; }
+void *w_QDateTime_14(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setTimeSpec(native<Qt::TimeSpec>(a[0])); return nullptr; }
+void *w_QDateTime_15(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setOffsetFromUtc(native<int>(a[0])); return nullptr; }
+void *w_QDateTime_16(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setTimeZone(native<const QTimeZone &>(a[0])); return nullptr; }
+void *w_QDateTime_17(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setMSecsSinceEpoch(native<long long>(a[0])); return nullptr; }
+void *w_QDateTime_18(void *o, void **a) { (void)o; (void)a; self<QDateTime>(o)->setSecsSinceEpoch(native<long long>(a[0])); return nullptr; }
+void *w_QDateTime_19(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString()); }
+void *w_QDateTime_20(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<Qt::DateFormat>(a[0]))); }
+void *w_QDateTime_21(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QDateTime_22(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<const QString &>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDateTime_23(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<QStringView>(a[0]))); }
+void *w_QDateTime_24(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toString(native<QStringView>(a[0]), native<QCalendar>(a[1]))); }
+void *w_QDateTime_25(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addDays(native<long long>(a[0]))); }
+void *w_QDateTime_26(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addMonths(native<int>(a[0]))); }
+void *w_QDateTime_27(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addYears(native<int>(a[0]))); }
+void *w_QDateTime_28(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addSecs(native<long long>(a[0]))); }
+void *w_QDateTime_29(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addMSecs(native<long long>(a[0]))); }
+void *w_QDateTime_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->addDuration(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QDateTime_31(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeSpec(native<Qt::TimeSpec>(a[0]))); }
+void *w_QDateTime_32(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toLocalTime()); }
+void *w_QDateTime_33(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toUTC()); }
+void *w_QDateTime_34(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toOffsetFromUtc(native<int>(a[0]))); }
+void *w_QDateTime_35(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->toTimeZone(native<const QTimeZone &>(a[0]))); }
+void *w_QDateTime_36(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->daysTo(native<const QDateTime &>(a[0]))); }
+void *w_QDateTime_37(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->secsTo(native<const QDateTime &>(a[0]))); }
+void *w_QDateTime_38(void *o, void **a) { (void)o; (void)a; return give(self<QDateTime>(o)->msecsTo(native<const QDateTime &>(a[0]))); }
+void *w_QDateTime_39(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTime()); }
+void *w_QDateTime_40(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentDateTimeUtc()); }
+void *w_QDateTime_41(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]))); }
+void *w_QDateTime_42(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDateTime_43(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDateTime_44(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<QStringView>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDateTime_45(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]))); }
+void *w_QDateTime_46(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<QStringView>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDateTime_47(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]))); }
+void *w_QDateTime_48(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<Qt::DateFormat>(a[1]))); }
+void *w_QDateTime_49(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDateTime_50(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromString(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QCalendar>(a[2]))); }
+void *w_QDateTime_51(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]))); }
+void *w_QDateTime_52(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
+void *w_QDateTime_53(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
+void *w_QDateTime_54(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]))); }
+void *w_QDateTime_55(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]))); }
+void *w_QDateTime_56(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<Qt::TimeSpec>(a[1]), native<int>(a[2]))); }
+void *w_QDateTime_57(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromMSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
+void *w_QDateTime_58(void *o, void **a) { (void)o; (void)a; return give(QDateTime::fromSecsSinceEpoch(native<long long>(a[0]), native<const QTimeZone &>(a[1]))); }
+void *w_QDateTime_59(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentMSecsSinceEpoch()); }
+void *w_QDateTime_60(void *o, void **a) { (void)o; (void)a; return give(QDateTime::currentSecsSinceEpoch()); }
+void *w_QDateTime_61(void *o, void **a) { (void)o; (void)a; return new QDateTime(); }
+void *w_QDateTime_62(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1])); }
+void *w_QDateTime_63(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2])); }
+void *w_QDateTime_64(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<Qt::TimeSpec>(a[2]), native<int>(a[3])); }
+void *w_QDateTime_65(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<QDate>(a[0]), native<QTime>(a[1]), native<const QTimeZone &>(a[2])); }
+void *w_QDateTime_66(void *o, void **a) { (void)o; (void)a; return new QDateTime(native<const QDateTime &>(a[0])); }
+void *w_QDateTime_67(void *o, void **a) { (void)o; (void)a; return new QDateTime(QDateTime(native<QDateTime>(a[0]))); }
+const ConstructorRow QDateTime_c[] = {
+    {&w_QDateTime_61, &describe<void>, 0},
+    {&w_QDateTime_62, &describe<void, QDate, QTime>, 2},
+    {&w_QDateTime_63, &describe<void, QDate, QTime, Qt::TimeSpec>, 3},
+    {&w_QDateTime_64, &describe<void, QDate, QTime, Qt::TimeSpec, int>, 4},
+    {&w_QDateTime_65, &describe<void, QDate, QTime, const QTimeZone &>, 3},
+    {&w_QDateTime_66, &describe<void, const QDateTime &>, 1},
+    {&w_QDateTime_67, &describe<void, QDateTime>, 1},
+};
+const MethodRow QDateTime_m[] = {
+    {"swap", &w_QDateTime_0, &describe<void, QDateTime &>, 1, false},
+    {"isNull", &w_QDateTime_1, &describe<bool>, 0, false},
+    {"isValid", &w_QDateTime_2, &describe<bool>, 0, false},
+    {"date", &w_QDateTime_3, &describe<QDate>, 0, false},
+    {"time", &w_QDateTime_4, &describe<QTime>, 0, false},
+    {"timeSpec", &w_QDateTime_5, &describe<Qt::TimeSpec>, 0, false},
+    {"offsetFromUtc", &w_QDateTime_6, &describe<int>, 0, false},
+    {"timeZone", &w_QDateTime_7, &describe<QTimeZone>, 0, false},
+    {"timeZoneAbbreviation", &w_QDateTime_8, &describe<QString>, 0, false},
+    {"isDaylightTime", &w_QDateTime_9, &describe<bool>, 0, false},
+    {"toMSecsSinceEpoch", &w_QDateTime_10, &describe<long long>, 0, false},
+    {"toSecsSinceEpoch", &w_QDateTime_11, &describe<long long>, 0, false},
+    {"setDate", &w_QDateTime_12, &describe<void, QDate>, 1, false},
+    {"setTime", &w_QDateTime_13, &describe<void, QTime>, 1, false},
+    {"setTimeSpec", &w_QDateTime_14, &describe<void, Qt::TimeSpec>, 1, false},
+    {"setOffsetFromUtc", &w_QDateTime_15, &describe<void, int>, 1, false},
+    {"setTimeZone", &w_QDateTime_16, &describe<void, const QTimeZone &>, 1, false},
+    {"setMSecsSinceEpoch", &w_QDateTime_17, &describe<void, long long>, 1, false},
+    {"setSecsSinceEpoch", &w_QDateTime_18, &describe<void, long long>, 1, false},
+    {"toString", &w_QDateTime_19, &describe<QString>, 0, false},
+    {"toString", &w_QDateTime_20, &describe<QString, Qt::DateFormat>, 1, false},
+    {"toString", &w_QDateTime_21, &describe<QString, const QString &>, 1, false},
+    {"toString", &w_QDateTime_22, &describe<QString, const QString &, QCalendar>, 2, false},
+    {"toString", &w_QDateTime_23, &describe<QString, QStringView>, 1, false},
+    {"toString", &w_QDateTime_24, &describe<QString, QStringView, QCalendar>, 2, false},
+    {"addDays", &w_QDateTime_25, &describe<QDateTime, long long>, 1, false},
+    {"addMonths", &w_QDateTime_26, &describe<QDateTime, int>, 1, false},
+    {"addYears", &w_QDateTime_27, &describe<QDateTime, int>, 1, false},
+    {"addSecs", &w_QDateTime_28, &describe<QDateTime, long long>, 1, false},
+    {"addMSecs", &w_QDateTime_29, &describe<QDateTime, long long>, 1, false},
+    {"addDuration", &w_QDateTime_30, &describe<QDateTime, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"toTimeSpec", &w_QDateTime_31, &describe<QDateTime, Qt::TimeSpec>, 1, false},
+    {"toLocalTime", &w_QDateTime_32, &describe<QDateTime>, 0, false},
+    {"toUTC", &w_QDateTime_33, &describe<QDateTime>, 0, false},
+    {"toOffsetFromUtc", &w_QDateTime_34, &describe<QDateTime, int>, 1, false},
+    {"toTimeZone", &w_QDateTime_35, &describe<QDateTime, const QTimeZone &>, 1, false},
+    {"daysTo", &w_QDateTime_36, &describe<long long, const QDateTime &>, 1, false},
+    {"secsTo", &w_QDateTime_37, &describe<long long, const QDateTime &>, 1, false},
+    {"msecsTo", &w_QDateTime_38, &describe<long long, const QDateTime &>, 1, false},
+    {"currentDateTime", &w_QDateTime_39, &describe<QDateTime>, 0, true},
+    {"currentDateTimeUtc", &w_QDateTime_40, &describe<QDateTime>, 0, true},
+    {"fromString", &w_QDateTime_41, &describe<QDateTime, QStringView>, 1, true},
+    {"fromString", &w_QDateTime_42, &describe<QDateTime, QStringView, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDateTime_43, &describe<QDateTime, QStringView, QStringView>, 2, true},
+    {"fromString", &w_QDateTime_44, &describe<QDateTime, QStringView, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDateTime_45, &describe<QDateTime, const QString &, QStringView>, 2, true},
+    {"fromString", &w_QDateTime_46, &describe<QDateTime, const QString &, QStringView, QCalendar>, 3, true},
+    {"fromString", &w_QDateTime_47, &describe<QDateTime, const QString &>, 1, true},
+    {"fromString", &w_QDateTime_48, &describe<QDateTime, const QString &, Qt::DateFormat>, 2, true},
+    {"fromString", &w_QDateTime_49, &describe<QDateTime, const QString &, const QString &>, 2, true},
+    {"fromString", &w_QDateTime_50, &describe<QDateTime, const QString &, const QString &, QCalendar>, 3, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_51, &describe<QDateTime, long long>, 1, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_52, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_53, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_54, &describe<QDateTime, long long>, 1, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_55, &describe<QDateTime, long long, Qt::TimeSpec>, 2, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_56, &describe<QDateTime, long long, Qt::TimeSpec, int>, 3, true},
+    {"fromMSecsSinceEpoch", &w_QDateTime_57, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
+    {"fromSecsSinceEpoch", &w_QDateTime_58, &describe<QDateTime, long long, const QTimeZone &>, 2, true},
+    {"currentMSecsSinceEpoch", &w_QDateTime_59, &describe<long long>, 0, true},
+    {"currentSecsSinceEpoch", &w_QDateTime_60, &describe<long long>, 0, true},
+};
+const Enum::Item QDateTime_e0[] = {
+    {"First", int(QDateTime::YearRange::First)},
+    {"Last", int(QDateTime::YearRange::Last)},
+    {nullptr, 0}};
+const EnumRow QDateTime_en[] = {
+    {"YearRange", nullptr, QDateTime_e0, false},
+};
+Tables QDateTime_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDateTime>;
+    t.equal = &equal<QDateTime>;
+    t.constructors = QDateTime_c;
+    t.numConstructors = int(std::size(QDateTime_c));
+    t.methods = QDateTime_m;
+    t.numMethods = int(std::size(QDateTime_m));
+    t.enums = QDateTime_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QDateTime_p[] = {
+    {"QDate", "date", "date", "setDate"},
+    {"QTime", "time", "time", "setTime"},
+    {"int", "timeSpec", "timeSpec", "setTimeSpec"},
+    {"int", "offsetFromUtc", "offsetFromUtc", "setOffsetFromUtc"},
+    {"QTimeZone", "timeZone", "timeZone", "setTimeZone"},
+};
+class WexelClass_QDateTime : public BindingClass
+{
+public:
+    WexelClass_QDateTime() : BindingClass("QDateTime", QDateTime_tables()) {}
+};
+class WexelPropertyDelegate_QDateTime : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QDateTime() : BindingPropertyDelegate("QDateTime", WEXEL_ROWS(QDateTime_p)) {}
+};
 void *w_QCborError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborError>(o)->toString()); }
+void *w_QCborError_1(void *o, void **a) { (void)o; (void)a; return new QCborError(); }
+const ConstructorRow QCborError_c[] = {
+    {&w_QCborError_1, &describe<void>, 0},
+};
 const MethodRow QCborError_m[] = {
     {"toString", &w_QCborError_0, &describe<QString>, 0, false},
+};
+void *fg_QCborError_0(void *o, void **a) { (void)a; return give(static_cast<QCborError::Code>(self<QCborError>(o)->c)); }
+void *fs_QCborError_0(void *o, void **a) { self<QCborError>(o)->c = native<QCborError::Code>(a[0]); return nullptr; }
+const FieldRow QCborError_f[] = {
+    {"c", &fg_QCborError_0, &fs_QCborError_0, &describe<QCborError::Code>},
 };
 const EnumRow QCborError_en[] = {
     {"Code", nullptr, nullptr, false},
@@ -23,8 +3731,12 @@ Tables QCborError_tables()
     Tables t;
     t.metaObject = &QCborError::staticMetaObject;
     t.destroy = &destroy<QCborError>;
+    t.constructors = QCborError_c;
+    t.numConstructors = int(std::size(QCborError_c));
     t.methods = QCborError_m;
     t.numMethods = int(std::size(QCborError_m));
+    t.fields = QCborError_f;
+    t.numFields = int(std::size(QCborError_f));
     t.enums = QCborError_en;
     t.numEnums = 1;
     return t;
@@ -563,7832 +4275,168 @@ class WexelPropertyDelegate_QUrl : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QUrl() : BindingPropertyDelegate("QUrl", WEXEL_ROWS(QUrl_p)) {}
 };
-void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
-void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
-void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
-void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
-void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
-void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
-void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
-void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
-void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
-void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
-void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
-const ConstructorRow QUuid_c[] = {
-    {&w_QUuid_15, &describe<void>, 0},
-    {&w_QUuid_16, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
-    {&w_QUuid_17, &describe<void, QAnyStringView>, 1},
-};
-const MethodRow QUuid_m[] = {
-    {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
-    {"toString", &w_QUuid_1, &describe<QString>, 0, false},
-    {"toString", &w_QUuid_2, &describe<QString, QUuid::StringFormat>, 1, false},
-    {"toByteArray", &w_QUuid_3, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QUuid_4, &describe<QByteArray, QUuid::StringFormat>, 1, false},
-    {"toRfc4122", &w_QUuid_5, &describe<QByteArray>, 0, false},
-    {"fromRfc4122", &w_QUuid_6, &describe<QUuid, QByteArrayView>, 1, true},
-    {"isNull", &w_QUuid_7, &describe<bool>, 0, false},
-    {"createUuid", &w_QUuid_8, &describe<QUuid>, 0, true},
-    {"createUuidV3", &w_QUuid_9, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV5", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV3", &w_QUuid_11, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"createUuidV5", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"variant", &w_QUuid_13, &describe<QUuid::Variant>, 0, false},
-    {"version", &w_QUuid_14, &describe<QUuid::Version>, 0, false},
-};
-const Enum::Item QUuid_e0[] = {
-    {"VarUnknown", int(QUuid::VarUnknown)},
-    {"NCS", int(QUuid::NCS)},
-    {"DCE", int(QUuid::DCE)},
-    {"Microsoft", int(QUuid::Microsoft)},
-    {"Reserved", int(QUuid::Reserved)},
-    {nullptr, 0}};
-const Enum::Item QUuid_e1[] = {
-    {"VerUnknown", int(QUuid::VerUnknown)},
-    {"Time", int(QUuid::Time)},
-    {"EmbeddedPOSIX", int(QUuid::EmbeddedPOSIX)},
-    {"Md5", int(QUuid::Md5)},
-    {"Name", int(QUuid::Name)},
-    {"Random", int(QUuid::Random)},
-    {"Sha1", int(QUuid::Sha1)},
-    {nullptr, 0}};
-const Enum::Item QUuid_e2[] = {
-    {"WithBraces", int(QUuid::WithBraces)},
-    {"WithoutBraces", int(QUuid::WithoutBraces)},
-    {"Id128", int(QUuid::Id128)},
-    {nullptr, 0}};
-const EnumRow QUuid_en[] = {
-    {"Variant", nullptr, QUuid_e0, false},
-    {"Version", nullptr, QUuid_e1, false},
-    {"StringFormat", nullptr, QUuid_e2, false},
-};
-Tables QUuid_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUuid>;
-    t.equal = &equal<QUuid>;
-    t.constructors = QUuid_c;
-    t.numConstructors = int(std::size(QUuid_c));
-    t.methods = QUuid_m;
-    t.numMethods = int(std::size(QUuid_m));
-    t.enums = QUuid_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QUuid : public BindingClass
-{
-public:
-    WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
-};
-void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
-const MethodRow QCborParserError_m[] = {
-    {"errorString", &w_QCborParserError_0, &describe<QString>, 0, false},
-};
-Tables QCborParserError_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborParserError>;
-    t.methods = QCborParserError_m;
-    t.numMethods = int(std::size(QCborParserError_m));
-    return t;
-}
-class WexelClass_QCborParserError : public BindingClass
-{
-public:
-    WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
-};
-void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
-void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
-void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
-void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
-void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
-void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
-void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
-void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
-void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
-void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
-void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
-void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
-void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
-void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
-void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
-void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
-void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
-void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
-void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
-void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
-void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
-void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType()); }
-void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
-void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
-void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
-void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag()); }
-void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag(native<QCborTag>(a[0]))); }
-void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
-void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
-void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
-void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
-void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
-void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
-void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
-void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
-void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
-void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
-void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
-void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
-void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
-void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
-void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
-void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
-void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
-void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
-void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
-void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
-void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
-void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
-void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
-void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
-void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
-void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
-void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
-void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
-void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
-void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
-void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
-void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
-void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
-void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
-void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
-void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
-void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
-void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
-void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
-void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
-void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
-void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
-void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
-const ConstructorRow QCborValue_c[] = {
-    {&w_QCborValue_68, &describe<void>, 0},
-    {&w_QCborValue_69, &describe<void, QCborValue::Type>, 1},
-    {&w_QCborValue_70, &describe<void, bool>, 1},
-    {&w_QCborValue_71, &describe<void, int>, 1},
-    {&w_QCborValue_72, &describe<void, unsigned int>, 1},
-    {&w_QCborValue_73, &describe<void, long long>, 1},
-    {&w_QCborValue_74, &describe<void, double>, 1},
-    {&w_QCborValue_75, &describe<void, QCborSimpleType>, 1},
-    {&w_QCborValue_76, &describe<void, const QByteArray &>, 1},
-    {&w_QCborValue_77, &describe<void, const QString &>, 1},
-    {&w_QCborValue_78, &describe<void, QStringView>, 1},
-    {&w_QCborValue_79, &describe<void, QLatin1String>, 1},
-    {&w_QCborValue_80, &describe<void, const char *>, 1},
-    {&w_QCborValue_81, &describe<void, const QCborArray &>, 1},
-    {&w_QCborValue_82, &describe<void, QCborArray>, 1},
-    {&w_QCborValue_83, &describe<void, const QCborMap &>, 1},
-    {&w_QCborValue_84, &describe<void, QCborMap>, 1},
-    {&w_QCborValue_85, &describe<void, QCborTag>, 1},
-    {&w_QCborValue_86, &describe<void, QCborTag, const QCborValue &>, 2},
-    {&w_QCborValue_87, &describe<void, QCborKnownTags>, 1},
-    {&w_QCborValue_88, &describe<void, QCborKnownTags, const QCborValue &>, 2},
-    {&w_QCborValue_89, &describe<void, const QDateTime &>, 1},
-    {&w_QCborValue_90, &describe<void, const QUrl &>, 1},
-    {&w_QCborValue_91, &describe<void, const QRegularExpression &>, 1},
-    {&w_QCborValue_92, &describe<void, const QUuid &>, 1},
-    {&w_QCborValue_93, &describe<void, const QCborValue &>, 1},
-    {&w_QCborValue_94, &describe<void, QCborValue>, 1},
-};
-const MethodRow QCborValue_m[] = {
-    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
-    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
-    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValue_21, &describe<bool, QCborSimpleType>, 1, false},
-    {"toSimpleType", &w_QCborValue_22, &describe<QCborSimpleType>, 0, false},
-    {"toSimpleType", &w_QCborValue_23, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
-    {"toInteger", &w_QCborValue_24, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValue_25, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValue_26, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValue_27, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValue_28, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValue_29, &describe<double, double>, 1, false},
-    {"tag", &w_QCborValue_30, &describe<QCborTag>, 0, false},
-    {"tag", &w_QCborValue_31, &describe<QCborTag, QCborTag>, 1, false},
-    {"taggedValue", &w_QCborValue_32, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValue_33, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toByteArray", &w_QCborValue_34, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValue_35, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValue_36, &describe<QString>, 0, false},
-    {"toString", &w_QCborValue_37, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValue_38, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValue_39, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValue_40, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValue_41, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValue_42, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValue_43, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValue_44, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValue_45, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValue_46, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValue_47, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValue_48, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValue_49, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValue_50, &describe<int, const QCborValue &>, 1, false},
-    {"fromVariant", &w_QCborValue_51, &describe<QCborValue, const QVariant &>, 1, true},
-    {"toVariant", &w_QCborValue_52, &describe<QVariant>, 0, false},
-    {"fromJsonValue", &w_QCborValue_53, &describe<QCborValue, const QJsonValue &>, 1, true},
-    {"toJsonValue", &w_QCborValue_54, &describe<QJsonValue>, 0, false},
-    {"fromCbor", &w_QCborValue_55, &describe<QCborValue, QCborStreamReader &>, 1, true},
-    {"fromCbor", &w_QCborValue_56, &describe<QCborValue, const QByteArray &>, 1, true},
-    {"fromCbor", &w_QCborValue_57, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
-    {"fromCbor", &w_QCborValue_58, &describe<QCborValue, const char *, long long>, 2, true},
-    {"fromCbor", &w_QCborValue_59, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
-    {"fromCbor", &w_QCborValue_60, &describe<QCborValue, const unsigned char *, long long>, 2, true},
-    {"fromCbor", &w_QCborValue_61, &describe<QCborValue, const unsigned char *, long long, QCborParserError *>, 3, true},
-    {"toCbor", &w_QCborValue_62, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValue_63, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValue_64, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValue_65, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValue_66, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValue_67, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-const Enum::Item QCborValue_e0[] = {
-    {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
-    {"UseFloat", int(QCborValue::UseFloat)},
-    {"UseFloat16", int(QCborValue::UseFloat16)},
-    {"UseIntegers", int(QCborValue::UseIntegers)},
-    {"NoTransformation", int(QCborValue::NoTransformation)},
-    {nullptr, 0}};
-const Enum::Item QCborValue_e1[] = {
-    {"Compact", int(QCborValue::Compact)},
-    {"LineWrapped", int(QCborValue::LineWrapped)},
-    {"ExtendedFormat", int(QCborValue::ExtendedFormat)},
-    {nullptr, 0}};
-const EnumRow QCborValue_en[] = {
-    {"EncodingOption", nullptr, QCborValue_e0, false},
-    {"DiagnosticNotationOption", nullptr, QCborValue_e1, false},
-    {"Type", nullptr, nullptr, false},
-};
-Tables QCborValue_tables()
-{
-    Tables t;
-    t.metaObject = &QCborValue::staticMetaObject;
-    t.destroy = &destroy<QCborValue>;
-    t.equal = &equal<QCborValue>;
-    t.constructors = QCborValue_c;
-    t.numConstructors = int(std::size(QCborValue_c));
-    t.methods = QCborValue_m;
-    t.numMethods = int(std::size(QCborValue_m));
-    t.enums = QCborValue_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QCborValue : public BindingClass
-{
-public:
-    WexelClass_QCborValue() : BindingClass("QCborValue", QCborValue_tables()) {}
-};
-void *w_QCborValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->type()); }
-void *w_QCborValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInteger()); }
-void *w_QCborValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isByteArray()); }
-void *w_QCborValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isString()); }
-void *w_QCborValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isArray()); }
-void *w_QCborValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isMap()); }
-void *w_QCborValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTag()); }
-void *w_QCborValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isFalse()); }
-void *w_QCborValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTrue()); }
-void *w_QCborValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isBool()); }
-void *w_QCborValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isNull()); }
-void *w_QCborValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUndefined()); }
-void *w_QCborValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDouble()); }
-void *w_QCborValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDateTime()); }
-void *w_QCborValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUrl()); }
-void *w_QCborValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isRegularExpression()); }
-void *w_QCborValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUuid()); }
-void *w_QCborValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInvalid()); }
-void *w_QCborValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isContainer()); }
-void *w_QCborValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType()); }
-void *w_QCborValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueConstRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType()); }
-void *w_QCborValueConstRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueConstRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag()); }
-void *w_QCborValueConstRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag(native<QCborTag>(a[0]))); }
-void *w_QCborValueConstRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue()); }
-void *w_QCborValueConstRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueConstRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger()); }
-void *w_QCborValueConstRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValueConstRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool()); }
-void *w_QCborValueConstRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValueConstRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble()); }
-void *w_QCborValueConstRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValueConstRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray()); }
-void *w_QCborValueConstRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValueConstRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString()); }
-void *w_QCborValueConstRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValueConstRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime()); }
-void *w_QCborValueConstRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValueConstRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl()); }
-void *w_QCborValueConstRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValueConstRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression()); }
-void *w_QCborValueConstRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValueConstRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid()); }
-void *w_QCborValueConstRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValueConstRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray()); }
-void *w_QCborValueConstRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValueConstRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap()); }
-void *w_QCborValueConstRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValueConstRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueConstRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toVariant()); }
-void *w_QCborValueConstRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toJsonValue()); }
-void *w_QCborValueConstRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor()); }
-void *w_QCborValueConstRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValueConstRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValueConstRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValueConstRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
-void *w_QCborValueConstRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
-const ConstructorRow QCborValueConstRef_c[] = {
-    {&w_QCborValueConstRef_58, &describe<void, const QCborValueConstRef &>, 1},
-};
-const MethodRow QCborValueConstRef_m[] = {
-    {"type", &w_QCborValueConstRef_0, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValueConstRef_1, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValueConstRef_2, &describe<bool>, 0, false},
-    {"isString", &w_QCborValueConstRef_3, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValueConstRef_4, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValueConstRef_5, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValueConstRef_6, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValueConstRef_7, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValueConstRef_8, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValueConstRef_9, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValueConstRef_10, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValueConstRef_11, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValueConstRef_12, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValueConstRef_13, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValueConstRef_14, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValueConstRef_15, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValueConstRef_16, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValueConstRef_17, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValueConstRef_18, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueConstRef_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueConstRef_20, &describe<bool, QCborSimpleType>, 1, false},
-    {"toSimpleType", &w_QCborValueConstRef_21, &describe<QCborSimpleType>, 0, false},
-    {"toSimpleType", &w_QCborValueConstRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
-    {"tag", &w_QCborValueConstRef_23, &describe<QCborTag>, 0, false},
-    {"tag", &w_QCborValueConstRef_24, &describe<QCborTag, QCborTag>, 1, false},
-    {"taggedValue", &w_QCborValueConstRef_25, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValueConstRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toInteger", &w_QCborValueConstRef_27, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValueConstRef_28, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValueConstRef_29, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValueConstRef_30, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValueConstRef_31, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValueConstRef_32, &describe<double, double>, 1, false},
-    {"toByteArray", &w_QCborValueConstRef_33, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValueConstRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValueConstRef_35, &describe<QString>, 0, false},
-    {"toString", &w_QCborValueConstRef_36, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValueConstRef_37, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValueConstRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValueConstRef_39, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValueConstRef_40, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValueConstRef_41, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValueConstRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValueConstRef_43, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValueConstRef_44, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValueConstRef_45, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValueConstRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValueConstRef_47, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValueConstRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValueConstRef_49, &describe<int, const QCborValue &>, 1, false},
-    {"toVariant", &w_QCborValueConstRef_50, &describe<QVariant>, 0, false},
-    {"toJsonValue", &w_QCborValueConstRef_51, &describe<QJsonValue>, 0, false},
-    {"toCbor", &w_QCborValueConstRef_52, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValueConstRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValueConstRef_54, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValueConstRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValueConstRef_56, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValueConstRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-Tables QCborValueConstRef_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborValueConstRef>;
-    t.equal = &equal<QCborValueConstRef>;
-    t.constructors = QCborValueConstRef_c;
-    t.numConstructors = int(std::size(QCborValueConstRef_c));
-    t.methods = QCborValueConstRef_m;
-    t.numMethods = int(std::size(QCborValueConstRef_m));
-    return t;
-}
-class WexelClass_QCborValueConstRef : public BindingClass
-{
-public:
-    WexelClass_QCborValueConstRef() : BindingClass("QCborValueConstRef", QCborValueConstRef_tables()) {}
-};
-void *w_QCborValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->type()); }
-void *w_QCborValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInteger()); }
-void *w_QCborValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isByteArray()); }
-void *w_QCborValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isString()); }
-void *w_QCborValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isArray()); }
-void *w_QCborValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isMap()); }
-void *w_QCborValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTag()); }
-void *w_QCborValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isFalse()); }
-void *w_QCborValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTrue()); }
-void *w_QCborValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isBool()); }
-void *w_QCborValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isNull()); }
-void *w_QCborValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUndefined()); }
-void *w_QCborValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDouble()); }
-void *w_QCborValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDateTime()); }
-void *w_QCborValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUrl()); }
-void *w_QCborValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isRegularExpression()); }
-void *w_QCborValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUuid()); }
-void *w_QCborValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInvalid()); }
-void *w_QCborValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isContainer()); }
-void *w_QCborValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType()); }
-void *w_QCborValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType()); }
-void *w_QCborValueRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag()); }
-void *w_QCborValueRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag(native<QCborTag>(a[0]))); }
-void *w_QCborValueRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue()); }
-void *w_QCborValueRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger()); }
-void *w_QCborValueRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValueRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool()); }
-void *w_QCborValueRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValueRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble()); }
-void *w_QCborValueRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValueRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray()); }
-void *w_QCborValueRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValueRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString()); }
-void *w_QCborValueRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValueRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime()); }
-void *w_QCborValueRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValueRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl()); }
-void *w_QCborValueRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValueRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression()); }
-void *w_QCborValueRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValueRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid()); }
-void *w_QCborValueRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValueRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray()); }
-void *w_QCborValueRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValueRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap()); }
-void *w_QCborValueRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValueRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toVariant()); }
-void *w_QCborValueRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toJsonValue()); }
-void *w_QCborValueRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor()); }
-void *w_QCborValueRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValueRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValueRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValueRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
-void *w_QCborValueRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
-void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(QCborValueRef(native<QCborValueRef>(a[0]))); }
-const ConstructorRow QCborValueRef_c[] = {
-    {&w_QCborValueRef_58, &describe<void, const QCborValueRef &>, 1},
-    {&w_QCborValueRef_59, &describe<void, QCborValueRef>, 1},
-};
-const MethodRow QCborValueRef_m[] = {
-    {"type", &w_QCborValueRef_0, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValueRef_1, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValueRef_2, &describe<bool>, 0, false},
-    {"isString", &w_QCborValueRef_3, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValueRef_4, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValueRef_5, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValueRef_6, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValueRef_7, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValueRef_8, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValueRef_9, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValueRef_10, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValueRef_11, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValueRef_12, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValueRef_13, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValueRef_14, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValueRef_15, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValueRef_16, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValueRef_17, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValueRef_18, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueRef_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueRef_20, &describe<bool, QCborSimpleType>, 1, false},
-    {"toSimpleType", &w_QCborValueRef_21, &describe<QCborSimpleType>, 0, false},
-    {"toSimpleType", &w_QCborValueRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
-    {"tag", &w_QCborValueRef_23, &describe<QCborTag>, 0, false},
-    {"tag", &w_QCborValueRef_24, &describe<QCborTag, QCborTag>, 1, false},
-    {"taggedValue", &w_QCborValueRef_25, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValueRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toInteger", &w_QCborValueRef_27, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValueRef_28, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValueRef_29, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValueRef_30, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValueRef_31, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValueRef_32, &describe<double, double>, 1, false},
-    {"toByteArray", &w_QCborValueRef_33, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValueRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValueRef_35, &describe<QString>, 0, false},
-    {"toString", &w_QCborValueRef_36, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValueRef_37, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValueRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValueRef_39, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValueRef_40, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValueRef_41, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValueRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValueRef_43, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValueRef_44, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValueRef_45, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValueRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValueRef_47, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValueRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValueRef_49, &describe<int, const QCborValue &>, 1, false},
-    {"toVariant", &w_QCborValueRef_50, &describe<QVariant>, 0, false},
-    {"toJsonValue", &w_QCborValueRef_51, &describe<QJsonValue>, 0, false},
-    {"toCbor", &w_QCborValueRef_52, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValueRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValueRef_54, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValueRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValueRef_56, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValueRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-Tables QCborValueRef_tables()
-{
-    Tables t;
-    t.superName = "QCborValueConstRef";
-    t.destroy = &destroy<QCborValueRef>;
-    t.equal = &equal<QCborValueRef>;
-    t.constructors = QCborValueRef_c;
-    t.numConstructors = int(std::size(QCborValueRef_c));
-    t.methods = QCborValueRef_m;
-    t.numMethods = int(std::size(QCborValueRef_m));
-    return t;
-}
-class WexelClass_QCborValueRef : public BindingClass
-{
-public:
-    WexelClass_QCborValueRef() : BindingClass("QCborValueRef", QCborValueRef_tables()) {}
-};
-void *w_QCborArray_0(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->swap(native<QCborArray &>(a[0])); return nullptr; }
-void *w_QCborArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toCborValue()); }
-void *w_QCborArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->size()); }
-void *w_QCborArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->isEmpty()); }
-void *w_QCborArray_4(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->clear(); return nullptr; }
-void *w_QCborArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->at(native<long long>(a[0]))); }
-void *w_QCborArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->first()); }
-void *w_QCborArray_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->last()); }
-void *w_QCborArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->first()); }
-void *w_QCborArray_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->last()); }
-void *w_QCborArray_10(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1])); return nullptr; }
-void *w_QCborArray_11(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), QCborValue(native<QCborValue>(a[1]))); return nullptr; }
-void *w_QCborArray_12(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_13(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
-void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
-void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::ConstIterator>(a[0]))); }
-void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::Iterator>(a[0]))); }
-void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
-void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
-void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeFirst(); return nullptr; }
-void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeLast(); return nullptr; }
-void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeFirst()); }
-void *w_QCborArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeLast()); }
-void *w_QCborArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->contains(native<const QCborValue &>(a[0]))); }
-void *w_QCborArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->compare(native<const QCborArray &>(a[0]))); }
-void *w_QCborArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->begin()); }
-void *w_QCborArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->constBegin()); }
-void *w_QCborArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->begin()); }
-void *w_QCborArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->cbegin()); }
-void *w_QCborArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->end()); }
-void *w_QCborArray_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->constEnd()); }
-void *w_QCborArray_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->end()); }
-void *w_QCborArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->cend()); }
-void *w_QCborArray_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->insert(native<QCborArray::Iterator>(a[0]), native<const QCborValue &>(a[1]))); }
-void *w_QCborArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->insert(native<QCborArray::ConstIterator>(a[0]), native<const QCborValue &>(a[1]))); }
-void *w_QCborArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->erase(native<QCborArray::Iterator>(a[0]))); }
-void *w_QCborArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->erase(native<QCborArray::ConstIterator>(a[0]))); }
-void *w_QCborArray_38(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_back(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_39(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_front(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborArray_40(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_front(); return nullptr; }
-void *w_QCborArray_41(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->pop_back(); return nullptr; }
-void *w_QCborArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->empty()); }
-void *w_QCborArray_43(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromStringList(native<const QList<QString> &>(a[0]))); }
-void *w_QCborArray_44(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
-void *w_QCborArray_45(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(native<const QJsonArray &>(a[0]))); }
-void *w_QCborArray_46(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(QJsonArray(native<QJsonArray>(a[0])))); }
-void *w_QCborArray_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
-void *w_QCborArray_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
-void *w_QCborArray_49(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
-void *w_QCborArray_50(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
-const ConstructorRow QCborArray_c[] = {
-    {&w_QCborArray_49, &describe<void>, 0},
-    {&w_QCborArray_50, &describe<void, const QCborArray &>, 1},
-};
-const MethodRow QCborArray_m[] = {
-    {"swap", &w_QCborArray_0, &describe<void, QCborArray &>, 1, false},
-    {"toCborValue", &w_QCborArray_1, &describe<QCborValue>, 0, false},
-    {"size", &w_QCborArray_2, &describe<long long>, 0, false},
-    {"isEmpty", &w_QCborArray_3, &describe<bool>, 0, false},
-    {"clear", &w_QCborArray_4, &describe<void>, 0, false},
-    {"at", &w_QCborArray_5, &describe<QCborValue, long long>, 1, false},
-    {"first", &w_QCborArray_6, &describe<QCborValue>, 0, false},
-    {"last", &w_QCborArray_7, &describe<QCborValue>, 0, false},
-    {"first", &w_QCborArray_8, &describe<QCborValueRef>, 0, false},
-    {"last", &w_QCborArray_9, &describe<QCborValueRef>, 0, false},
-    {"insert", &w_QCborArray_10, &describe<void, long long, const QCborValue &>, 2, false},
-    {"insert", &w_QCborArray_11, &describe<void, long long, QCborValue>, 2, false},
-    {"prepend", &w_QCborArray_12, &describe<void, const QCborValue &>, 1, false},
-    {"prepend", &w_QCborArray_13, &describe<void, QCborValue>, 1, false},
-    {"append", &w_QCborArray_14, &describe<void, const QCborValue &>, 1, false},
-    {"append", &w_QCborArray_15, &describe<void, QCborValue>, 1, false},
-    {"extract", &w_QCborArray_16, &describe<QCborValue, QCborArray::ConstIterator>, 1, false},
-    {"extract", &w_QCborArray_17, &describe<QCborValue, QCborArray::Iterator>, 1, false},
-    {"removeAt", &w_QCborArray_18, &describe<void, long long>, 1, false},
-    {"takeAt", &w_QCborArray_19, &describe<QCborValue, long long>, 1, false},
-    {"removeFirst", &w_QCborArray_20, &describe<void>, 0, false},
-    {"removeLast", &w_QCborArray_21, &describe<void>, 0, false},
-    {"takeFirst", &w_QCborArray_22, &describe<QCborValue>, 0, false},
-    {"takeLast", &w_QCborArray_23, &describe<QCborValue>, 0, false},
-    {"contains", &w_QCborArray_24, &describe<bool, const QCborValue &>, 1, false},
-    {"compare", &w_QCborArray_25, &describe<int, const QCborArray &>, 1, false},
-    {"begin", &w_QCborArray_26, &describe<QCborArray::Iterator>, 0, false},
-    {"constBegin", &w_QCborArray_27, &describe<QCborArray::ConstIterator>, 0, false},
-    {"begin", &w_QCborArray_28, &describe<QCborArray::ConstIterator>, 0, false},
-    {"cbegin", &w_QCborArray_29, &describe<QCborArray::ConstIterator>, 0, false},
-    {"end", &w_QCborArray_30, &describe<QCborArray::Iterator>, 0, false},
-    {"constEnd", &w_QCborArray_31, &describe<QCborArray::ConstIterator>, 0, false},
-    {"end", &w_QCborArray_32, &describe<QCborArray::ConstIterator>, 0, false},
-    {"cend", &w_QCborArray_33, &describe<QCborArray::ConstIterator>, 0, false},
-    {"insert", &w_QCborArray_34, &describe<QCborArray::Iterator, QCborArray::Iterator, const QCborValue &>, 2, false},
-    {"insert", &w_QCborArray_35, &describe<QCborArray::Iterator, QCborArray::ConstIterator, const QCborValue &>, 2, false},
-    {"erase", &w_QCborArray_36, &describe<QCborArray::Iterator, QCborArray::Iterator>, 1, false},
-    {"erase", &w_QCborArray_37, &describe<QCborArray::Iterator, QCborArray::ConstIterator>, 1, false},
-    {"push_back", &w_QCborArray_38, &describe<void, const QCborValue &>, 1, false},
-    {"push_front", &w_QCborArray_39, &describe<void, const QCborValue &>, 1, false},
-    {"pop_front", &w_QCborArray_40, &describe<void>, 0, false},
-    {"pop_back", &w_QCborArray_41, &describe<void>, 0, false},
-    {"empty", &w_QCborArray_42, &describe<bool>, 0, false},
-    {"fromStringList", &w_QCborArray_43, &describe<QCborArray, const QList<QString> &>, 1, true},
-    {"fromVariantList", &w_QCborArray_44, &describe<QCborArray, const QList<QVariant> &>, 1, true},
-    {"fromJsonArray", &w_QCborArray_45, &describe<QCborArray, const QJsonArray &>, 1, true},
-    {"fromJsonArray", &w_QCborArray_46, &describe<QCborArray, QJsonArray>, 1, true},
-    {"toVariantList", &w_QCborArray_47, &describe<QList<QVariant>>, 0, false},
-    {"toJsonArray", &w_QCborArray_48, &describe<QJsonArray>, 0, false},
-};
-Tables QCborArray_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborArray>;
-    t.equal = &equal<QCborArray>;
-    t.constructors = QCborArray_c;
-    t.numConstructors = int(std::size(QCborArray_c));
-    t.methods = QCborArray_m;
-    t.numMethods = int(std::size(QCborArray_m));
-    return t;
-}
-class WexelClass_QCborArray : public BindingClass
-{
-public:
-    WexelClass_QCborArray() : BindingClass("QCborArray", QCborArray_tables()) {}
-};
-void *w_QCborArray__Iterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(); }
-void *w_QCborArray__Iterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(native<const QCborArray::Iterator &>(a[0])); }
-const ConstructorRow QCborArray__Iterator_c[] = {
-    {&w_QCborArray__Iterator_0, &describe<void>, 0},
-    {&w_QCborArray__Iterator_1, &describe<void, const QCborArray::Iterator &>, 1},
-};
-Tables QCborArray__Iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborArray::Iterator>;
-    t.equal = &equal<QCborArray::Iterator>;
-    t.constructors = QCborArray__Iterator_c;
-    t.numConstructors = int(std::size(QCborArray__Iterator_c));
-    return t;
-}
-class WexelClass_QCborArray__Iterator : public BindingClass
-{
-public:
-    WexelClass_QCborArray__Iterator() : BindingClass("QCborArray::Iterator", QCborArray__Iterator_tables()) {}
-};
-void *w_QCborArray__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(); }
-void *w_QCborArray__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(native<const QCborArray::ConstIterator &>(a[0])); }
-const ConstructorRow QCborArray__ConstIterator_c[] = {
-    {&w_QCborArray__ConstIterator_0, &describe<void>, 0},
-    {&w_QCborArray__ConstIterator_1, &describe<void, const QCborArray::ConstIterator &>, 1},
-};
-Tables QCborArray__ConstIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborArray::ConstIterator>;
-    t.equal = &equal<QCborArray::ConstIterator>;
-    t.constructors = QCborArray__ConstIterator_c;
-    t.numConstructors = int(std::size(QCborArray__ConstIterator_c));
-    return t;
-}
-class WexelClass_QCborArray__ConstIterator : public BindingClass
-{
-public:
-    WexelClass_QCborArray__ConstIterator() : BindingClass("QCborArray::ConstIterator", QCborArray__ConstIterator_tables()) {}
-};
-void *w_QCborMap_0(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->swap(native<QCborMap &>(a[0])); return nullptr; }
-void *w_QCborMap_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toCborValue()); }
-void *w_QCborMap_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->size()); }
-void *w_QCborMap_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->isEmpty()); }
-void *w_QCborMap_4(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->clear(); return nullptr; }
-void *w_QCborMap_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->keys()); }
-void *w_QCborMap_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<long long>(a[0]))); }
-void *w_QCborMap_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<QLatin1String>(a[0]))); }
-void *w_QCborMap_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<const QString &>(a[0]))); }
-void *w_QCborMap_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<const QCborValue &>(a[0]))); }
-void *w_QCborMap_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<long long>(a[0]))); }
-void *w_QCborMap_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<QLatin1String>(a[0]))); }
-void *w_QCborMap_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<const QString &>(a[0]))); }
-void *w_QCborMap_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<const QCborValue &>(a[0]))); }
-void *w_QCborMap_14(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<long long>(a[0])); return nullptr; }
-void *w_QCborMap_15(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QCborMap_16(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<const QString &>(a[0])); return nullptr; }
-void *w_QCborMap_17(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<const QCborValue &>(a[0])); return nullptr; }
-void *w_QCborMap_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<long long>(a[0]))); }
-void *w_QCborMap_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<QLatin1String>(a[0]))); }
-void *w_QCborMap_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QString &>(a[0]))); }
-void *w_QCborMap_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QCborValue &>(a[0]))); }
-void *w_QCborMap_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->compare(native<const QCborMap &>(a[0]))); }
-void *w_QCborMap_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->begin()); }
-void *w_QCborMap_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constBegin()); }
-void *w_QCborMap_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->begin()); }
-void *w_QCborMap_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->cbegin()); }
-void *w_QCborMap_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->end()); }
-void *w_QCborMap_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constEnd()); }
-void *w_QCborMap_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->end()); }
-void *w_QCborMap_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->cend()); }
-void *w_QCborMap_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->erase(native<QCborMap::Iterator>(a[0]))); }
-void *w_QCborMap_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->erase(native<QCborMap::ConstIterator>(a[0]))); }
-void *w_QCborMap_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->extract(native<QCborMap::Iterator>(a[0]))); }
-void *w_QCborMap_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->extract(native<QCborMap::ConstIterator>(a[0]))); }
-void *w_QCborMap_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->empty()); }
-void *w_QCborMap_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<long long>(a[0]))); }
-void *w_QCborMap_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<QLatin1String>(a[0]))); }
-void *w_QCborMap_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QString &>(a[0]))); }
-void *w_QCborMap_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QCborValue &>(a[0]))); }
-void *w_QCborMap_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<long long>(a[0]))); }
-void *w_QCborMap_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<QLatin1String>(a[0]))); }
-void *w_QCborMap_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<const QString &>(a[0]))); }
-void *w_QCborMap_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<const QCborValue &>(a[0]))); }
-void *w_QCborMap_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<long long>(a[0]))); }
-void *w_QCborMap_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<QLatin1String>(a[0]))); }
-void *w_QCborMap_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QString &>(a[0]))); }
-void *w_QCborMap_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QCborValue &>(a[0]))); }
-void *w_QCborMap_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1]))); }
-void *w_QCborMap_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<QLatin1String>(a[0]), native<const QCborValue &>(a[1]))); }
-void *w_QCborMap_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<const QString &>(a[0]), native<const QCborValue &>(a[1]))); }
-void *w_QCborMap_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<const QCborValue &>(a[0]), native<const QCborValue &>(a[1]))); }
-void *w_QCborMap_52(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
-void *w_QCborMap_53(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(native<const QJsonObject &>(a[0]))); }
-void *w_QCborMap_54(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(QJsonObject(native<QJsonObject>(a[0])))); }
-void *w_QCborMap_55(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toVariantMap()); }
-void *w_QCborMap_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
-void *w_QCborMap_57(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
-void *w_QCborMap_58(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
-const ConstructorRow QCborMap_c[] = {
-    {&w_QCborMap_57, &describe<void>, 0},
-    {&w_QCborMap_58, &describe<void, const QCborMap &>, 1},
-};
-const MethodRow QCborMap_m[] = {
-    {"swap", &w_QCborMap_0, &describe<void, QCborMap &>, 1, false},
-    {"toCborValue", &w_QCborMap_1, &describe<QCborValue>, 0, false},
-    {"size", &w_QCborMap_2, &describe<long long>, 0, false},
-    {"isEmpty", &w_QCborMap_3, &describe<bool>, 0, false},
-    {"clear", &w_QCborMap_4, &describe<void>, 0, false},
-    {"keys", &w_QCborMap_5, &describe<QList<QCborValue>>, 0, false},
-    {"value", &w_QCborMap_6, &describe<QCborValue, long long>, 1, false},
-    {"value", &w_QCborMap_7, &describe<QCborValue, QLatin1String>, 1, false},
-    {"value", &w_QCborMap_8, &describe<QCborValue, const QString &>, 1, false},
-    {"value", &w_QCborMap_9, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"take", &w_QCborMap_10, &describe<QCborValue, long long>, 1, false},
-    {"take", &w_QCborMap_11, &describe<QCborValue, QLatin1String>, 1, false},
-    {"take", &w_QCborMap_12, &describe<QCborValue, const QString &>, 1, false},
-    {"take", &w_QCborMap_13, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"remove", &w_QCborMap_14, &describe<void, long long>, 1, false},
-    {"remove", &w_QCborMap_15, &describe<void, QLatin1String>, 1, false},
-    {"remove", &w_QCborMap_16, &describe<void, const QString &>, 1, false},
-    {"remove", &w_QCborMap_17, &describe<void, const QCborValue &>, 1, false},
-    {"contains", &w_QCborMap_18, &describe<bool, long long>, 1, false},
-    {"contains", &w_QCborMap_19, &describe<bool, QLatin1String>, 1, false},
-    {"contains", &w_QCborMap_20, &describe<bool, const QString &>, 1, false},
-    {"contains", &w_QCborMap_21, &describe<bool, const QCborValue &>, 1, false},
-    {"compare", &w_QCborMap_22, &describe<int, const QCborMap &>, 1, false},
-    {"begin", &w_QCborMap_23, &describe<QCborMap::Iterator>, 0, false},
-    {"constBegin", &w_QCborMap_24, &describe<QCborMap::ConstIterator>, 0, false},
-    {"begin", &w_QCborMap_25, &describe<QCborMap::ConstIterator>, 0, false},
-    {"cbegin", &w_QCborMap_26, &describe<QCborMap::ConstIterator>, 0, false},
-    {"end", &w_QCborMap_27, &describe<QCborMap::Iterator>, 0, false},
-    {"constEnd", &w_QCborMap_28, &describe<QCborMap::ConstIterator>, 0, false},
-    {"end", &w_QCborMap_29, &describe<QCborMap::ConstIterator>, 0, false},
-    {"cend", &w_QCborMap_30, &describe<QCborMap::ConstIterator>, 0, false},
-    {"erase", &w_QCborMap_31, &describe<QCborMap::Iterator, QCborMap::Iterator>, 1, false},
-    {"erase", &w_QCborMap_32, &describe<QCborMap::Iterator, QCborMap::ConstIterator>, 1, false},
-    {"extract", &w_QCborMap_33, &describe<QCborValue, QCborMap::Iterator>, 1, false},
-    {"extract", &w_QCborMap_34, &describe<QCborValue, QCborMap::ConstIterator>, 1, false},
-    {"empty", &w_QCborMap_35, &describe<bool>, 0, false},
-    {"find", &w_QCborMap_36, &describe<QCborMap::Iterator, long long>, 1, false},
-    {"find", &w_QCborMap_37, &describe<QCborMap::Iterator, QLatin1String>, 1, false},
-    {"find", &w_QCborMap_38, &describe<QCborMap::Iterator, const QString &>, 1, false},
-    {"find", &w_QCborMap_39, &describe<QCborMap::Iterator, const QCborValue &>, 1, false},
-    {"constFind", &w_QCborMap_40, &describe<QCborMap::ConstIterator, long long>, 1, false},
-    {"constFind", &w_QCborMap_41, &describe<QCborMap::ConstIterator, QLatin1String>, 1, false},
-    {"constFind", &w_QCborMap_42, &describe<QCborMap::ConstIterator, const QString &>, 1, false},
-    {"constFind", &w_QCborMap_43, &describe<QCborMap::ConstIterator, const QCborValue &>, 1, false},
-    {"find", &w_QCborMap_44, &describe<QCborMap::ConstIterator, long long>, 1, false},
-    {"find", &w_QCborMap_45, &describe<QCborMap::ConstIterator, QLatin1String>, 1, false},
-    {"find", &w_QCborMap_46, &describe<QCborMap::ConstIterator, const QString &>, 1, false},
-    {"find", &w_QCborMap_47, &describe<QCborMap::ConstIterator, const QCborValue &>, 1, false},
-    {"insert", &w_QCborMap_48, &describe<QCborMap::Iterator, long long, const QCborValue &>, 2, false},
-    {"insert", &w_QCborMap_49, &describe<QCborMap::Iterator, QLatin1String, const QCborValue &>, 2, false},
-    {"insert", &w_QCborMap_50, &describe<QCborMap::Iterator, const QString &, const QCborValue &>, 2, false},
-    {"insert", &w_QCborMap_51, &describe<QCborMap::Iterator, const QCborValue &, const QCborValue &>, 2, false},
-    {"fromVariantMap", &w_QCborMap_52, &describe<QCborMap, const QMap<QString, QVariant> &>, 1, true},
-    {"fromJsonObject", &w_QCborMap_53, &describe<QCborMap, const QJsonObject &>, 1, true},
-    {"fromJsonObject", &w_QCborMap_54, &describe<QCborMap, QJsonObject>, 1, true},
-    {"toVariantMap", &w_QCborMap_55, &describe<QMap<QString, QVariant>>, 0, false},
-    {"toJsonObject", &w_QCborMap_56, &describe<QJsonObject>, 0, false},
-};
-Tables QCborMap_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborMap>;
-    t.equal = &equal<QCborMap>;
-    t.constructors = QCborMap_c;
-    t.numConstructors = int(std::size(QCborMap_c));
-    t.methods = QCborMap_m;
-    t.numMethods = int(std::size(QCborMap_m));
-    return t;
-}
-class WexelClass_QCborMap : public BindingClass
-{
-public:
-    WexelClass_QCborMap() : BindingClass("QCborMap", QCborMap_tables()) {}
-};
-void *w_QCborMap__Iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::Iterator>(o)->key()); }
-void *w_QCborMap__Iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::Iterator>(o)->value()); }
-void *w_QCborMap__Iterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(); }
-void *w_QCborMap__Iterator_3(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(native<const QCborMap::Iterator &>(a[0])); }
-const ConstructorRow QCborMap__Iterator_c[] = {
-    {&w_QCborMap__Iterator_2, &describe<void>, 0},
-    {&w_QCborMap__Iterator_3, &describe<void, const QCborMap::Iterator &>, 1},
-};
-const MethodRow QCborMap__Iterator_m[] = {
-    {"key", &w_QCborMap__Iterator_0, &describe<QCborValue>, 0, false},
-    {"value", &w_QCborMap__Iterator_1, &describe<QCborValueRef>, 0, false},
-};
-Tables QCborMap__Iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborMap::Iterator>;
-    t.equal = &equal<QCborMap::Iterator>;
-    t.constructors = QCborMap__Iterator_c;
-    t.numConstructors = int(std::size(QCborMap__Iterator_c));
-    t.methods = QCborMap__Iterator_m;
-    t.numMethods = int(std::size(QCborMap__Iterator_m));
-    return t;
-}
-class WexelClass_QCborMap__Iterator : public BindingClass
-{
-public:
-    WexelClass_QCborMap__Iterator() : BindingClass("QCborMap::Iterator", QCborMap__Iterator_tables()) {}
-};
-void *w_QCborMap__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::ConstIterator>(o)->key()); }
-void *w_QCborMap__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::ConstIterator>(o)->value()); }
-void *w_QCborMap__ConstIterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(); }
-void *w_QCborMap__ConstIterator_3(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(native<const QCborMap::ConstIterator &>(a[0])); }
-const ConstructorRow QCborMap__ConstIterator_c[] = {
-    {&w_QCborMap__ConstIterator_2, &describe<void>, 0},
-    {&w_QCborMap__ConstIterator_3, &describe<void, const QCborMap::ConstIterator &>, 1},
-};
-const MethodRow QCborMap__ConstIterator_m[] = {
-    {"key", &w_QCborMap__ConstIterator_0, &describe<QCborValue>, 0, false},
-    {"value", &w_QCborMap__ConstIterator_1, &describe<QCborValueConstRef>, 0, false},
-};
-Tables QCborMap__ConstIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborMap::ConstIterator>;
-    t.equal = &equal<QCborMap::ConstIterator>;
-    t.constructors = QCborMap__ConstIterator_c;
-    t.numConstructors = int(std::size(QCborMap__ConstIterator_c));
-    t.methods = QCborMap__ConstIterator_m;
-    t.numMethods = int(std::size(QCborMap__ConstIterator_m));
-    return t;
-}
-class WexelClass_QCborMap__ConstIterator : public BindingClass
-{
-public:
-    WexelClass_QCborMap__ConstIterator() : BindingClass("QCborMap::ConstIterator", QCborMap__ConstIterator_tables()) {}
-};
-void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
-void *w_QCborStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QCborStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const unsigned char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
-void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
-void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
-void *w_QCborStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->lastError()); }
-void *w_QCborStreamReader_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentOffset()); }
-void *w_QCborStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isValid()); }
-void *w_QCborStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->containerDepth()); }
-void *w_QCborStreamReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->parentContainerType()); }
-void *w_QCborStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->hasNext()); }
-void *w_QCborStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next()); }
-void *w_QCborStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next(native<int>(a[0]))); }
-void *w_QCborStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->type()); }
-void *w_QCborStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUnsignedInteger()); }
-void *w_QCborStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNegativeInteger()); }
-void *w_QCborStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInteger()); }
-void *w_QCborStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isByteArray()); }
-void *w_QCborStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isString()); }
-void *w_QCborStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isArray()); }
-void *w_QCborStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isMap()); }
-void *w_QCborStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTag()); }
-void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType()); }
-void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat16()); }
-void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
-void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
-void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
-void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
-void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
-void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
-void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
-void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
-void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
-void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
-void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
-void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->enterContainer()); }
-void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
-void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
-void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toBool()); }
-void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toTag()); }
-void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
-void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toNegativeInteger()); }
-void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toSimpleType()); }
-void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toFloat()); }
-void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toDouble()); }
-void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->toInteger()); }
-void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
-void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const unsigned char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QCborStreamReader_54(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
-const ConstructorRow QCborStreamReader_c[] = {
-    {&w_QCborStreamReader_50, &describe<void>, 0},
-    {&w_QCborStreamReader_51, &describe<void, const char *, long long>, 2},
-    {&w_QCborStreamReader_52, &describe<void, const unsigned char *, long long>, 2},
-    {&w_QCborStreamReader_53, &describe<void, const QByteArray &>, 1},
-    {&w_QCborStreamReader_54, &describe<void, QIODevice *>, 1},
-};
-const MethodRow QCborStreamReader_m[] = {
-    {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QCborStreamReader_1, &describe<QIODevice *>, 0, false},
-    {"addData", &w_QCborStreamReader_2, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QCborStreamReader_3, &describe<void, const char *, long long>, 2, false},
-    {"addData", &w_QCborStreamReader_4, &describe<void, const unsigned char *, long long>, 2, false},
-    {"reparse", &w_QCborStreamReader_5, &describe<void>, 0, false},
-    {"clear", &w_QCborStreamReader_6, &describe<void>, 0, false},
-    {"reset", &w_QCborStreamReader_7, &describe<void>, 0, false},
-    {"lastError", &w_QCborStreamReader_8, &describe<QCborError>, 0, false},
-    {"currentOffset", &w_QCborStreamReader_9, &describe<long long>, 0, false},
-    {"isValid", &w_QCborStreamReader_10, &describe<bool>, 0, false},
-    {"containerDepth", &w_QCborStreamReader_11, &describe<int>, 0, false},
-    {"parentContainerType", &w_QCborStreamReader_12, &describe<QCborStreamReader::Type>, 0, false},
-    {"hasNext", &w_QCborStreamReader_13, &describe<bool>, 0, false},
-    {"next", &w_QCborStreamReader_14, &describe<bool>, 0, false},
-    {"next", &w_QCborStreamReader_15, &describe<bool, int>, 1, false},
-    {"type", &w_QCborStreamReader_16, &describe<QCborStreamReader::Type>, 0, false},
-    {"isUnsignedInteger", &w_QCborStreamReader_17, &describe<bool>, 0, false},
-    {"isNegativeInteger", &w_QCborStreamReader_18, &describe<bool>, 0, false},
-    {"isInteger", &w_QCborStreamReader_19, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborStreamReader_20, &describe<bool>, 0, false},
-    {"isString", &w_QCborStreamReader_21, &describe<bool>, 0, false},
-    {"isArray", &w_QCborStreamReader_22, &describe<bool>, 0, false},
-    {"isMap", &w_QCborStreamReader_23, &describe<bool>, 0, false},
-    {"isTag", &w_QCborStreamReader_24, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborStreamReader_25, &describe<bool>, 0, false},
-    {"isFloat16", &w_QCborStreamReader_26, &describe<bool>, 0, false},
-    {"isFloat", &w_QCborStreamReader_27, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborStreamReader_28, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborStreamReader_29, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborStreamReader_30, &describe<bool, QCborSimpleType>, 1, false},
-    {"isFalse", &w_QCborStreamReader_31, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborStreamReader_32, &describe<bool>, 0, false},
-    {"isBool", &w_QCborStreamReader_33, &describe<bool>, 0, false},
-    {"isNull", &w_QCborStreamReader_34, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborStreamReader_35, &describe<bool>, 0, false},
-    {"isLengthKnown", &w_QCborStreamReader_36, &describe<bool>, 0, false},
-    {"length", &w_QCborStreamReader_37, &describe<unsigned long long>, 0, false},
-    {"isContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
-    {"enterContainer", &w_QCborStreamReader_39, &describe<bool>, 0, false},
-    {"leaveContainer", &w_QCborStreamReader_40, &describe<bool>, 0, false},
-    {"currentStringChunkSize", &w_QCborStreamReader_41, &describe<long long>, 0, false},
-    {"toBool", &w_QCborStreamReader_42, &describe<bool>, 0, false},
-    {"toTag", &w_QCborStreamReader_43, &describe<QCborTag>, 0, false},
-    {"toUnsignedInteger", &w_QCborStreamReader_44, &describe<unsigned long long>, 0, false},
-    {"toNegativeInteger", &w_QCborStreamReader_45, &describe<QCborNegativeInteger>, 0, false},
-    {"toSimpleType", &w_QCborStreamReader_46, &describe<QCborSimpleType>, 0, false},
-    {"toFloat", &w_QCborStreamReader_47, &describe<float>, 0, false},
-    {"toDouble", &w_QCborStreamReader_48, &describe<double>, 0, false},
-    {"toInteger", &w_QCborStreamReader_49, &describe<long long>, 0, false},
-};
-const EnumRow QCborStreamReader_en[] = {
-    {"Type", nullptr, nullptr, false},
-    {"StringResultCode", nullptr, nullptr, false},
-};
-Tables QCborStreamReader_tables()
-{
-    Tables t;
-    t.metaObject = &QCborStreamReader::staticMetaObject;
-    t.destroy = &destroy<QCborStreamReader>;
-    t.constructors = QCborStreamReader_c;
-    t.numConstructors = int(std::size(QCborStreamReader_c));
-    t.methods = QCborStreamReader_m;
-    t.numMethods = int(std::size(QCborStreamReader_m));
-    t.enums = QCborStreamReader_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QCborStreamReader_p[] = {
-    {"QIODevice*", "device", "device", "setDevice"},
-};
-class WexelClass_QCborStreamReader : public BindingClass
-{
-public:
-    WexelClass_QCborStreamReader() : BindingClass("QCborStreamReader", QCborStreamReader_tables()) {}
-};
-class WexelPropertyDelegate_QCborStreamReader : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCborStreamReader() : BindingPropertyDelegate("QCborStreamReader", WEXEL_ROWS(QCborStreamReader_p)) {}
-};
-void *w_QCborStreamWriter_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->device()); }
-void *w_QCborStreamWriter_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborNegativeInteger>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QStringView>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborTag>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborKnownTags>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborSimpleType>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<float>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<double>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_13(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendByteString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamWriter_14(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendTextString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<bool>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendNull(); return nullptr; }
-void *w_QCborStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendUndefined(); return nullptr; }
-void *w_QCborStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<int>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned int>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_20(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_21(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(); return nullptr; }
-void *w_QCborStreamWriter_23(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endArray()); }
-void *w_QCborStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(); return nullptr; }
-void *w_QCborStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QCborStreamWriter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endMap()); }
-void *w_QCborStreamWriter_28(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QIODevice *>(a[0])); }
-void *w_QCborStreamWriter_29(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QByteArray *>(a[0])); }
-const ConstructorRow QCborStreamWriter_c[] = {
-    {&w_QCborStreamWriter_28, &describe<void, QIODevice *>, 1},
-    {&w_QCborStreamWriter_29, &describe<void, QByteArray *>, 1},
-};
-const MethodRow QCborStreamWriter_m[] = {
-    {"setDevice", &w_QCborStreamWriter_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QCborStreamWriter_1, &describe<QIODevice *>, 0, false},
-    {"append", &w_QCborStreamWriter_2, &describe<void, unsigned long long>, 1, false},
-    {"append", &w_QCborStreamWriter_3, &describe<void, long long>, 1, false},
-    {"append", &w_QCborStreamWriter_4, &describe<void, QCborNegativeInteger>, 1, false},
-    {"append", &w_QCborStreamWriter_5, &describe<void, const QByteArray &>, 1, false},
-    {"append", &w_QCborStreamWriter_6, &describe<void, QLatin1String>, 1, false},
-    {"append", &w_QCborStreamWriter_7, &describe<void, QStringView>, 1, false},
-    {"append", &w_QCborStreamWriter_8, &describe<void, QCborTag>, 1, false},
-    {"append", &w_QCborStreamWriter_9, &describe<void, QCborKnownTags>, 1, false},
-    {"append", &w_QCborStreamWriter_10, &describe<void, QCborSimpleType>, 1, false},
-    {"append", &w_QCborStreamWriter_11, &describe<void, float>, 1, false},
-    {"append", &w_QCborStreamWriter_12, &describe<void, double>, 1, false},
-    {"appendByteString", &w_QCborStreamWriter_13, &describe<void, const char *, long long>, 2, false},
-    {"appendTextString", &w_QCborStreamWriter_14, &describe<void, const char *, long long>, 2, false},
-    {"append", &w_QCborStreamWriter_15, &describe<void, bool>, 1, false},
-    {"appendNull", &w_QCborStreamWriter_16, &describe<void>, 0, false},
-    {"appendUndefined", &w_QCborStreamWriter_17, &describe<void>, 0, false},
-    {"append", &w_QCborStreamWriter_18, &describe<void, int>, 1, false},
-    {"append", &w_QCborStreamWriter_19, &describe<void, unsigned int>, 1, false},
-    {"append", &w_QCborStreamWriter_20, &describe<void, const char *>, 1, false},
-    {"append", &w_QCborStreamWriter_21, &describe<void, const char *, long long>, 2, false},
-    {"startArray", &w_QCborStreamWriter_22, &describe<void>, 0, false},
-    {"startArray", &w_QCborStreamWriter_23, &describe<void, unsigned long long>, 1, false},
-    {"endArray", &w_QCborStreamWriter_24, &describe<bool>, 0, false},
-    {"startMap", &w_QCborStreamWriter_25, &describe<void>, 0, false},
-    {"startMap", &w_QCborStreamWriter_26, &describe<void, unsigned long long>, 1, false},
-    {"endMap", &w_QCborStreamWriter_27, &describe<bool>, 0, false},
-};
-Tables QCborStreamWriter_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborStreamWriter>;
-    t.constructors = QCborStreamWriter_c;
-    t.numConstructors = int(std::size(QCborStreamWriter_c));
-    t.methods = QCborStreamWriter_m;
-    t.numMethods = int(std::size(QCborStreamWriter_m));
-    return t;
-}
-const PropertyRow QCborStreamWriter_p[] = {
-    {"QIODevice*", "device", "device", "setDevice"},
-};
-class WexelClass_QCborStreamWriter : public BindingClass
-{
-public:
-    WexelClass_QCborStreamWriter() : BindingClass("QCborStreamWriter", QCborStreamWriter_tables()) {}
-};
-class WexelPropertyDelegate_QCborStreamWriter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCborStreamWriter() : BindingPropertyDelegate("QCborStreamWriter", WEXEL_ROWS(QCborStreamWriter_p)) {}
-};
-void *w_QCollatorSortKey_0(void *o, void **a) { (void)o; (void)a; self<QCollatorSortKey>(o)->swap(native<QCollatorSortKey &>(a[0])); return nullptr; }
-void *w_QCollatorSortKey_1(void *o, void **a) { (void)o; (void)a; return give(self<QCollatorSortKey>(o)->compare(native<const QCollatorSortKey &>(a[0]))); }
-void *w_QCollatorSortKey_2(void *o, void **a) { (void)o; (void)a; return new QCollatorSortKey(native<const QCollatorSortKey &>(a[0])); }
-const ConstructorRow QCollatorSortKey_c[] = {
-    {&w_QCollatorSortKey_2, &describe<void, const QCollatorSortKey &>, 1},
-};
-const MethodRow QCollatorSortKey_m[] = {
-    {"swap", &w_QCollatorSortKey_0, &describe<void, QCollatorSortKey &>, 1, false},
-    {"compare", &w_QCollatorSortKey_1, &describe<int, const QCollatorSortKey &>, 1, false},
-};
-Tables QCollatorSortKey_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCollatorSortKey>;
-    t.constructors = QCollatorSortKey_c;
-    t.numConstructors = int(std::size(QCollatorSortKey_c));
-    t.methods = QCollatorSortKey_m;
-    t.numMethods = int(std::size(QCollatorSortKey_m));
-    return t;
-}
-class WexelClass_QCollatorSortKey : public BindingClass
-{
-public:
-    WexelClass_QCollatorSortKey() : BindingClass("QCollatorSortKey", QCollatorSortKey_tables()) {}
-};
-void *w_QCollator_0(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->swap(native<QCollator &>(a[0])); return nullptr; }
-void *w_QCollator_1(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QCollator_2(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->locale()); }
-void *w_QCollator_3(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->caseSensitivity()); }
-void *w_QCollator_4(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QCollator_5(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setNumericMode(native<bool>(a[0])); return nullptr; }
-void *w_QCollator_6(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->numericMode()); }
-void *w_QCollator_7(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setIgnorePunctuation(native<bool>(a[0])); return nullptr; }
-void *w_QCollator_8(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->ignorePunctuation()); }
-void *w_QCollator_9(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QCollator_10(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->compare(native<const QChar *>(a[0]), native<long long>(a[1]), native<const QChar *>(a[2]), native<long long>(a[3]))); }
-void *w_QCollator_11(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->compare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QCollator_12(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->sortKey(native<const QString &>(a[0]))); }
-void *w_QCollator_13(void *o, void **a) { (void)o; (void)a; return give(QCollator::defaultCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
-void *w_QCollator_14(void *o, void **a) { (void)o; (void)a; return give(QCollator::defaultSortKey(native<QStringView>(a[0]))); }
-void *w_QCollator_15(void *o, void **a) { (void)o; (void)a; return new QCollator(); }
-void *w_QCollator_16(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QLocale &>(a[0])); }
-void *w_QCollator_17(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QCollator &>(a[0])); }
-void *w_QCollator_18(void *o, void **a) { (void)o; (void)a; return new QCollator(QCollator(native<QCollator>(a[0]))); }
-const ConstructorRow QCollator_c[] = {
-    {&w_QCollator_15, &describe<void>, 0},
-    {&w_QCollator_16, &describe<void, const QLocale &>, 1},
-    {&w_QCollator_17, &describe<void, const QCollator &>, 1},
-    {&w_QCollator_18, &describe<void, QCollator>, 1},
-};
-const MethodRow QCollator_m[] = {
-    {"swap", &w_QCollator_0, &describe<void, QCollator &>, 1, false},
-    {"setLocale", &w_QCollator_1, &describe<void, const QLocale &>, 1, false},
-    {"locale", &w_QCollator_2, &describe<QLocale>, 0, false},
-    {"caseSensitivity", &w_QCollator_3, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setCaseSensitivity", &w_QCollator_4, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"setNumericMode", &w_QCollator_5, &describe<void, bool>, 1, false},
-    {"numericMode", &w_QCollator_6, &describe<bool>, 0, false},
-    {"setIgnorePunctuation", &w_QCollator_7, &describe<void, bool>, 1, false},
-    {"ignorePunctuation", &w_QCollator_8, &describe<bool>, 0, false},
-    {"compare", &w_QCollator_9, &describe<int, const QString &, const QString &>, 2, false},
-    {"compare", &w_QCollator_10, &describe<int, const QChar *, long long, const QChar *, long long>, 4, false},
-    {"compare", &w_QCollator_11, &describe<int, QStringView, QStringView>, 2, false},
-    {"sortKey", &w_QCollator_12, &describe<QCollatorSortKey, const QString &>, 1, false},
-    {"defaultCompare", &w_QCollator_13, &describe<int, QStringView, QStringView>, 2, true},
-    {"defaultSortKey", &w_QCollator_14, &describe<QCollatorSortKey, QStringView>, 1, true},
-};
-Tables QCollator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCollator>;
-    t.constructors = QCollator_c;
-    t.numConstructors = int(std::size(QCollator_c));
-    t.methods = QCollator_m;
-    t.numMethods = int(std::size(QCollator_m));
-    return t;
-}
-const PropertyRow QCollator_p[] = {
-    {"QLocale", "locale", "locale", "setLocale"},
-    {"int", "caseSensitivity", "caseSensitivity", "setCaseSensitivity"},
-    {"bool", "numericMode", "numericMode", "setNumericMode"},
-    {"bool", "ignorePunctuation", "ignorePunctuation", "setIgnorePunctuation"},
-};
-class WexelClass_QCollator : public BindingClass
-{
-public:
-    WexelClass_QCollator() : BindingClass("QCollator", QCollator_tables()) {}
-};
-class WexelPropertyDelegate_QCollator : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCollator() : BindingPropertyDelegate("QCollator", WEXEL_ROWS(QCollator_p)) {}
-};
-void *w_QCommandLineOption_0(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->swap(native<QCommandLineOption &>(a[0])); return nullptr; }
-void *w_QCommandLineOption_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->names()); }
-void *w_QCommandLineOption_2(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setValueName(native<const QString &>(a[0])); return nullptr; }
-void *w_QCommandLineOption_3(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->valueName()); }
-void *w_QCommandLineOption_4(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QCommandLineOption_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->description()); }
-void *w_QCommandLineOption_6(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setDefaultValue(native<const QString &>(a[0])); return nullptr; }
-void *w_QCommandLineOption_7(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setDefaultValues(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QCommandLineOption_8(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->defaultValues()); }
-void *w_QCommandLineOption_9(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->flags()); }
-void *w_QCommandLineOption_10(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setFlags(native<QFlags<QCommandLineOption::Flag>>(a[0])); return nullptr; }
-void *w_QCommandLineOption_11(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0])); }
-void *w_QCommandLineOption_12(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0])); }
-void *w_QCommandLineOption_13(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QCommandLineOption_14(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
-void *w_QCommandLineOption_15(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QCommandLineOption_16(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1])); }
-void *w_QCommandLineOption_17(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
-void *w_QCommandLineOption_18(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QCommandLineOption_19(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QCommandLineOption &>(a[0])); }
-const ConstructorRow QCommandLineOption_c[] = {
-    {&w_QCommandLineOption_11, &describe<void, const QString &>, 1},
-    {&w_QCommandLineOption_12, &describe<void, const QList<QString> &>, 1},
-    {&w_QCommandLineOption_13, &describe<void, const QString &, const QString &>, 2},
-    {&w_QCommandLineOption_14, &describe<void, const QString &, const QString &, const QString &>, 3},
-    {&w_QCommandLineOption_15, &describe<void, const QString &, const QString &, const QString &, const QString &>, 4},
-    {&w_QCommandLineOption_16, &describe<void, const QList<QString> &, const QString &>, 2},
-    {&w_QCommandLineOption_17, &describe<void, const QList<QString> &, const QString &, const QString &>, 3},
-    {&w_QCommandLineOption_18, &describe<void, const QList<QString> &, const QString &, const QString &, const QString &>, 4},
-    {&w_QCommandLineOption_19, &describe<void, const QCommandLineOption &>, 1},
-};
-const MethodRow QCommandLineOption_m[] = {
-    {"swap", &w_QCommandLineOption_0, &describe<void, QCommandLineOption &>, 1, false},
-    {"names", &w_QCommandLineOption_1, &describe<QList<QString>>, 0, false},
-    {"setValueName", &w_QCommandLineOption_2, &describe<void, const QString &>, 1, false},
-    {"valueName", &w_QCommandLineOption_3, &describe<QString>, 0, false},
-    {"setDescription", &w_QCommandLineOption_4, &describe<void, const QString &>, 1, false},
-    {"description", &w_QCommandLineOption_5, &describe<QString>, 0, false},
-    {"setDefaultValue", &w_QCommandLineOption_6, &describe<void, const QString &>, 1, false},
-    {"setDefaultValues", &w_QCommandLineOption_7, &describe<void, const QList<QString> &>, 1, false},
-    {"defaultValues", &w_QCommandLineOption_8, &describe<QList<QString>>, 0, false},
-    {"flags", &w_QCommandLineOption_9, &describe<QFlags<QCommandLineOption::Flag>>, 0, false},
-    {"setFlags", &w_QCommandLineOption_10, &describe<void, QFlags<QCommandLineOption::Flag>>, 1, false},
-};
-const Enum::Item QCommandLineOption_e0[] = {
-    {"HiddenFromHelp", int(QCommandLineOption::HiddenFromHelp)},
-    {"ShortOptionStyle", int(QCommandLineOption::ShortOptionStyle)},
-    {nullptr, 0}};
-const EnumRow QCommandLineOption_en[] = {
-    {"Flag", nullptr, QCommandLineOption_e0, false},
-};
-Tables QCommandLineOption_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCommandLineOption>;
-    t.constructors = QCommandLineOption_c;
-    t.numConstructors = int(std::size(QCommandLineOption_c));
-    t.methods = QCommandLineOption_m;
-    t.numMethods = int(std::size(QCommandLineOption_m));
-    t.enums = QCommandLineOption_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QCommandLineOption_p[] = {
-    {"QString", "valueName", "valueName", "setValueName"},
-    {"QString", "description", "description", "setDescription"},
-    {"QList<QString>", "defaultValues", "defaultValues", "setDefaultValues"},
-    {"int", "flags", "flags", "setFlags"},
-};
-class WexelClass_QCommandLineOption : public BindingClass
-{
-public:
-    WexelClass_QCommandLineOption() : BindingClass("QCommandLineOption", QCommandLineOption_tables()) {}
-};
-class WexelPropertyDelegate_QCommandLineOption : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCommandLineOption() : BindingPropertyDelegate("QCommandLineOption", WEXEL_ROWS(QCommandLineOption_p)) {}
-};
-void *w_QCommandLineParser_0(void *o, void **a) { (void)o; (void)a; return give(QCommandLineParser::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCommandLineParser_1(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->setSingleDashWordOptionMode(native<QCommandLineParser::SingleDashWordOptionMode>(a[0])); return nullptr; }
-void *w_QCommandLineParser_2(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->setOptionsAfterPositionalArgumentsMode(native<QCommandLineParser::OptionsAfterPositionalArgumentsMode>(a[0])); return nullptr; }
-void *w_QCommandLineParser_3(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->addOption(native<const QCommandLineOption &>(a[0]))); }
-void *w_QCommandLineParser_4(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->addVersionOption()); }
-void *w_QCommandLineParser_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->addHelpOption()); }
-void *w_QCommandLineParser_6(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->setApplicationDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QCommandLineParser_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->applicationDescription()); }
-void *w_QCommandLineParser_8(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->addPositionalArgument(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QCommandLineParser_9(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->addPositionalArgument(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QCommandLineParser_10(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->clearPositionalArguments(); return nullptr; }
-void *w_QCommandLineParser_11(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->process(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QCommandLineParser_12(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->process(native<const QCoreApplication &>(a[0])); return nullptr; }
-void *w_QCommandLineParser_13(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->parse(native<const QList<QString> &>(a[0]))); }
-void *w_QCommandLineParser_14(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->errorText()); }
-void *w_QCommandLineParser_15(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->isSet(native<const QString &>(a[0]))); }
-void *w_QCommandLineParser_16(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->value(native<const QString &>(a[0]))); }
-void *w_QCommandLineParser_17(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->values(native<const QString &>(a[0]))); }
-void *w_QCommandLineParser_18(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->isSet(native<const QCommandLineOption &>(a[0]))); }
-void *w_QCommandLineParser_19(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->value(native<const QCommandLineOption &>(a[0]))); }
-void *w_QCommandLineParser_20(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->values(native<const QCommandLineOption &>(a[0]))); }
-void *w_QCommandLineParser_21(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->positionalArguments()); }
-void *w_QCommandLineParser_22(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->optionNames()); }
-void *w_QCommandLineParser_23(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->unknownOptionNames()); }
-void *w_QCommandLineParser_24(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->showVersion(); return nullptr; }
-void *w_QCommandLineParser_25(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->showHelp(); return nullptr; }
-void *w_QCommandLineParser_26(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->showHelp(native<int>(a[0])); return nullptr; }
-void *w_QCommandLineParser_27(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->helpText()); }
-void *w_QCommandLineParser_28(void *o, void **a) { (void)o; (void)a; return new QCommandLineParser(); }
-const ConstructorRow QCommandLineParser_c[] = {
-    {&w_QCommandLineParser_28, &describe<void>, 0},
-};
-const MethodRow QCommandLineParser_m[] = {
-    {"tr", &w_QCommandLineParser_0, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSingleDashWordOptionMode", &w_QCommandLineParser_1, &describe<void, QCommandLineParser::SingleDashWordOptionMode>, 1, false},
-    {"setOptionsAfterPositionalArgumentsMode", &w_QCommandLineParser_2, &describe<void, QCommandLineParser::OptionsAfterPositionalArgumentsMode>, 1, false},
-    {"addOption", &w_QCommandLineParser_3, &describe<bool, const QCommandLineOption &>, 1, false},
-    {"addVersionOption", &w_QCommandLineParser_4, &describe<QCommandLineOption>, 0, false},
-    {"addHelpOption", &w_QCommandLineParser_5, &describe<QCommandLineOption>, 0, false},
-    {"setApplicationDescription", &w_QCommandLineParser_6, &describe<void, const QString &>, 1, false},
-    {"applicationDescription", &w_QCommandLineParser_7, &describe<QString>, 0, false},
-    {"addPositionalArgument", &w_QCommandLineParser_8, &describe<void, const QString &, const QString &>, 2, false},
-    {"addPositionalArgument", &w_QCommandLineParser_9, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"clearPositionalArguments", &w_QCommandLineParser_10, &describe<void>, 0, false},
-    {"process", &w_QCommandLineParser_11, &describe<void, const QList<QString> &>, 1, false},
-    {"process", &w_QCommandLineParser_12, &describe<void, const QCoreApplication &>, 1, false},
-    {"parse", &w_QCommandLineParser_13, &describe<bool, const QList<QString> &>, 1, false},
-    {"errorText", &w_QCommandLineParser_14, &describe<QString>, 0, false},
-    {"isSet", &w_QCommandLineParser_15, &describe<bool, const QString &>, 1, false},
-    {"value", &w_QCommandLineParser_16, &describe<QString, const QString &>, 1, false},
-    {"values", &w_QCommandLineParser_17, &describe<QList<QString>, const QString &>, 1, false},
-    {"isSet", &w_QCommandLineParser_18, &describe<bool, const QCommandLineOption &>, 1, false},
-    {"value", &w_QCommandLineParser_19, &describe<QString, const QCommandLineOption &>, 1, false},
-    {"values", &w_QCommandLineParser_20, &describe<QList<QString>, const QCommandLineOption &>, 1, false},
-    {"positionalArguments", &w_QCommandLineParser_21, &describe<QList<QString>>, 0, false},
-    {"optionNames", &w_QCommandLineParser_22, &describe<QList<QString>>, 0, false},
-    {"unknownOptionNames", &w_QCommandLineParser_23, &describe<QList<QString>>, 0, false},
-    {"showVersion", &w_QCommandLineParser_24, &describe<void>, 0, false},
-    {"showHelp", &w_QCommandLineParser_25, &describe<void>, 0, false},
-    {"showHelp", &w_QCommandLineParser_26, &describe<void, int>, 1, false},
-    {"helpText", &w_QCommandLineParser_27, &describe<QString>, 0, false},
-};
-const Enum::Item QCommandLineParser_e0[] = {
-    {"ParseAsCompactedShortOptions", int(QCommandLineParser::ParseAsCompactedShortOptions)},
-    {"ParseAsLongOptions", int(QCommandLineParser::ParseAsLongOptions)},
-    {nullptr, 0}};
-const Enum::Item QCommandLineParser_e1[] = {
-    {"ParseAsOptions", int(QCommandLineParser::ParseAsOptions)},
-    {"ParseAsPositionalArguments", int(QCommandLineParser::ParseAsPositionalArguments)},
-    {nullptr, 0}};
-const EnumRow QCommandLineParser_en[] = {
-    {"SingleDashWordOptionMode", nullptr, QCommandLineParser_e0, false},
-    {"OptionsAfterPositionalArgumentsMode", nullptr, QCommandLineParser_e1, false},
-};
-Tables QCommandLineParser_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCommandLineParser>;
-    t.constructors = QCommandLineParser_c;
-    t.numConstructors = int(std::size(QCommandLineParser_c));
-    t.methods = QCommandLineParser_m;
-    t.numMethods = int(std::size(QCommandLineParser_m));
-    t.enums = QCommandLineParser_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QCommandLineParser_p[] = {
-    {"QString", "applicationDescription", "applicationDescription", "setApplicationDescription"},
-};
-class WexelClass_QCommandLineParser : public BindingClass
-{
-public:
-    WexelClass_QCommandLineParser() : BindingClass("QCommandLineParser", QCommandLineParser_tables()) {}
-};
-class WexelPropertyDelegate_QCommandLineParser : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCommandLineParser() : BindingPropertyDelegate("QCommandLineParser", WEXEL_ROWS(QCommandLineParser_p)) {}
-};
-void *w_QConcatenateTablesProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->metaObject()); }
-void *w_QConcatenateTablesProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QConcatenateTablesProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->sourceModels()); }
-void *w_QConcatenateTablesProxyModel_4(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->addSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QConcatenateTablesProxyModel_5(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->removeSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QConcatenateTablesProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount()); }
-void *w_QConcatenateTablesProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QConcatenateTablesProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QConcatenateTablesProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount()); }
-void *w_QConcatenateTablesProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeTypes()); }
-void *w_QConcatenateTablesProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QConcatenateTablesProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QConcatenateTablesProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QConcatenateTablesProxyModel_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel()); }
-void *w_QConcatenateTablesProxyModel_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel(native<QObject *>(a[0]))); }
-const ConstructorRow QConcatenateTablesProxyModel_c[] = {
-    {&w_QConcatenateTablesProxyModel_27, &describe<void>, 0},
-    {&w_QConcatenateTablesProxyModel_28, &describe<void, QObject *>, 1},
-};
-const MethodRow QConcatenateTablesProxyModel_m[] = {
-    {"metaObject", &w_QConcatenateTablesProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QConcatenateTablesProxyModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QConcatenateTablesProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sourceModels", &w_QConcatenateTablesProxyModel_3, &describe<QList<QAbstractItemModel *>>, 0, false},
-    {"addSourceModel", &w_QConcatenateTablesProxyModel_4, &describe<void, QAbstractItemModel *>, 1, false},
-    {"removeSourceModel", &w_QConcatenateTablesProxyModel_5, &describe<void, QAbstractItemModel *>, 1, false},
-    {"mapFromSource", &w_QConcatenateTablesProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QConcatenateTablesProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"data", &w_QConcatenateTablesProxyModel_8, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QConcatenateTablesProxyModel_9, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QConcatenateTablesProxyModel_10, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QConcatenateTablesProxyModel_11, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"flags", &w_QConcatenateTablesProxyModel_12, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"index", &w_QConcatenateTablesProxyModel_13, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QConcatenateTablesProxyModel_14, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QConcatenateTablesProxyModel_15, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QConcatenateTablesProxyModel_16, &describe<int>, 0, false},
-    {"rowCount", &w_QConcatenateTablesProxyModel_17, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QConcatenateTablesProxyModel_18, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QConcatenateTablesProxyModel_19, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"columnCount", &w_QConcatenateTablesProxyModel_20, &describe<int>, 0, false},
-    {"columnCount", &w_QConcatenateTablesProxyModel_21, &describe<int, const QModelIndex &>, 1, false},
-    {"mimeTypes", &w_QConcatenateTablesProxyModel_22, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QConcatenateTablesProxyModel_23, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QConcatenateTablesProxyModel_24, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QConcatenateTablesProxyModel_25, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"span", &w_QConcatenateTablesProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
-};
-Tables QConcatenateTablesProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractItemModel";
-    t.metaObject = &QConcatenateTablesProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QConcatenateTablesProxyModel_c;
-    t.numConstructors = int(std::size(QConcatenateTablesProxyModel_c));
-    t.methods = QConcatenateTablesProxyModel_m;
-    t.numMethods = int(std::size(QConcatenateTablesProxyModel_m));
-    return t;
-}
-class WexelClass_QConcatenateTablesProxyModel : public BindingClass
-{
-public:
-    WexelClass_QConcatenateTablesProxyModel() : BindingClass("QConcatenateTablesProxyModel", QConcatenateTablesProxyModel_tables()) {}
-};
-void *w_QCryptographicHash_0(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->reset(); return nullptr; }
-void *w_QCryptographicHash_1(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->addData(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QCryptographicHash_2(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->addData(native<QIODevice *>(a[0]))); }
-void *w_QCryptographicHash_3(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->result()); }
-void *w_QCryptographicHash_4(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->resultView()); }
-void *w_QCryptographicHash_5(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hash(native<QByteArrayView>(a[0]), native<QCryptographicHash::Algorithm>(a[1]))); }
-void *w_QCryptographicHash_6(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hashLength(native<QCryptographicHash::Algorithm>(a[0]))); }
-void *w_QCryptographicHash_7(void *o, void **a) { (void)o; (void)a; return new QCryptographicHash(native<QCryptographicHash::Algorithm>(a[0])); }
-const ConstructorRow QCryptographicHash_c[] = {
-    {&w_QCryptographicHash_7, &describe<void, QCryptographicHash::Algorithm>, 1},
-};
-const MethodRow QCryptographicHash_m[] = {
-    {"reset", &w_QCryptographicHash_0, &describe<void>, 0, false},
-    {"addData", &w_QCryptographicHash_1, &describe<void, QByteArrayView>, 1, false},
-    {"addData", &w_QCryptographicHash_2, &describe<bool, QIODevice *>, 1, false},
-    {"result", &w_QCryptographicHash_3, &describe<QByteArray>, 0, false},
-    {"resultView", &w_QCryptographicHash_4, &describe<QByteArrayView>, 0, false},
-    {"hash", &w_QCryptographicHash_5, &describe<QByteArray, QByteArrayView, QCryptographicHash::Algorithm>, 2, true},
-    {"hashLength", &w_QCryptographicHash_6, &describe<int, QCryptographicHash::Algorithm>, 1, true},
-};
-const EnumRow QCryptographicHash_en[] = {
-    {"Algorithm", nullptr, nullptr, false},
-};
-Tables QCryptographicHash_tables()
-{
-    Tables t;
-    t.metaObject = &QCryptographicHash::staticMetaObject;
-    t.destroy = &destroy<QCryptographicHash>;
-    t.constructors = QCryptographicHash_c;
-    t.numConstructors = int(std::size(QCryptographicHash_c));
-    t.methods = QCryptographicHash_m;
-    t.numMethods = int(std::size(QCryptographicHash_m));
-    t.enums = QCryptographicHash_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QCryptographicHash : public BindingClass
-{
-public:
-    WexelClass_QCryptographicHash() : BindingClass("QCryptographicHash", QCryptographicHash_tables()) {}
-};
-void *w_QElapsedTimer_0(void *o, void **a) { (void)o; (void)a; return give(QElapsedTimer::clockType()); }
-void *w_QElapsedTimer_1(void *o, void **a) { (void)o; (void)a; return give(QElapsedTimer::isMonotonic()); }
-void *w_QElapsedTimer_2(void *o, void **a) { (void)o; (void)a; self<QElapsedTimer>(o)->start(); return nullptr; }
-void *w_QElapsedTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->restart()); }
-void *w_QElapsedTimer_4(void *o, void **a) { (void)o; (void)a; self<QElapsedTimer>(o)->invalidate(); return nullptr; }
-void *w_QElapsedTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->isValid()); }
-void *w_QElapsedTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->nsecsElapsed()); }
-void *w_QElapsedTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->elapsed()); }
-void *w_QElapsedTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->hasExpired(native<long long>(a[0]))); }
-void *w_QElapsedTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->msecsSinceReference()); }
-void *w_QElapsedTimer_10(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->msecsTo(native<const QElapsedTimer &>(a[0]))); }
-void *w_QElapsedTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->secsTo(native<const QElapsedTimer &>(a[0]))); }
-void *w_QElapsedTimer_12(void *o, void **a) { (void)o; (void)a; return new QElapsedTimer(); }
-const ConstructorRow QElapsedTimer_c[] = {
-    {&w_QElapsedTimer_12, &describe<void>, 0},
-};
-const MethodRow QElapsedTimer_m[] = {
-    {"clockType", &w_QElapsedTimer_0, &describe<QElapsedTimer::ClockType>, 0, true},
-    {"isMonotonic", &w_QElapsedTimer_1, &describe<bool>, 0, true},
-    {"start", &w_QElapsedTimer_2, &describe<void>, 0, false},
-    {"restart", &w_QElapsedTimer_3, &describe<long long>, 0, false},
-    {"invalidate", &w_QElapsedTimer_4, &describe<void>, 0, false},
-    {"isValid", &w_QElapsedTimer_5, &describe<bool>, 0, false},
-    {"nsecsElapsed", &w_QElapsedTimer_6, &describe<long long>, 0, false},
-    {"elapsed", &w_QElapsedTimer_7, &describe<long long>, 0, false},
-    {"hasExpired", &w_QElapsedTimer_8, &describe<bool, long long>, 1, false},
-    {"msecsSinceReference", &w_QElapsedTimer_9, &describe<long long>, 0, false},
-    {"msecsTo", &w_QElapsedTimer_10, &describe<long long, const QElapsedTimer &>, 1, false},
-    {"secsTo", &w_QElapsedTimer_11, &describe<long long, const QElapsedTimer &>, 1, false},
-};
-const Enum::Item QElapsedTimer_e0[] = {
-    {"SystemTime", int(QElapsedTimer::SystemTime)},
-    {"MonotonicClock", int(QElapsedTimer::MonotonicClock)},
-    {"MachAbsoluteTime", int(QElapsedTimer::MachAbsoluteTime)},
-    {"PerformanceCounter", int(QElapsedTimer::PerformanceCounter)},
-    {nullptr, 0}};
-const EnumRow QElapsedTimer_en[] = {
-    {"ClockType", nullptr, QElapsedTimer_e0, false},
-};
-Tables QElapsedTimer_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QElapsedTimer>;
-    t.equal = &equal<QElapsedTimer>;
-    t.constructors = QElapsedTimer_c;
-    t.numConstructors = int(std::size(QElapsedTimer_c));
-    t.methods = QElapsedTimer_m;
-    t.numMethods = int(std::size(QElapsedTimer_m));
-    t.enums = QElapsedTimer_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QElapsedTimer : public BindingClass
-{
-public:
-    WexelClass_QElapsedTimer() : BindingClass("QElapsedTimer", QElapsedTimer_tables()) {}
-};
-void *w_QDeadlineTimer_0(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->swap(native<QDeadlineTimer &>(a[0])); return nullptr; }
-void *w_QDeadlineTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->isForever()); }
-void *w_QDeadlineTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->hasExpired()); }
-void *w_QDeadlineTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->timerType()); }
-void *w_QDeadlineTimer_4(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
-void *w_QDeadlineTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTime()); }
-void *w_QDeadlineTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTimeNSecs()); }
-void *w_QDeadlineTimer_7(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setRemainingTime(native<long long>(a[0])); return nullptr; }
-void *w_QDeadlineTimer_8(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setRemainingTime(native<long long>(a[0]), native<Qt::TimerType>(a[1])); return nullptr; }
-void *w_QDeadlineTimer_9(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseRemainingTime(native<long long>(a[0])); return nullptr; }
-void *w_QDeadlineTimer_10(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseRemainingTime(native<long long>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QDeadlineTimer_11(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseRemainingTime(native<long long>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2])); return nullptr; }
-void *w_QDeadlineTimer_12(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->deadline()); }
-void *w_QDeadlineTimer_13(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->deadlineNSecs()); }
-void *w_QDeadlineTimer_14(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setDeadline(native<long long>(a[0])); return nullptr; }
-void *w_QDeadlineTimer_15(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setDeadline(native<long long>(a[0]), native<Qt::TimerType>(a[1])); return nullptr; }
-void *w_QDeadlineTimer_16(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseDeadline(native<long long>(a[0])); return nullptr; }
-void *w_QDeadlineTimer_17(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseDeadline(native<long long>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QDeadlineTimer_18(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseDeadline(native<long long>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2])); return nullptr; }
-void *w_QDeadlineTimer_19(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::addNSecs(native<QDeadlineTimer>(a[0]), native<long long>(a[1]))); }
-void *w_QDeadlineTimer_20(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current()); }
-void *w_QDeadlineTimer_21(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current(native<Qt::TimerType>(a[0]))); }
-void *w_QDeadlineTimer_22(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTimeAsDuration()); }
-void *w_QDeadlineTimer_23(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(); }
-void *w_QDeadlineTimer_24(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<Qt::TimerType>(a[0])); }
-void *w_QDeadlineTimer_25(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0])); }
-void *w_QDeadlineTimer_26(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0]), native<Qt::TimerType>(a[1])); }
-void *w_QDeadlineTimer_27(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0])); }
-void *w_QDeadlineTimer_28(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1])); }
-const ConstructorRow QDeadlineTimer_c[] = {
-    {&w_QDeadlineTimer_23, &describe<void>, 0},
-    {&w_QDeadlineTimer_24, &describe<void, Qt::TimerType>, 1},
-    {&w_QDeadlineTimer_25, &describe<void, QDeadlineTimer::ForeverConstant>, 1},
-    {&w_QDeadlineTimer_26, &describe<void, QDeadlineTimer::ForeverConstant, Qt::TimerType>, 2},
-    {&w_QDeadlineTimer_27, &describe<void, long long>, 1},
-    {&w_QDeadlineTimer_28, &describe<void, long long, Qt::TimerType>, 2},
-};
-const MethodRow QDeadlineTimer_m[] = {
-    {"swap", &w_QDeadlineTimer_0, &describe<void, QDeadlineTimer &>, 1, false},
-    {"isForever", &w_QDeadlineTimer_1, &describe<bool>, 0, false},
-    {"hasExpired", &w_QDeadlineTimer_2, &describe<bool>, 0, false},
-    {"timerType", &w_QDeadlineTimer_3, &describe<Qt::TimerType>, 0, false},
-    {"setTimerType", &w_QDeadlineTimer_4, &describe<void, Qt::TimerType>, 1, false},
-    {"remainingTime", &w_QDeadlineTimer_5, &describe<long long>, 0, false},
-    {"remainingTimeNSecs", &w_QDeadlineTimer_6, &describe<long long>, 0, false},
-    {"setRemainingTime", &w_QDeadlineTimer_7, &describe<void, long long>, 1, false},
-    {"setRemainingTime", &w_QDeadlineTimer_8, &describe<void, long long, Qt::TimerType>, 2, false},
-    {"setPreciseRemainingTime", &w_QDeadlineTimer_9, &describe<void, long long>, 1, false},
-    {"setPreciseRemainingTime", &w_QDeadlineTimer_10, &describe<void, long long, long long>, 2, false},
-    {"setPreciseRemainingTime", &w_QDeadlineTimer_11, &describe<void, long long, long long, Qt::TimerType>, 3, false},
-    {"deadline", &w_QDeadlineTimer_12, &describe<long long>, 0, false},
-    {"deadlineNSecs", &w_QDeadlineTimer_13, &describe<long long>, 0, false},
-    {"setDeadline", &w_QDeadlineTimer_14, &describe<void, long long>, 1, false},
-    {"setDeadline", &w_QDeadlineTimer_15, &describe<void, long long, Qt::TimerType>, 2, false},
-    {"setPreciseDeadline", &w_QDeadlineTimer_16, &describe<void, long long>, 1, false},
-    {"setPreciseDeadline", &w_QDeadlineTimer_17, &describe<void, long long, long long>, 2, false},
-    {"setPreciseDeadline", &w_QDeadlineTimer_18, &describe<void, long long, long long, Qt::TimerType>, 3, false},
-    {"addNSecs", &w_QDeadlineTimer_19, &describe<QDeadlineTimer, QDeadlineTimer, long long>, 2, true},
-    {"current", &w_QDeadlineTimer_20, &describe<QDeadlineTimer>, 0, true},
-    {"current", &w_QDeadlineTimer_21, &describe<QDeadlineTimer, Qt::TimerType>, 1, true},
-    {"remainingTimeAsDuration", &w_QDeadlineTimer_22, &describe<std::chrono::duration<long, std::ratio<1, 1000000000>>>, 0, false},
-};
-const Enum::Item QDeadlineTimer_e0[] = {
-    {"Forever", int(QDeadlineTimer::Forever)},
-    {nullptr, 0}};
-const EnumRow QDeadlineTimer_en[] = {
-    {"ForeverConstant", nullptr, QDeadlineTimer_e0, false},
-};
-Tables QDeadlineTimer_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QDeadlineTimer>;
-    t.equal = &equal<QDeadlineTimer>;
-    t.constructors = QDeadlineTimer_c;
-    t.numConstructors = int(std::size(QDeadlineTimer_c));
-    t.methods = QDeadlineTimer_m;
-    t.numMethods = int(std::size(QDeadlineTimer_m));
-    t.enums = QDeadlineTimer_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDeadlineTimer_p[] = {
-    {"int", "timerType", "timerType", "setTimerType"},
-    {"qlonglong", "remainingTime", "remainingTime", "setRemainingTime"},
-    {"qlonglong", "deadline", "deadline", "setDeadline"},
-};
-class WexelClass_QDeadlineTimer : public BindingClass
-{
-public:
-    WexelClass_QDeadlineTimer() : BindingClass("QDeadlineTimer", QDeadlineTimer_tables()) {}
-};
-class WexelPropertyDelegate_QDeadlineTimer : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDeadlineTimer() : BindingPropertyDelegate("QDeadlineTimer", WEXEL_ROWS(QDeadlineTimer_p)) {}
-};
-void *w_QFileDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->metaObject()); }
-void *w_QFileDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFileDevice_2(void *o, void **a) { (void)o; (void)a; return give(QFileDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->error()); }
-void *w_QFileDevice_4(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->unsetError(); return nullptr; }
-void *w_QFileDevice_5(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->close(); return nullptr; }
-void *w_QFileDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->isSequential()); }
-void *w_QFileDevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->handle()); }
-void *w_QFileDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileName()); }
-void *w_QFileDevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->pos()); }
-void *w_QFileDevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->seek(native<long long>(a[0]))); }
-void *w_QFileDevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->atEnd()); }
-void *w_QFileDevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->flush()); }
-void *w_QFileDevice_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->size()); }
-void *w_QFileDevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->resize(native<long long>(a[0]))); }
-void *w_QFileDevice_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->permissions()); }
-void *w_QFileDevice_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFileDevice_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->map(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QFileDevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->map(native<long long>(a[0]), native<long long>(a[1]), native<QFlags<QFileDevice::MemoryMapFlag>>(a[2]))); }
-void *w_QFileDevice_19(void *o, void **a) { (void)o; (void)a; unsigned char out0{}; return give(self<QFileDevice>(o)->unmap(&out0)); }
-void *w_QFileDevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
-void *w_QFileDevice_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setFileTime(native<const QDateTime &>(a[0]), native<QFileDevice::FileTime>(a[1]))); }
-const MethodRow QFileDevice_m[] = {
-    {"metaObject", &w_QFileDevice_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFileDevice_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFileDevice_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"error", &w_QFileDevice_3, &describe<QFileDevice::FileError>, 0, false},
-    {"unsetError", &w_QFileDevice_4, &describe<void>, 0, false},
-    {"close", &w_QFileDevice_5, &describe<void>, 0, false},
-    {"isSequential", &w_QFileDevice_6, &describe<bool>, 0, false},
-    {"handle", &w_QFileDevice_7, &describe<int>, 0, false},
-    {"fileName", &w_QFileDevice_8, &describe<QString>, 0, false},
-    {"pos", &w_QFileDevice_9, &describe<long long>, 0, false},
-    {"seek", &w_QFileDevice_10, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QFileDevice_11, &describe<bool>, 0, false},
-    {"flush", &w_QFileDevice_12, &describe<bool>, 0, false},
-    {"size", &w_QFileDevice_13, &describe<long long>, 0, false},
-    {"resize", &w_QFileDevice_14, &describe<bool, long long>, 1, false},
-    {"permissions", &w_QFileDevice_15, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"setPermissions", &w_QFileDevice_16, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"map", &w_QFileDevice_17, &describe<unsigned char *, long long, long long>, 2, false},
-    {"map", &w_QFileDevice_18, &describe<unsigned char *, long long, long long, QFlags<QFileDevice::MemoryMapFlag>>, 3, false},
-    {"unmap", &w_QFileDevice_19, &describe<bool>, 0, false},
-    {"fileTime", &w_QFileDevice_20, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
-    {"setFileTime", &w_QFileDevice_21, &describe<bool, const QDateTime &, QFileDevice::FileTime>, 2, false},
-};
-const Enum::Item QFileDevice_e0[] = {
-    {"NoError", int(QFileDevice::NoError)},
-    {"ReadError", int(QFileDevice::ReadError)},
-    {"WriteError", int(QFileDevice::WriteError)},
-    {"FatalError", int(QFileDevice::FatalError)},
-    {"ResourceError", int(QFileDevice::ResourceError)},
-    {"OpenError", int(QFileDevice::OpenError)},
-    {"AbortError", int(QFileDevice::AbortError)},
-    {"TimeOutError", int(QFileDevice::TimeOutError)},
-    {"UnspecifiedError", int(QFileDevice::UnspecifiedError)},
-    {"RemoveError", int(QFileDevice::RemoveError)},
-    {"RenameError", int(QFileDevice::RenameError)},
-    {"PositionError", int(QFileDevice::PositionError)},
-    {"ResizeError", int(QFileDevice::ResizeError)},
-    {"PermissionsError", int(QFileDevice::PermissionsError)},
-    {"CopyError", int(QFileDevice::CopyError)},
-    {nullptr, 0}};
-const Enum::Item QFileDevice_e1[] = {
-    {"FileAccessTime", int(QFileDevice::FileAccessTime)},
-    {"FileBirthTime", int(QFileDevice::FileBirthTime)},
-    {"FileMetadataChangeTime", int(QFileDevice::FileMetadataChangeTime)},
-    {"FileModificationTime", int(QFileDevice::FileModificationTime)},
-    {nullptr, 0}};
-const Enum::Item QFileDevice_e2[] = {
-    {"ReadOwner", int(QFileDevice::ReadOwner)},
-    {"WriteOwner", int(QFileDevice::WriteOwner)},
-    {"ExeOwner", int(QFileDevice::ExeOwner)},
-    {"ReadUser", int(QFileDevice::ReadUser)},
-    {"WriteUser", int(QFileDevice::WriteUser)},
-    {"ExeUser", int(QFileDevice::ExeUser)},
-    {"ReadGroup", int(QFileDevice::ReadGroup)},
-    {"WriteGroup", int(QFileDevice::WriteGroup)},
-    {"ExeGroup", int(QFileDevice::ExeGroup)},
-    {"ReadOther", int(QFileDevice::ReadOther)},
-    {"WriteOther", int(QFileDevice::WriteOther)},
-    {"ExeOther", int(QFileDevice::ExeOther)},
-    {nullptr, 0}};
-const Enum::Item QFileDevice_e3[] = {
-    {"AutoCloseHandle", int(QFileDevice::AutoCloseHandle)},
-    {"DontCloseHandle", int(QFileDevice::DontCloseHandle)},
-    {nullptr, 0}};
-const Enum::Item QFileDevice_e4[] = {
-    {"NoOptions", int(QFileDevice::NoOptions)},
-    {"MapPrivateOption", int(QFileDevice::MapPrivateOption)},
-    {nullptr, 0}};
-const EnumRow QFileDevice_en[] = {
-    {"FileError", nullptr, QFileDevice_e0, false},
-    {"FileTime", nullptr, QFileDevice_e1, false},
-    {"Permission", nullptr, QFileDevice_e2, false},
-    {"FileHandleFlag", nullptr, QFileDevice_e3, false},
-    {"MemoryMapFlag", nullptr, QFileDevice_e4, false},
-};
-Tables QFileDevice_tables()
-{
-    Tables t;
-    t.superName = "QIODevice";
-    t.metaObject = &QFileDevice::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QFileDevice_m;
-    t.numMethods = int(std::size(QFileDevice_m));
-    t.enums = QFileDevice_en;
-    t.numEnums = 5;
-    return t;
-}
-const PropertyRow QFileDevice_p[] = {
-    {"int", "permissions", "permissions", "setPermissions"},
-};
-class WexelClass_QFileDevice : public BindingClass
-{
-public:
-    WexelClass_QFileDevice() : BindingClass("QFileDevice", QFileDevice_tables()) {}
-};
-class WexelPropertyDelegate_QFileDevice : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFileDevice() : BindingPropertyDelegate("QFileDevice", WEXEL_ROWS(QFileDevice_p)) {}
-};
-void *w_QFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->metaObject()); }
-void *w_QFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFile_2(void *o, void **a) { (void)o; (void)a; return give(QFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->fileName()); }
-void *w_QFile_4(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemFileName()); }
-void *w_QFile_5(void *o, void **a) { (void)o; (void)a; self<QFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QFile_6(void *o, void **a) { (void)o; (void)a; return give(QFile::encodeName(native<const QString &>(a[0]))); }
-void *w_QFile_7(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const QByteArray &>(a[0]))); }
-void *w_QFile_8(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const char *>(a[0]))); }
-void *w_QFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->exists()); }
-void *w_QFile_10(void *o, void **a) { (void)o; (void)a; return give(QFile::exists(native<const QString &>(a[0]))); }
-void *w_QFile_11(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->symLinkTarget()); }
-void *w_QFile_12(void *o, void **a) { (void)o; (void)a; return give(QFile::symLinkTarget(native<const QString &>(a[0]))); }
-void *w_QFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemSymLinkTarget()); }
-void *w_QFile_14(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->remove()); }
-void *w_QFile_15(void *o, void **a) { (void)o; (void)a; return give(QFile::remove(native<const QString &>(a[0]))); }
-void *w_QFile_16(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->moveToTrash()); }
-void *w_QFile_17(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]))); }
-void *w_QFile_18(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]), native<QString *>(a[1]))); }
-void *w_QFile_19(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->rename(native<const QString &>(a[0]))); }
-void *w_QFile_20(void *o, void **a) { (void)o; (void)a; return give(QFile::rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_21(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->link(native<const QString &>(a[0]))); }
-void *w_QFile_22(void *o, void **a) { (void)o; (void)a; return give(QFile::link(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_23(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->copy(native<const QString &>(a[0]))); }
-void *w_QFile_24(void *o, void **a) { (void)o; (void)a; return give(QFile::copy(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFile_25(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QFile_26(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QFile_27(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
-void *w_QFile_28(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]), native<QFlags<QFileDevice::FileHandleFlag>>(a[2]))); }
-void *w_QFile_29(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->size()); }
-void *w_QFile_30(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->resize(native<long long>(a[0]))); }
-void *w_QFile_31(void *o, void **a) { (void)o; (void)a; return give(QFile::resize(native<const QString &>(a[0]), native<long long>(a[1]))); }
-void *w_QFile_32(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->permissions()); }
-void *w_QFile_33(void *o, void **a) { (void)o; (void)a; return give(QFile::permissions(native<const QString &>(a[0]))); }
-void *w_QFile_34(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFile_35(void *o, void **a) { (void)o; (void)a; return give(QFile::setPermissions(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QFile_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile()); }
-void *w_QFile_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]))); }
-void *w_QFile_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<QObject *>(a[0]))); }
-void *w_QFile_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QFile_c[] = {
-    {&w_QFile_36, &describe<void>, 0},
-    {&w_QFile_37, &describe<void, const QString &>, 1},
-    {&w_QFile_38, &describe<void, QObject *>, 1},
-    {&w_QFile_39, &describe<void, const QString &, QObject *>, 2},
-};
-const MethodRow QFile_m[] = {
-    {"metaObject", &w_QFile_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFile_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFile_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"fileName", &w_QFile_3, &describe<QString>, 0, false},
-    {"filesystemFileName", &w_QFile_4, &describe<std::filesystem::path>, 0, false},
-    {"setFileName", &w_QFile_5, &describe<void, const QString &>, 1, false},
-    {"encodeName", &w_QFile_6, &describe<QByteArray, const QString &>, 1, true},
-    {"decodeName", &w_QFile_7, &describe<QString, const QByteArray &>, 1, true},
-    {"decodeName", &w_QFile_8, &describe<QString, const char *>, 1, true},
-    {"exists", &w_QFile_9, &describe<bool>, 0, false},
-    {"exists", &w_QFile_10, &describe<bool, const QString &>, 1, true},
-    {"symLinkTarget", &w_QFile_11, &describe<QString>, 0, false},
-    {"symLinkTarget", &w_QFile_12, &describe<QString, const QString &>, 1, true},
-    {"filesystemSymLinkTarget", &w_QFile_13, &describe<std::filesystem::path>, 0, false},
-    {"remove", &w_QFile_14, &describe<bool>, 0, false},
-    {"remove", &w_QFile_15, &describe<bool, const QString &>, 1, true},
-    {"moveToTrash", &w_QFile_16, &describe<bool>, 0, false},
-    {"moveToTrash", &w_QFile_17, &describe<bool, const QString &>, 1, true},
-    {"moveToTrash", &w_QFile_18, &describe<bool, const QString &, QString *>, 2, true},
-    {"rename", &w_QFile_19, &describe<bool, const QString &>, 1, false},
-    {"rename", &w_QFile_20, &describe<bool, const QString &, const QString &>, 2, true},
-    {"link", &w_QFile_21, &describe<bool, const QString &>, 1, false},
-    {"link", &w_QFile_22, &describe<bool, const QString &, const QString &>, 2, true},
-    {"copy", &w_QFile_23, &describe<bool, const QString &>, 1, false},
-    {"copy", &w_QFile_24, &describe<bool, const QString &, const QString &>, 2, true},
-    {"open", &w_QFile_25, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"open", &w_QFile_26, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::Permission>>, 2, false},
-    {"open", &w_QFile_27, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"open", &w_QFile_28, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>>, 3, false},
-    {"size", &w_QFile_29, &describe<long long>, 0, false},
-    {"resize", &w_QFile_30, &describe<bool, long long>, 1, false},
-    {"resize", &w_QFile_31, &describe<bool, const QString &, long long>, 2, true},
-    {"permissions", &w_QFile_32, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"permissions", &w_QFile_33, &describe<QFlags<QFileDevice::Permission>, const QString &>, 1, true},
-    {"setPermissions", &w_QFile_34, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"setPermissions", &w_QFile_35, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
-};
-Tables QFile_tables()
-{
-    Tables t;
-    t.superName = "QFileDevice";
-    t.metaObject = &QFile::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFile_c;
-    t.numConstructors = int(std::size(QFile_c));
-    t.methods = QFile_m;
-    t.numMethods = int(std::size(QFile_m));
-    return t;
-}
-const PropertyRow QFile_p[] = {
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"int", "permissions", "permissions", "setPermissions"},
-};
-class WexelClass_QFile : public BindingClass
-{
-public:
-    WexelClass_QFile() : BindingClass("QFile", QFile_tables()) {}
-};
-class WexelPropertyDelegate_QFile : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFile() : BindingPropertyDelegate("QFile", WEXEL_ROWS(QFile_p)) {}
-};
-void *w_QFileInfo_0(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->swap(native<QFileInfo &>(a[0])); return nullptr; }
-void *w_QFileInfo_1(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileInfo_2(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setFile(native<const QFileDevice &>(a[0])); return nullptr; }
-void *w_QFileInfo_3(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setFile(native<const QDir &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFileInfo_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->exists()); }
-void *w_QFileInfo_5(void *o, void **a) { (void)o; (void)a; return give(QFileInfo::exists(native<const QString &>(a[0]))); }
-void *w_QFileInfo_6(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->refresh(); return nullptr; }
-void *w_QFileInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filePath()); }
-void *w_QFileInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteFilePath()); }
-void *w_QFileInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalFilePath()); }
-void *w_QFileInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemFilePath()); }
-void *w_QFileInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemAbsoluteFilePath()); }
-void *w_QFileInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemCanonicalFilePath()); }
-void *w_QFileInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileName()); }
-void *w_QFileInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->baseName()); }
-void *w_QFileInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeBaseName()); }
-void *w_QFileInfo_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->suffix()); }
-void *w_QFileInfo_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->bundleName()); }
-void *w_QFileInfo_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeSuffix()); }
-void *w_QFileInfo_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->path()); }
-void *w_QFileInfo_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absolutePath()); }
-void *w_QFileInfo_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalPath()); }
-void *w_QFileInfo_22(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemPath()); }
-void *w_QFileInfo_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemAbsolutePath()); }
-void *w_QFileInfo_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemCanonicalPath()); }
-void *w_QFileInfo_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->dir()); }
-void *w_QFileInfo_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteDir()); }
-void *w_QFileInfo_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isReadable()); }
-void *w_QFileInfo_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isWritable()); }
-void *w_QFileInfo_29(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isExecutable()); }
-void *w_QFileInfo_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isHidden()); }
-void *w_QFileInfo_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isNativePath()); }
-void *w_QFileInfo_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRelative()); }
-void *w_QFileInfo_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAbsolute()); }
-void *w_QFileInfo_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->makeAbsolute()); }
-void *w_QFileInfo_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isFile()); }
-void *w_QFileInfo_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isDir()); }
-void *w_QFileInfo_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymLink()); }
-void *w_QFileInfo_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymbolicLink()); }
-void *w_QFileInfo_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isShortcut()); }
-void *w_QFileInfo_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAlias()); }
-void *w_QFileInfo_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isJunction()); }
-void *w_QFileInfo_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRoot()); }
-void *w_QFileInfo_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isBundle()); }
-void *w_QFileInfo_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->symLinkTarget()); }
-void *w_QFileInfo_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->junctionTarget()); }
-void *w_QFileInfo_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemSymLinkTarget()); }
-void *w_QFileInfo_47(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemJunctionTarget()); }
-void *w_QFileInfo_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->owner()); }
-void *w_QFileInfo_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->ownerId()); }
-void *w_QFileInfo_50(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->group()); }
-void *w_QFileInfo_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->groupId()); }
-void *w_QFileInfo_52(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permission(native<QFlags<QFileDevice::Permission>>(a[0]))); }
-void *w_QFileInfo_53(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permissions()); }
-void *w_QFileInfo_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->size()); }
-void *w_QFileInfo_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->birthTime()); }
-void *w_QFileInfo_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->metadataChangeTime()); }
-void *w_QFileInfo_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastModified()); }
-void *w_QFileInfo_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastRead()); }
-void *w_QFileInfo_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
-void *w_QFileInfo_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->caching()); }
-void *w_QFileInfo_61(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setCaching(native<bool>(a[0])); return nullptr; }
-void *w_QFileInfo_62(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->stat(); return nullptr; }
-void *w_QFileInfo_63(void *o, void **a) { (void)o; (void)a; return new QFileInfo(); }
-void *w_QFileInfo_64(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QString &>(a[0])); }
-void *w_QFileInfo_65(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileDevice &>(a[0])); }
-void *w_QFileInfo_66(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QDir &>(a[0]), native<const QString &>(a[1])); }
-void *w_QFileInfo_67(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileInfo &>(a[0])); }
-const ConstructorRow QFileInfo_c[] = {
-    {&w_QFileInfo_63, &describe<void>, 0},
-    {&w_QFileInfo_64, &describe<void, const QString &>, 1},
-    {&w_QFileInfo_65, &describe<void, const QFileDevice &>, 1},
-    {&w_QFileInfo_66, &describe<void, const QDir &, const QString &>, 2},
-    {&w_QFileInfo_67, &describe<void, const QFileInfo &>, 1},
-};
-const MethodRow QFileInfo_m[] = {
-    {"swap", &w_QFileInfo_0, &describe<void, QFileInfo &>, 1, false},
-    {"setFile", &w_QFileInfo_1, &describe<void, const QString &>, 1, false},
-    {"setFile", &w_QFileInfo_2, &describe<void, const QFileDevice &>, 1, false},
-    {"setFile", &w_QFileInfo_3, &describe<void, const QDir &, const QString &>, 2, false},
-    {"exists", &w_QFileInfo_4, &describe<bool>, 0, false},
-    {"exists", &w_QFileInfo_5, &describe<bool, const QString &>, 1, true},
-    {"refresh", &w_QFileInfo_6, &describe<void>, 0, false},
-    {"filePath", &w_QFileInfo_7, &describe<QString>, 0, false},
-    {"absoluteFilePath", &w_QFileInfo_8, &describe<QString>, 0, false},
-    {"canonicalFilePath", &w_QFileInfo_9, &describe<QString>, 0, false},
-    {"filesystemFilePath", &w_QFileInfo_10, &describe<std::filesystem::path>, 0, false},
-    {"filesystemAbsoluteFilePath", &w_QFileInfo_11, &describe<std::filesystem::path>, 0, false},
-    {"filesystemCanonicalFilePath", &w_QFileInfo_12, &describe<std::filesystem::path>, 0, false},
-    {"fileName", &w_QFileInfo_13, &describe<QString>, 0, false},
-    {"baseName", &w_QFileInfo_14, &describe<QString>, 0, false},
-    {"completeBaseName", &w_QFileInfo_15, &describe<QString>, 0, false},
-    {"suffix", &w_QFileInfo_16, &describe<QString>, 0, false},
-    {"bundleName", &w_QFileInfo_17, &describe<QString>, 0, false},
-    {"completeSuffix", &w_QFileInfo_18, &describe<QString>, 0, false},
-    {"path", &w_QFileInfo_19, &describe<QString>, 0, false},
-    {"absolutePath", &w_QFileInfo_20, &describe<QString>, 0, false},
-    {"canonicalPath", &w_QFileInfo_21, &describe<QString>, 0, false},
-    {"filesystemPath", &w_QFileInfo_22, &describe<std::filesystem::path>, 0, false},
-    {"filesystemAbsolutePath", &w_QFileInfo_23, &describe<std::filesystem::path>, 0, false},
-    {"filesystemCanonicalPath", &w_QFileInfo_24, &describe<std::filesystem::path>, 0, false},
-    {"dir", &w_QFileInfo_25, &describe<QDir>, 0, false},
-    {"absoluteDir", &w_QFileInfo_26, &describe<QDir>, 0, false},
-    {"isReadable", &w_QFileInfo_27, &describe<bool>, 0, false},
-    {"isWritable", &w_QFileInfo_28, &describe<bool>, 0, false},
-    {"isExecutable", &w_QFileInfo_29, &describe<bool>, 0, false},
-    {"isHidden", &w_QFileInfo_30, &describe<bool>, 0, false},
-    {"isNativePath", &w_QFileInfo_31, &describe<bool>, 0, false},
-    {"isRelative", &w_QFileInfo_32, &describe<bool>, 0, false},
-    {"isAbsolute", &w_QFileInfo_33, &describe<bool>, 0, false},
-    {"makeAbsolute", &w_QFileInfo_34, &describe<bool>, 0, false},
-    {"isFile", &w_QFileInfo_35, &describe<bool>, 0, false},
-    {"isDir", &w_QFileInfo_36, &describe<bool>, 0, false},
-    {"isSymLink", &w_QFileInfo_37, &describe<bool>, 0, false},
-    {"isSymbolicLink", &w_QFileInfo_38, &describe<bool>, 0, false},
-    {"isShortcut", &w_QFileInfo_39, &describe<bool>, 0, false},
-    {"isAlias", &w_QFileInfo_40, &describe<bool>, 0, false},
-    {"isJunction", &w_QFileInfo_41, &describe<bool>, 0, false},
-    {"isRoot", &w_QFileInfo_42, &describe<bool>, 0, false},
-    {"isBundle", &w_QFileInfo_43, &describe<bool>, 0, false},
-    {"symLinkTarget", &w_QFileInfo_44, &describe<QString>, 0, false},
-    {"junctionTarget", &w_QFileInfo_45, &describe<QString>, 0, false},
-    {"filesystemSymLinkTarget", &w_QFileInfo_46, &describe<std::filesystem::path>, 0, false},
-    {"filesystemJunctionTarget", &w_QFileInfo_47, &describe<std::filesystem::path>, 0, false},
-    {"owner", &w_QFileInfo_48, &describe<QString>, 0, false},
-    {"ownerId", &w_QFileInfo_49, &describe<unsigned int>, 0, false},
-    {"group", &w_QFileInfo_50, &describe<QString>, 0, false},
-    {"groupId", &w_QFileInfo_51, &describe<unsigned int>, 0, false},
-    {"permission", &w_QFileInfo_52, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
-    {"permissions", &w_QFileInfo_53, &describe<QFlags<QFileDevice::Permission>>, 0, false},
-    {"size", &w_QFileInfo_54, &describe<long long>, 0, false},
-    {"birthTime", &w_QFileInfo_55, &describe<QDateTime>, 0, false},
-    {"metadataChangeTime", &w_QFileInfo_56, &describe<QDateTime>, 0, false},
-    {"lastModified", &w_QFileInfo_57, &describe<QDateTime>, 0, false},
-    {"lastRead", &w_QFileInfo_58, &describe<QDateTime>, 0, false},
-    {"fileTime", &w_QFileInfo_59, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
-    {"caching", &w_QFileInfo_60, &describe<bool>, 0, false},
-    {"setCaching", &w_QFileInfo_61, &describe<void, bool>, 1, false},
-    {"stat", &w_QFileInfo_62, &describe<void>, 0, false},
-};
-Tables QFileInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFileInfo>;
-    t.equal = &equal<QFileInfo>;
-    t.constructors = QFileInfo_c;
-    t.numConstructors = int(std::size(QFileInfo_c));
-    t.methods = QFileInfo_m;
-    t.numMethods = int(std::size(QFileInfo_m));
-    return t;
-}
-const PropertyRow QFileInfo_p[] = {
-    {"bool", "file", "isFile", "setFile"},
-    {"bool", "caching", "caching", "setCaching"},
-};
-class WexelClass_QFileInfo : public BindingClass
-{
-public:
-    WexelClass_QFileInfo() : BindingClass("QFileInfo", QFileInfo_tables()) {}
-};
-class WexelPropertyDelegate_QFileInfo : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFileInfo() : BindingPropertyDelegate("QFileInfo", WEXEL_ROWS(QFileInfo_p)) {}
-};
-void *w_QDir_0(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->swap(native<QDir &>(a[0])); return nullptr; }
-void *w_QDir_1(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QDir_2(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->path()); }
-void *w_QDir_3(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absolutePath()); }
-void *w_QDir_4(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->canonicalPath()); }
-void *w_QDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemPath()); }
-void *w_QDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemAbsolutePath()); }
-void *w_QDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemCanonicalPath()); }
-void *w_QDir_8(void *o, void **a) { (void)o; (void)a; QDir::setSearchPaths(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QDir_9(void *o, void **a) { (void)o; (void)a; QDir::addSearchPath(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QDir_10(void *o, void **a) { (void)o; (void)a; return give(QDir::searchPaths(native<const QString &>(a[0]))); }
-void *w_QDir_11(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->dirName()); }
-void *w_QDir_12(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filePath(native<const QString &>(a[0]))); }
-void *w_QDir_13(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absoluteFilePath(native<const QString &>(a[0]))); }
-void *w_QDir_14(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->relativeFilePath(native<const QString &>(a[0]))); }
-void *w_QDir_15(void *o, void **a) { (void)o; (void)a; return give(QDir::toNativeSeparators(native<const QString &>(a[0]))); }
-void *w_QDir_16(void *o, void **a) { (void)o; (void)a; return give(QDir::fromNativeSeparators(native<const QString &>(a[0]))); }
-void *w_QDir_17(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cd(native<const QString &>(a[0]))); }
-void *w_QDir_18(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cdUp()); }
-void *w_QDir_19(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->nameFilters()); }
-void *w_QDir_20(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QDir_21(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filter()); }
-void *w_QDir_22(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
-void *w_QDir_23(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->sorting()); }
-void *w_QDir_24(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setSorting(native<QFlags<QDir::SortFlag>>(a[0])); return nullptr; }
-void *w_QDir_25(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->count()); }
-void *w_QDir_26(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty()); }
-void *w_QDir_27(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty(native<QFlags<QDir::Filter>>(a[0]))); }
-void *w_QDir_28(void *o, void **a) { (void)o; (void)a; return give(QDir::nameFiltersFromString(native<const QString &>(a[0]))); }
-void *w_QDir_29(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList()); }
-void *w_QDir_30(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]))); }
-void *w_QDir_31(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
-void *w_QDir_32(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]))); }
-void *w_QDir_33(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
-void *w_QDir_34(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
-void *w_QDir_35(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList()); }
-void *w_QDir_36(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]))); }
-void *w_QDir_37(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
-void *w_QDir_38(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]))); }
-void *w_QDir_39(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
-void *w_QDir_40(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
-void *w_QDir_41(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]))); }
-void *w_QDir_42(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
-void *w_QDir_43(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmdir(native<const QString &>(a[0]))); }
-void *w_QDir_44(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkpath(native<const QString &>(a[0]))); }
-void *w_QDir_45(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmpath(native<const QString &>(a[0]))); }
-void *w_QDir_46(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->removeRecursively()); }
-void *w_QDir_47(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isReadable()); }
-void *w_QDir_48(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists()); }
-void *w_QDir_49(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRoot()); }
-void *w_QDir_50(void *o, void **a) { (void)o; (void)a; return give(QDir::isRelativePath(native<const QString &>(a[0]))); }
-void *w_QDir_51(void *o, void **a) { (void)o; (void)a; return give(QDir::isAbsolutePath(native<const QString &>(a[0]))); }
-void *w_QDir_52(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRelative()); }
-void *w_QDir_53(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isAbsolute()); }
-void *w_QDir_54(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->makeAbsolute()); }
-void *w_QDir_55(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->remove(native<const QString &>(a[0]))); }
-void *w_QDir_56(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDir_57(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists(native<const QString &>(a[0]))); }
-void *w_QDir_58(void *o, void **a) { (void)o; (void)a; return give(QDir::drives()); }
-void *w_QDir_59(void *o, void **a) { (void)o; (void)a; return give(QDir::listSeparator()); }
-void *w_QDir_60(void *o, void **a) { (void)o; (void)a; return give(QDir::separator()); }
-void *w_QDir_61(void *o, void **a) { (void)o; (void)a; return give(QDir::setCurrent(native<const QString &>(a[0]))); }
-void *w_QDir_62(void *o, void **a) { (void)o; (void)a; return give(QDir::current()); }
-void *w_QDir_63(void *o, void **a) { (void)o; (void)a; return give(QDir::currentPath()); }
-void *w_QDir_64(void *o, void **a) { (void)o; (void)a; return give(QDir::home()); }
-void *w_QDir_65(void *o, void **a) { (void)o; (void)a; return give(QDir::homePath()); }
-void *w_QDir_66(void *o, void **a) { (void)o; (void)a; return give(QDir::root()); }
-void *w_QDir_67(void *o, void **a) { (void)o; (void)a; return give(QDir::rootPath()); }
-void *w_QDir_68(void *o, void **a) { (void)o; (void)a; return give(QDir::temp()); }
-void *w_QDir_69(void *o, void **a) { (void)o; (void)a; return give(QDir::tempPath()); }
-void *w_QDir_70(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDir_71(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QDir_72(void *o, void **a) { (void)o; (void)a; return give(QDir::cleanPath(native<const QString &>(a[0]))); }
-void *w_QDir_73(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->refresh(); return nullptr; }
-void *w_QDir_74(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QDir &>(a[0])); }
-void *w_QDir_75(void *o, void **a) { (void)o; (void)a; return new QDir(); }
-void *w_QDir_76(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0])); }
-void *w_QDir_77(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QDir_78(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2])); }
-void *w_QDir_79(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]), native<QFlags<QDir::Filter>>(a[3])); }
-const ConstructorRow QDir_c[] = {
-    {&w_QDir_74, &describe<void, const QDir &>, 1},
-    {&w_QDir_75, &describe<void>, 0},
-    {&w_QDir_76, &describe<void, const QString &>, 1},
-    {&w_QDir_77, &describe<void, const QString &, const QString &>, 2},
-    {&w_QDir_78, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>>, 3},
-    {&w_QDir_79, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>, QFlags<QDir::Filter>>, 4},
-};
-const MethodRow QDir_m[] = {
-    {"swap", &w_QDir_0, &describe<void, QDir &>, 1, false},
-    {"setPath", &w_QDir_1, &describe<void, const QString &>, 1, false},
-    {"path", &w_QDir_2, &describe<QString>, 0, false},
-    {"absolutePath", &w_QDir_3, &describe<QString>, 0, false},
-    {"canonicalPath", &w_QDir_4, &describe<QString>, 0, false},
-    {"filesystemPath", &w_QDir_5, &describe<std::filesystem::path>, 0, false},
-    {"filesystemAbsolutePath", &w_QDir_6, &describe<std::filesystem::path>, 0, false},
-    {"filesystemCanonicalPath", &w_QDir_7, &describe<std::filesystem::path>, 0, false},
-    {"setSearchPaths", &w_QDir_8, &describe<void, const QString &, const QList<QString> &>, 2, true},
-    {"addSearchPath", &w_QDir_9, &describe<void, const QString &, const QString &>, 2, true},
-    {"searchPaths", &w_QDir_10, &describe<QList<QString>, const QString &>, 1, true},
-    {"dirName", &w_QDir_11, &describe<QString>, 0, false},
-    {"filePath", &w_QDir_12, &describe<QString, const QString &>, 1, false},
-    {"absoluteFilePath", &w_QDir_13, &describe<QString, const QString &>, 1, false},
-    {"relativeFilePath", &w_QDir_14, &describe<QString, const QString &>, 1, false},
-    {"toNativeSeparators", &w_QDir_15, &describe<QString, const QString &>, 1, true},
-    {"fromNativeSeparators", &w_QDir_16, &describe<QString, const QString &>, 1, true},
-    {"cd", &w_QDir_17, &describe<bool, const QString &>, 1, false},
-    {"cdUp", &w_QDir_18, &describe<bool>, 0, false},
-    {"nameFilters", &w_QDir_19, &describe<QList<QString>>, 0, false},
-    {"setNameFilters", &w_QDir_20, &describe<void, const QList<QString> &>, 1, false},
-    {"filter", &w_QDir_21, &describe<QFlags<QDir::Filter>>, 0, false},
-    {"setFilter", &w_QDir_22, &describe<void, QFlags<QDir::Filter>>, 1, false},
-    {"sorting", &w_QDir_23, &describe<QFlags<QDir::SortFlag>>, 0, false},
-    {"setSorting", &w_QDir_24, &describe<void, QFlags<QDir::SortFlag>>, 1, false},
-    {"count", &w_QDir_25, &describe<unsigned int>, 0, false},
-    {"isEmpty", &w_QDir_26, &describe<bool>, 0, false},
-    {"isEmpty", &w_QDir_27, &describe<bool, QFlags<QDir::Filter>>, 1, false},
-    {"nameFiltersFromString", &w_QDir_28, &describe<QList<QString>, const QString &>, 1, true},
-    {"entryList", &w_QDir_29, &describe<QList<QString>>, 0, false},
-    {"entryList", &w_QDir_30, &describe<QList<QString>, QFlags<QDir::Filter>>, 1, false},
-    {"entryList", &w_QDir_31, &describe<QList<QString>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
-    {"entryList", &w_QDir_32, &describe<QList<QString>, const QList<QString> &>, 1, false},
-    {"entryList", &w_QDir_33, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
-    {"entryList", &w_QDir_34, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
-    {"entryInfoList", &w_QDir_35, &describe<QList<QFileInfo>>, 0, false},
-    {"entryInfoList", &w_QDir_36, &describe<QList<QFileInfo>, QFlags<QDir::Filter>>, 1, false},
-    {"entryInfoList", &w_QDir_37, &describe<QList<QFileInfo>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
-    {"entryInfoList", &w_QDir_38, &describe<QList<QFileInfo>, const QList<QString> &>, 1, false},
-    {"entryInfoList", &w_QDir_39, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
-    {"entryInfoList", &w_QDir_40, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
-    {"mkdir", &w_QDir_41, &describe<bool, const QString &>, 1, false},
-    {"mkdir", &w_QDir_42, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, false},
-    {"rmdir", &w_QDir_43, &describe<bool, const QString &>, 1, false},
-    {"mkpath", &w_QDir_44, &describe<bool, const QString &>, 1, false},
-    {"rmpath", &w_QDir_45, &describe<bool, const QString &>, 1, false},
-    {"removeRecursively", &w_QDir_46, &describe<bool>, 0, false},
-    {"isReadable", &w_QDir_47, &describe<bool>, 0, false},
-    {"exists", &w_QDir_48, &describe<bool>, 0, false},
-    {"isRoot", &w_QDir_49, &describe<bool>, 0, false},
-    {"isRelativePath", &w_QDir_50, &describe<bool, const QString &>, 1, true},
-    {"isAbsolutePath", &w_QDir_51, &describe<bool, const QString &>, 1, true},
-    {"isRelative", &w_QDir_52, &describe<bool>, 0, false},
-    {"isAbsolute", &w_QDir_53, &describe<bool>, 0, false},
-    {"makeAbsolute", &w_QDir_54, &describe<bool>, 0, false},
-    {"remove", &w_QDir_55, &describe<bool, const QString &>, 1, false},
-    {"rename", &w_QDir_56, &describe<bool, const QString &, const QString &>, 2, false},
-    {"exists", &w_QDir_57, &describe<bool, const QString &>, 1, false},
-    {"drives", &w_QDir_58, &describe<QList<QFileInfo>>, 0, true},
-    {"listSeparator", &w_QDir_59, &describe<QChar>, 0, true},
-    {"separator", &w_QDir_60, &describe<QChar>, 0, true},
-    {"setCurrent", &w_QDir_61, &describe<bool, const QString &>, 1, true},
-    {"current", &w_QDir_62, &describe<QDir>, 0, true},
-    {"currentPath", &w_QDir_63, &describe<QString>, 0, true},
-    {"home", &w_QDir_64, &describe<QDir>, 0, true},
-    {"homePath", &w_QDir_65, &describe<QString>, 0, true},
-    {"root", &w_QDir_66, &describe<QDir>, 0, true},
-    {"rootPath", &w_QDir_67, &describe<QString>, 0, true},
-    {"temp", &w_QDir_68, &describe<QDir>, 0, true},
-    {"tempPath", &w_QDir_69, &describe<QString>, 0, true},
-    {"match", &w_QDir_70, &describe<bool, const QList<QString> &, const QString &>, 2, true},
-    {"match", &w_QDir_71, &describe<bool, const QString &, const QString &>, 2, true},
-    {"cleanPath", &w_QDir_72, &describe<QString, const QString &>, 1, true},
-    {"refresh", &w_QDir_73, &describe<void>, 0, false},
-};
-const Enum::Item QDir_e0[] = {
-    {"Dirs", int(QDir::Dirs)},
-    {"Files", int(QDir::Files)},
-    {"Drives", int(QDir::Drives)},
-    {"NoSymLinks", int(QDir::NoSymLinks)},
-    {"AllEntries", int(QDir::AllEntries)},
-    {"TypeMask", int(QDir::TypeMask)},
-    {"Readable", int(QDir::Readable)},
-    {"Writable", int(QDir::Writable)},
-    {"Executable", int(QDir::Executable)},
-    {"PermissionMask", int(QDir::PermissionMask)},
-    {"Modified", int(QDir::Modified)},
-    {"Hidden", int(QDir::Hidden)},
-    {"System", int(QDir::System)},
-    {"AccessMask", int(QDir::AccessMask)},
-    {"AllDirs", int(QDir::AllDirs)},
-    {"CaseSensitive", int(QDir::CaseSensitive)},
-    {"NoDot", int(QDir::NoDot)},
-    {"NoDotDot", int(QDir::NoDotDot)},
-    {"NoDotAndDotDot", int(QDir::NoDotAndDotDot)},
-    {"NoFilter", int(QDir::NoFilter)},
-    {nullptr, 0}};
-const Enum::Item QDir_e1[] = {
-    {"Name", int(QDir::Name)},
-    {"Time", int(QDir::Time)},
-    {"Size", int(QDir::Size)},
-    {"Unsorted", int(QDir::Unsorted)},
-    {"SortByMask", int(QDir::SortByMask)},
-    {"DirsFirst", int(QDir::DirsFirst)},
-    {"Reversed", int(QDir::Reversed)},
-    {"IgnoreCase", int(QDir::IgnoreCase)},
-    {"DirsLast", int(QDir::DirsLast)},
-    {"LocaleAware", int(QDir::LocaleAware)},
-    {"Type", int(QDir::Type)},
-    {"NoSort", int(QDir::NoSort)},
-    {nullptr, 0}};
-const EnumRow QDir_en[] = {
-    {"Filter", nullptr, QDir_e0, false},
-    {"SortFlag", nullptr, QDir_e1, false},
-};
-Tables QDir_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QDir>;
-    t.equal = &equal<QDir>;
-    t.constructors = QDir_c;
-    t.numConstructors = int(std::size(QDir_c));
-    t.methods = QDir_m;
-    t.numMethods = int(std::size(QDir_m));
-    t.enums = QDir_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QDir_p[] = {
-    {"QString", "path", "path", "setPath"},
-    {"QList<QString>", "nameFilters", "nameFilters", "setNameFilters"},
-    {"int", "filter", "filter", "setFilter"},
-    {"int", "sorting", "sorting", "setSorting"},
-};
-class WexelClass_QDir : public BindingClass
-{
-public:
-    WexelClass_QDir() : BindingClass("QDir", QDir_tables()) {}
-};
-class WexelPropertyDelegate_QDir : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDir() : BindingPropertyDelegate("QDir", WEXEL_ROWS(QDir_p)) {}
-};
-void *w_QDirIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->next()); }
-void *w_QDirIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->nextFileInfo()); }
-void *w_QDirIterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->hasNext()); }
-void *w_QDirIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileName()); }
-void *w_QDirIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->filePath()); }
-void *w_QDirIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileInfo()); }
-void *w_QDirIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->path()); }
-void *w_QDirIterator_7(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0])); }
-void *w_QDirIterator_8(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
-void *w_QDirIterator_9(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0])); }
-void *w_QDirIterator_10(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
-void *w_QDirIterator_11(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1])); }
-void *w_QDirIterator_12(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDirIterator::IteratorFlag>>(a[2])); }
-void *w_QDirIterator_13(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); }
-void *w_QDirIterator_14(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2])); }
-void *w_QDirIterator_15(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2]), native<QFlags<QDirIterator::IteratorFlag>>(a[3])); }
-const ConstructorRow QDirIterator_c[] = {
-    {&w_QDirIterator_7, &describe<void, const QDir &>, 1},
-    {&w_QDirIterator_8, &describe<void, const QDir &, QFlags<QDirIterator::IteratorFlag>>, 2},
-    {&w_QDirIterator_9, &describe<void, const QString &>, 1},
-    {&w_QDirIterator_10, &describe<void, const QString &, QFlags<QDirIterator::IteratorFlag>>, 2},
-    {&w_QDirIterator_11, &describe<void, const QString &, QFlags<QDir::Filter>>, 2},
-    {&w_QDirIterator_12, &describe<void, const QString &, QFlags<QDir::Filter>, QFlags<QDirIterator::IteratorFlag>>, 3},
-    {&w_QDirIterator_13, &describe<void, const QString &, const QList<QString> &>, 2},
-    {&w_QDirIterator_14, &describe<void, const QString &, const QList<QString> &, QFlags<QDir::Filter>>, 3},
-    {&w_QDirIterator_15, &describe<void, const QString &, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDirIterator::IteratorFlag>>, 4},
-};
-const MethodRow QDirIterator_m[] = {
-    {"next", &w_QDirIterator_0, &describe<QString>, 0, false},
-    {"nextFileInfo", &w_QDirIterator_1, &describe<QFileInfo>, 0, false},
-    {"hasNext", &w_QDirIterator_2, &describe<bool>, 0, false},
-    {"fileName", &w_QDirIterator_3, &describe<QString>, 0, false},
-    {"filePath", &w_QDirIterator_4, &describe<QString>, 0, false},
-    {"fileInfo", &w_QDirIterator_5, &describe<QFileInfo>, 0, false},
-    {"path", &w_QDirIterator_6, &describe<QString>, 0, false},
-};
-const Enum::Item QDirIterator_e0[] = {
-    {"NoIteratorFlags", int(QDirIterator::NoIteratorFlags)},
-    {"FollowSymlinks", int(QDirIterator::FollowSymlinks)},
-    {"Subdirectories", int(QDirIterator::Subdirectories)},
-    {nullptr, 0}};
-const EnumRow QDirIterator_en[] = {
-    {"IteratorFlag", nullptr, QDirIterator_e0, false},
-};
-Tables QDirIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QDirIterator>;
-    t.constructors = QDirIterator_c;
-    t.numConstructors = int(std::size(QDirIterator_c));
-    t.methods = QDirIterator_m;
-    t.numMethods = int(std::size(QDirIterator_m));
-    t.enums = QDirIterator_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QDirIterator : public BindingClass
-{
-public:
-    WexelClass_QDirIterator() : BindingClass("QDirIterator", QDirIterator_tables()) {}
-};
-void *w_QEasingCurve_0(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->swap(native<QEasingCurve &>(a[0])); return nullptr; }
-void *w_QEasingCurve_1(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->amplitude()); }
-void *w_QEasingCurve_2(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setAmplitude(native<double>(a[0])); return nullptr; }
-void *w_QEasingCurve_3(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->period()); }
-void *w_QEasingCurve_4(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setPeriod(native<double>(a[0])); return nullptr; }
-void *w_QEasingCurve_5(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->overshoot()); }
-void *w_QEasingCurve_6(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setOvershoot(native<double>(a[0])); return nullptr; }
-void *w_QEasingCurve_7(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addCubicBezierSegment(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QEasingCurve_8(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addTCBSegment(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QEasingCurve_9(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->toCubicSpline()); }
-void *w_QEasingCurve_10(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->type()); }
-void *w_QEasingCurve_11(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setType(native<QEasingCurve::Type>(a[0])); return nullptr; }
-void *w_QEasingCurve_12(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->valueForProgress(native<double>(a[0]))); }
-void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(); }
-void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<QEasingCurve::Type>(a[0])); }
-void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<const QEasingCurve &>(a[0])); }
-void *w_QEasingCurve_16(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(QEasingCurve(native<QEasingCurve>(a[0]))); }
-const ConstructorRow QEasingCurve_c[] = {
-    {&w_QEasingCurve_13, &describe<void>, 0},
-    {&w_QEasingCurve_14, &describe<void, QEasingCurve::Type>, 1},
-    {&w_QEasingCurve_15, &describe<void, const QEasingCurve &>, 1},
-    {&w_QEasingCurve_16, &describe<void, QEasingCurve>, 1},
-};
-const MethodRow QEasingCurve_m[] = {
-    {"swap", &w_QEasingCurve_0, &describe<void, QEasingCurve &>, 1, false},
-    {"amplitude", &w_QEasingCurve_1, &describe<double>, 0, false},
-    {"setAmplitude", &w_QEasingCurve_2, &describe<void, double>, 1, false},
-    {"period", &w_QEasingCurve_3, &describe<double>, 0, false},
-    {"setPeriod", &w_QEasingCurve_4, &describe<void, double>, 1, false},
-    {"overshoot", &w_QEasingCurve_5, &describe<double>, 0, false},
-    {"setOvershoot", &w_QEasingCurve_6, &describe<void, double>, 1, false},
-    {"addCubicBezierSegment", &w_QEasingCurve_7, &describe<void, const QPointF &, const QPointF &, const QPointF &>, 3, false},
-    {"addTCBSegment", &w_QEasingCurve_8, &describe<void, const QPointF &, double, double, double>, 4, false},
-    {"toCubicSpline", &w_QEasingCurve_9, &describe<QList<QPointF>>, 0, false},
-    {"type", &w_QEasingCurve_10, &describe<QEasingCurve::Type>, 0, false},
-    {"setType", &w_QEasingCurve_11, &describe<void, QEasingCurve::Type>, 1, false},
-    {"valueForProgress", &w_QEasingCurve_12, &describe<double, double>, 1, false},
-};
-const EnumRow QEasingCurve_en[] = {
-    {"Type", nullptr, nullptr, false},
-};
-Tables QEasingCurve_tables()
-{
-    Tables t;
-    t.metaObject = &QEasingCurve::staticMetaObject;
-    t.destroy = &destroy<QEasingCurve>;
-    t.equal = &equal<QEasingCurve>;
-    t.constructors = QEasingCurve_c;
-    t.numConstructors = int(std::size(QEasingCurve_c));
-    t.methods = QEasingCurve_m;
-    t.numMethods = int(std::size(QEasingCurve_m));
-    t.enums = QEasingCurve_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QEasingCurve_p[] = {
-    {"double", "amplitude", "amplitude", "setAmplitude"},
-    {"double", "period", "period", "setPeriod"},
-    {"double", "overshoot", "overshoot", "setOvershoot"},
-    {"int", "type", "type", "setType"},
-};
-class WexelClass_QEasingCurve : public BindingClass
-{
-public:
-    WexelClass_QEasingCurve() : BindingClass("QEasingCurve", QEasingCurve_tables()) {}
-};
-class WexelPropertyDelegate_QEasingCurve : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QEasingCurve() : BindingPropertyDelegate("QEasingCurve", WEXEL_ROWS(QEasingCurve_p)) {}
-};
-void *w_QException_0(void *o, void **a) { (void)o; (void)a; self<QException>(o)->raise(); return nullptr; }
-void *w_QException_1(void *o, void **a) { (void)o; (void)a; return give(self<QException>(o)->clone()); }
-const MethodRow QException_m[] = {
-    {"raise", &w_QException_0, &describe<void>, 0, false},
-    {"clone", &w_QException_1, &describe<QException *>, 0, false},
-};
-Tables QException_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QException>;
-    t.methods = QException_m;
-    t.numMethods = int(std::size(QException_m));
-    return t;
-}
-class WexelClass_QException : public BindingClass
-{
-public:
-    WexelClass_QException() : BindingClass("QException", QException_tables()) {}
-};
-void *w_QUnhandledException_0(void *o, void **a) { (void)o; (void)a; self<QUnhandledException>(o)->swap(native<QUnhandledException &>(a[0])); return nullptr; }
-void *w_QUnhandledException_1(void *o, void **a) { (void)o; (void)a; self<QUnhandledException>(o)->raise(); return nullptr; }
-void *w_QUnhandledException_2(void *o, void **a) { (void)o; (void)a; return give(self<QUnhandledException>(o)->clone()); }
-void *w_QUnhandledException_3(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(); }
-void *w_QUnhandledException_4(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(QUnhandledException(native<QUnhandledException>(a[0]))); }
-void *w_QUnhandledException_5(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(native<const QUnhandledException &>(a[0])); }
-const ConstructorRow QUnhandledException_c[] = {
-    {&w_QUnhandledException_3, &describe<void>, 0},
-    {&w_QUnhandledException_4, &describe<void, QUnhandledException>, 1},
-    {&w_QUnhandledException_5, &describe<void, const QUnhandledException &>, 1},
-};
-const MethodRow QUnhandledException_m[] = {
-    {"swap", &w_QUnhandledException_0, &describe<void, QUnhandledException &>, 1, false},
-    {"raise", &w_QUnhandledException_1, &describe<void>, 0, false},
-    {"clone", &w_QUnhandledException_2, &describe<QUnhandledException *>, 0, false},
-};
-Tables QUnhandledException_tables()
-{
-    Tables t;
-    t.superName = "QException";
-    t.destroy = &destroy<QUnhandledException>;
-    t.constructors = QUnhandledException_c;
-    t.numConstructors = int(std::size(QUnhandledException_c));
-    t.methods = QUnhandledException_m;
-    t.numMethods = int(std::size(QUnhandledException_m));
-    return t;
-}
-class WexelClass_QUnhandledException : public BindingClass
-{
-public:
-    WexelClass_QUnhandledException() : BindingClass("QUnhandledException", QUnhandledException_tables()) {}
-};
-void *w_QFactoryInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QFactoryInterface>(o)->keys()); }
-const MethodRow QFactoryInterface_m[] = {
-    {"keys", &w_QFactoryInterface_0, &describe<QList<QString>>, 0, false},
-};
-Tables QFactoryInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFactoryInterface>;
-    t.methods = QFactoryInterface_m;
-    t.numMethods = int(std::size(QFactoryInterface_m));
-    return t;
-}
-class WexelClass_QFactoryInterface : public BindingClass
-{
-public:
-    WexelClass_QFactoryInterface() : BindingClass("QFactoryInterface", QFactoryInterface_tables()) {}
-};
-void *w_QFileSelector_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->metaObject()); }
-void *w_QFileSelector_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFileSelector_2(void *o, void **a) { (void)o; (void)a; return give(QFileSelector::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileSelector_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QString &>(a[0]))); }
-void *w_QFileSelector_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QUrl &>(a[0]))); }
-void *w_QFileSelector_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->extraSelectors()); }
-void *w_QFileSelector_6(void *o, void **a) { (void)o; (void)a; self<QFileSelector>(o)->setExtraSelectors(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileSelector_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->allSelectors()); }
-void *w_QFileSelector_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector()); }
-void *w_QFileSelector_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector(native<QObject *>(a[0]))); }
-const ConstructorRow QFileSelector_c[] = {
-    {&w_QFileSelector_8, &describe<void>, 0},
-    {&w_QFileSelector_9, &describe<void, QObject *>, 1},
-};
-const MethodRow QFileSelector_m[] = {
-    {"metaObject", &w_QFileSelector_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFileSelector_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFileSelector_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"select", &w_QFileSelector_3, &describe<QString, const QString &>, 1, false},
-    {"select", &w_QFileSelector_4, &describe<QUrl, const QUrl &>, 1, false},
-    {"extraSelectors", &w_QFileSelector_5, &describe<QList<QString>>, 0, false},
-    {"setExtraSelectors", &w_QFileSelector_6, &describe<void, const QList<QString> &>, 1, false},
-    {"allSelectors", &w_QFileSelector_7, &describe<QList<QString>>, 0, false},
-};
-Tables QFileSelector_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QFileSelector::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFileSelector_c;
-    t.numConstructors = int(std::size(QFileSelector_c));
-    t.methods = QFileSelector_m;
-    t.numMethods = int(std::size(QFileSelector_m));
-    return t;
-}
-const PropertyRow QFileSelector_p[] = {
-    {"QList<QString>", "extraSelectors", "extraSelectors", "setExtraSelectors"},
-};
-class WexelClass_QFileSelector : public BindingClass
-{
-public:
-    WexelClass_QFileSelector() : BindingClass("QFileSelector", QFileSelector_tables()) {}
-};
-class WexelPropertyDelegate_QFileSelector : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFileSelector() : BindingPropertyDelegate("QFileSelector", WEXEL_ROWS(QFileSelector_p)) {}
-};
-void *w_QFileSystemWatcher_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->metaObject()); }
-void *w_QFileSystemWatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFileSystemWatcher_2(void *o, void **a) { (void)o; (void)a; return give(QFileSystemWatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileSystemWatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPath(native<const QString &>(a[0]))); }
-void *w_QFileSystemWatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPaths(native<const QList<QString> &>(a[0]))); }
-void *w_QFileSystemWatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePath(native<const QString &>(a[0]))); }
-void *w_QFileSystemWatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePaths(native<const QList<QString> &>(a[0]))); }
-void *w_QFileSystemWatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->files()); }
-void *w_QFileSystemWatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->directories()); }
-void *w_QFileSystemWatcher_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher()); }
-void *w_QFileSystemWatcher_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<QObject *>(a[0]))); }
-void *w_QFileSystemWatcher_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]))); }
-void *w_QFileSystemWatcher_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QFileSystemWatcher_c[] = {
-    {&w_QFileSystemWatcher_9, &describe<void>, 0},
-    {&w_QFileSystemWatcher_10, &describe<void, QObject *>, 1},
-    {&w_QFileSystemWatcher_11, &describe<void, const QList<QString> &>, 1},
-    {&w_QFileSystemWatcher_12, &describe<void, const QList<QString> &, QObject *>, 2},
-};
-const MethodRow QFileSystemWatcher_m[] = {
-    {"metaObject", &w_QFileSystemWatcher_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFileSystemWatcher_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFileSystemWatcher_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addPath", &w_QFileSystemWatcher_3, &describe<bool, const QString &>, 1, false},
-    {"addPaths", &w_QFileSystemWatcher_4, &describe<QList<QString>, const QList<QString> &>, 1, false},
-    {"removePath", &w_QFileSystemWatcher_5, &describe<bool, const QString &>, 1, false},
-    {"removePaths", &w_QFileSystemWatcher_6, &describe<QList<QString>, const QList<QString> &>, 1, false},
-    {"files", &w_QFileSystemWatcher_7, &describe<QList<QString>>, 0, false},
-    {"directories", &w_QFileSystemWatcher_8, &describe<QList<QString>>, 0, false},
-};
-Tables QFileSystemWatcher_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QFileSystemWatcher::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFileSystemWatcher_c;
-    t.numConstructors = int(std::size(QFileSystemWatcher_c));
-    t.methods = QFileSystemWatcher_m;
-    t.numMethods = int(std::size(QFileSystemWatcher_m));
-    return t;
-}
-class WexelClass_QFileSystemWatcher : public BindingClass
-{
-public:
-    WexelClass_QFileSystemWatcher() : BindingClass("QFileSystemWatcher", QFileSystemWatcher_tables()) {}
-};
-void *w_QFutureInterfaceBase_0(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportStarted(); return nullptr; }
-void *w_QFutureInterfaceBase_1(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportFinished(); return nullptr; }
-void *w_QFutureInterfaceBase_2(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportCanceled(); return nullptr; }
-void *w_QFutureInterfaceBase_3(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportException(native<const QException &>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_4(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportResultsReady(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QFutureInterfaceBase_5(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setRunnable(native<QRunnable *>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_6(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setThreadPool(native<QThreadPool *>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->threadPool()); }
-void *w_QFutureInterfaceBase_8(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setFilterMode(native<bool>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_9(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setProgressRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QFutureInterfaceBase_10(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressMinimum()); }
-void *w_QFutureInterfaceBase_11(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressMaximum()); }
-void *w_QFutureInterfaceBase_12(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isProgressUpdateNeeded()); }
-void *w_QFutureInterfaceBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setProgressValue(native<int>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_14(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressValue()); }
-void *w_QFutureInterfaceBase_15(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setProgressValueAndText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFutureInterfaceBase_16(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressText()); }
-void *w_QFutureInterfaceBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setExpectedResultCount(native<int>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_18(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->expectedResultCount()); }
-void *w_QFutureInterfaceBase_19(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->resultCount()); }
-void *w_QFutureInterfaceBase_20(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->queryState(native<QFutureInterfaceBase::State>(a[0]))); }
-void *w_QFutureInterfaceBase_21(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isRunning()); }
-void *w_QFutureInterfaceBase_22(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isStarted()); }
-void *w_QFutureInterfaceBase_23(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isCanceled()); }
-void *w_QFutureInterfaceBase_24(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isFinished()); }
-void *w_QFutureInterfaceBase_25(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isSuspending()); }
-void *w_QFutureInterfaceBase_26(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isSuspended()); }
-void *w_QFutureInterfaceBase_27(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isThrottled()); }
-void *w_QFutureInterfaceBase_28(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isResultReadyAt(native<int>(a[0]))); }
-void *w_QFutureInterfaceBase_29(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isValid()); }
-void *w_QFutureInterfaceBase_30(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->loadState()); }
-void *w_QFutureInterfaceBase_31(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->cancel(); return nullptr; }
-void *w_QFutureInterfaceBase_32(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->cancelAndFinish(); return nullptr; }
-void *w_QFutureInterfaceBase_33(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setSuspended(native<bool>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_34(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->toggleSuspended(); return nullptr; }
-void *w_QFutureInterfaceBase_35(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportSuspended(); return nullptr; }
-void *w_QFutureInterfaceBase_36(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setThrottled(native<bool>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_37(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->waitForFinished(); return nullptr; }
-void *w_QFutureInterfaceBase_38(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->waitForNextResult()); }
-void *w_QFutureInterfaceBase_39(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->waitForResult(native<int>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_40(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->waitForResume(); return nullptr; }
-void *w_QFutureInterfaceBase_41(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->suspendIfRequested(); return nullptr; }
-void *w_QFutureInterfaceBase_42(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->mutex()); }
-void *w_QFutureInterfaceBase_43(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->hasException()); }
-void *w_QFutureInterfaceBase_44(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->swap(native<QFutureInterfaceBase &>(a[0])); return nullptr; }
-void *w_QFutureInterfaceBase_45(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isChainCanceled()); }
-void *w_QFutureInterfaceBase_46(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(); }
-void *w_QFutureInterfaceBase_47(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<QFutureInterfaceBase::State>(a[0])); }
-void *w_QFutureInterfaceBase_48(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<const QFutureInterfaceBase &>(a[0])); }
-void *w_QFutureInterfaceBase_49(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(QFutureInterfaceBase(native<QFutureInterfaceBase>(a[0]))); }
-const ConstructorRow QFutureInterfaceBase_c[] = {
-    {&w_QFutureInterfaceBase_46, &describe<void>, 0},
-    {&w_QFutureInterfaceBase_47, &describe<void, QFutureInterfaceBase::State>, 1},
-    {&w_QFutureInterfaceBase_48, &describe<void, const QFutureInterfaceBase &>, 1},
-    {&w_QFutureInterfaceBase_49, &describe<void, QFutureInterfaceBase>, 1},
-};
-const MethodRow QFutureInterfaceBase_m[] = {
-    {"reportStarted", &w_QFutureInterfaceBase_0, &describe<void>, 0, false},
-    {"reportFinished", &w_QFutureInterfaceBase_1, &describe<void>, 0, false},
-    {"reportCanceled", &w_QFutureInterfaceBase_2, &describe<void>, 0, false},
-    {"reportException", &w_QFutureInterfaceBase_3, &describe<void, const QException &>, 1, false},
-    {"reportResultsReady", &w_QFutureInterfaceBase_4, &describe<void, int, int>, 2, false},
-    {"setRunnable", &w_QFutureInterfaceBase_5, &describe<void, QRunnable *>, 1, false},
-    {"setThreadPool", &w_QFutureInterfaceBase_6, &describe<void, QThreadPool *>, 1, false},
-    {"threadPool", &w_QFutureInterfaceBase_7, &describe<QThreadPool *>, 0, false},
-    {"setFilterMode", &w_QFutureInterfaceBase_8, &describe<void, bool>, 1, false},
-    {"setProgressRange", &w_QFutureInterfaceBase_9, &describe<void, int, int>, 2, false},
-    {"progressMinimum", &w_QFutureInterfaceBase_10, &describe<int>, 0, false},
-    {"progressMaximum", &w_QFutureInterfaceBase_11, &describe<int>, 0, false},
-    {"isProgressUpdateNeeded", &w_QFutureInterfaceBase_12, &describe<bool>, 0, false},
-    {"setProgressValue", &w_QFutureInterfaceBase_13, &describe<void, int>, 1, false},
-    {"progressValue", &w_QFutureInterfaceBase_14, &describe<int>, 0, false},
-    {"setProgressValueAndText", &w_QFutureInterfaceBase_15, &describe<void, int, const QString &>, 2, false},
-    {"progressText", &w_QFutureInterfaceBase_16, &describe<QString>, 0, false},
-    {"setExpectedResultCount", &w_QFutureInterfaceBase_17, &describe<void, int>, 1, false},
-    {"expectedResultCount", &w_QFutureInterfaceBase_18, &describe<int>, 0, false},
-    {"resultCount", &w_QFutureInterfaceBase_19, &describe<int>, 0, false},
-    {"queryState", &w_QFutureInterfaceBase_20, &describe<bool, QFutureInterfaceBase::State>, 1, false},
-    {"isRunning", &w_QFutureInterfaceBase_21, &describe<bool>, 0, false},
-    {"isStarted", &w_QFutureInterfaceBase_22, &describe<bool>, 0, false},
-    {"isCanceled", &w_QFutureInterfaceBase_23, &describe<bool>, 0, false},
-    {"isFinished", &w_QFutureInterfaceBase_24, &describe<bool>, 0, false},
-    {"isSuspending", &w_QFutureInterfaceBase_25, &describe<bool>, 0, false},
-    {"isSuspended", &w_QFutureInterfaceBase_26, &describe<bool>, 0, false},
-    {"isThrottled", &w_QFutureInterfaceBase_27, &describe<bool>, 0, false},
-    {"isResultReadyAt", &w_QFutureInterfaceBase_28, &describe<bool, int>, 1, false},
-    {"isValid", &w_QFutureInterfaceBase_29, &describe<bool>, 0, false},
-    {"loadState", &w_QFutureInterfaceBase_30, &describe<int>, 0, false},
-    {"cancel", &w_QFutureInterfaceBase_31, &describe<void>, 0, false},
-    {"cancelAndFinish", &w_QFutureInterfaceBase_32, &describe<void>, 0, false},
-    {"setSuspended", &w_QFutureInterfaceBase_33, &describe<void, bool>, 1, false},
-    {"toggleSuspended", &w_QFutureInterfaceBase_34, &describe<void>, 0, false},
-    {"reportSuspended", &w_QFutureInterfaceBase_35, &describe<void>, 0, false},
-    {"setThrottled", &w_QFutureInterfaceBase_36, &describe<void, bool>, 1, false},
-    {"waitForFinished", &w_QFutureInterfaceBase_37, &describe<void>, 0, false},
-    {"waitForNextResult", &w_QFutureInterfaceBase_38, &describe<bool>, 0, false},
-    {"waitForResult", &w_QFutureInterfaceBase_39, &describe<void, int>, 1, false},
-    {"waitForResume", &w_QFutureInterfaceBase_40, &describe<void>, 0, false},
-    {"suspendIfRequested", &w_QFutureInterfaceBase_41, &describe<void>, 0, false},
-    {"mutex", &w_QFutureInterfaceBase_42, &describe<QMutex &>, 0, false},
-    {"hasException", &w_QFutureInterfaceBase_43, &describe<bool>, 0, false},
-    {"swap", &w_QFutureInterfaceBase_44, &describe<void, QFutureInterfaceBase &>, 1, false},
-    {"isChainCanceled", &w_QFutureInterfaceBase_45, &describe<bool>, 0, false},
-};
-const Enum::Item QFutureInterfaceBase_e0[] = {
-    {"NoState", int(QFutureInterfaceBase::NoState)},
-    {"Running", int(QFutureInterfaceBase::Running)},
-    {"Started", int(QFutureInterfaceBase::Started)},
-    {"Finished", int(QFutureInterfaceBase::Finished)},
-    {"Canceled", int(QFutureInterfaceBase::Canceled)},
-    {"Suspending", int(QFutureInterfaceBase::Suspending)},
-    {"Suspended", int(QFutureInterfaceBase::Suspended)},
-    {"Throttled", int(QFutureInterfaceBase::Throttled)},
-    {"Pending", int(QFutureInterfaceBase::Pending)},
-    {nullptr, 0}};
-const EnumRow QFutureInterfaceBase_en[] = {
-    {"State", nullptr, QFutureInterfaceBase_e0, false},
-};
-Tables QFutureInterfaceBase_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFutureInterfaceBase>;
-    t.equal = &equal<QFutureInterfaceBase>;
-    t.constructors = QFutureInterfaceBase_c;
-    t.numConstructors = int(std::size(QFutureInterfaceBase_c));
-    t.methods = QFutureInterfaceBase_m;
-    t.numMethods = int(std::size(QFutureInterfaceBase_m));
-    t.enums = QFutureInterfaceBase_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QFutureInterfaceBase_p[] = {
-    {"QThreadPool*", "threadPool", "threadPool", "setThreadPool"},
-    {"int", "progressValue", "progressValue", "setProgressValue"},
-    {"int", "expectedResultCount", "expectedResultCount", "setExpectedResultCount"},
-    {"bool", "suspended", "isSuspended", "setSuspended"},
-    {"bool", "throttled", "isThrottled", "setThrottled"},
-};
-class WexelClass_QFutureInterfaceBase : public BindingClass
-{
-public:
-    WexelClass_QFutureInterfaceBase() : BindingClass("QFutureInterfaceBase", QFutureInterfaceBase_tables()) {}
-};
-class WexelPropertyDelegate_QFutureInterfaceBase : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFutureInterfaceBase() : BindingPropertyDelegate("QFutureInterfaceBase", WEXEL_ROWS(QFutureInterfaceBase_p)) {}
-};
-void *w_QThread_0(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->metaObject()); }
-void *w_QThread_1(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QThread_2(void *o, void **a) { (void)o; (void)a; return give(QThread::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QThread_3(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThreadId()); }
-void *w_QThread_4(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThread()); }
-void *w_QThread_5(void *o, void **a) { (void)o; (void)a; return give(QThread::idealThreadCount()); }
-void *w_QThread_6(void *o, void **a) { (void)o; (void)a; QThread::yieldCurrentThread(); return nullptr; }
-void *w_QThread_7(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setPriority(native<QThread::Priority>(a[0])); return nullptr; }
-void *w_QThread_8(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->priority()); }
-void *w_QThread_9(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isFinished()); }
-void *w_QThread_10(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isRunning()); }
-void *w_QThread_11(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->requestInterruption(); return nullptr; }
-void *w_QThread_12(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isInterruptionRequested()); }
-void *w_QThread_13(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
-void *w_QThread_14(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->stackSize()); }
-void *w_QThread_15(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->eventDispatcher()); }
-void *w_QThread_16(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
-void *w_QThread_17(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QThread_18(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->loopLevel()); }
-void *w_QThread_19(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(); return nullptr; }
-void *w_QThread_20(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(native<QThread::Priority>(a[0])); return nullptr; }
-void *w_QThread_21(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->terminate(); return nullptr; }
-void *w_QThread_22(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(); return nullptr; }
-void *w_QThread_23(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(native<int>(a[0])); return nullptr; }
-void *w_QThread_24(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->quit(); return nullptr; }
-void *w_QThread_25(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait()); }
-void *w_QThread_26(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<QDeadlineTimer>(a[0]))); }
-void *w_QThread_27(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<unsigned long>(a[0]))); }
-void *w_QThread_28(void *o, void **a) { (void)o; (void)a; QThread::sleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_29(void *o, void **a) { (void)o; (void)a; QThread::msleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_30(void *o, void **a) { (void)o; (void)a; QThread::usleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread()); }
-void *w_QThread_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread(native<QObject *>(a[0]))); }
-const ConstructorRow QThread_c[] = {
-    {&w_QThread_31, &describe<void>, 0},
-    {&w_QThread_32, &describe<void, QObject *>, 1},
-};
-const MethodRow QThread_m[] = {
-    {"metaObject", &w_QThread_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QThread_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QThread_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"currentThreadId", &w_QThread_3, &describe<void *>, 0, true},
-    {"currentThread", &w_QThread_4, &describe<QThread *>, 0, true},
-    {"idealThreadCount", &w_QThread_5, &describe<int>, 0, true},
-    {"yieldCurrentThread", &w_QThread_6, &describe<void>, 0, true},
-    {"setPriority", &w_QThread_7, &describe<void, QThread::Priority>, 1, false},
-    {"priority", &w_QThread_8, &describe<QThread::Priority>, 0, false},
-    {"isFinished", &w_QThread_9, &describe<bool>, 0, false},
-    {"isRunning", &w_QThread_10, &describe<bool>, 0, false},
-    {"requestInterruption", &w_QThread_11, &describe<void>, 0, false},
-    {"isInterruptionRequested", &w_QThread_12, &describe<bool>, 0, false},
-    {"setStackSize", &w_QThread_13, &describe<void, unsigned int>, 1, false},
-    {"stackSize", &w_QThread_14, &describe<unsigned int>, 0, false},
-    {"eventDispatcher", &w_QThread_15, &describe<QAbstractEventDispatcher *>, 0, false},
-    {"setEventDispatcher", &w_QThread_16, &describe<void, QAbstractEventDispatcher *>, 1, false},
-    {"event", &w_QThread_17, &describe<bool, QEvent *>, 1, false},
-    {"loopLevel", &w_QThread_18, &describe<int>, 0, false},
-    {"start", &w_QThread_19, &describe<void>, 0, false},
-    {"start", &w_QThread_20, &describe<void, QThread::Priority>, 1, false},
-    {"terminate", &w_QThread_21, &describe<void>, 0, false},
-    {"exit", &w_QThread_22, &describe<void>, 0, false},
-    {"exit", &w_QThread_23, &describe<void, int>, 1, false},
-    {"quit", &w_QThread_24, &describe<void>, 0, false},
-    {"wait", &w_QThread_25, &describe<bool>, 0, false},
-    {"wait", &w_QThread_26, &describe<bool, QDeadlineTimer>, 1, false},
-    {"wait", &w_QThread_27, &describe<bool, unsigned long>, 1, false},
-    {"sleep", &w_QThread_28, &describe<void, unsigned long>, 1, true},
-    {"msleep", &w_QThread_29, &describe<void, unsigned long>, 1, true},
-    {"usleep", &w_QThread_30, &describe<void, unsigned long>, 1, true},
-};
-const Enum::Item QThread_e0[] = {
-    {"IdlePriority", int(QThread::IdlePriority)},
-    {"LowestPriority", int(QThread::LowestPriority)},
-    {"LowPriority", int(QThread::LowPriority)},
-    {"NormalPriority", int(QThread::NormalPriority)},
-    {"HighPriority", int(QThread::HighPriority)},
-    {"HighestPriority", int(QThread::HighestPriority)},
-    {"TimeCriticalPriority", int(QThread::TimeCriticalPriority)},
-    {"InheritPriority", int(QThread::InheritPriority)},
-    {nullptr, 0}};
-const EnumRow QThread_en[] = {
-    {"Priority", nullptr, QThread_e0, false},
-};
-Tables QThread_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QThread::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QThread_c;
-    t.numConstructors = int(std::size(QThread_c));
-    t.methods = QThread_m;
-    t.numMethods = int(std::size(QThread_m));
-    t.enums = QThread_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QThread_p[] = {
-    {"int", "priority", "priority", "setPriority"},
-    {"int", "stackSize", "stackSize", "setStackSize"},
-    {"QAbstractEventDispatcher*", "eventDispatcher", "eventDispatcher", "setEventDispatcher"},
-};
-class WexelClass_QThread : public BindingClass
-{
-public:
-    WexelClass_QThread() : BindingClass("QThread", QThread_tables()) {}
-};
-class WexelPropertyDelegate_QThread : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QThread() : BindingPropertyDelegate("QThread", WEXEL_ROWS(QThread_p)) {}
-};
-void *w_QRunnable_0(void *o, void **a) { (void)o; (void)a; self<QRunnable>(o)->run(); return nullptr; }
-void *w_QRunnable_1(void *o, void **a) { (void)o; (void)a; return give(self<QRunnable>(o)->autoDelete()); }
-void *w_QRunnable_2(void *o, void **a) { (void)o; (void)a; self<QRunnable>(o)->setAutoDelete(native<bool>(a[0])); return nullptr; }
-const MethodRow QRunnable_m[] = {
-    {"run", &w_QRunnable_0, &describe<void>, 0, false},
-    {"autoDelete", &w_QRunnable_1, &describe<bool>, 0, false},
-    {"setAutoDelete", &w_QRunnable_2, &describe<void, bool>, 1, false},
-};
-Tables QRunnable_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRunnable>;
-    t.methods = QRunnable_m;
-    t.numMethods = int(std::size(QRunnable_m));
-    return t;
-}
-const PropertyRow QRunnable_p[] = {
-    {"bool", "autoDelete", "autoDelete", "setAutoDelete"},
-};
-class WexelClass_QRunnable : public BindingClass
-{
-public:
-    WexelClass_QRunnable() : BindingClass("QRunnable", QRunnable_tables()) {}
-};
-class WexelPropertyDelegate_QRunnable : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QRunnable() : BindingPropertyDelegate("QRunnable", WEXEL_ROWS(QRunnable_p)) {}
-};
-void *w_QThreadPool_0(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->metaObject()); }
-void *w_QThreadPool_1(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QThreadPool_2(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QThreadPool_3(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::globalInstance()); }
-void *w_QThreadPool_4(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0])); return nullptr; }
-void *w_QThreadPool_5(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QThreadPool_6(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryStart(native<QRunnable *>(a[0]))); }
-void *w_QThreadPool_7(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->startOnReservedThread(native<QRunnable *>(a[0])); return nullptr; }
-void *w_QThreadPool_8(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->expiryTimeout()); }
-void *w_QThreadPool_9(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setExpiryTimeout(native<int>(a[0])); return nullptr; }
-void *w_QThreadPool_10(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->maxThreadCount()); }
-void *w_QThreadPool_11(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setMaxThreadCount(native<int>(a[0])); return nullptr; }
-void *w_QThreadPool_12(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->activeThreadCount()); }
-void *w_QThreadPool_13(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
-void *w_QThreadPool_14(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->stackSize()); }
-void *w_QThreadPool_15(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setThreadPriority(native<QThread::Priority>(a[0])); return nullptr; }
-void *w_QThreadPool_16(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->threadPriority()); }
-void *w_QThreadPool_17(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->reserveThread(); return nullptr; }
-void *w_QThreadPool_18(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->releaseThread(); return nullptr; }
-void *w_QThreadPool_19(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone()); }
-void *w_QThreadPool_20(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone(native<int>(a[0]))); }
-void *w_QThreadPool_21(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->clear(); return nullptr; }
-void *w_QThreadPool_22(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->contains(native<const QThread *>(a[0]))); }
-void *w_QThreadPool_23(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryTake(native<QRunnable *>(a[0]))); }
-void *w_QThreadPool_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool()); }
-void *w_QThreadPool_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool(native<QObject *>(a[0]))); }
-const ConstructorRow QThreadPool_c[] = {
-    {&w_QThreadPool_24, &describe<void>, 0},
-    {&w_QThreadPool_25, &describe<void, QObject *>, 1},
-};
-const MethodRow QThreadPool_m[] = {
-    {"metaObject", &w_QThreadPool_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QThreadPool_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QThreadPool_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"globalInstance", &w_QThreadPool_3, &describe<QThreadPool *>, 0, true},
-    {"start", &w_QThreadPool_4, &describe<void, QRunnable *>, 1, false},
-    {"start", &w_QThreadPool_5, &describe<void, QRunnable *, int>, 2, false},
-    {"tryStart", &w_QThreadPool_6, &describe<bool, QRunnable *>, 1, false},
-    {"startOnReservedThread", &w_QThreadPool_7, &describe<void, QRunnable *>, 1, false},
-    {"expiryTimeout", &w_QThreadPool_8, &describe<int>, 0, false},
-    {"setExpiryTimeout", &w_QThreadPool_9, &describe<void, int>, 1, false},
-    {"maxThreadCount", &w_QThreadPool_10, &describe<int>, 0, false},
-    {"setMaxThreadCount", &w_QThreadPool_11, &describe<void, int>, 1, false},
-    {"activeThreadCount", &w_QThreadPool_12, &describe<int>, 0, false},
-    {"setStackSize", &w_QThreadPool_13, &describe<void, unsigned int>, 1, false},
-    {"stackSize", &w_QThreadPool_14, &describe<unsigned int>, 0, false},
-    {"setThreadPriority", &w_QThreadPool_15, &describe<void, QThread::Priority>, 1, false},
-    {"threadPriority", &w_QThreadPool_16, &describe<QThread::Priority>, 0, false},
-    {"reserveThread", &w_QThreadPool_17, &describe<void>, 0, false},
-    {"releaseThread", &w_QThreadPool_18, &describe<void>, 0, false},
-    {"waitForDone", &w_QThreadPool_19, &describe<bool>, 0, false},
-    {"waitForDone", &w_QThreadPool_20, &describe<bool, int>, 1, false},
-    {"clear", &w_QThreadPool_21, &describe<void>, 0, false},
-    {"contains", &w_QThreadPool_22, &describe<bool, const QThread *>, 1, false},
-    {"tryTake", &w_QThreadPool_23, &describe<bool, QRunnable *>, 1, false},
-};
-Tables QThreadPool_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QThreadPool::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QThreadPool_c;
-    t.numConstructors = int(std::size(QThreadPool_c));
-    t.methods = QThreadPool_m;
-    t.numMethods = int(std::size(QThreadPool_m));
-    return t;
-}
-const PropertyRow QThreadPool_p[] = {
-    {"int", "expiryTimeout", "expiryTimeout", "setExpiryTimeout"},
-    {"int", "maxThreadCount", "maxThreadCount", "setMaxThreadCount"},
-    {"int", "activeThreadCount", "activeThreadCount", nullptr},
-    {"int", "stackSize", "stackSize", "setStackSize"},
-    {"int", "threadPriority", "threadPriority", "setThreadPriority"},
-};
-class WexelClass_QThreadPool : public BindingClass
-{
-public:
-    WexelClass_QThreadPool() : BindingClass("QThreadPool", QThreadPool_tables()) {}
-};
-class WexelPropertyDelegate_QThreadPool : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QThreadPool() : BindingPropertyDelegate("QThreadPool", WEXEL_ROWS(QThreadPool_p)) {}
-};
-void *w_QFutureWatcherBase_0(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->metaObject()); }
-void *w_QFutureWatcherBase_1(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFutureWatcherBase_2(void *o, void **a) { (void)o; (void)a; return give(QFutureWatcherBase::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFutureWatcherBase_3(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressValue()); }
-void *w_QFutureWatcherBase_4(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMinimum()); }
-void *w_QFutureWatcherBase_5(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMaximum()); }
-void *w_QFutureWatcherBase_6(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressText()); }
-void *w_QFutureWatcherBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isStarted()); }
-void *w_QFutureWatcherBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isFinished()); }
-void *w_QFutureWatcherBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isRunning()); }
-void *w_QFutureWatcherBase_10(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isCanceled()); }
-void *w_QFutureWatcherBase_11(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspending()); }
-void *w_QFutureWatcherBase_12(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspended()); }
-void *w_QFutureWatcherBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->waitForFinished(); return nullptr; }
-void *w_QFutureWatcherBase_14(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setPendingResultsLimit(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_15(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QFutureWatcherBase_16(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->started(); return nullptr; }
-void *w_QFutureWatcherBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->finished(); return nullptr; }
-void *w_QFutureWatcherBase_18(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->canceled(); return nullptr; }
-void *w_QFutureWatcherBase_19(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspending(); return nullptr; }
-void *w_QFutureWatcherBase_20(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspended(); return nullptr; }
-void *w_QFutureWatcherBase_21(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resumed(); return nullptr; }
-void *w_QFutureWatcherBase_22(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultReadyAt(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_23(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultsReadyAt(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QFutureWatcherBase_24(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressRangeChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QFutureWatcherBase_25(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressValueChanged(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_26(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_27(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->cancel(); return nullptr; }
-void *w_QFutureWatcherBase_28(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setSuspended(native<bool>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_29(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspend(); return nullptr; }
-void *w_QFutureWatcherBase_30(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resume(); return nullptr; }
-void *w_QFutureWatcherBase_31(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->toggleSuspended(); return nullptr; }
-const MethodRow QFutureWatcherBase_m[] = {
-    {"metaObject", &w_QFutureWatcherBase_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFutureWatcherBase_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFutureWatcherBase_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"progressValue", &w_QFutureWatcherBase_3, &describe<int>, 0, false},
-    {"progressMinimum", &w_QFutureWatcherBase_4, &describe<int>, 0, false},
-    {"progressMaximum", &w_QFutureWatcherBase_5, &describe<int>, 0, false},
-    {"progressText", &w_QFutureWatcherBase_6, &describe<QString>, 0, false},
-    {"isStarted", &w_QFutureWatcherBase_7, &describe<bool>, 0, false},
-    {"isFinished", &w_QFutureWatcherBase_8, &describe<bool>, 0, false},
-    {"isRunning", &w_QFutureWatcherBase_9, &describe<bool>, 0, false},
-    {"isCanceled", &w_QFutureWatcherBase_10, &describe<bool>, 0, false},
-    {"isSuspending", &w_QFutureWatcherBase_11, &describe<bool>, 0, false},
-    {"isSuspended", &w_QFutureWatcherBase_12, &describe<bool>, 0, false},
-    {"waitForFinished", &w_QFutureWatcherBase_13, &describe<void>, 0, false},
-    {"setPendingResultsLimit", &w_QFutureWatcherBase_14, &describe<void, int>, 1, false},
-    {"event", &w_QFutureWatcherBase_15, &describe<bool, QEvent *>, 1, false},
-    {"started", &w_QFutureWatcherBase_16, &describe<void>, 0, false},
-    {"finished", &w_QFutureWatcherBase_17, &describe<void>, 0, false},
-    {"canceled", &w_QFutureWatcherBase_18, &describe<void>, 0, false},
-    {"suspending", &w_QFutureWatcherBase_19, &describe<void>, 0, false},
-    {"suspended", &w_QFutureWatcherBase_20, &describe<void>, 0, false},
-    {"resumed", &w_QFutureWatcherBase_21, &describe<void>, 0, false},
-    {"resultReadyAt", &w_QFutureWatcherBase_22, &describe<void, int>, 1, false},
-    {"resultsReadyAt", &w_QFutureWatcherBase_23, &describe<void, int, int>, 2, false},
-    {"progressRangeChanged", &w_QFutureWatcherBase_24, &describe<void, int, int>, 2, false},
-    {"progressValueChanged", &w_QFutureWatcherBase_25, &describe<void, int>, 1, false},
-    {"progressTextChanged", &w_QFutureWatcherBase_26, &describe<void, const QString &>, 1, false},
-    {"cancel", &w_QFutureWatcherBase_27, &describe<void>, 0, false},
-    {"setSuspended", &w_QFutureWatcherBase_28, &describe<void, bool>, 1, false},
-    {"suspend", &w_QFutureWatcherBase_29, &describe<void>, 0, false},
-    {"resume", &w_QFutureWatcherBase_30, &describe<void>, 0, false},
-    {"toggleSuspended", &w_QFutureWatcherBase_31, &describe<void>, 0, false},
-};
-Tables QFutureWatcherBase_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QFutureWatcherBase::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QFutureWatcherBase_m;
-    t.numMethods = int(std::size(QFutureWatcherBase_m));
-    return t;
-}
-const PropertyRow QFutureWatcherBase_p[] = {
-    {"bool", "suspended", "isSuspended", "setSuspended"},
-};
-class WexelClass_QFutureWatcherBase : public BindingClass
-{
-public:
-    WexelClass_QFutureWatcherBase() : BindingClass("QFutureWatcherBase", QFutureWatcherBase_tables()) {}
-};
-class WexelPropertyDelegate_QFutureWatcherBase : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFutureWatcherBase() : BindingPropertyDelegate("QFutureWatcherBase", WEXEL_ROWS(QFutureWatcherBase_p)) {}
-};
-void *w_QIdentityProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->metaObject()); }
-void *w_QIdentityProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QIdentityProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QIdentityProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIdentityProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount()); }
-void *w_QIdentityProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount()); }
-void *w_QIdentityProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QIdentityProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QIdentityProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QIdentityProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QIdentityProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QIdentityProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QIdentityProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QIdentityProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QIdentityProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QIdentityProxyModel_21(void *o, void **a) { (void)o; (void)a; self<QIdentityProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QIdentityProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIdentityProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QIdentityProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QIdentityProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QIdentityProxyModel_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel()); }
-void *w_QIdentityProxyModel_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel(native<QObject *>(a[0]))); }
-const ConstructorRow QIdentityProxyModel_c[] = {
-    {&w_QIdentityProxyModel_32, &describe<void>, 0},
-    {&w_QIdentityProxyModel_33, &describe<void, QObject *>, 1},
-};
-const MethodRow QIdentityProxyModel_m[] = {
-    {"metaObject", &w_QIdentityProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QIdentityProxyModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QIdentityProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"columnCount", &w_QIdentityProxyModel_3, &describe<int>, 0, false},
-    {"columnCount", &w_QIdentityProxyModel_4, &describe<int, const QModelIndex &>, 1, false},
-    {"index", &w_QIdentityProxyModel_5, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QIdentityProxyModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mapFromSource", &w_QIdentityProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QIdentityProxyModel_8, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"parent", &w_QIdentityProxyModel_9, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QIdentityProxyModel_10, &describe<int>, 0, false},
-    {"rowCount", &w_QIdentityProxyModel_11, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QIdentityProxyModel_12, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QIdentityProxyModel_13, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"dropMimeData", &w_QIdentityProxyModel_14, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"sibling", &w_QIdentityProxyModel_15, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mapSelectionFromSource", &w_QIdentityProxyModel_16, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionToSource", &w_QIdentityProxyModel_17, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"match", &w_QIdentityProxyModel_18, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QIdentityProxyModel_19, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QIdentityProxyModel_20, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"setSourceModel", &w_QIdentityProxyModel_21, &describe<void, QAbstractItemModel *>, 1, false},
-    {"insertColumns", &w_QIdentityProxyModel_22, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QIdentityProxyModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertRows", &w_QIdentityProxyModel_24, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QIdentityProxyModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QIdentityProxyModel_26, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QIdentityProxyModel_27, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QIdentityProxyModel_28, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QIdentityProxyModel_29, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QIdentityProxyModel_30, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"moveColumns", &w_QIdentityProxyModel_31, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-};
-Tables QIdentityProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractProxyModel";
-    t.metaObject = &QIdentityProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QIdentityProxyModel_c;
-    t.numConstructors = int(std::size(QIdentityProxyModel_c));
-    t.methods = QIdentityProxyModel_m;
-    t.numMethods = int(std::size(QIdentityProxyModel_m));
-    return t;
-}
-class WexelClass_QIdentityProxyModel : public BindingClass
-{
-public:
-    WexelClass_QIdentityProxyModel() : BindingClass("QIdentityProxyModel", QIdentityProxyModel_tables()) {}
-};
-void *w_QItemSelectionRange_0(void *o, void **a) { (void)o; (void)a; self<QItemSelectionRange>(o)->swap(native<QItemSelectionRange &>(a[0])); return nullptr; }
-void *w_QItemSelectionRange_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->top()); }
-void *w_QItemSelectionRange_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->left()); }
-void *w_QItemSelectionRange_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->bottom()); }
-void *w_QItemSelectionRange_4(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->right()); }
-void *w_QItemSelectionRange_5(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->width()); }
-void *w_QItemSelectionRange_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->height()); }
-void *w_QItemSelectionRange_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->topLeft()); }
-void *w_QItemSelectionRange_8(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->bottomRight()); }
-void *w_QItemSelectionRange_9(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->parent()); }
-void *w_QItemSelectionRange_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->model()); }
-void *w_QItemSelectionRange_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->contains(native<const QModelIndex &>(a[0]))); }
-void *w_QItemSelectionRange_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->contains(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QItemSelectionRange_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->intersects(native<const QItemSelectionRange &>(a[0]))); }
-void *w_QItemSelectionRange_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->intersected(native<const QItemSelectionRange &>(a[0]))); }
-void *w_QItemSelectionRange_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isValid()); }
-void *w_QItemSelectionRange_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isEmpty()); }
-void *w_QItemSelectionRange_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->indexes()); }
-void *w_QItemSelectionRange_18(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(); }
-void *w_QItemSelectionRange_19(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
-void *w_QItemSelectionRange_20(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0])); }
-const ConstructorRow QItemSelectionRange_c[] = {
-    {&w_QItemSelectionRange_18, &describe<void>, 0},
-    {&w_QItemSelectionRange_19, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
-    {&w_QItemSelectionRange_20, &describe<void, const QModelIndex &>, 1},
-};
-const MethodRow QItemSelectionRange_m[] = {
-    {"swap", &w_QItemSelectionRange_0, &describe<void, QItemSelectionRange &>, 1, false},
-    {"top", &w_QItemSelectionRange_1, &describe<int>, 0, false},
-    {"left", &w_QItemSelectionRange_2, &describe<int>, 0, false},
-    {"bottom", &w_QItemSelectionRange_3, &describe<int>, 0, false},
-    {"right", &w_QItemSelectionRange_4, &describe<int>, 0, false},
-    {"width", &w_QItemSelectionRange_5, &describe<int>, 0, false},
-    {"height", &w_QItemSelectionRange_6, &describe<int>, 0, false},
-    {"topLeft", &w_QItemSelectionRange_7, &describe<const QPersistentModelIndex &>, 0, false},
-    {"bottomRight", &w_QItemSelectionRange_8, &describe<const QPersistentModelIndex &>, 0, false},
-    {"parent", &w_QItemSelectionRange_9, &describe<QModelIndex>, 0, false},
-    {"model", &w_QItemSelectionRange_10, &describe<const QAbstractItemModel *>, 0, false},
-    {"contains", &w_QItemSelectionRange_11, &describe<bool, const QModelIndex &>, 1, false},
-    {"contains", &w_QItemSelectionRange_12, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"intersects", &w_QItemSelectionRange_13, &describe<bool, const QItemSelectionRange &>, 1, false},
-    {"intersected", &w_QItemSelectionRange_14, &describe<QItemSelectionRange, const QItemSelectionRange &>, 1, false},
-    {"isValid", &w_QItemSelectionRange_15, &describe<bool>, 0, false},
-    {"isEmpty", &w_QItemSelectionRange_16, &describe<bool>, 0, false},
-    {"indexes", &w_QItemSelectionRange_17, &describe<QList<QModelIndex>>, 0, false},
-};
-Tables QItemSelectionRange_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QItemSelectionRange>;
-    t.equal = &equal<QItemSelectionRange>;
-    t.constructors = QItemSelectionRange_c;
-    t.numConstructors = int(std::size(QItemSelectionRange_c));
-    t.methods = QItemSelectionRange_m;
-    t.numMethods = int(std::size(QItemSelectionRange_m));
-    return t;
-}
-class WexelClass_QItemSelectionRange : public BindingClass
-{
-public:
-    WexelClass_QItemSelectionRange() : BindingClass("QItemSelectionRange", QItemSelectionRange_tables()) {}
-};
-void *w_QItemSelectionModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->metaObject()); }
-void *w_QItemSelectionModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QItemSelectionModel_2(void *o, void **a) { (void)o; (void)a; return give(QItemSelectionModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QItemSelectionModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->currentIndex()); }
-void *w_QItemSelectionModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isSelected(native<const QModelIndex &>(a[0]))); }
-void *w_QItemSelectionModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]))); }
-void *w_QItemSelectionModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]))); }
-void *w_QItemSelectionModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]))); }
-void *w_QItemSelectionModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]))); }
-void *w_QItemSelectionModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QItemSelectionModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->hasSelection()); }
-void *w_QItemSelectionModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedIndexes()); }
-void *w_QItemSelectionModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows()); }
-void *w_QItemSelectionModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows(native<int>(a[0]))); }
-void *w_QItemSelectionModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns()); }
-void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns(native<int>(a[0]))); }
-void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
-void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
-void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
-void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
-void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
-void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
-void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
-void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
-void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
-void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QItemSelectionModel_c[] = {
-    {&w_QItemSelectionModel_35, &describe<void>, 0},
-    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *, QObject *>, 2},
-};
-const MethodRow QItemSelectionModel_m[] = {
-    {"metaObject", &w_QItemSelectionModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QItemSelectionModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QItemSelectionModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"currentIndex", &w_QItemSelectionModel_3, &describe<QModelIndex>, 0, false},
-    {"isSelected", &w_QItemSelectionModel_4, &describe<bool, const QModelIndex &>, 1, false},
-    {"isRowSelected", &w_QItemSelectionModel_5, &describe<bool, int>, 1, false},
-    {"isRowSelected", &w_QItemSelectionModel_6, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"isColumnSelected", &w_QItemSelectionModel_7, &describe<bool, int>, 1, false},
-    {"isColumnSelected", &w_QItemSelectionModel_8, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"rowIntersectsSelection", &w_QItemSelectionModel_9, &describe<bool, int>, 1, false},
-    {"rowIntersectsSelection", &w_QItemSelectionModel_10, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"columnIntersectsSelection", &w_QItemSelectionModel_11, &describe<bool, int>, 1, false},
-    {"columnIntersectsSelection", &w_QItemSelectionModel_12, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"hasSelection", &w_QItemSelectionModel_13, &describe<bool>, 0, false},
-    {"selectedIndexes", &w_QItemSelectionModel_14, &describe<QList<QModelIndex>>, 0, false},
-    {"selectedRows", &w_QItemSelectionModel_15, &describe<QList<QModelIndex>>, 0, false},
-    {"selectedRows", &w_QItemSelectionModel_16, &describe<QList<QModelIndex>, int>, 1, false},
-    {"selectedColumns", &w_QItemSelectionModel_17, &describe<QList<QModelIndex>>, 0, false},
-    {"selectedColumns", &w_QItemSelectionModel_18, &describe<QList<QModelIndex>, int>, 1, false},
-    {"selection", &w_QItemSelectionModel_19, &describe<const QItemSelection>, 0, false},
-    {"model", &w_QItemSelectionModel_20, &describe<const QAbstractItemModel *>, 0, false},
-    {"model", &w_QItemSelectionModel_21, &describe<QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QItemSelectionModel_22, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setCurrentIndex", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_25, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"clear", &w_QItemSelectionModel_26, &describe<void>, 0, false},
-    {"reset", &w_QItemSelectionModel_27, &describe<void>, 0, false},
-    {"clearSelection", &w_QItemSelectionModel_28, &describe<void>, 0, false},
-    {"clearCurrentIndex", &w_QItemSelectionModel_29, &describe<void>, 0, false},
-    {"selectionChanged", &w_QItemSelectionModel_30, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
-    {"currentChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentRowChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentColumnChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"modelChanged", &w_QItemSelectionModel_34, &describe<void, QAbstractItemModel *>, 1, false},
-};
-const EnumRow QItemSelectionModel_en[] = {
-    {"SelectionFlag", nullptr, nullptr, false},
-};
-Tables QItemSelectionModel_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QItemSelectionModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QItemSelectionModel_c;
-    t.numConstructors = int(std::size(QItemSelectionModel_c));
-    t.methods = QItemSelectionModel_m;
-    t.numMethods = int(std::size(QItemSelectionModel_m));
-    t.enums = QItemSelectionModel_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QItemSelectionModel_p[] = {
-    {"QAbstractItemModel*", "model", "model", "setModel"},
-    {"bool", "hasSelection", "hasSelection", nullptr},
-    {"QModelIndex", "currentIndex", "currentIndex", nullptr},
-    {"QItemSelection", "selection", "selection", nullptr},
-    {"QList<QModelIndex>", "selectedIndexes", "selectedIndexes", nullptr},
-};
-class WexelClass_QItemSelectionModel : public BindingClass
-{
-public:
-    WexelClass_QItemSelectionModel() : BindingClass("QItemSelectionModel", QItemSelectionModel_tables()) {}
-};
-class WexelPropertyDelegate_QItemSelectionModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QItemSelectionModel() : BindingPropertyDelegate("QItemSelectionModel", WEXEL_ROWS(QItemSelectionModel_p)) {}
-};
-void *w_QItemSelection_0(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->select(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelection_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->contains(native<const QModelIndex &>(a[0]))); }
-void *w_QItemSelection_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->indexes()); }
-void *w_QItemSelection_3(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->merge(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelection_4(void *o, void **a) { (void)o; (void)a; QItemSelection::split(native<const QItemSelectionRange &>(a[0]), native<const QItemSelectionRange &>(a[1]), native<QItemSelection *>(a[2])); return nullptr; }
-void *w_QItemSelection_5(void *o, void **a) { (void)o; (void)a; return new QItemSelection(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
-const ConstructorRow QItemSelection_c[] = {
-    {&w_QItemSelection_5, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
-};
-const MethodRow QItemSelection_m[] = {
-    {"select", &w_QItemSelection_0, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"contains", &w_QItemSelection_1, &describe<bool, const QModelIndex &>, 1, false},
-    {"indexes", &w_QItemSelection_2, &describe<QList<QModelIndex>>, 0, false},
-    {"merge", &w_QItemSelection_3, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"split", &w_QItemSelection_4, &describe<void, const QItemSelectionRange &, const QItemSelectionRange &, QItemSelection *>, 3, true},
-};
-Tables QItemSelection_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QItemSelection>;
-    t.constructors = QItemSelection_c;
-    t.numConstructors = int(std::size(QItemSelection_c));
-    t.methods = QItemSelection_m;
-    t.numMethods = int(std::size(QItemSelection_m));
-    return t;
-}
-class WexelClass_QItemSelection : public BindingClass
-{
-public:
-    WexelClass_QItemSelection() : BindingClass("QItemSelection", QItemSelection_tables()) {}
-};
-void *w_QJsonValue_0(void *o, void **a) { (void)o; (void)a; self<QJsonValue>(o)->swap(native<QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonValue_1(void *o, void **a) { (void)o; (void)a; return give(QJsonValue::fromVariant(native<const QVariant &>(a[0]))); }
-void *w_QJsonValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toVariant()); }
-void *w_QJsonValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->type()); }
-void *w_QJsonValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isNull()); }
-void *w_QJsonValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isBool()); }
-void *w_QJsonValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isDouble()); }
-void *w_QJsonValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isString()); }
-void *w_QJsonValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isArray()); }
-void *w_QJsonValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isObject()); }
-void *w_QJsonValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isUndefined()); }
-void *w_QJsonValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toBool()); }
-void *w_QJsonValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toBool(native<bool>(a[0]))); }
-void *w_QJsonValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInt()); }
-void *w_QJsonValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInt(native<int>(a[0]))); }
-void *w_QJsonValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInteger()); }
-void *w_QJsonValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QJsonValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toDouble()); }
-void *w_QJsonValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toDouble(native<double>(a[0]))); }
-void *w_QJsonValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toString()); }
-void *w_QJsonValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QJsonValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toArray()); }
-void *w_QJsonValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toArray(native<const QJsonArray &>(a[0]))); }
-void *w_QJsonValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toObject()); }
-void *w_QJsonValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toObject(native<const QJsonObject &>(a[0]))); }
-void *w_QJsonValue_25(void *o, void **a) { (void)o; (void)a; return new QJsonValue(); }
-void *w_QJsonValue_26(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QJsonValue::Type>(a[0])); }
-void *w_QJsonValue_27(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<bool>(a[0])); }
-void *w_QJsonValue_28(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<double>(a[0])); }
-void *w_QJsonValue_29(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<int>(a[0])); }
-void *w_QJsonValue_30(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<long long>(a[0])); }
-void *w_QJsonValue_31(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QString &>(a[0])); }
-void *w_QJsonValue_32(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QLatin1String>(a[0])); }
-void *w_QJsonValue_33(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const char *>(a[0])); }
-void *w_QJsonValue_34(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonArray &>(a[0])); }
-void *w_QJsonValue_35(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonArray(native<QJsonArray>(a[0]))); }
-void *w_QJsonValue_36(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonObject &>(a[0])); }
-void *w_QJsonValue_37(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonObject(native<QJsonObject>(a[0]))); }
-void *w_QJsonValue_38(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonValue &>(a[0])); }
-void *w_QJsonValue_39(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonValue(native<QJsonValue>(a[0]))); }
-const ConstructorRow QJsonValue_c[] = {
-    {&w_QJsonValue_25, &describe<void>, 0},
-    {&w_QJsonValue_26, &describe<void, QJsonValue::Type>, 1},
-    {&w_QJsonValue_27, &describe<void, bool>, 1},
-    {&w_QJsonValue_28, &describe<void, double>, 1},
-    {&w_QJsonValue_29, &describe<void, int>, 1},
-    {&w_QJsonValue_30, &describe<void, long long>, 1},
-    {&w_QJsonValue_31, &describe<void, const QString &>, 1},
-    {&w_QJsonValue_32, &describe<void, QLatin1String>, 1},
-    {&w_QJsonValue_33, &describe<void, const char *>, 1},
-    {&w_QJsonValue_34, &describe<void, const QJsonArray &>, 1},
-    {&w_QJsonValue_35, &describe<void, QJsonArray>, 1},
-    {&w_QJsonValue_36, &describe<void, const QJsonObject &>, 1},
-    {&w_QJsonValue_37, &describe<void, QJsonObject>, 1},
-    {&w_QJsonValue_38, &describe<void, const QJsonValue &>, 1},
-    {&w_QJsonValue_39, &describe<void, QJsonValue>, 1},
-};
-const MethodRow QJsonValue_m[] = {
-    {"swap", &w_QJsonValue_0, &describe<void, QJsonValue &>, 1, false},
-    {"fromVariant", &w_QJsonValue_1, &describe<QJsonValue, const QVariant &>, 1, true},
-    {"toVariant", &w_QJsonValue_2, &describe<QVariant>, 0, false},
-    {"type", &w_QJsonValue_3, &describe<QJsonValue::Type>, 0, false},
-    {"isNull", &w_QJsonValue_4, &describe<bool>, 0, false},
-    {"isBool", &w_QJsonValue_5, &describe<bool>, 0, false},
-    {"isDouble", &w_QJsonValue_6, &describe<bool>, 0, false},
-    {"isString", &w_QJsonValue_7, &describe<bool>, 0, false},
-    {"isArray", &w_QJsonValue_8, &describe<bool>, 0, false},
-    {"isObject", &w_QJsonValue_9, &describe<bool>, 0, false},
-    {"isUndefined", &w_QJsonValue_10, &describe<bool>, 0, false},
-    {"toBool", &w_QJsonValue_11, &describe<bool>, 0, false},
-    {"toBool", &w_QJsonValue_12, &describe<bool, bool>, 1, false},
-    {"toInt", &w_QJsonValue_13, &describe<int>, 0, false},
-    {"toInt", &w_QJsonValue_14, &describe<int, int>, 1, false},
-    {"toInteger", &w_QJsonValue_15, &describe<long long>, 0, false},
-    {"toInteger", &w_QJsonValue_16, &describe<long long, long long>, 1, false},
-    {"toDouble", &w_QJsonValue_17, &describe<double>, 0, false},
-    {"toDouble", &w_QJsonValue_18, &describe<double, double>, 1, false},
-    {"toString", &w_QJsonValue_19, &describe<QString>, 0, false},
-    {"toString", &w_QJsonValue_20, &describe<QString, const QString &>, 1, false},
-    {"toArray", &w_QJsonValue_21, &describe<QJsonArray>, 0, false},
-    {"toArray", &w_QJsonValue_22, &describe<QJsonArray, const QJsonArray &>, 1, false},
-    {"toObject", &w_QJsonValue_23, &describe<QJsonObject>, 0, false},
-    {"toObject", &w_QJsonValue_24, &describe<QJsonObject, const QJsonObject &>, 1, false},
-};
-const Enum::Item QJsonValue_e0[] = {
-    {"Null", int(QJsonValue::Null)},
-    {"Bool", int(QJsonValue::Bool)},
-    {"Double", int(QJsonValue::Double)},
-    {"String", int(QJsonValue::String)},
-    {"Array", int(QJsonValue::Array)},
-    {"Object", int(QJsonValue::Object)},
-    {"Undefined", int(QJsonValue::Undefined)},
-    {nullptr, 0}};
-const EnumRow QJsonValue_en[] = {
-    {"Type", nullptr, QJsonValue_e0, false},
-};
-Tables QJsonValue_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonValue>;
-    t.equal = &equal<QJsonValue>;
-    t.constructors = QJsonValue_c;
-    t.numConstructors = int(std::size(QJsonValue_c));
-    t.methods = QJsonValue_m;
-    t.numMethods = int(std::size(QJsonValue_m));
-    t.enums = QJsonValue_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QJsonValue : public BindingClass
-{
-public:
-    WexelClass_QJsonValue() : BindingClass("QJsonValue", QJsonValue_tables()) {}
-};
-void *w_QJsonValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toVariant()); }
-void *w_QJsonValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->type()); }
-void *w_QJsonValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isNull()); }
-void *w_QJsonValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isBool()); }
-void *w_QJsonValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isDouble()); }
-void *w_QJsonValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isString()); }
-void *w_QJsonValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isArray()); }
-void *w_QJsonValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isObject()); }
-void *w_QJsonValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isUndefined()); }
-void *w_QJsonValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toBool()); }
-void *w_QJsonValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QJsonValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInt()); }
-void *w_QJsonValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInt(native<int>(a[0]))); }
-void *w_QJsonValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInteger()); }
-void *w_QJsonValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QJsonValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toDouble()); }
-void *w_QJsonValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QJsonValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toString()); }
-void *w_QJsonValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QJsonValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toArray()); }
-void *w_QJsonValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toObject()); }
-void *w_QJsonValueConstRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueConstRef(native<const QJsonValueConstRef &>(a[0])); }
-const ConstructorRow QJsonValueConstRef_c[] = {
-    {&w_QJsonValueConstRef_21, &describe<void, const QJsonValueConstRef &>, 1},
-};
-const MethodRow QJsonValueConstRef_m[] = {
-    {"toVariant", &w_QJsonValueConstRef_0, &describe<QVariant>, 0, false},
-    {"type", &w_QJsonValueConstRef_1, &describe<QJsonValue::Type>, 0, false},
-    {"isNull", &w_QJsonValueConstRef_2, &describe<bool>, 0, false},
-    {"isBool", &w_QJsonValueConstRef_3, &describe<bool>, 0, false},
-    {"isDouble", &w_QJsonValueConstRef_4, &describe<bool>, 0, false},
-    {"isString", &w_QJsonValueConstRef_5, &describe<bool>, 0, false},
-    {"isArray", &w_QJsonValueConstRef_6, &describe<bool>, 0, false},
-    {"isObject", &w_QJsonValueConstRef_7, &describe<bool>, 0, false},
-    {"isUndefined", &w_QJsonValueConstRef_8, &describe<bool>, 0, false},
-    {"toBool", &w_QJsonValueConstRef_9, &describe<bool>, 0, false},
-    {"toBool", &w_QJsonValueConstRef_10, &describe<bool, bool>, 1, false},
-    {"toInt", &w_QJsonValueConstRef_11, &describe<int>, 0, false},
-    {"toInt", &w_QJsonValueConstRef_12, &describe<int, int>, 1, false},
-    {"toInteger", &w_QJsonValueConstRef_13, &describe<long long>, 0, false},
-    {"toInteger", &w_QJsonValueConstRef_14, &describe<long long, long long>, 1, false},
-    {"toDouble", &w_QJsonValueConstRef_15, &describe<double>, 0, false},
-    {"toDouble", &w_QJsonValueConstRef_16, &describe<double, double>, 1, false},
-    {"toString", &w_QJsonValueConstRef_17, &describe<QString>, 0, false},
-    {"toString", &w_QJsonValueConstRef_18, &describe<QString, const QString &>, 1, false},
-    {"toArray", &w_QJsonValueConstRef_19, &describe<QJsonArray>, 0, false},
-    {"toObject", &w_QJsonValueConstRef_20, &describe<QJsonObject>, 0, false},
-};
-Tables QJsonValueConstRef_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonValueConstRef>;
-    t.equal = &equal<QJsonValueConstRef>;
-    t.constructors = QJsonValueConstRef_c;
-    t.numConstructors = int(std::size(QJsonValueConstRef_c));
-    t.methods = QJsonValueConstRef_m;
-    t.numMethods = int(std::size(QJsonValueConstRef_m));
-    return t;
-}
-class WexelClass_QJsonValueConstRef : public BindingClass
-{
-public:
-    WexelClass_QJsonValueConstRef() : BindingClass("QJsonValueConstRef", QJsonValueConstRef_tables()) {}
-};
-void *w_QJsonValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toVariant()); }
-void *w_QJsonValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->type()); }
-void *w_QJsonValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isNull()); }
-void *w_QJsonValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isBool()); }
-void *w_QJsonValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isDouble()); }
-void *w_QJsonValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isString()); }
-void *w_QJsonValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isArray()); }
-void *w_QJsonValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isObject()); }
-void *w_QJsonValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isUndefined()); }
-void *w_QJsonValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toBool()); }
-void *w_QJsonValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QJsonValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInt()); }
-void *w_QJsonValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInt(native<int>(a[0]))); }
-void *w_QJsonValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInteger()); }
-void *w_QJsonValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QJsonValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toDouble()); }
-void *w_QJsonValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QJsonValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toString()); }
-void *w_QJsonValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QJsonValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toArray()); }
-void *w_QJsonValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toObject()); }
-void *w_QJsonValueRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<const QJsonValueRef &>(a[0])); }
-void *w_QJsonValueRef_22(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonValueRef_23(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
-const ConstructorRow QJsonValueRef_c[] = {
-    {&w_QJsonValueRef_21, &describe<void, const QJsonValueRef &>, 1},
-    {&w_QJsonValueRef_22, &describe<void, QJsonArray *, long long>, 2},
-    {&w_QJsonValueRef_23, &describe<void, QJsonObject *, long long>, 2},
-};
-const MethodRow QJsonValueRef_m[] = {
-    {"toVariant", &w_QJsonValueRef_0, &describe<QVariant>, 0, false},
-    {"type", &w_QJsonValueRef_1, &describe<QJsonValue::Type>, 0, false},
-    {"isNull", &w_QJsonValueRef_2, &describe<bool>, 0, false},
-    {"isBool", &w_QJsonValueRef_3, &describe<bool>, 0, false},
-    {"isDouble", &w_QJsonValueRef_4, &describe<bool>, 0, false},
-    {"isString", &w_QJsonValueRef_5, &describe<bool>, 0, false},
-    {"isArray", &w_QJsonValueRef_6, &describe<bool>, 0, false},
-    {"isObject", &w_QJsonValueRef_7, &describe<bool>, 0, false},
-    {"isUndefined", &w_QJsonValueRef_8, &describe<bool>, 0, false},
-    {"toBool", &w_QJsonValueRef_9, &describe<bool>, 0, false},
-    {"toBool", &w_QJsonValueRef_10, &describe<bool, bool>, 1, false},
-    {"toInt", &w_QJsonValueRef_11, &describe<int>, 0, false},
-    {"toInt", &w_QJsonValueRef_12, &describe<int, int>, 1, false},
-    {"toInteger", &w_QJsonValueRef_13, &describe<long long>, 0, false},
-    {"toInteger", &w_QJsonValueRef_14, &describe<long long, long long>, 1, false},
-    {"toDouble", &w_QJsonValueRef_15, &describe<double>, 0, false},
-    {"toDouble", &w_QJsonValueRef_16, &describe<double, double>, 1, false},
-    {"toString", &w_QJsonValueRef_17, &describe<QString>, 0, false},
-    {"toString", &w_QJsonValueRef_18, &describe<QString, const QString &>, 1, false},
-    {"toArray", &w_QJsonValueRef_19, &describe<QJsonArray>, 0, false},
-    {"toObject", &w_QJsonValueRef_20, &describe<QJsonObject>, 0, false},
-};
-Tables QJsonValueRef_tables()
-{
-    Tables t;
-    t.superName = "QJsonValueConstRef";
-    t.destroy = &destroy<QJsonValueRef>;
-    t.equal = &equal<QJsonValueRef>;
-    t.constructors = QJsonValueRef_c;
-    t.numConstructors = int(std::size(QJsonValueRef_c));
-    t.methods = QJsonValueRef_m;
-    t.numMethods = int(std::size(QJsonValueRef_m));
-    return t;
-}
-class WexelClass_QJsonValueRef : public BindingClass
-{
-public:
-    WexelClass_QJsonValueRef() : BindingClass("QJsonValueRef", QJsonValueRef_tables()) {}
-};
-void *w_QJsonArray_0(void *o, void **a) { (void)o; (void)a; return give(QJsonArray::fromStringList(native<const QList<QString> &>(a[0]))); }
-void *w_QJsonArray_1(void *o, void **a) { (void)o; (void)a; return give(QJsonArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
-void *w_QJsonArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->toVariantList()); }
-void *w_QJsonArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->size()); }
-void *w_QJsonArray_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->count()); }
-void *w_QJsonArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->isEmpty()); }
-void *w_QJsonArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->at(native<long long>(a[0]))); }
-void *w_QJsonArray_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->first()); }
-void *w_QJsonArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->last()); }
-void *w_QJsonArray_9(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->prepend(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_10(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->append(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_11(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
-void *w_QJsonArray_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->takeAt(native<long long>(a[0]))); }
-void *w_QJsonArray_13(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeFirst(); return nullptr; }
-void *w_QJsonArray_14(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeLast(); return nullptr; }
-void *w_QJsonArray_15(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->insert(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
-void *w_QJsonArray_16(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->replace(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
-void *w_QJsonArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->contains(native<const QJsonValue &>(a[0]))); }
-void *w_QJsonArray_18(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->swap(native<QJsonArray &>(a[0])); return nullptr; }
-void *w_QJsonArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }
-void *w_QJsonArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }
-void *w_QJsonArray_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->constBegin()); }
-void *w_QJsonArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->cbegin()); }
-void *w_QJsonArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->end()); }
-void *w_QJsonArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->end()); }
-void *w_QJsonArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->constEnd()); }
-void *w_QJsonArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->cend()); }
-void *w_QJsonArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->insert(native<QJsonArray::iterator>(a[0]), native<const QJsonValue &>(a[1]))); }
-void *w_QJsonArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->erase(native<QJsonArray::iterator>(a[0]))); }
-void *w_QJsonArray_29(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_back(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_30(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_front(native<const QJsonValue &>(a[0])); return nullptr; }
-void *w_QJsonArray_31(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_front(); return nullptr; }
-void *w_QJsonArray_32(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_back(); return nullptr; }
-void *w_QJsonArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->empty()); }
-void *w_QJsonArray_34(void *o, void **a) { (void)o; (void)a; return new QJsonArray(); }
-void *w_QJsonArray_35(void *o, void **a) { (void)o; (void)a; return new QJsonArray(native<const QJsonArray &>(a[0])); }
-void *w_QJsonArray_36(void *o, void **a) { (void)o; (void)a; return new QJsonArray(QJsonArray(native<QJsonArray>(a[0]))); }
-const ConstructorRow QJsonArray_c[] = {
-    {&w_QJsonArray_34, &describe<void>, 0},
-    {&w_QJsonArray_35, &describe<void, const QJsonArray &>, 1},
-    {&w_QJsonArray_36, &describe<void, QJsonArray>, 1},
-};
-const MethodRow QJsonArray_m[] = {
-    {"fromStringList", &w_QJsonArray_0, &describe<QJsonArray, const QList<QString> &>, 1, true},
-    {"fromVariantList", &w_QJsonArray_1, &describe<QJsonArray, const QList<QVariant> &>, 1, true},
-    {"toVariantList", &w_QJsonArray_2, &describe<QList<QVariant>>, 0, false},
-    {"size", &w_QJsonArray_3, &describe<long long>, 0, false},
-    {"count", &w_QJsonArray_4, &describe<long long>, 0, false},
-    {"isEmpty", &w_QJsonArray_5, &describe<bool>, 0, false},
-    {"at", &w_QJsonArray_6, &describe<QJsonValue, long long>, 1, false},
-    {"first", &w_QJsonArray_7, &describe<QJsonValue>, 0, false},
-    {"last", &w_QJsonArray_8, &describe<QJsonValue>, 0, false},
-    {"prepend", &w_QJsonArray_9, &describe<void, const QJsonValue &>, 1, false},
-    {"append", &w_QJsonArray_10, &describe<void, const QJsonValue &>, 1, false},
-    {"removeAt", &w_QJsonArray_11, &describe<void, long long>, 1, false},
-    {"takeAt", &w_QJsonArray_12, &describe<QJsonValue, long long>, 1, false},
-    {"removeFirst", &w_QJsonArray_13, &describe<void>, 0, false},
-    {"removeLast", &w_QJsonArray_14, &describe<void>, 0, false},
-    {"insert", &w_QJsonArray_15, &describe<void, long long, const QJsonValue &>, 2, false},
-    {"replace", &w_QJsonArray_16, &describe<void, long long, const QJsonValue &>, 2, false},
-    {"contains", &w_QJsonArray_17, &describe<bool, const QJsonValue &>, 1, false},
-    {"swap", &w_QJsonArray_18, &describe<void, QJsonArray &>, 1, false},
-    {"begin", &w_QJsonArray_19, &describe<QJsonArray::iterator>, 0, false},
-    {"begin", &w_QJsonArray_20, &describe<QJsonArray::const_iterator>, 0, false},
-    {"constBegin", &w_QJsonArray_21, &describe<QJsonArray::const_iterator>, 0, false},
-    {"cbegin", &w_QJsonArray_22, &describe<QJsonArray::const_iterator>, 0, false},
-    {"end", &w_QJsonArray_23, &describe<QJsonArray::iterator>, 0, false},
-    {"end", &w_QJsonArray_24, &describe<QJsonArray::const_iterator>, 0, false},
-    {"constEnd", &w_QJsonArray_25, &describe<QJsonArray::const_iterator>, 0, false},
-    {"cend", &w_QJsonArray_26, &describe<QJsonArray::const_iterator>, 0, false},
-    {"insert", &w_QJsonArray_27, &describe<QJsonArray::iterator, QJsonArray::iterator, const QJsonValue &>, 2, false},
-    {"erase", &w_QJsonArray_28, &describe<QJsonArray::iterator, QJsonArray::iterator>, 1, false},
-    {"push_back", &w_QJsonArray_29, &describe<void, const QJsonValue &>, 1, false},
-    {"push_front", &w_QJsonArray_30, &describe<void, const QJsonValue &>, 1, false},
-    {"pop_front", &w_QJsonArray_31, &describe<void>, 0, false},
-    {"pop_back", &w_QJsonArray_32, &describe<void>, 0, false},
-    {"empty", &w_QJsonArray_33, &describe<bool>, 0, false},
-};
-Tables QJsonArray_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonArray>;
-    t.equal = &equal<QJsonArray>;
-    t.constructors = QJsonArray_c;
-    t.numConstructors = int(std::size(QJsonArray_c));
-    t.methods = QJsonArray_m;
-    t.numMethods = int(std::size(QJsonArray_m));
-    return t;
-}
-class WexelClass_QJsonArray : public BindingClass
-{
-public:
-    WexelClass_QJsonArray() : BindingClass("QJsonArray", QJsonArray_tables()) {}
-};
-void *w_QJsonArray__iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(); }
-void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonArray__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<const QJsonArray::iterator &>(a[0])); }
-const ConstructorRow QJsonArray__iterator_c[] = {
-    {&w_QJsonArray__iterator_0, &describe<void>, 0},
-    {&w_QJsonArray__iterator_1, &describe<void, QJsonArray *, long long>, 2},
-    {&w_QJsonArray__iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
-};
-Tables QJsonArray__iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonArray::iterator>;
-    t.equal = &equal<QJsonArray::iterator>;
-    t.constructors = QJsonArray__iterator_c;
-    t.numConstructors = int(std::size(QJsonArray__iterator_c));
-    return t;
-}
-class WexelClass_QJsonArray__iterator : public BindingClass
-{
-public:
-    WexelClass_QJsonArray__iterator() : BindingClass("QJsonArray::iterator", QJsonArray__iterator_tables()) {}
-};
-void *w_QJsonArray__const_iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(); }
-void *w_QJsonArray__const_iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonArray__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::iterator &>(a[0])); }
-void *w_QJsonArray__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::const_iterator &>(a[0])); }
-const ConstructorRow QJsonArray__const_iterator_c[] = {
-    {&w_QJsonArray__const_iterator_0, &describe<void>, 0},
-    {&w_QJsonArray__const_iterator_1, &describe<void, const QJsonArray *, long long>, 2},
-    {&w_QJsonArray__const_iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
-    {&w_QJsonArray__const_iterator_3, &describe<void, const QJsonArray::const_iterator &>, 1},
-};
-Tables QJsonArray__const_iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonArray::const_iterator>;
-    t.equal = &equal<QJsonArray::const_iterator>;
-    t.constructors = QJsonArray__const_iterator_c;
-    t.numConstructors = int(std::size(QJsonArray__const_iterator_c));
-    return t;
-}
-class WexelClass_QJsonArray__const_iterator : public BindingClass
-{
-public:
-    WexelClass_QJsonArray__const_iterator() : BindingClass("QJsonArray::const_iterator", QJsonArray__const_iterator_tables()) {}
-};
-void *w_QJsonParseError_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonParseError>(o)->errorString()); }
-const MethodRow QJsonParseError_m[] = {
-    {"errorString", &w_QJsonParseError_0, &describe<QString>, 0, false},
-};
-const Enum::Item QJsonParseError_e0[] = {
-    {"NoError", int(QJsonParseError::NoError)},
-    {"UnterminatedObject", int(QJsonParseError::UnterminatedObject)},
-    {"MissingNameSeparator", int(QJsonParseError::MissingNameSeparator)},
-    {"UnterminatedArray", int(QJsonParseError::UnterminatedArray)},
-    {"MissingValueSeparator", int(QJsonParseError::MissingValueSeparator)},
-    {"IllegalValue", int(QJsonParseError::IllegalValue)},
-    {"TerminationByNumber", int(QJsonParseError::TerminationByNumber)},
-    {"IllegalNumber", int(QJsonParseError::IllegalNumber)},
-    {"IllegalEscapeSequence", int(QJsonParseError::IllegalEscapeSequence)},
-    {"IllegalUTF8String", int(QJsonParseError::IllegalUTF8String)},
-    {"UnterminatedString", int(QJsonParseError::UnterminatedString)},
-    {"MissingObject", int(QJsonParseError::MissingObject)},
-    {"DeepNesting", int(QJsonParseError::DeepNesting)},
-    {"DocumentTooLarge", int(QJsonParseError::DocumentTooLarge)},
-    {"GarbageAtEnd", int(QJsonParseError::GarbageAtEnd)},
-    {nullptr, 0}};
-const EnumRow QJsonParseError_en[] = {
-    {"ParseError", nullptr, QJsonParseError_e0, false},
-};
-Tables QJsonParseError_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonParseError>;
-    t.methods = QJsonParseError_m;
-    t.numMethods = int(std::size(QJsonParseError_m));
-    t.enums = QJsonParseError_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QJsonParseError : public BindingClass
-{
-public:
-    WexelClass_QJsonParseError() : BindingClass("QJsonParseError", QJsonParseError_tables()) {}
-};
-void *w_QJsonDocument_0(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->swap(native<QJsonDocument &>(a[0])); return nullptr; }
-void *w_QJsonDocument_1(void *o, void **a) { (void)o; (void)a; return give(QJsonDocument::fromVariant(native<const QVariant &>(a[0]))); }
-void *w_QJsonDocument_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->toVariant()); }
-void *w_QJsonDocument_3(void *o, void **a) { (void)o; (void)a; return give(QJsonDocument::fromJson(native<const QByteArray &>(a[0]))); }
-void *w_QJsonDocument_4(void *o, void **a) { (void)o; (void)a; return give(QJsonDocument::fromJson(native<const QByteArray &>(a[0]), native<QJsonParseError *>(a[1]))); }
-void *w_QJsonDocument_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->toJson()); }
-void *w_QJsonDocument_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->toJson(native<QJsonDocument::JsonFormat>(a[0]))); }
-void *w_QJsonDocument_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isEmpty()); }
-void *w_QJsonDocument_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isArray()); }
-void *w_QJsonDocument_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isObject()); }
-void *w_QJsonDocument_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->object()); }
-void *w_QJsonDocument_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->array()); }
-void *w_QJsonDocument_12(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->setObject(native<const QJsonObject &>(a[0])); return nullptr; }
-void *w_QJsonDocument_13(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->setArray(native<const QJsonArray &>(a[0])); return nullptr; }
-void *w_QJsonDocument_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isNull()); }
-void *w_QJsonDocument_15(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(); }
-void *w_QJsonDocument_16(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonObject &>(a[0])); }
-void *w_QJsonDocument_17(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonArray &>(a[0])); }
-void *w_QJsonDocument_18(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonDocument &>(a[0])); }
-void *w_QJsonDocument_19(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(QJsonDocument(native<QJsonDocument>(a[0]))); }
-const ConstructorRow QJsonDocument_c[] = {
-    {&w_QJsonDocument_15, &describe<void>, 0},
-    {&w_QJsonDocument_16, &describe<void, const QJsonObject &>, 1},
-    {&w_QJsonDocument_17, &describe<void, const QJsonArray &>, 1},
-    {&w_QJsonDocument_18, &describe<void, const QJsonDocument &>, 1},
-    {&w_QJsonDocument_19, &describe<void, QJsonDocument>, 1},
-};
-const MethodRow QJsonDocument_m[] = {
-    {"swap", &w_QJsonDocument_0, &describe<void, QJsonDocument &>, 1, false},
-    {"fromVariant", &w_QJsonDocument_1, &describe<QJsonDocument, const QVariant &>, 1, true},
-    {"toVariant", &w_QJsonDocument_2, &describe<QVariant>, 0, false},
-    {"fromJson", &w_QJsonDocument_3, &describe<QJsonDocument, const QByteArray &>, 1, true},
-    {"fromJson", &w_QJsonDocument_4, &describe<QJsonDocument, const QByteArray &, QJsonParseError *>, 2, true},
-    {"toJson", &w_QJsonDocument_5, &describe<QByteArray>, 0, false},
-    {"toJson", &w_QJsonDocument_6, &describe<QByteArray, QJsonDocument::JsonFormat>, 1, false},
-    {"isEmpty", &w_QJsonDocument_7, &describe<bool>, 0, false},
-    {"isArray", &w_QJsonDocument_8, &describe<bool>, 0, false},
-    {"isObject", &w_QJsonDocument_9, &describe<bool>, 0, false},
-    {"object", &w_QJsonDocument_10, &describe<QJsonObject>, 0, false},
-    {"array", &w_QJsonDocument_11, &describe<QJsonArray>, 0, false},
-    {"setObject", &w_QJsonDocument_12, &describe<void, const QJsonObject &>, 1, false},
-    {"setArray", &w_QJsonDocument_13, &describe<void, const QJsonArray &>, 1, false},
-    {"isNull", &w_QJsonDocument_14, &describe<bool>, 0, false},
-};
-const Enum::Item QJsonDocument_e0[] = {
-    {"Indented", int(QJsonDocument::Indented)},
-    {"Compact", int(QJsonDocument::Compact)},
-    {nullptr, 0}};
-const EnumRow QJsonDocument_en[] = {
-    {"JsonFormat", nullptr, QJsonDocument_e0, false},
-};
-Tables QJsonDocument_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonDocument>;
-    t.equal = &equal<QJsonDocument>;
-    t.constructors = QJsonDocument_c;
-    t.numConstructors = int(std::size(QJsonDocument_c));
-    t.methods = QJsonDocument_m;
-    t.numMethods = int(std::size(QJsonDocument_m));
-    t.enums = QJsonDocument_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QJsonDocument_p[] = {
-    {"bool", "array", "isArray", "setArray"},
-    {"bool", "object", "isObject", "setObject"},
-};
-class WexelClass_QJsonDocument : public BindingClass
-{
-public:
-    WexelClass_QJsonDocument() : BindingClass("QJsonDocument", QJsonDocument_tables()) {}
-};
-class WexelPropertyDelegate_QJsonDocument : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QJsonDocument() : BindingPropertyDelegate("QJsonDocument", WEXEL_ROWS(QJsonDocument_p)) {}
-};
-void *w_QJsonObject_0(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->swap(native<QJsonObject &>(a[0])); return nullptr; }
-void *w_QJsonObject_1(void *o, void **a) { (void)o; (void)a; return give(QJsonObject::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
-void *w_QJsonObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->toVariantMap()); }
-void *w_QJsonObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->keys()); }
-void *w_QJsonObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->size()); }
-void *w_QJsonObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->count()); }
-void *w_QJsonObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->length()); }
-void *w_QJsonObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->isEmpty()); }
-void *w_QJsonObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<const QString &>(a[0]))); }
-void *w_QJsonObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QStringView>(a[0]))); }
-void *w_QJsonObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_11(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<const QString &>(a[0])); return nullptr; }
-void *w_QJsonObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<const QString &>(a[0]))); }
-void *w_QJsonObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<const QString &>(a[0]))); }
-void *w_QJsonObject_14(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QStringView>(a[0])); return nullptr; }
-void *w_QJsonObject_15(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QJsonObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QStringView>(a[0]))); }
-void *w_QJsonObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QStringView>(a[0]))); }
-void *w_QJsonObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->begin()); }
-void *w_QJsonObject_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->begin()); }
-void *w_QJsonObject_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constBegin()); }
-void *w_QJsonObject_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->end()); }
-void *w_QJsonObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->end()); }
-void *w_QJsonObject_25(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constEnd()); }
-void *w_QJsonObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->erase(native<QJsonObject::iterator>(a[0]))); }
-void *w_QJsonObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<const QString &>(a[0]))); }
-void *w_QJsonObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<const QString &>(a[0]))); }
-void *w_QJsonObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<const QString &>(a[0]))); }
-void *w_QJsonObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<const QString &>(a[0]), native<const QJsonValue &>(a[1]))); }
-void *w_QJsonObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QStringView>(a[0]))); }
-void *w_QJsonObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QStringView>(a[0]))); }
-void *w_QJsonObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<QStringView>(a[0]))); }
-void *w_QJsonObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<QLatin1String>(a[0]))); }
-void *w_QJsonObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QStringView>(a[0]), native<const QJsonValue &>(a[1]))); }
-void *w_QJsonObject_38(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QLatin1String>(a[0]), native<const QJsonValue &>(a[1]))); }
-void *w_QJsonObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
-void *w_QJsonObject_40(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
-void *w_QJsonObject_41(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
-void *w_QJsonObject_42(void *o, void **a) { (void)o; (void)a; return new QJsonObject(QJsonObject(native<QJsonObject>(a[0]))); }
-const ConstructorRow QJsonObject_c[] = {
-    {&w_QJsonObject_40, &describe<void>, 0},
-    {&w_QJsonObject_41, &describe<void, const QJsonObject &>, 1},
-    {&w_QJsonObject_42, &describe<void, QJsonObject>, 1},
-};
-const MethodRow QJsonObject_m[] = {
-    {"swap", &w_QJsonObject_0, &describe<void, QJsonObject &>, 1, false},
-    {"fromVariantMap", &w_QJsonObject_1, &describe<QJsonObject, const QMap<QString, QVariant> &>, 1, true},
-    {"toVariantMap", &w_QJsonObject_2, &describe<QMap<QString, QVariant>>, 0, false},
-    {"keys", &w_QJsonObject_3, &describe<QList<QString>>, 0, false},
-    {"size", &w_QJsonObject_4, &describe<long long>, 0, false},
-    {"count", &w_QJsonObject_5, &describe<long long>, 0, false},
-    {"length", &w_QJsonObject_6, &describe<long long>, 0, false},
-    {"isEmpty", &w_QJsonObject_7, &describe<bool>, 0, false},
-    {"value", &w_QJsonObject_8, &describe<QJsonValue, const QString &>, 1, false},
-    {"value", &w_QJsonObject_9, &describe<QJsonValue, QStringView>, 1, false},
-    {"value", &w_QJsonObject_10, &describe<QJsonValue, QLatin1String>, 1, false},
-    {"remove", &w_QJsonObject_11, &describe<void, const QString &>, 1, false},
-    {"take", &w_QJsonObject_12, &describe<QJsonValue, const QString &>, 1, false},
-    {"contains", &w_QJsonObject_13, &describe<bool, const QString &>, 1, false},
-    {"remove", &w_QJsonObject_14, &describe<void, QStringView>, 1, false},
-    {"remove", &w_QJsonObject_15, &describe<void, QLatin1String>, 1, false},
-    {"take", &w_QJsonObject_16, &describe<QJsonValue, QStringView>, 1, false},
-    {"take", &w_QJsonObject_17, &describe<QJsonValue, QLatin1String>, 1, false},
-    {"contains", &w_QJsonObject_18, &describe<bool, QStringView>, 1, false},
-    {"contains", &w_QJsonObject_19, &describe<bool, QLatin1String>, 1, false},
-    {"begin", &w_QJsonObject_20, &describe<QJsonObject::iterator>, 0, false},
-    {"begin", &w_QJsonObject_21, &describe<QJsonObject::const_iterator>, 0, false},
-    {"constBegin", &w_QJsonObject_22, &describe<QJsonObject::const_iterator>, 0, false},
-    {"end", &w_QJsonObject_23, &describe<QJsonObject::iterator>, 0, false},
-    {"end", &w_QJsonObject_24, &describe<QJsonObject::const_iterator>, 0, false},
-    {"constEnd", &w_QJsonObject_25, &describe<QJsonObject::const_iterator>, 0, false},
-    {"erase", &w_QJsonObject_26, &describe<QJsonObject::iterator, QJsonObject::iterator>, 1, false},
-    {"find", &w_QJsonObject_27, &describe<QJsonObject::iterator, const QString &>, 1, false},
-    {"find", &w_QJsonObject_28, &describe<QJsonObject::const_iterator, const QString &>, 1, false},
-    {"constFind", &w_QJsonObject_29, &describe<QJsonObject::const_iterator, const QString &>, 1, false},
-    {"insert", &w_QJsonObject_30, &describe<QJsonObject::iterator, const QString &, const QJsonValue &>, 2, false},
-    {"find", &w_QJsonObject_31, &describe<QJsonObject::iterator, QStringView>, 1, false},
-    {"find", &w_QJsonObject_32, &describe<QJsonObject::iterator, QLatin1String>, 1, false},
-    {"find", &w_QJsonObject_33, &describe<QJsonObject::const_iterator, QStringView>, 1, false},
-    {"find", &w_QJsonObject_34, &describe<QJsonObject::const_iterator, QLatin1String>, 1, false},
-    {"constFind", &w_QJsonObject_35, &describe<QJsonObject::const_iterator, QStringView>, 1, false},
-    {"constFind", &w_QJsonObject_36, &describe<QJsonObject::const_iterator, QLatin1String>, 1, false},
-    {"insert", &w_QJsonObject_37, &describe<QJsonObject::iterator, QStringView, const QJsonValue &>, 2, false},
-    {"insert", &w_QJsonObject_38, &describe<QJsonObject::iterator, QLatin1String, const QJsonValue &>, 2, false},
-    {"empty", &w_QJsonObject_39, &describe<bool>, 0, false},
-};
-Tables QJsonObject_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonObject>;
-    t.equal = &equal<QJsonObject>;
-    t.constructors = QJsonObject_c;
-    t.numConstructors = int(std::size(QJsonObject_c));
-    t.methods = QJsonObject_m;
-    t.numMethods = int(std::size(QJsonObject_m));
-    return t;
-}
-class WexelClass_QJsonObject : public BindingClass
-{
-public:
-    WexelClass_QJsonObject() : BindingClass("QJsonObject", QJsonObject_tables()) {}
-};
-void *w_QJsonObject__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->key()); }
-void *w_QJsonObject__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->value()); }
-void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(); }
-void *w_QJsonObject__iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonObject__iterator_4(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<const QJsonObject::iterator &>(a[0])); }
-const ConstructorRow QJsonObject__iterator_c[] = {
-    {&w_QJsonObject__iterator_2, &describe<void>, 0},
-    {&w_QJsonObject__iterator_3, &describe<void, QJsonObject *, long long>, 2},
-    {&w_QJsonObject__iterator_4, &describe<void, const QJsonObject::iterator &>, 1},
-};
-const MethodRow QJsonObject__iterator_m[] = {
-    {"key", &w_QJsonObject__iterator_0, &describe<QString>, 0, false},
-    {"value", &w_QJsonObject__iterator_1, &describe<QJsonValueRef>, 0, false},
-};
-Tables QJsonObject__iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonObject::iterator>;
-    t.equal = &equal<QJsonObject::iterator>;
-    t.constructors = QJsonObject__iterator_c;
-    t.numConstructors = int(std::size(QJsonObject__iterator_c));
-    t.methods = QJsonObject__iterator_m;
-    t.numMethods = int(std::size(QJsonObject__iterator_m));
-    return t;
-}
-class WexelClass_QJsonObject__iterator : public BindingClass
-{
-public:
-    WexelClass_QJsonObject__iterator() : BindingClass("QJsonObject::iterator", QJsonObject__iterator_tables()) {}
-};
-void *w_QJsonObject__const_iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::const_iterator>(o)->key()); }
-void *w_QJsonObject__const_iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::const_iterator>(o)->value()); }
-void *w_QJsonObject__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(); }
-void *w_QJsonObject__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonObject__const_iterator_4(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::iterator &>(a[0])); }
-void *w_QJsonObject__const_iterator_5(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::const_iterator &>(a[0])); }
-const ConstructorRow QJsonObject__const_iterator_c[] = {
-    {&w_QJsonObject__const_iterator_2, &describe<void>, 0},
-    {&w_QJsonObject__const_iterator_3, &describe<void, const QJsonObject *, long long>, 2},
-    {&w_QJsonObject__const_iterator_4, &describe<void, const QJsonObject::iterator &>, 1},
-    {&w_QJsonObject__const_iterator_5, &describe<void, const QJsonObject::const_iterator &>, 1},
-};
-const MethodRow QJsonObject__const_iterator_m[] = {
-    {"key", &w_QJsonObject__const_iterator_0, &describe<QString>, 0, false},
-    {"value", &w_QJsonObject__const_iterator_1, &describe<QJsonValueConstRef>, 0, false},
-};
-Tables QJsonObject__const_iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QJsonObject::const_iterator>;
-    t.equal = &equal<QJsonObject::const_iterator>;
-    t.constructors = QJsonObject__const_iterator_c;
-    t.numConstructors = int(std::size(QJsonObject__const_iterator_c));
-    t.methods = QJsonObject__const_iterator_m;
-    t.numMethods = int(std::size(QJsonObject__const_iterator_m));
-    return t;
-}
-class WexelClass_QJsonObject__const_iterator : public BindingClass
-{
-public:
-    WexelClass_QJsonObject__const_iterator() : BindingClass("QJsonObject::const_iterator", QJsonObject__const_iterator_tables()) {}
-};
-void *w_QLibrary_0(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->metaObject()); }
-void *w_QLibrary_1(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QLibrary_2(void *o, void **a) { (void)o; (void)a; return give(QLibrary::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QLibrary_3(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->load()); }
-void *w_QLibrary_4(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->unload()); }
-void *w_QLibrary_5(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->isLoaded()); }
-void *w_QLibrary_6(void *o, void **a) { (void)o; (void)a; return give(QLibrary::isLibrary(native<const QString &>(a[0]))); }
-void *w_QLibrary_7(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QLibrary_8(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->fileName()); }
-void *w_QLibrary_9(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QLibrary_10(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QLibrary_11(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->errorString()); }
-void *w_QLibrary_12(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
-void *w_QLibrary_13(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->loadHints()); }
-void *w_QLibrary_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary()); }
-void *w_QLibrary_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<QObject *>(a[0]))); }
-void *w_QLibrary_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]))); }
-void *w_QLibrary_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QLibrary_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QLibrary_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
-void *w_QLibrary_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLibrary_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QLibrary_c[] = {
-    {&w_QLibrary_14, &describe<void>, 0},
-    {&w_QLibrary_15, &describe<void, QObject *>, 1},
-    {&w_QLibrary_16, &describe<void, const QString &>, 1},
-    {&w_QLibrary_17, &describe<void, const QString &, QObject *>, 2},
-    {&w_QLibrary_18, &describe<void, const QString &, int>, 2},
-    {&w_QLibrary_19, &describe<void, const QString &, int, QObject *>, 3},
-    {&w_QLibrary_20, &describe<void, const QString &, const QString &>, 2},
-    {&w_QLibrary_21, &describe<void, const QString &, const QString &, QObject *>, 3},
-};
-const MethodRow QLibrary_m[] = {
-    {"metaObject", &w_QLibrary_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QLibrary_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QLibrary_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"load", &w_QLibrary_3, &describe<bool>, 0, false},
-    {"unload", &w_QLibrary_4, &describe<bool>, 0, false},
-    {"isLoaded", &w_QLibrary_5, &describe<bool>, 0, false},
-    {"isLibrary", &w_QLibrary_6, &describe<bool, const QString &>, 1, true},
-    {"setFileName", &w_QLibrary_7, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QLibrary_8, &describe<QString>, 0, false},
-    {"setFileNameAndVersion", &w_QLibrary_9, &describe<void, const QString &, int>, 2, false},
-    {"setFileNameAndVersion", &w_QLibrary_10, &describe<void, const QString &, const QString &>, 2, false},
-    {"errorString", &w_QLibrary_11, &describe<QString>, 0, false},
-    {"setLoadHints", &w_QLibrary_12, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
-    {"loadHints", &w_QLibrary_13, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
-};
-const EnumRow QLibrary_en[] = {
-    {"LoadHint", nullptr, nullptr, false},
-};
-Tables QLibrary_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QLibrary::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QLibrary_c;
-    t.numConstructors = int(std::size(QLibrary_c));
-    t.methods = QLibrary_m;
-    t.numMethods = int(std::size(QLibrary_m));
-    t.enums = QLibrary_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QLibrary_p[] = {
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"int", "loadHints", "loadHints", "setLoadHints"},
-};
-class WexelClass_QLibrary : public BindingClass
-{
-public:
-    WexelClass_QLibrary() : BindingClass("QLibrary", QLibrary_tables()) {}
-};
-class WexelPropertyDelegate_QLibrary : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLibrary() : BindingPropertyDelegate("QLibrary", WEXEL_ROWS(QLibrary_p)) {}
-};
-void *w_QVersionNumber_0(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isNull()); }
-void *w_QVersionNumber_1(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isNormalized()); }
-void *w_QVersionNumber_2(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->majorVersion()); }
-void *w_QVersionNumber_3(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->minorVersion()); }
-void *w_QVersionNumber_4(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->microVersion()); }
-void *w_QVersionNumber_5(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->normalized()); }
-void *w_QVersionNumber_6(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segments()); }
-void *w_QVersionNumber_7(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segmentAt(native<long long>(a[0]))); }
-void *w_QVersionNumber_8(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segmentCount()); }
-void *w_QVersionNumber_9(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isPrefixOf(native<const QVersionNumber &>(a[0]))); }
-void *w_QVersionNumber_10(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::compare(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
-void *w_QVersionNumber_11(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::commonPrefix(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
-void *w_QVersionNumber_12(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->toString()); }
-void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
-void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
-void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
-void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
-void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
-void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
-void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-const ConstructorRow QVersionNumber_c[] = {
-    {&w_QVersionNumber_15, &describe<void>, 0},
-    {&w_QVersionNumber_16, &describe<void, const QList<int> &>, 1},
-    {&w_QVersionNumber_17, &describe<void, QList<int>>, 1},
-    {&w_QVersionNumber_18, &describe<void, int>, 1},
-    {&w_QVersionNumber_19, &describe<void, int, int>, 2},
-    {&w_QVersionNumber_20, &describe<void, int, int, int>, 3},
-};
-const MethodRow QVersionNumber_m[] = {
-    {"isNull", &w_QVersionNumber_0, &describe<bool>, 0, false},
-    {"isNormalized", &w_QVersionNumber_1, &describe<bool>, 0, false},
-    {"majorVersion", &w_QVersionNumber_2, &describe<int>, 0, false},
-    {"minorVersion", &w_QVersionNumber_3, &describe<int>, 0, false},
-    {"microVersion", &w_QVersionNumber_4, &describe<int>, 0, false},
-    {"normalized", &w_QVersionNumber_5, &describe<QVersionNumber>, 0, false},
-    {"segments", &w_QVersionNumber_6, &describe<QList<int>>, 0, false},
-    {"segmentAt", &w_QVersionNumber_7, &describe<int, long long>, 1, false},
-    {"segmentCount", &w_QVersionNumber_8, &describe<long long>, 0, false},
-    {"isPrefixOf", &w_QVersionNumber_9, &describe<bool, const QVersionNumber &>, 1, false},
-    {"compare", &w_QVersionNumber_10, &describe<int, const QVersionNumber &, const QVersionNumber &>, 2, true},
-    {"commonPrefix", &w_QVersionNumber_11, &describe<QVersionNumber, const QVersionNumber &, const QVersionNumber &>, 2, true},
-    {"toString", &w_QVersionNumber_12, &describe<QString>, 0, false},
-    {"fromString", &w_QVersionNumber_13, &describe<QVersionNumber, QAnyStringView>, 1, true},
-    {"fromString", &w_QVersionNumber_14, &describe<QVersionNumber, QAnyStringView>, 1, true},
-};
-Tables QVersionNumber_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QVersionNumber>;
-    t.equal = &equal<QVersionNumber>;
-    t.constructors = QVersionNumber_c;
-    t.numConstructors = int(std::size(QVersionNumber_c));
-    t.methods = QVersionNumber_m;
-    t.numMethods = int(std::size(QVersionNumber_m));
-    return t;
-}
-class WexelClass_QVersionNumber : public BindingClass
-{
-public:
-    WexelClass_QVersionNumber() : BindingClass("QVersionNumber", QVersionNumber_tables()) {}
-};
-void *w_QTypeRevision_0(void *o, void **a) { (void)o; (void)a; return give(QTypeRevision::zero()); }
-void *w_QTypeRevision_1(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMajorVersion()); }
-void *w_QTypeRevision_2(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->majorVersion()); }
-void *w_QTypeRevision_3(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMinorVersion()); }
-void *w_QTypeRevision_4(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->minorVersion()); }
-void *w_QTypeRevision_5(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->isValid()); }
-void *w_QTypeRevision_6(void *o, void **a) { (void)o; (void)a; return new QTypeRevision(); }
-const ConstructorRow QTypeRevision_c[] = {
-    {&w_QTypeRevision_6, &describe<void>, 0},
-};
-const MethodRow QTypeRevision_m[] = {
-    {"zero", &w_QTypeRevision_0, &describe<QTypeRevision>, 0, true},
-    {"hasMajorVersion", &w_QTypeRevision_1, &describe<bool>, 0, false},
-    {"majorVersion", &w_QTypeRevision_2, &describe<unsigned char>, 0, false},
-    {"hasMinorVersion", &w_QTypeRevision_3, &describe<bool>, 0, false},
-    {"minorVersion", &w_QTypeRevision_4, &describe<unsigned char>, 0, false},
-    {"isValid", &w_QTypeRevision_5, &describe<bool>, 0, false},
-};
-Tables QTypeRevision_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTypeRevision>;
-    t.equal = &equal<QTypeRevision>;
-    t.constructors = QTypeRevision_c;
-    t.numConstructors = int(std::size(QTypeRevision_c));
-    t.methods = QTypeRevision_m;
-    t.numMethods = int(std::size(QTypeRevision_m));
-    return t;
-}
-class WexelClass_QTypeRevision : public BindingClass
-{
-public:
-    WexelClass_QTypeRevision() : BindingClass("QTypeRevision", QTypeRevision_tables()) {}
-};
-void *w_QLibraryInfo_0(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::build()); }
-void *w_QLibraryInfo_1(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::isDebugBuild()); }
-void *w_QLibraryInfo_2(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::version()); }
-void *w_QLibraryInfo_3(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::path(native<QLibraryInfo::LibraryPath>(a[0]))); }
-void *w_QLibraryInfo_4(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::platformPluginArguments(native<const QString &>(a[0]))); }
-const MethodRow QLibraryInfo_m[] = {
-    {"build", &w_QLibraryInfo_0, &describe<const char *>, 0, true},
-    {"isDebugBuild", &w_QLibraryInfo_1, &describe<bool>, 0, true},
-    {"version", &w_QLibraryInfo_2, &describe<QVersionNumber>, 0, true},
-    {"path", &w_QLibraryInfo_3, &describe<QString, QLibraryInfo::LibraryPath>, 1, true},
-    {"platformPluginArguments", &w_QLibraryInfo_4, &describe<QList<QString>, const QString &>, 1, true},
-};
-const Enum::Item QLibraryInfo_e0[] = {
-    {"PrefixPath", int(QLibraryInfo::PrefixPath)},
-    {"DocumentationPath", int(QLibraryInfo::DocumentationPath)},
-    {"HeadersPath", int(QLibraryInfo::HeadersPath)},
-    {"LibrariesPath", int(QLibraryInfo::LibrariesPath)},
-    {"LibraryExecutablesPath", int(QLibraryInfo::LibraryExecutablesPath)},
-    {"BinariesPath", int(QLibraryInfo::BinariesPath)},
-    {"PluginsPath", int(QLibraryInfo::PluginsPath)},
-    {"QmlImportsPath", int(QLibraryInfo::QmlImportsPath)},
-    {"Qml2ImportsPath", int(QLibraryInfo::Qml2ImportsPath)},
-    {"ArchDataPath", int(QLibraryInfo::ArchDataPath)},
-    {"DataPath", int(QLibraryInfo::DataPath)},
-    {"TranslationsPath", int(QLibraryInfo::TranslationsPath)},
-    {"ExamplesPath", int(QLibraryInfo::ExamplesPath)},
-    {"TestsPath", int(QLibraryInfo::TestsPath)},
-    {"SettingsPath", int(QLibraryInfo::SettingsPath)},
-    {nullptr, 0}};
-const EnumRow QLibraryInfo_en[] = {
-    {"LibraryPath", nullptr, QLibraryInfo_e0, false},
-};
-Tables QLibraryInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLibraryInfo>;
-    t.methods = QLibraryInfo_m;
-    t.numMethods = int(std::size(QLibraryInfo_m));
-    t.enums = QLibraryInfo_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QLibraryInfo : public BindingClass
-{
-public:
-    WexelClass_QLibraryInfo() : BindingClass("QLibraryInfo", QLibraryInfo_tables()) {}
-};
-void *w_QPoint_0(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->isNull()); }
-void *w_QPoint_1(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->x()); }
-void *w_QPoint_2(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->y()); }
-void *w_QPoint_3(void *o, void **a) { (void)o; (void)a; self<QPoint>(o)->setX(native<int>(a[0])); return nullptr; }
-void *w_QPoint_4(void *o, void **a) { (void)o; (void)a; self<QPoint>(o)->setY(native<int>(a[0])); return nullptr; }
-void *w_QPoint_5(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->manhattanLength()); }
-void *w_QPoint_6(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->transposed()); }
-void *w_QPoint_7(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->rx()); }
-void *w_QPoint_8(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->ry()); }
-void *w_QPoint_9(void *o, void **a) { (void)o; (void)a; return give(QPoint::dotProduct(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
-void *w_QPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->toPointF()); }
-void *w_QPoint_11(void *o, void **a) { (void)o; (void)a; return new QPoint(); }
-void *w_QPoint_12(void *o, void **a) { (void)o; (void)a; return new QPoint(native<int>(a[0]), native<int>(a[1])); }
-const ConstructorRow QPoint_c[] = {
-    {&w_QPoint_11, &describe<void>, 0},
-    {&w_QPoint_12, &describe<void, int, int>, 2},
-};
-const MethodRow QPoint_m[] = {
-    {"isNull", &w_QPoint_0, &describe<bool>, 0, false},
-    {"x", &w_QPoint_1, &describe<int>, 0, false},
-    {"y", &w_QPoint_2, &describe<int>, 0, false},
-    {"setX", &w_QPoint_3, &describe<void, int>, 1, false},
-    {"setY", &w_QPoint_4, &describe<void, int>, 1, false},
-    {"manhattanLength", &w_QPoint_5, &describe<int>, 0, false},
-    {"transposed", &w_QPoint_6, &describe<QPoint>, 0, false},
-    {"rx", &w_QPoint_7, &describe<int &>, 0, false},
-    {"ry", &w_QPoint_8, &describe<int &>, 0, false},
-    {"dotProduct", &w_QPoint_9, &describe<int, const QPoint &, const QPoint &>, 2, true},
-    {"toPointF", &w_QPoint_10, &describe<QPointF>, 0, false},
-};
-Tables QPoint_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPoint>;
-    t.equal = &equal<QPoint>;
-    t.constructors = QPoint_c;
-    t.numConstructors = int(std::size(QPoint_c));
-    t.methods = QPoint_m;
-    t.numMethods = int(std::size(QPoint_m));
-    return t;
-}
-const PropertyRow QPoint_p[] = {
-    {"int", "x", "x", "setX"},
-    {"int", "y", "y", "setY"},
-};
-class WexelClass_QPoint : public BindingClass
-{
-public:
-    WexelClass_QPoint() : BindingClass("QPoint", QPoint_tables()) {}
-};
-class WexelPropertyDelegate_QPoint : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPoint() : BindingPropertyDelegate("QPoint", WEXEL_ROWS(QPoint_p)) {}
-};
-void *w_QPointF_0(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->manhattanLength()); }
-void *w_QPointF_1(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->isNull()); }
-void *w_QPointF_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->x()); }
-void *w_QPointF_3(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->y()); }
-void *w_QPointF_4(void *o, void **a) { (void)o; (void)a; self<QPointF>(o)->setX(native<double>(a[0])); return nullptr; }
-void *w_QPointF_5(void *o, void **a) { (void)o; (void)a; self<QPointF>(o)->setY(native<double>(a[0])); return nullptr; }
-void *w_QPointF_6(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->transposed()); }
-void *w_QPointF_7(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->rx()); }
-void *w_QPointF_8(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->ry()); }
-void *w_QPointF_9(void *o, void **a) { (void)o; (void)a; return give(QPointF::dotProduct(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QPointF_10(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->toPoint()); }
-void *w_QPointF_11(void *o, void **a) { (void)o; (void)a; return new QPointF(); }
-void *w_QPointF_12(void *o, void **a) { (void)o; (void)a; return new QPointF(native<const QPoint &>(a[0])); }
-void *w_QPointF_13(void *o, void **a) { (void)o; (void)a; return new QPointF(native<double>(a[0]), native<double>(a[1])); }
-const ConstructorRow QPointF_c[] = {
-    {&w_QPointF_11, &describe<void>, 0},
-    {&w_QPointF_12, &describe<void, const QPoint &>, 1},
-    {&w_QPointF_13, &describe<void, double, double>, 2},
-};
-const MethodRow QPointF_m[] = {
-    {"manhattanLength", &w_QPointF_0, &describe<double>, 0, false},
-    {"isNull", &w_QPointF_1, &describe<bool>, 0, false},
-    {"x", &w_QPointF_2, &describe<double>, 0, false},
-    {"y", &w_QPointF_3, &describe<double>, 0, false},
-    {"setX", &w_QPointF_4, &describe<void, double>, 1, false},
-    {"setY", &w_QPointF_5, &describe<void, double>, 1, false},
-    {"transposed", &w_QPointF_6, &describe<QPointF>, 0, false},
-    {"rx", &w_QPointF_7, &describe<double &>, 0, false},
-    {"ry", &w_QPointF_8, &describe<double &>, 0, false},
-    {"dotProduct", &w_QPointF_9, &describe<double, const QPointF &, const QPointF &>, 2, true},
-    {"toPoint", &w_QPointF_10, &describe<QPoint>, 0, false},
-};
-Tables QPointF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPointF>;
-    t.equal = &equal<QPointF>;
-    t.constructors = QPointF_c;
-    t.numConstructors = int(std::size(QPointF_c));
-    t.methods = QPointF_m;
-    t.numMethods = int(std::size(QPointF_m));
-    return t;
-}
-const PropertyRow QPointF_p[] = {
-    {"double", "x", "x", "setX"},
-    {"double", "y", "y", "setY"},
-};
-class WexelClass_QPointF : public BindingClass
-{
-public:
-    WexelClass_QPointF() : BindingClass("QPointF", QPointF_tables()) {}
-};
-class WexelPropertyDelegate_QPointF : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPointF() : BindingPropertyDelegate("QPointF", WEXEL_ROWS(QPointF_p)) {}
-};
-void *w_QLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->isNull()); }
-void *w_QLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->p1()); }
-void *w_QLine_2(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->p2()); }
-void *w_QLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->x1()); }
-void *w_QLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->y1()); }
-void *w_QLine_5(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->x2()); }
-void *w_QLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->y2()); }
-void *w_QLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->dx()); }
-void *w_QLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->dy()); }
-void *w_QLine_9(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QLine_10(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QLine_11(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->translated(native<const QPoint &>(a[0]))); }
-void *w_QLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QLine_13(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->center()); }
-void *w_QLine_14(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP1(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QLine_15(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP2(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QLine_16(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setPoints(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QLine_17(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->toLineF()); }
-void *w_QLine_19(void *o, void **a) { (void)o; (void)a; return new QLine(); }
-void *w_QLine_20(void *o, void **a) { (void)o; (void)a; return new QLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
-void *w_QLine_21(void *o, void **a) { (void)o; (void)a; return new QLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-const ConstructorRow QLine_c[] = {
-    {&w_QLine_19, &describe<void>, 0},
-    {&w_QLine_20, &describe<void, const QPoint &, const QPoint &>, 2},
-    {&w_QLine_21, &describe<void, int, int, int, int>, 4},
-};
-const MethodRow QLine_m[] = {
-    {"isNull", &w_QLine_0, &describe<bool>, 0, false},
-    {"p1", &w_QLine_1, &describe<QPoint>, 0, false},
-    {"p2", &w_QLine_2, &describe<QPoint>, 0, false},
-    {"x1", &w_QLine_3, &describe<int>, 0, false},
-    {"y1", &w_QLine_4, &describe<int>, 0, false},
-    {"x2", &w_QLine_5, &describe<int>, 0, false},
-    {"y2", &w_QLine_6, &describe<int>, 0, false},
-    {"dx", &w_QLine_7, &describe<int>, 0, false},
-    {"dy", &w_QLine_8, &describe<int>, 0, false},
-    {"translate", &w_QLine_9, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QLine_10, &describe<void, int, int>, 2, false},
-    {"translated", &w_QLine_11, &describe<QLine, const QPoint &>, 1, false},
-    {"translated", &w_QLine_12, &describe<QLine, int, int>, 2, false},
-    {"center", &w_QLine_13, &describe<QPoint>, 0, false},
-    {"setP1", &w_QLine_14, &describe<void, const QPoint &>, 1, false},
-    {"setP2", &w_QLine_15, &describe<void, const QPoint &>, 1, false},
-    {"setPoints", &w_QLine_16, &describe<void, const QPoint &, const QPoint &>, 2, false},
-    {"setLine", &w_QLine_17, &describe<void, int, int, int, int>, 4, false},
-    {"toLineF", &w_QLine_18, &describe<QLineF>, 0, false},
-};
-Tables QLine_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLine>;
-    t.equal = &equal<QLine>;
-    t.constructors = QLine_c;
-    t.numConstructors = int(std::size(QLine_c));
-    t.methods = QLine_m;
-    t.numMethods = int(std::size(QLine_m));
-    return t;
-}
-const PropertyRow QLine_p[] = {
-    {"QPoint", "p1", "p1", "setP1"},
-    {"QPoint", "p2", "p2", "setP2"},
-};
-class WexelClass_QLine : public BindingClass
-{
-public:
-    WexelClass_QLine() : BindingClass("QLine", QLine_tables()) {}
-};
-class WexelPropertyDelegate_QLine : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLine() : BindingPropertyDelegate("QLine", WEXEL_ROWS(QLine_p)) {}
-};
-void *w_QLineF_0(void *o, void **a) { (void)o; (void)a; return give(QLineF::fromPolar(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QLineF_1(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->isNull()); }
-void *w_QLineF_2(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->p1()); }
-void *w_QLineF_3(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->p2()); }
-void *w_QLineF_4(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->x1()); }
-void *w_QLineF_5(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->y1()); }
-void *w_QLineF_6(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->x2()); }
-void *w_QLineF_7(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->y2()); }
-void *w_QLineF_8(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->dx()); }
-void *w_QLineF_9(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->dy()); }
-void *w_QLineF_10(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->length()); }
-void *w_QLineF_11(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLength(native<double>(a[0])); return nullptr; }
-void *w_QLineF_12(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->angle()); }
-void *w_QLineF_13(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setAngle(native<double>(a[0])); return nullptr; }
-void *w_QLineF_14(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->angleTo(native<const QLineF &>(a[0]))); }
-void *w_QLineF_15(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->unitVector()); }
-void *w_QLineF_16(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->normalVector()); }
-void *w_QLineF_17(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->intersects(native<const QLineF &>(a[0]))); }
-void *w_QLineF_18(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->intersects(native<const QLineF &>(a[0]), native<QPointF *>(a[1]))); }
-void *w_QLineF_19(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->pointAt(native<double>(a[0]))); }
-void *w_QLineF_20(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLineF_21(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QLineF_22(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->translated(native<const QPointF &>(a[0]))); }
-void *w_QLineF_23(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->translated(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QLineF_24(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->center()); }
-void *w_QLineF_25(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP1(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLineF_26(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP2(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLineF_27(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setPoints(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QLineF_28(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QLineF_29(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->toLine()); }
-void *w_QLineF_30(void *o, void **a) { (void)o; (void)a; return new QLineF(); }
-void *w_QLineF_31(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QLineF_32(void *o, void **a) { (void)o; (void)a; return new QLineF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QLineF_33(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QLine &>(a[0])); }
-const ConstructorRow QLineF_c[] = {
-    {&w_QLineF_30, &describe<void>, 0},
-    {&w_QLineF_31, &describe<void, const QPointF &, const QPointF &>, 2},
-    {&w_QLineF_32, &describe<void, double, double, double, double>, 4},
-    {&w_QLineF_33, &describe<void, const QLine &>, 1},
-};
-const MethodRow QLineF_m[] = {
-    {"fromPolar", &w_QLineF_0, &describe<QLineF, double, double>, 2, true},
-    {"isNull", &w_QLineF_1, &describe<bool>, 0, false},
-    {"p1", &w_QLineF_2, &describe<QPointF>, 0, false},
-    {"p2", &w_QLineF_3, &describe<QPointF>, 0, false},
-    {"x1", &w_QLineF_4, &describe<double>, 0, false},
-    {"y1", &w_QLineF_5, &describe<double>, 0, false},
-    {"x2", &w_QLineF_6, &describe<double>, 0, false},
-    {"y2", &w_QLineF_7, &describe<double>, 0, false},
-    {"dx", &w_QLineF_8, &describe<double>, 0, false},
-    {"dy", &w_QLineF_9, &describe<double>, 0, false},
-    {"length", &w_QLineF_10, &describe<double>, 0, false},
-    {"setLength", &w_QLineF_11, &describe<void, double>, 1, false},
-    {"angle", &w_QLineF_12, &describe<double>, 0, false},
-    {"setAngle", &w_QLineF_13, &describe<void, double>, 1, false},
-    {"angleTo", &w_QLineF_14, &describe<double, const QLineF &>, 1, false},
-    {"unitVector", &w_QLineF_15, &describe<QLineF>, 0, false},
-    {"normalVector", &w_QLineF_16, &describe<QLineF>, 0, false},
-    {"intersects", &w_QLineF_17, &describe<QLineF::IntersectionType, const QLineF &>, 1, false},
-    {"intersects", &w_QLineF_18, &describe<QLineF::IntersectionType, const QLineF &, QPointF *>, 2, false},
-    {"pointAt", &w_QLineF_19, &describe<QPointF, double>, 1, false},
-    {"translate", &w_QLineF_20, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QLineF_21, &describe<void, double, double>, 2, false},
-    {"translated", &w_QLineF_22, &describe<QLineF, const QPointF &>, 1, false},
-    {"translated", &w_QLineF_23, &describe<QLineF, double, double>, 2, false},
-    {"center", &w_QLineF_24, &describe<QPointF>, 0, false},
-    {"setP1", &w_QLineF_25, &describe<void, const QPointF &>, 1, false},
-    {"setP2", &w_QLineF_26, &describe<void, const QPointF &>, 1, false},
-    {"setPoints", &w_QLineF_27, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"setLine", &w_QLineF_28, &describe<void, double, double, double, double>, 4, false},
-    {"toLine", &w_QLineF_29, &describe<QLine>, 0, false},
-};
-const Enum::Item QLineF_e0[] = {
-    {"NoIntersection", int(QLineF::NoIntersection)},
-    {"BoundedIntersection", int(QLineF::BoundedIntersection)},
-    {"UnboundedIntersection", int(QLineF::UnboundedIntersection)},
-    {nullptr, 0}};
-const EnumRow QLineF_en[] = {
-    {"IntersectionType", nullptr, QLineF_e0, false},
-};
-Tables QLineF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLineF>;
-    t.equal = &equal<QLineF>;
-    t.constructors = QLineF_c;
-    t.numConstructors = int(std::size(QLineF_c));
-    t.methods = QLineF_m;
-    t.numMethods = int(std::size(QLineF_m));
-    t.enums = QLineF_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QLineF_p[] = {
-    {"QPointF", "p1", "p1", "setP1"},
-    {"QPointF", "p2", "p2", "setP2"},
-    {"double", "length", "length", "setLength"},
-    {"double", "angle", "angle", "setAngle"},
-};
-class WexelClass_QLineF : public BindingClass
-{
-public:
-    WexelClass_QLineF() : BindingClass("QLineF", QLineF_tables()) {}
-};
-class WexelPropertyDelegate_QLineF : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLineF() : BindingPropertyDelegate("QLineF", WEXEL_ROWS(QLineF_p)) {}
-};
-void *w_QLockFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->fileName()); }
-void *w_QLockFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->lock()); }
-void *w_QLockFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock()); }
-void *w_QLockFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<int>(a[0]))); }
-void *w_QLockFile_4(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->unlock(); return nullptr; }
-void *w_QLockFile_5(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<int>(a[0])); return nullptr; }
-void *w_QLockFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTime()); }
-void *w_QLockFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QLockFile_8(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QLockFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTimeAsDuration()); }
-void *w_QLockFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->isLocked()); }
-void *w_QLockFile_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QLockFile>(o)->getLockInfo(&out0, native<QString *>(a[0]), native<QString *>(a[1]))); }
-void *w_QLockFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->removeStaleLockFile()); }
-void *w_QLockFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->error()); }
-void *w_QLockFile_14(void *o, void **a) { (void)o; (void)a; return new QLockFile(native<const QString &>(a[0])); }
-const ConstructorRow QLockFile_c[] = {
-    {&w_QLockFile_14, &describe<void, const QString &>, 1},
-};
-const MethodRow QLockFile_m[] = {
-    {"fileName", &w_QLockFile_0, &describe<QString>, 0, false},
-    {"lock", &w_QLockFile_1, &describe<bool>, 0, false},
-    {"tryLock", &w_QLockFile_2, &describe<bool>, 0, false},
-    {"tryLock", &w_QLockFile_3, &describe<bool, int>, 1, false},
-    {"unlock", &w_QLockFile_4, &describe<void>, 0, false},
-    {"setStaleLockTime", &w_QLockFile_5, &describe<void, int>, 1, false},
-    {"staleLockTime", &w_QLockFile_6, &describe<int>, 0, false},
-    {"tryLock", &w_QLockFile_7, &describe<bool, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"setStaleLockTime", &w_QLockFile_8, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"staleLockTimeAsDuration", &w_QLockFile_9, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"isLocked", &w_QLockFile_10, &describe<bool>, 0, false},
-    {"getLockInfo", &w_QLockFile_11, &describe<bool, QString *, QString *>, 2, false},
-    {"removeStaleLockFile", &w_QLockFile_12, &describe<bool>, 0, false},
-    {"error", &w_QLockFile_13, &describe<QLockFile::LockError>, 0, false},
-};
-const Enum::Item QLockFile_e0[] = {
-    {"NoError", int(QLockFile::NoError)},
-    {"LockFailedError", int(QLockFile::LockFailedError)},
-    {"PermissionError", int(QLockFile::PermissionError)},
-    {"UnknownError", int(QLockFile::UnknownError)},
-    {nullptr, 0}};
-const EnumRow QLockFile_en[] = {
-    {"LockError", nullptr, QLockFile_e0, false},
-};
-Tables QLockFile_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLockFile>;
-    t.constructors = QLockFile_c;
-    t.numConstructors = int(std::size(QLockFile_c));
-    t.methods = QLockFile_m;
-    t.numMethods = int(std::size(QLockFile_m));
-    t.enums = QLockFile_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QLockFile_p[] = {
-    {"int", "staleLockTime", "staleLockTime", "setStaleLockTime"},
-};
-class WexelClass_QLockFile : public BindingClass
-{
-public:
-    WexelClass_QLockFile() : BindingClass("QLockFile", QLockFile_tables()) {}
-};
-class WexelPropertyDelegate_QLockFile : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLockFile() : BindingPropertyDelegate("QLockFile", WEXEL_ROWS(QLockFile_p)) {}
-};
-void *w_QLoggingCategory_0(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isEnabled(native<QtMsgType>(a[0]))); }
-void *w_QLoggingCategory_1(void *o, void **a) { (void)o; (void)a; self<QLoggingCategory>(o)->setEnabled(native<QtMsgType>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QLoggingCategory_2(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isDebugEnabled()); }
-void *w_QLoggingCategory_3(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isInfoEnabled()); }
-void *w_QLoggingCategory_4(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isWarningEnabled()); }
-void *w_QLoggingCategory_5(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isCriticalEnabled()); }
-void *w_QLoggingCategory_6(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->categoryName()); }
-void *w_QLoggingCategory_7(void *o, void **a) { (void)o; (void)a; return give(QLoggingCategory::defaultCategory()); }
-void *w_QLoggingCategory_8(void *o, void **a) { (void)o; (void)a; QLoggingCategory::setFilterRules(native<const QString &>(a[0])); return nullptr; }
-void *w_QLoggingCategory_9(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0])); }
-void *w_QLoggingCategory_10(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0]), native<QtMsgType>(a[1])); }
-const ConstructorRow QLoggingCategory_c[] = {
-    {&w_QLoggingCategory_9, &describe<void, const char *>, 1},
-    {&w_QLoggingCategory_10, &describe<void, const char *, QtMsgType>, 2},
-};
-const MethodRow QLoggingCategory_m[] = {
-    {"isEnabled", &w_QLoggingCategory_0, &describe<bool, QtMsgType>, 1, false},
-    {"setEnabled", &w_QLoggingCategory_1, &describe<void, QtMsgType, bool>, 2, false},
-    {"isDebugEnabled", &w_QLoggingCategory_2, &describe<bool>, 0, false},
-    {"isInfoEnabled", &w_QLoggingCategory_3, &describe<bool>, 0, false},
-    {"isWarningEnabled", &w_QLoggingCategory_4, &describe<bool>, 0, false},
-    {"isCriticalEnabled", &w_QLoggingCategory_5, &describe<bool>, 0, false},
-    {"categoryName", &w_QLoggingCategory_6, &describe<const char *>, 0, false},
-    {"defaultCategory", &w_QLoggingCategory_7, &describe<QLoggingCategory *>, 0, true},
-    {"setFilterRules", &w_QLoggingCategory_8, &describe<void, const QString &>, 1, true},
-};
-Tables QLoggingCategory_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLoggingCategory>;
-    t.constructors = QLoggingCategory_c;
-    t.numConstructors = int(std::size(QLoggingCategory_c));
-    t.methods = QLoggingCategory_m;
-    t.numMethods = int(std::size(QLoggingCategory_m));
-    return t;
-}
-class WexelClass_QLoggingCategory : public BindingClass
-{
-public:
-    WexelClass_QLoggingCategory() : BindingClass("QLoggingCategory", QLoggingCategory_tables()) {}
-};
-void *w_QMessageAuthenticationCode_0(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->reset(); return nullptr; }
-void *w_QMessageAuthenticationCode_1(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->setKey(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QMessageAuthenticationCode_2(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QMessageAuthenticationCode_3(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QMessageAuthenticationCode_4(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->addData(native<QIODevice *>(a[0]))); }
-void *w_QMessageAuthenticationCode_5(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->result()); }
-void *w_QMessageAuthenticationCode_6(void *o, void **a) { (void)o; (void)a; return give(QMessageAuthenticationCode::hash(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<QCryptographicHash::Algorithm>(a[2]))); }
-void *w_QMessageAuthenticationCode_7(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0])); }
-void *w_QMessageAuthenticationCode_8(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0]), native<const QByteArray &>(a[1])); }
-const ConstructorRow QMessageAuthenticationCode_c[] = {
-    {&w_QMessageAuthenticationCode_7, &describe<void, QCryptographicHash::Algorithm>, 1},
-    {&w_QMessageAuthenticationCode_8, &describe<void, QCryptographicHash::Algorithm, const QByteArray &>, 2},
-};
-const MethodRow QMessageAuthenticationCode_m[] = {
-    {"reset", &w_QMessageAuthenticationCode_0, &describe<void>, 0, false},
-    {"setKey", &w_QMessageAuthenticationCode_1, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QMessageAuthenticationCode_2, &describe<void, const char *, long long>, 2, false},
-    {"addData", &w_QMessageAuthenticationCode_3, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QMessageAuthenticationCode_4, &describe<bool, QIODevice *>, 1, false},
-    {"result", &w_QMessageAuthenticationCode_5, &describe<QByteArray>, 0, false},
-    {"hash", &w_QMessageAuthenticationCode_6, &describe<QByteArray, const QByteArray &, const QByteArray &, QCryptographicHash::Algorithm>, 3, true},
-};
-Tables QMessageAuthenticationCode_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMessageAuthenticationCode>;
-    t.constructors = QMessageAuthenticationCode_c;
-    t.numConstructors = int(std::size(QMessageAuthenticationCode_c));
-    t.methods = QMessageAuthenticationCode_m;
-    t.numMethods = int(std::size(QMessageAuthenticationCode_m));
-    return t;
-}
-class WexelClass_QMessageAuthenticationCode : public BindingClass
-{
-public:
-    WexelClass_QMessageAuthenticationCode() : BindingClass("QMessageAuthenticationCode", QMessageAuthenticationCode_tables()) {}
-};
-void *w_QMetaMethod_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodSignature()); }
-void *w_QMetaMethod_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->name()); }
-void *w_QMetaMethod_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->typeName()); }
-void *w_QMetaMethod_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->returnType()); }
-void *w_QMetaMethod_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->returnMetaType()); }
-void *w_QMetaMethod_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterCount()); }
-void *w_QMetaMethod_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterType(native<int>(a[0]))); }
-void *w_QMetaMethod_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterMetaType(native<int>(a[0]))); }
-void *w_QMetaMethod_8(void *o, void **a) { (void)o; (void)a; int out0{}; self<QMetaMethod>(o)->getParameterTypes(&out0); return nullptr; }
-void *w_QMetaMethod_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterTypes()); }
-void *w_QMetaMethod_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterTypeName(native<int>(a[0]))); }
-void *w_QMetaMethod_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterNames()); }
-void *w_QMetaMethod_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->tag()); }
-void *w_QMetaMethod_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->access()); }
-void *w_QMetaMethod_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodType()); }
-void *w_QMetaMethod_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->attributes()); }
-void *w_QMetaMethod_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodIndex()); }
-void *w_QMetaMethod_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->relativeMethodIndex()); }
-void *w_QMetaMethod_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->revision()); }
-void *w_QMetaMethod_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isConst()); }
-void *w_QMetaMethod_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->enclosingMetaObject()); }
-void *w_QMetaMethod_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]))); }
-void *w_QMetaMethod_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaMethod_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
-void *w_QMetaMethod_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_36(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_37(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_38(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_39(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_40(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_41(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_42(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_43(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]))); }
-void *w_QMetaMethod_44(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_45(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_46(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_47(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_48(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_49(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_50(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_51(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_52(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_53(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_54(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]))); }
-void *w_QMetaMethod_55(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaMethod_56(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_57(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_58(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_59(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_60(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_61(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_62(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_63(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_64(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
-void *w_QMetaMethod_66(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_67(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_68(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_69(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_70(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_71(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_72(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_73(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_74(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_75(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_76(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]))); }
-void *w_QMetaMethod_77(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaMethod_78(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_79(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_80(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_81(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_82(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_83(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
-void *w_QMetaMethod_88(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
-const ConstructorRow QMetaMethod_c[] = {
-    {&w_QMetaMethod_88, &describe<void>, 0},
-};
-const MethodRow QMetaMethod_m[] = {
-    {"methodSignature", &w_QMetaMethod_0, &describe<QByteArray>, 0, false},
-    {"name", &w_QMetaMethod_1, &describe<QByteArray>, 0, false},
-    {"typeName", &w_QMetaMethod_2, &describe<const char *>, 0, false},
-    {"returnType", &w_QMetaMethod_3, &describe<int>, 0, false},
-    {"returnMetaType", &w_QMetaMethod_4, &describe<QMetaType>, 0, false},
-    {"parameterCount", &w_QMetaMethod_5, &describe<int>, 0, false},
-    {"parameterType", &w_QMetaMethod_6, &describe<int, int>, 1, false},
-    {"parameterMetaType", &w_QMetaMethod_7, &describe<QMetaType, int>, 1, false},
-    {"getParameterTypes", &w_QMetaMethod_8, &describe<void>, 0, false},
-    {"parameterTypes", &w_QMetaMethod_9, &describe<QList<QByteArray>>, 0, false},
-    {"parameterTypeName", &w_QMetaMethod_10, &describe<QByteArray, int>, 1, false},
-    {"parameterNames", &w_QMetaMethod_11, &describe<QList<QByteArray>>, 0, false},
-    {"tag", &w_QMetaMethod_12, &describe<const char *>, 0, false},
-    {"access", &w_QMetaMethod_13, &describe<QMetaMethod::Access>, 0, false},
-    {"methodType", &w_QMetaMethod_14, &describe<QMetaMethod::MethodType>, 0, false},
-    {"attributes", &w_QMetaMethod_15, &describe<int>, 0, false},
-    {"methodIndex", &w_QMetaMethod_16, &describe<int>, 0, false},
-    {"relativeMethodIndex", &w_QMetaMethod_17, &describe<int>, 0, false},
-    {"revision", &w_QMetaMethod_18, &describe<int>, 0, false},
-    {"isConst", &w_QMetaMethod_19, &describe<bool>, 0, false},
-    {"enclosingMetaObject", &w_QMetaMethod_20, &describe<const QMetaObject *>, 0, false},
-    {"invoke", &w_QMetaMethod_21, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_22, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_23, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_24, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_25, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_26, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_27, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_28, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_29, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_30, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_31, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, false},
-    {"invoke", &w_QMetaMethod_32, &describe<bool, QObject *, QGenericReturnArgument>, 2, false},
-    {"invoke", &w_QMetaMethod_33, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_34, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_35, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_36, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_37, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_38, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_39, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_40, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_41, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_42, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_43, &describe<bool, QObject *, Qt::ConnectionType>, 2, false},
-    {"invoke", &w_QMetaMethod_44, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_45, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_46, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_47, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_48, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_49, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_50, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_51, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_52, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_53, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_54, &describe<bool, QObject *>, 1, false},
-    {"invoke", &w_QMetaMethod_55, &describe<bool, QObject *, QGenericArgument>, 2, false},
-    {"invoke", &w_QMetaMethod_56, &describe<bool, QObject *, QGenericArgument, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_57, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_58, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_59, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_60, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_61, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_62, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_63, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_64, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invokeOnGadget", &w_QMetaMethod_65, &describe<bool, void *, QGenericReturnArgument>, 2, false},
-    {"invokeOnGadget", &w_QMetaMethod_66, &describe<bool, void *, QGenericReturnArgument, QGenericArgument>, 3, false},
-    {"invokeOnGadget", &w_QMetaMethod_67, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invokeOnGadget", &w_QMetaMethod_68, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invokeOnGadget", &w_QMetaMethod_69, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invokeOnGadget", &w_QMetaMethod_70, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invokeOnGadget", &w_QMetaMethod_71, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invokeOnGadget", &w_QMetaMethod_72, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invokeOnGadget", &w_QMetaMethod_73, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invokeOnGadget", &w_QMetaMethod_74, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invokeOnGadget", &w_QMetaMethod_75, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invokeOnGadget", &w_QMetaMethod_76, &describe<bool, void *>, 1, false},
-    {"invokeOnGadget", &w_QMetaMethod_77, &describe<bool, void *, QGenericArgument>, 2, false},
-    {"invokeOnGadget", &w_QMetaMethod_78, &describe<bool, void *, QGenericArgument, QGenericArgument>, 3, false},
-    {"invokeOnGadget", &w_QMetaMethod_79, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invokeOnGadget", &w_QMetaMethod_80, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invokeOnGadget", &w_QMetaMethod_81, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invokeOnGadget", &w_QMetaMethod_82, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invokeOnGadget", &w_QMetaMethod_83, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invokeOnGadget", &w_QMetaMethod_84, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invokeOnGadget", &w_QMetaMethod_85, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invokeOnGadget", &w_QMetaMethod_86, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"isValid", &w_QMetaMethod_87, &describe<bool>, 0, false},
-};
-const Enum::Item QMetaMethod_e0[] = {
-    {"Private", int(QMetaMethod::Private)},
-    {"Protected", int(QMetaMethod::Protected)},
-    {"Public", int(QMetaMethod::Public)},
-    {nullptr, 0}};
-const Enum::Item QMetaMethod_e1[] = {
-    {"Method", int(QMetaMethod::Method)},
-    {"Signal", int(QMetaMethod::Signal)},
-    {"Slot", int(QMetaMethod::Slot)},
-    {"Constructor", int(QMetaMethod::Constructor)},
-    {nullptr, 0}};
-const Enum::Item QMetaMethod_e2[] = {
-    {"Compatibility", int(QMetaMethod::Compatibility)},
-    {"Cloned", int(QMetaMethod::Cloned)},
-    {"Scriptable", int(QMetaMethod::Scriptable)},
-    {nullptr, 0}};
-const EnumRow QMetaMethod_en[] = {
-    {"Access", nullptr, QMetaMethod_e0, false},
-    {"MethodType", nullptr, QMetaMethod_e1, false},
-    {"Attributes", nullptr, QMetaMethod_e2, false},
-};
-Tables QMetaMethod_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaMethod>;
-    t.equal = &equal<QMetaMethod>;
-    t.constructors = QMetaMethod_c;
-    t.numConstructors = int(std::size(QMetaMethod_c));
-    t.methods = QMetaMethod_m;
-    t.numMethods = int(std::size(QMetaMethod_m));
-    t.enums = QMetaMethod_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QMetaMethod : public BindingClass
-{
-public:
-    WexelClass_QMetaMethod() : BindingClass("QMetaMethod", QMetaMethod_tables()) {}
-};
-void *w_QMetaEnum_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->name()); }
-void *w_QMetaEnum_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enumName()); }
-void *w_QMetaEnum_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isFlag()); }
-void *w_QMetaEnum_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isScoped()); }
-void *w_QMetaEnum_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyCount()); }
-void *w_QMetaEnum_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->key(native<int>(a[0]))); }
-void *w_QMetaEnum_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->value(native<int>(a[0]))); }
-void *w_QMetaEnum_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->scope()); }
-void *w_QMetaEnum_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]))); }
-void *w_QMetaEnum_9(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]), &out1)); }
-void *w_QMetaEnum_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKey(native<int>(a[0]))); }
-void *w_QMetaEnum_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]))); }
-void *w_QMetaEnum_12(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]), &out1)); }
-void *w_QMetaEnum_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKeys(native<int>(a[0]))); }
-void *w_QMetaEnum_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enclosingMetaObject()); }
-void *w_QMetaEnum_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isValid()); }
-void *w_QMetaEnum_16(void *o, void **a) { (void)o; (void)a; return new QMetaEnum(); }
-const ConstructorRow QMetaEnum_c[] = {
-    {&w_QMetaEnum_16, &describe<void>, 0},
-};
-const MethodRow QMetaEnum_m[] = {
-    {"name", &w_QMetaEnum_0, &describe<const char *>, 0, false},
-    {"enumName", &w_QMetaEnum_1, &describe<const char *>, 0, false},
-    {"isFlag", &w_QMetaEnum_2, &describe<bool>, 0, false},
-    {"isScoped", &w_QMetaEnum_3, &describe<bool>, 0, false},
-    {"keyCount", &w_QMetaEnum_4, &describe<int>, 0, false},
-    {"key", &w_QMetaEnum_5, &describe<const char *, int>, 1, false},
-    {"value", &w_QMetaEnum_6, &describe<int, int>, 1, false},
-    {"scope", &w_QMetaEnum_7, &describe<const char *>, 0, false},
-    {"keyToValue", &w_QMetaEnum_8, &describe<int, const char *>, 1, false},
-    {"keyToValue", &w_QMetaEnum_9, &describe<int, const char *>, 1, false},
-    {"valueToKey", &w_QMetaEnum_10, &describe<const char *, int>, 1, false},
-    {"keysToValue", &w_QMetaEnum_11, &describe<int, const char *>, 1, false},
-    {"keysToValue", &w_QMetaEnum_12, &describe<int, const char *>, 1, false},
-    {"valueToKeys", &w_QMetaEnum_13, &describe<QByteArray, int>, 1, false},
-    {"enclosingMetaObject", &w_QMetaEnum_14, &describe<const QMetaObject *>, 0, false},
-    {"isValid", &w_QMetaEnum_15, &describe<bool>, 0, false},
-};
-Tables QMetaEnum_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaEnum>;
-    t.constructors = QMetaEnum_c;
-    t.numConstructors = int(std::size(QMetaEnum_c));
-    t.methods = QMetaEnum_m;
-    t.numMethods = int(std::size(QMetaEnum_m));
-    return t;
-}
-class WexelClass_QMetaEnum : public BindingClass
-{
-public:
-    WexelClass_QMetaEnum() : BindingClass("QMetaEnum", QMetaEnum_tables()) {}
-};
-void *w_QMetaProperty_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->name()); }
-void *w_QMetaProperty_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->typeName()); }
-void *w_QMetaProperty_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->userType()); }
-void *w_QMetaProperty_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->typeId()); }
-void *w_QMetaProperty_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->metaType()); }
-void *w_QMetaProperty_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->propertyIndex()); }
-void *w_QMetaProperty_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->relativePropertyIndex()); }
-void *w_QMetaProperty_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isReadable()); }
-void *w_QMetaProperty_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isWritable()); }
-void *w_QMetaProperty_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isResettable()); }
-void *w_QMetaProperty_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isDesignable()); }
-void *w_QMetaProperty_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isScriptable()); }
-void *w_QMetaProperty_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isStored()); }
-void *w_QMetaProperty_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isUser()); }
-void *w_QMetaProperty_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isConstant()); }
-void *w_QMetaProperty_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isFinal()); }
-void *w_QMetaProperty_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isRequired()); }
-void *w_QMetaProperty_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isBindable()); }
-void *w_QMetaProperty_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isFlagType()); }
-void *w_QMetaProperty_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isEnumType()); }
-void *w_QMetaProperty_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enumerator()); }
-void *w_QMetaProperty_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasNotifySignal()); }
-void *w_QMetaProperty_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->notifySignal()); }
-void *w_QMetaProperty_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->notifySignalIndex()); }
-void *w_QMetaProperty_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->revision()); }
-void *w_QMetaProperty_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->read(native<const QObject *>(a[0]))); }
-void *w_QMetaProperty_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->write(native<QObject *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QMetaProperty_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->reset(native<QObject *>(a[0]))); }
-void *w_QMetaProperty_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->bindable(native<QObject *>(a[0]))); }
-void *w_QMetaProperty_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->readOnGadget(native<const void *>(a[0]))); }
-void *w_QMetaProperty_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->writeOnGadget(native<void *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QMetaProperty_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->resetOnGadget(native<void *>(a[0]))); }
-void *w_QMetaProperty_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasStdCppSet()); }
-void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isAlias()); }
-void *w_QMetaProperty_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isValid()); }
-void *w_QMetaProperty_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enclosingMetaObject()); }
-void *w_QMetaProperty_36(void *o, void **a) { (void)o; (void)a; return new QMetaProperty(); }
-const ConstructorRow QMetaProperty_c[] = {
-    {&w_QMetaProperty_36, &describe<void>, 0},
-};
-const MethodRow QMetaProperty_m[] = {
-    {"name", &w_QMetaProperty_0, &describe<const char *>, 0, false},
-    {"typeName", &w_QMetaProperty_1, &describe<const char *>, 0, false},
-    {"userType", &w_QMetaProperty_2, &describe<int>, 0, false},
-    {"typeId", &w_QMetaProperty_3, &describe<int>, 0, false},
-    {"metaType", &w_QMetaProperty_4, &describe<QMetaType>, 0, false},
-    {"propertyIndex", &w_QMetaProperty_5, &describe<int>, 0, false},
-    {"relativePropertyIndex", &w_QMetaProperty_6, &describe<int>, 0, false},
-    {"isReadable", &w_QMetaProperty_7, &describe<bool>, 0, false},
-    {"isWritable", &w_QMetaProperty_8, &describe<bool>, 0, false},
-    {"isResettable", &w_QMetaProperty_9, &describe<bool>, 0, false},
-    {"isDesignable", &w_QMetaProperty_10, &describe<bool>, 0, false},
-    {"isScriptable", &w_QMetaProperty_11, &describe<bool>, 0, false},
-    {"isStored", &w_QMetaProperty_12, &describe<bool>, 0, false},
-    {"isUser", &w_QMetaProperty_13, &describe<bool>, 0, false},
-    {"isConstant", &w_QMetaProperty_14, &describe<bool>, 0, false},
-    {"isFinal", &w_QMetaProperty_15, &describe<bool>, 0, false},
-    {"isRequired", &w_QMetaProperty_16, &describe<bool>, 0, false},
-    {"isBindable", &w_QMetaProperty_17, &describe<bool>, 0, false},
-    {"isFlagType", &w_QMetaProperty_18, &describe<bool>, 0, false},
-    {"isEnumType", &w_QMetaProperty_19, &describe<bool>, 0, false},
-    {"enumerator", &w_QMetaProperty_20, &describe<QMetaEnum>, 0, false},
-    {"hasNotifySignal", &w_QMetaProperty_21, &describe<bool>, 0, false},
-    {"notifySignal", &w_QMetaProperty_22, &describe<QMetaMethod>, 0, false},
-    {"notifySignalIndex", &w_QMetaProperty_23, &describe<int>, 0, false},
-    {"revision", &w_QMetaProperty_24, &describe<int>, 0, false},
-    {"read", &w_QMetaProperty_25, &describe<QVariant, const QObject *>, 1, false},
-    {"write", &w_QMetaProperty_26, &describe<bool, QObject *, const QVariant &>, 2, false},
-    {"reset", &w_QMetaProperty_27, &describe<bool, QObject *>, 1, false},
-    {"bindable", &w_QMetaProperty_28, &describe<QUntypedBindable, QObject *>, 1, false},
-    {"readOnGadget", &w_QMetaProperty_29, &describe<QVariant, const void *>, 1, false},
-    {"writeOnGadget", &w_QMetaProperty_30, &describe<bool, void *, const QVariant &>, 2, false},
-    {"resetOnGadget", &w_QMetaProperty_31, &describe<bool, void *>, 1, false},
-    {"hasStdCppSet", &w_QMetaProperty_32, &describe<bool>, 0, false},
-    {"isAlias", &w_QMetaProperty_33, &describe<bool>, 0, false},
-    {"isValid", &w_QMetaProperty_34, &describe<bool>, 0, false},
-    {"enclosingMetaObject", &w_QMetaProperty_35, &describe<const QMetaObject *>, 0, false},
-};
-Tables QMetaProperty_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaProperty>;
-    t.constructors = QMetaProperty_c;
-    t.numConstructors = int(std::size(QMetaProperty_c));
-    t.methods = QMetaProperty_m;
-    t.numMethods = int(std::size(QMetaProperty_m));
-    return t;
-}
-class WexelClass_QMetaProperty : public BindingClass
-{
-public:
-    WexelClass_QMetaProperty() : BindingClass("QMetaProperty", QMetaProperty_tables()) {}
-};
-void *w_QMetaClassInfo_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->name()); }
-void *w_QMetaClassInfo_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->value()); }
-void *w_QMetaClassInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->enclosingMetaObject()); }
-void *w_QMetaClassInfo_3(void *o, void **a) { (void)o; (void)a; return new QMetaClassInfo(); }
-const ConstructorRow QMetaClassInfo_c[] = {
-    {&w_QMetaClassInfo_3, &describe<void>, 0},
-};
-const MethodRow QMetaClassInfo_m[] = {
-    {"name", &w_QMetaClassInfo_0, &describe<const char *>, 0, false},
-    {"value", &w_QMetaClassInfo_1, &describe<const char *>, 0, false},
-    {"enclosingMetaObject", &w_QMetaClassInfo_2, &describe<const QMetaObject *>, 0, false},
-};
-Tables QMetaClassInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaClassInfo>;
-    t.constructors = QMetaClassInfo_c;
-    t.numConstructors = int(std::size(QMetaClassInfo_c));
-    t.methods = QMetaClassInfo_m;
-    t.numMethods = int(std::size(QMetaClassInfo_m));
-    return t;
-}
-class WexelClass_QMetaClassInfo : public BindingClass
-{
-public:
-    WexelClass_QMetaClassInfo() : BindingClass("QMetaClassInfo", QMetaClassInfo_tables()) {}
-};
-void *w_QMimeData_0(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->metaObject()); }
-void *w_QMimeData_1(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QMimeData_2(void *o, void **a) { (void)o; (void)a; return give(QMimeData::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMimeData_3(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->urls()); }
-void *w_QMimeData_4(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setUrls(native<const QList<QUrl> &>(a[0])); return nullptr; }
-void *w_QMimeData_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasUrls()); }
-void *w_QMimeData_6(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->text()); }
-void *w_QMimeData_7(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QMimeData_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasText()); }
-void *w_QMimeData_9(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->html()); }
-void *w_QMimeData_10(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
-void *w_QMimeData_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasHtml()); }
-void *w_QMimeData_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->imageData()); }
-void *w_QMimeData_13(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setImageData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QMimeData_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasImage()); }
-void *w_QMimeData_15(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->colorData()); }
-void *w_QMimeData_16(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setColorData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QMimeData_17(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasColor()); }
-void *w_QMimeData_18(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->data(native<const QString &>(a[0]))); }
-void *w_QMimeData_19(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->setData(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); return nullptr; }
-void *w_QMimeData_20(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->removeFormat(native<const QString &>(a[0])); return nullptr; }
-void *w_QMimeData_21(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->hasFormat(native<const QString &>(a[0]))); }
-void *w_QMimeData_22(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->formats()); }
-void *w_QMimeData_23(void *o, void **a) { (void)o; (void)a; self<QMimeData>(o)->clear(); return nullptr; }
-void *w_QMimeData_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMimeData()); }
-const ConstructorRow QMimeData_c[] = {
-    {&w_QMimeData_24, &describe<void>, 0},
-};
-const MethodRow QMimeData_m[] = {
-    {"metaObject", &w_QMimeData_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QMimeData_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QMimeData_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"urls", &w_QMimeData_3, &describe<QList<QUrl>>, 0, false},
-    {"setUrls", &w_QMimeData_4, &describe<void, const QList<QUrl> &>, 1, false},
-    {"hasUrls", &w_QMimeData_5, &describe<bool>, 0, false},
-    {"text", &w_QMimeData_6, &describe<QString>, 0, false},
-    {"setText", &w_QMimeData_7, &describe<void, const QString &>, 1, false},
-    {"hasText", &w_QMimeData_8, &describe<bool>, 0, false},
-    {"html", &w_QMimeData_9, &describe<QString>, 0, false},
-    {"setHtml", &w_QMimeData_10, &describe<void, const QString &>, 1, false},
-    {"hasHtml", &w_QMimeData_11, &describe<bool>, 0, false},
-    {"imageData", &w_QMimeData_12, &describe<QVariant>, 0, false},
-    {"setImageData", &w_QMimeData_13, &describe<void, const QVariant &>, 1, false},
-    {"hasImage", &w_QMimeData_14, &describe<bool>, 0, false},
-    {"colorData", &w_QMimeData_15, &describe<QVariant>, 0, false},
-    {"setColorData", &w_QMimeData_16, &describe<void, const QVariant &>, 1, false},
-    {"hasColor", &w_QMimeData_17, &describe<bool>, 0, false},
-    {"data", &w_QMimeData_18, &describe<QByteArray, const QString &>, 1, false},
-    {"setData", &w_QMimeData_19, &describe<void, const QString &, const QByteArray &>, 2, false},
-    {"removeFormat", &w_QMimeData_20, &describe<void, const QString &>, 1, false},
-    {"hasFormat", &w_QMimeData_21, &describe<bool, const QString &>, 1, false},
-    {"formats", &w_QMimeData_22, &describe<QList<QString>>, 0, false},
-    {"clear", &w_QMimeData_23, &describe<void>, 0, false},
-};
-Tables QMimeData_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QMimeData::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QMimeData_c;
-    t.numConstructors = int(std::size(QMimeData_c));
-    t.methods = QMimeData_m;
-    t.numMethods = int(std::size(QMimeData_m));
-    return t;
-}
-const PropertyRow QMimeData_p[] = {
-    {"QList<QUrl>", "urls", "urls", "setUrls"},
-    {"QString", "text", "text", "setText"},
-    {"QString", "html", "html", "setHtml"},
-    {"QVariant", "imageData", "imageData", "setImageData"},
-    {"QVariant", "colorData", "colorData", "setColorData"},
-};
-class WexelClass_QMimeData : public BindingClass
-{
-public:
-    WexelClass_QMimeData() : BindingClass("QMimeData", QMimeData_tables()) {}
-};
-class WexelPropertyDelegate_QMimeData : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QMimeData() : BindingPropertyDelegate("QMimeData", WEXEL_ROWS(QMimeData_p)) {}
-};
-void *w_QMimeType_0(void *o, void **a) { (void)o; (void)a; self<QMimeType>(o)->swap(native<QMimeType &>(a[0])); return nullptr; }
-void *w_QMimeType_1(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->isValid()); }
-void *w_QMimeType_2(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->isDefault()); }
-void *w_QMimeType_3(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->name()); }
-void *w_QMimeType_4(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->comment()); }
-void *w_QMimeType_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->genericIconName()); }
-void *w_QMimeType_6(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->iconName()); }
-void *w_QMimeType_7(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->globPatterns()); }
-void *w_QMimeType_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->parentMimeTypes()); }
-void *w_QMimeType_9(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->allAncestors()); }
-void *w_QMimeType_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->aliases()); }
-void *w_QMimeType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->suffixes()); }
-void *w_QMimeType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->preferredSuffix()); }
-void *w_QMimeType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->inherits(native<const QString &>(a[0]))); }
-void *w_QMimeType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->filterString()); }
-void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return new QMimeType(); }
-void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return new QMimeType(native<const QMimeType &>(a[0])); }
-const ConstructorRow QMimeType_c[] = {
-    {&w_QMimeType_15, &describe<void>, 0},
-    {&w_QMimeType_16, &describe<void, const QMimeType &>, 1},
-};
-const MethodRow QMimeType_m[] = {
-    {"swap", &w_QMimeType_0, &describe<void, QMimeType &>, 1, false},
-    {"isValid", &w_QMimeType_1, &describe<bool>, 0, false},
-    {"isDefault", &w_QMimeType_2, &describe<bool>, 0, false},
-    {"name", &w_QMimeType_3, &describe<QString>, 0, false},
-    {"comment", &w_QMimeType_4, &describe<QString>, 0, false},
-    {"genericIconName", &w_QMimeType_5, &describe<QString>, 0, false},
-    {"iconName", &w_QMimeType_6, &describe<QString>, 0, false},
-    {"globPatterns", &w_QMimeType_7, &describe<QList<QString>>, 0, false},
-    {"parentMimeTypes", &w_QMimeType_8, &describe<QList<QString>>, 0, false},
-    {"allAncestors", &w_QMimeType_9, &describe<QList<QString>>, 0, false},
-    {"aliases", &w_QMimeType_10, &describe<QList<QString>>, 0, false},
-    {"suffixes", &w_QMimeType_11, &describe<QList<QString>>, 0, false},
-    {"preferredSuffix", &w_QMimeType_12, &describe<QString>, 0, false},
-    {"inherits", &w_QMimeType_13, &describe<bool, const QString &>, 1, false},
-    {"filterString", &w_QMimeType_14, &describe<QString>, 0, false},
-};
-Tables QMimeType_tables()
-{
-    Tables t;
-    t.metaObject = &QMimeType::staticMetaObject;
-    t.destroy = &destroy<QMimeType>;
-    t.equal = &equal<QMimeType>;
-    t.constructors = QMimeType_c;
-    t.numConstructors = int(std::size(QMimeType_c));
-    t.methods = QMimeType_m;
-    t.numMethods = int(std::size(QMimeType_m));
-    return t;
-}
-const PropertyRow QMimeType_p[] = {
-    {"bool", "valid", "isValid", nullptr},
-    {"bool", "isDefault", "isDefault", nullptr},
-    {"QString", "name", "name", nullptr},
-    {"QString", "comment", "comment", nullptr},
-    {"QString", "genericIconName", "genericIconName", nullptr},
-    {"QString", "iconName", "iconName", nullptr},
-    {"QList<QString>", "globPatterns", "globPatterns", nullptr},
-    {"QList<QString>", "parentMimeTypes", "parentMimeTypes", nullptr},
-    {"QList<QString>", "allAncestors", "allAncestors", nullptr},
-    {"QList<QString>", "aliases", "aliases", nullptr},
-    {"QList<QString>", "suffixes", "suffixes", nullptr},
-    {"QString", "preferredSuffix", "preferredSuffix", nullptr},
-    {"QString", "filterString", "filterString", nullptr},
-};
-class WexelClass_QMimeType : public BindingClass
-{
-public:
-    WexelClass_QMimeType() : BindingClass("QMimeType", QMimeType_tables()) {}
-};
-class WexelPropertyDelegate_QMimeType : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QMimeType() : BindingPropertyDelegate("QMimeType", WEXEL_ROWS(QMimeType_p)) {}
-};
-void *w_QMimeDatabase_0(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForName(native<const QString &>(a[0]))); }
-void *w_QMimeDatabase_1(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFile(native<const QString &>(a[0]))); }
-void *w_QMimeDatabase_2(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFile(native<const QString &>(a[0]), native<QMimeDatabase::MatchMode>(a[1]))); }
-void *w_QMimeDatabase_3(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFile(native<const QFileInfo &>(a[0]))); }
-void *w_QMimeDatabase_4(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFile(native<const QFileInfo &>(a[0]), native<QMimeDatabase::MatchMode>(a[1]))); }
-void *w_QMimeDatabase_5(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypesForFileName(native<const QString &>(a[0]))); }
-void *w_QMimeDatabase_6(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForData(native<const QByteArray &>(a[0]))); }
-void *w_QMimeDatabase_7(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForData(native<QIODevice *>(a[0]))); }
-void *w_QMimeDatabase_8(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForUrl(native<const QUrl &>(a[0]))); }
-void *w_QMimeDatabase_9(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFileNameAndData(native<const QString &>(a[0]), native<QIODevice *>(a[1]))); }
-void *w_QMimeDatabase_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFileNameAndData(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMimeDatabase_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->suffixForFileName(native<const QString &>(a[0]))); }
-void *w_QMimeDatabase_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->allMimeTypes()); }
-void *w_QMimeDatabase_13(void *o, void **a) { (void)o; (void)a; return new QMimeDatabase(); }
-const ConstructorRow QMimeDatabase_c[] = {
-    {&w_QMimeDatabase_13, &describe<void>, 0},
-};
-const MethodRow QMimeDatabase_m[] = {
-    {"mimeTypeForName", &w_QMimeDatabase_0, &describe<QMimeType, const QString &>, 1, false},
-    {"mimeTypeForFile", &w_QMimeDatabase_1, &describe<QMimeType, const QString &>, 1, false},
-    {"mimeTypeForFile", &w_QMimeDatabase_2, &describe<QMimeType, const QString &, QMimeDatabase::MatchMode>, 2, false},
-    {"mimeTypeForFile", &w_QMimeDatabase_3, &describe<QMimeType, const QFileInfo &>, 1, false},
-    {"mimeTypeForFile", &w_QMimeDatabase_4, &describe<QMimeType, const QFileInfo &, QMimeDatabase::MatchMode>, 2, false},
-    {"mimeTypesForFileName", &w_QMimeDatabase_5, &describe<QList<QMimeType>, const QString &>, 1, false},
-    {"mimeTypeForData", &w_QMimeDatabase_6, &describe<QMimeType, const QByteArray &>, 1, false},
-    {"mimeTypeForData", &w_QMimeDatabase_7, &describe<QMimeType, QIODevice *>, 1, false},
-    {"mimeTypeForUrl", &w_QMimeDatabase_8, &describe<QMimeType, const QUrl &>, 1, false},
-    {"mimeTypeForFileNameAndData", &w_QMimeDatabase_9, &describe<QMimeType, const QString &, QIODevice *>, 2, false},
-    {"mimeTypeForFileNameAndData", &w_QMimeDatabase_10, &describe<QMimeType, const QString &, const QByteArray &>, 2, false},
-    {"suffixForFileName", &w_QMimeDatabase_11, &describe<QString, const QString &>, 1, false},
-    {"allMimeTypes", &w_QMimeDatabase_12, &describe<QList<QMimeType>>, 0, false},
-};
-const Enum::Item QMimeDatabase_e0[] = {
-    {"MatchDefault", int(QMimeDatabase::MatchDefault)},
-    {"MatchExtension", int(QMimeDatabase::MatchExtension)},
-    {"MatchContent", int(QMimeDatabase::MatchContent)},
-    {nullptr, 0}};
-const EnumRow QMimeDatabase_en[] = {
-    {"MatchMode", nullptr, QMimeDatabase_e0, false},
-};
-Tables QMimeDatabase_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMimeDatabase>;
-    t.constructors = QMimeDatabase_c;
-    t.numConstructors = int(std::size(QMimeDatabase_c));
-    t.methods = QMimeDatabase_m;
-    t.numMethods = int(std::size(QMimeDatabase_m));
-    t.enums = QMimeDatabase_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QMimeDatabase : public BindingClass
-{
-public:
-    WexelClass_QMimeDatabase() : BindingClass("QMimeDatabase", QMimeDatabase_tables()) {}
-};
-void *w_QObjectCleanupHandler_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->metaObject()); }
-void *w_QObjectCleanupHandler_1(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QObjectCleanupHandler_2(void *o, void **a) { (void)o; (void)a; return give(QObjectCleanupHandler::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
-void *w_QObjectCleanupHandler_4(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->remove(native<QObject *>(a[0])); return nullptr; }
-void *w_QObjectCleanupHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->isEmpty()); }
-void *w_QObjectCleanupHandler_6(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->clear(); return nullptr; }
-void *w_QObjectCleanupHandler_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObjectCleanupHandler()); }
-const ConstructorRow QObjectCleanupHandler_c[] = {
-    {&w_QObjectCleanupHandler_7, &describe<void>, 0},
-};
-const MethodRow QObjectCleanupHandler_m[] = {
-    {"metaObject", &w_QObjectCleanupHandler_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QObjectCleanupHandler_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QObjectCleanupHandler_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"add", &w_QObjectCleanupHandler_3, &describe<QObject *, QObject *>, 1, false},
-    {"remove", &w_QObjectCleanupHandler_4, &describe<void, QObject *>, 1, false},
-    {"isEmpty", &w_QObjectCleanupHandler_5, &describe<bool>, 0, false},
-    {"clear", &w_QObjectCleanupHandler_6, &describe<void>, 0, false},
-};
-Tables QObjectCleanupHandler_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QObjectCleanupHandler::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QObjectCleanupHandler_c;
-    t.numConstructors = int(std::size(QObjectCleanupHandler_c));
-    t.methods = QObjectCleanupHandler_m;
-    t.numMethods = int(std::size(QObjectCleanupHandler_m));
-    return t;
-}
-class WexelClass_QObjectCleanupHandler : public BindingClass
-{
-public:
-    WexelClass_QObjectCleanupHandler() : BindingClass("QObjectCleanupHandler", QObjectCleanupHandler_tables()) {}
-};
-void *w_QOperatingSystemVersionBase_0(void *o, void **a) { (void)o; (void)a; return give(QOperatingSystemVersionBase::current()); }
-void *w_QOperatingSystemVersionBase_1(void *o, void **a) { (void)o; (void)a; return give(QOperatingSystemVersionBase::name(native<QOperatingSystemVersionBase>(a[0]))); }
-void *w_QOperatingSystemVersionBase_2(void *o, void **a) { (void)o; (void)a; return give(QOperatingSystemVersionBase::currentType()); }
-void *w_QOperatingSystemVersionBase_3(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->version()); }
-void *w_QOperatingSystemVersionBase_4(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->majorVersion()); }
-void *w_QOperatingSystemVersionBase_5(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->minorVersion()); }
-void *w_QOperatingSystemVersionBase_6(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->microVersion()); }
-void *w_QOperatingSystemVersionBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->segmentCount()); }
-void *w_QOperatingSystemVersionBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->type()); }
-void *w_QOperatingSystemVersionBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->name()); }
-void *w_QOperatingSystemVersionBase_10(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1])); }
-void *w_QOperatingSystemVersionBase_11(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QOperatingSystemVersionBase_12(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-const ConstructorRow QOperatingSystemVersionBase_c[] = {
-    {&w_QOperatingSystemVersionBase_10, &describe<void, QOperatingSystemVersionBase::OSType, int>, 2},
-    {&w_QOperatingSystemVersionBase_11, &describe<void, QOperatingSystemVersionBase::OSType, int, int>, 3},
-    {&w_QOperatingSystemVersionBase_12, &describe<void, QOperatingSystemVersionBase::OSType, int, int, int>, 4},
-};
-const MethodRow QOperatingSystemVersionBase_m[] = {
-    {"current", &w_QOperatingSystemVersionBase_0, &describe<QOperatingSystemVersionBase>, 0, true},
-    {"name", &w_QOperatingSystemVersionBase_1, &describe<QString, QOperatingSystemVersionBase>, 1, true},
-    {"currentType", &w_QOperatingSystemVersionBase_2, &describe<QOperatingSystemVersionBase::OSType>, 0, true},
-    {"version", &w_QOperatingSystemVersionBase_3, &describe<QVersionNumber>, 0, false},
-    {"majorVersion", &w_QOperatingSystemVersionBase_4, &describe<int>, 0, false},
-    {"minorVersion", &w_QOperatingSystemVersionBase_5, &describe<int>, 0, false},
-    {"microVersion", &w_QOperatingSystemVersionBase_6, &describe<int>, 0, false},
-    {"segmentCount", &w_QOperatingSystemVersionBase_7, &describe<int>, 0, false},
-    {"type", &w_QOperatingSystemVersionBase_8, &describe<QOperatingSystemVersionBase::OSType>, 0, false},
-    {"name", &w_QOperatingSystemVersionBase_9, &describe<QString>, 0, false},
-};
-const Enum::Item QOperatingSystemVersionBase_e0[] = {
-    {"Unknown", int(QOperatingSystemVersionBase::Unknown)},
-    {"Windows", int(QOperatingSystemVersionBase::Windows)},
-    {"MacOS", int(QOperatingSystemVersionBase::MacOS)},
-    {"IOS", int(QOperatingSystemVersionBase::IOS)},
-    {"TvOS", int(QOperatingSystemVersionBase::TvOS)},
-    {"WatchOS", int(QOperatingSystemVersionBase::WatchOS)},
-    {"Android", int(QOperatingSystemVersionBase::Android)},
-    {nullptr, 0}};
-const EnumRow QOperatingSystemVersionBase_en[] = {
-    {"OSType", nullptr, QOperatingSystemVersionBase_e0, false},
-};
-Tables QOperatingSystemVersionBase_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QOperatingSystemVersionBase>;
-    t.constructors = QOperatingSystemVersionBase_c;
-    t.numConstructors = int(std::size(QOperatingSystemVersionBase_c));
-    t.methods = QOperatingSystemVersionBase_m;
-    t.numMethods = int(std::size(QOperatingSystemVersionBase_m));
-    t.enums = QOperatingSystemVersionBase_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QOperatingSystemVersionBase : public BindingClass
-{
-public:
-    WexelClass_QOperatingSystemVersionBase() : BindingClass("QOperatingSystemVersionBase", QOperatingSystemVersionBase_tables()) {}
-};
-void *w_QOperatingSystemVersion_0(void *o, void **a) { (void)o; (void)a; return give(QOperatingSystemVersion::current()); }
-void *w_QOperatingSystemVersion_1(void *o, void **a) { (void)o; (void)a; return give(QOperatingSystemVersion::currentType()); }
-void *w_QOperatingSystemVersion_2(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->version()); }
-void *w_QOperatingSystemVersion_3(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->majorVersion()); }
-void *w_QOperatingSystemVersion_4(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->minorVersion()); }
-void *w_QOperatingSystemVersion_5(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->microVersion()); }
-void *w_QOperatingSystemVersion_6(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->segmentCount()); }
-void *w_QOperatingSystemVersion_7(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->type()); }
-void *w_QOperatingSystemVersion_8(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->name()); }
-void *w_QOperatingSystemVersion_9(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<const QOperatingSystemVersionBase &>(a[0])); }
-void *w_QOperatingSystemVersion_10(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1])); }
-void *w_QOperatingSystemVersion_11(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QOperatingSystemVersion_12(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-const ConstructorRow QOperatingSystemVersion_c[] = {
-    {&w_QOperatingSystemVersion_9, &describe<void, const QOperatingSystemVersionBase &>, 1},
-    {&w_QOperatingSystemVersion_10, &describe<void, QOperatingSystemVersion::OSType, int>, 2},
-    {&w_QOperatingSystemVersion_11, &describe<void, QOperatingSystemVersion::OSType, int, int>, 3},
-    {&w_QOperatingSystemVersion_12, &describe<void, QOperatingSystemVersion::OSType, int, int, int>, 4},
-};
-const MethodRow QOperatingSystemVersion_m[] = {
-    {"current", &w_QOperatingSystemVersion_0, &describe<QOperatingSystemVersion>, 0, true},
-    {"currentType", &w_QOperatingSystemVersion_1, &describe<QOperatingSystemVersion::OSType>, 0, true},
-    {"version", &w_QOperatingSystemVersion_2, &describe<QVersionNumber>, 0, false},
-    {"majorVersion", &w_QOperatingSystemVersion_3, &describe<int>, 0, false},
-    {"minorVersion", &w_QOperatingSystemVersion_4, &describe<int>, 0, false},
-    {"microVersion", &w_QOperatingSystemVersion_5, &describe<int>, 0, false},
-    {"segmentCount", &w_QOperatingSystemVersion_6, &describe<int>, 0, false},
-    {"type", &w_QOperatingSystemVersion_7, &describe<QOperatingSystemVersion::OSType>, 0, false},
-    {"name", &w_QOperatingSystemVersion_8, &describe<QString>, 0, false},
-};
-const Enum::Item QOperatingSystemVersion_e0[] = {
-    {"Unknown", int(QOperatingSystemVersion::Unknown)},
-    {"Windows", int(QOperatingSystemVersion::Windows)},
-    {"MacOS", int(QOperatingSystemVersion::MacOS)},
-    {"IOS", int(QOperatingSystemVersion::IOS)},
-    {"TvOS", int(QOperatingSystemVersion::TvOS)},
-    {"WatchOS", int(QOperatingSystemVersion::WatchOS)},
-    {"Android", int(QOperatingSystemVersion::Android)},
-    {nullptr, 0}};
-const EnumRow QOperatingSystemVersion_en[] = {
-    {"OSType", nullptr, QOperatingSystemVersion_e0, false},
-};
-Tables QOperatingSystemVersion_tables()
-{
-    Tables t;
-    t.superName = "QOperatingSystemVersionBase";
-    t.destroy = &destroy<QOperatingSystemVersion>;
-    t.constructors = QOperatingSystemVersion_c;
-    t.numConstructors = int(std::size(QOperatingSystemVersion_c));
-    t.methods = QOperatingSystemVersion_m;
-    t.numMethods = int(std::size(QOperatingSystemVersion_m));
-    t.enums = QOperatingSystemVersion_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QOperatingSystemVersion : public BindingClass
-{
-public:
-    WexelClass_QOperatingSystemVersion() : BindingClass("QOperatingSystemVersion", QOperatingSystemVersion_tables()) {}
-};
-void *w_QParallelAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->metaObject()); }
-void *w_QParallelAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QParallelAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QParallelAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QParallelAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QParallelAnimationGroup>(o)->duration()); }
-void *w_QParallelAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QParallelAnimationGroup()); }
-void *w_QParallelAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QParallelAnimationGroup(native<QObject *>(a[0]))); }
-const ConstructorRow QParallelAnimationGroup_c[] = {
-    {&w_QParallelAnimationGroup_4, &describe<void>, 0},
-    {&w_QParallelAnimationGroup_5, &describe<void, QObject *>, 1},
-};
-const MethodRow QParallelAnimationGroup_m[] = {
-    {"metaObject", &w_QParallelAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QParallelAnimationGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QParallelAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"duration", &w_QParallelAnimationGroup_3, &describe<int>, 0, false},
-};
-Tables QParallelAnimationGroup_tables()
-{
-    Tables t;
-    t.superName = "QAnimationGroup";
-    t.metaObject = &QParallelAnimationGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QParallelAnimationGroup_c;
-    t.numConstructors = int(std::size(QParallelAnimationGroup_c));
-    t.methods = QParallelAnimationGroup_m;
-    t.numMethods = int(std::size(QParallelAnimationGroup_m));
-    return t;
-}
-class WexelClass_QParallelAnimationGroup : public BindingClass
-{
-public:
-    WexelClass_QParallelAnimationGroup() : BindingClass("QParallelAnimationGroup", QParallelAnimationGroup_tables()) {}
-};
-void *w_QPauseAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->metaObject()); }
-void *w_QPauseAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPauseAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPauseAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPauseAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->duration()); }
-void *w_QPauseAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPauseAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
-void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
-void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
-void *w_QPauseAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QPauseAnimation_c[] = {
-    {&w_QPauseAnimation_5, &describe<void>, 0},
-    {&w_QPauseAnimation_6, &describe<void, QObject *>, 1},
-    {&w_QPauseAnimation_7, &describe<void, int>, 1},
-    {&w_QPauseAnimation_8, &describe<void, int, QObject *>, 2},
-};
-const MethodRow QPauseAnimation_m[] = {
-    {"metaObject", &w_QPauseAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPauseAnimation_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPauseAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"duration", &w_QPauseAnimation_3, &describe<int>, 0, false},
-    {"setDuration", &w_QPauseAnimation_4, &describe<void, int>, 1, false},
-};
-Tables QPauseAnimation_tables()
-{
-    Tables t;
-    t.superName = "QAbstractAnimation";
-    t.metaObject = &QPauseAnimation::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPauseAnimation_c;
-    t.numConstructors = int(std::size(QPauseAnimation_c));
-    t.methods = QPauseAnimation_m;
-    t.numMethods = int(std::size(QPauseAnimation_m));
-    return t;
-}
-const PropertyRow QPauseAnimation_p[] = {
-    {"int", "duration", "duration", "setDuration"},
-};
-class WexelClass_QPauseAnimation : public BindingClass
-{
-public:
-    WexelClass_QPauseAnimation() : BindingClass("QPauseAnimation", QPauseAnimation_tables()) {}
-};
-class WexelPropertyDelegate_QPauseAnimation : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPauseAnimation() : BindingPropertyDelegate("QPauseAnimation", WEXEL_ROWS(QPauseAnimation_p)) {}
-};
-void *w_QPluginMetaData_0(void *o, void **a) { (void)o; (void)a; return give(QPluginMetaData::archRequirements()); }
-const MethodRow QPluginMetaData_m[] = {
-    {"archRequirements", &w_QPluginMetaData_0, &describe<unsigned char>, 0, true},
-};
-Tables QPluginMetaData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPluginMetaData>;
-    t.methods = QPluginMetaData_m;
-    t.numMethods = int(std::size(QPluginMetaData_m));
-    return t;
-}
-class WexelClass_QPluginMetaData : public BindingClass
-{
-public:
-    WexelClass_QPluginMetaData() : BindingClass("QPluginMetaData", QPluginMetaData_tables()) {}
-};
-Tables QPluginMetaData__Header_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPluginMetaData::Header>;
-    return t;
-}
-class WexelClass_QPluginMetaData__Header : public BindingClass
-{
-public:
-    WexelClass_QPluginMetaData__Header() : BindingClass("QPluginMetaData::Header", QPluginMetaData__Header_tables()) {}
-};
-void *w_QPluginMetaData__MagicHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::MagicHeader(); }
-const ConstructorRow QPluginMetaData__MagicHeader_c[] = {
-    {&w_QPluginMetaData__MagicHeader_0, &describe<void>, 0},
-};
-Tables QPluginMetaData__MagicHeader_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPluginMetaData::MagicHeader>;
-    t.constructors = QPluginMetaData__MagicHeader_c;
-    t.numConstructors = int(std::size(QPluginMetaData__MagicHeader_c));
-    return t;
-}
-class WexelClass_QPluginMetaData__MagicHeader : public BindingClass
-{
-public:
-    WexelClass_QPluginMetaData__MagicHeader() : BindingClass("QPluginMetaData::MagicHeader", QPluginMetaData__MagicHeader_tables()) {}
-};
-void *w_QPluginMetaData__ElfNoteHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::ElfNoteHeader(native<unsigned int>(a[0])); }
-const ConstructorRow QPluginMetaData__ElfNoteHeader_c[] = {
-    {&w_QPluginMetaData__ElfNoteHeader_0, &describe<void, unsigned int>, 1},
-};
-Tables QPluginMetaData__ElfNoteHeader_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPluginMetaData::ElfNoteHeader>;
-    t.constructors = QPluginMetaData__ElfNoteHeader_c;
-    t.numConstructors = int(std::size(QPluginMetaData__ElfNoteHeader_c));
-    return t;
-}
-class WexelClass_QPluginMetaData__ElfNoteHeader : public BindingClass
-{
-public:
-    WexelClass_QPluginMetaData__ElfNoteHeader() : BindingClass("QPluginMetaData::ElfNoteHeader", QPluginMetaData__ElfNoteHeader_tables()) {}
-};
-void *w_QStaticPlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QStaticPlugin>(o)->metaData()); }
-const MethodRow QStaticPlugin_m[] = {
-    {"metaData", &w_QStaticPlugin_0, &describe<QJsonObject>, 0, false},
-};
-Tables QStaticPlugin_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QStaticPlugin>;
-    t.methods = QStaticPlugin_m;
-    t.numMethods = int(std::size(QStaticPlugin_m));
-    return t;
-}
-class WexelClass_QStaticPlugin : public BindingClass
-{
-public:
-    WexelClass_QStaticPlugin() : BindingClass("QStaticPlugin", QStaticPlugin_tables()) {}
-};
-void *w_QPluginLoader_0(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->metaObject()); }
-void *w_QPluginLoader_1(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPluginLoader_2(void *o, void **a) { (void)o; (void)a; return give(QPluginLoader::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPluginLoader_3(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->instance()); }
-void *w_QPluginLoader_4(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->metaData()); }
-void *w_QPluginLoader_5(void *o, void **a) { (void)o; (void)a; return give(QPluginLoader::staticInstances()); }
-void *w_QPluginLoader_6(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->load()); }
-void *w_QPluginLoader_7(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->unload()); }
-void *w_QPluginLoader_8(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->isLoaded()); }
-void *w_QPluginLoader_9(void *o, void **a) { (void)o; (void)a; self<QPluginLoader>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QPluginLoader_10(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->fileName()); }
-void *w_QPluginLoader_11(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->errorString()); }
-void *w_QPluginLoader_12(void *o, void **a) { (void)o; (void)a; self<QPluginLoader>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
-void *w_QPluginLoader_13(void *o, void **a) { (void)o; (void)a; return give(self<QPluginLoader>(o)->loadHints()); }
-void *w_QPluginLoader_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader()); }
-void *w_QPluginLoader_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<QObject *>(a[0]))); }
-void *w_QPluginLoader_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<const QString &>(a[0]))); }
-void *w_QPluginLoader_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPluginLoader(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QPluginLoader_c[] = {
-    {&w_QPluginLoader_14, &describe<void>, 0},
-    {&w_QPluginLoader_15, &describe<void, QObject *>, 1},
-    {&w_QPluginLoader_16, &describe<void, const QString &>, 1},
-    {&w_QPluginLoader_17, &describe<void, const QString &, QObject *>, 2},
-};
-const MethodRow QPluginLoader_m[] = {
-    {"metaObject", &w_QPluginLoader_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPluginLoader_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPluginLoader_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"instance", &w_QPluginLoader_3, &describe<QObject *>, 0, false},
-    {"metaData", &w_QPluginLoader_4, &describe<QJsonObject>, 0, false},
-    {"staticInstances", &w_QPluginLoader_5, &describe<QList<QObject *>>, 0, true},
-    {"load", &w_QPluginLoader_6, &describe<bool>, 0, false},
-    {"unload", &w_QPluginLoader_7, &describe<bool>, 0, false},
-    {"isLoaded", &w_QPluginLoader_8, &describe<bool>, 0, false},
-    {"setFileName", &w_QPluginLoader_9, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QPluginLoader_10, &describe<QString>, 0, false},
-    {"errorString", &w_QPluginLoader_11, &describe<QString>, 0, false},
-    {"setLoadHints", &w_QPluginLoader_12, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
-    {"loadHints", &w_QPluginLoader_13, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
-};
-Tables QPluginLoader_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QPluginLoader::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPluginLoader_c;
-    t.numConstructors = int(std::size(QPluginLoader_c));
-    t.methods = QPluginLoader_m;
-    t.numMethods = int(std::size(QPluginLoader_m));
-    return t;
-}
-const PropertyRow QPluginLoader_p[] = {
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"int", "loadHints", "loadHints", "setLoadHints"},
-};
-class WexelClass_QPluginLoader : public BindingClass
-{
-public:
-    WexelClass_QPluginLoader() : BindingClass("QPluginLoader", QPluginLoader_tables()) {}
-};
-class WexelPropertyDelegate_QPluginLoader : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPluginLoader() : BindingPropertyDelegate("QPluginLoader", WEXEL_ROWS(QPluginLoader_p)) {}
-};
-void *w_QProcessEnvironment_0(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->swap(native<QProcessEnvironment &>(a[0])); return nullptr; }
-void *w_QProcessEnvironment_1(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->isEmpty()); }
-void *w_QProcessEnvironment_2(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->inheritsFromParent()); }
-void *w_QProcessEnvironment_3(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->clear(); return nullptr; }
-void *w_QProcessEnvironment_4(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->contains(native<const QString &>(a[0]))); }
-void *w_QProcessEnvironment_5(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->insert(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QProcessEnvironment_6(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->remove(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcessEnvironment_7(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->value(native<const QString &>(a[0]))); }
-void *w_QProcessEnvironment_8(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->value(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QProcessEnvironment_9(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->toStringList()); }
-void *w_QProcessEnvironment_10(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->keys()); }
-void *w_QProcessEnvironment_11(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->insert(native<const QProcessEnvironment &>(a[0])); return nullptr; }
-void *w_QProcessEnvironment_12(void *o, void **a) { (void)o; (void)a; return give(QProcessEnvironment::systemEnvironment()); }
-void *w_QProcessEnvironment_13(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(); }
-void *w_QProcessEnvironment_14(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(native<QProcessEnvironment::Initialization>(a[0])); }
-void *w_QProcessEnvironment_15(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(native<const QProcessEnvironment &>(a[0])); }
-const ConstructorRow QProcessEnvironment_c[] = {
-    {&w_QProcessEnvironment_13, &describe<void>, 0},
-    {&w_QProcessEnvironment_14, &describe<void, QProcessEnvironment::Initialization>, 1},
-    {&w_QProcessEnvironment_15, &describe<void, const QProcessEnvironment &>, 1},
-};
-const MethodRow QProcessEnvironment_m[] = {
-    {"swap", &w_QProcessEnvironment_0, &describe<void, QProcessEnvironment &>, 1, false},
-    {"isEmpty", &w_QProcessEnvironment_1, &describe<bool>, 0, false},
-    {"inheritsFromParent", &w_QProcessEnvironment_2, &describe<bool>, 0, false},
-    {"clear", &w_QProcessEnvironment_3, &describe<void>, 0, false},
-    {"contains", &w_QProcessEnvironment_4, &describe<bool, const QString &>, 1, false},
-    {"insert", &w_QProcessEnvironment_5, &describe<void, const QString &, const QString &>, 2, false},
-    {"remove", &w_QProcessEnvironment_6, &describe<void, const QString &>, 1, false},
-    {"value", &w_QProcessEnvironment_7, &describe<QString, const QString &>, 1, false},
-    {"value", &w_QProcessEnvironment_8, &describe<QString, const QString &, const QString &>, 2, false},
-    {"toStringList", &w_QProcessEnvironment_9, &describe<QList<QString>>, 0, false},
-    {"keys", &w_QProcessEnvironment_10, &describe<QList<QString>>, 0, false},
-    {"insert", &w_QProcessEnvironment_11, &describe<void, const QProcessEnvironment &>, 1, false},
-    {"systemEnvironment", &w_QProcessEnvironment_12, &describe<QProcessEnvironment>, 0, true},
-};
-const Enum::Item QProcessEnvironment_e0[] = {
-    {"InheritFromParent", int(QProcessEnvironment::InheritFromParent)},
-    {nullptr, 0}};
-const EnumRow QProcessEnvironment_en[] = {
-    {"Initialization", nullptr, QProcessEnvironment_e0, false},
-};
-Tables QProcessEnvironment_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QProcessEnvironment>;
-    t.equal = &equal<QProcessEnvironment>;
-    t.constructors = QProcessEnvironment_c;
-    t.numConstructors = int(std::size(QProcessEnvironment_c));
-    t.methods = QProcessEnvironment_m;
-    t.numMethods = int(std::size(QProcessEnvironment_m));
-    t.enums = QProcessEnvironment_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QProcessEnvironment : public BindingClass
-{
-public:
-    WexelClass_QProcessEnvironment() : BindingClass("QProcessEnvironment", QProcessEnvironment_tables()) {}
-};
-void *w_QProcess_0(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->metaObject()); }
-void *w_QProcess_1(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QProcess_2(void *o, void **a) { (void)o; (void)a; return give(QProcess::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QProcess_3(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_4(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QProcess_5(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[2])); return nullptr; }
-void *w_QProcess_6(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(); return nullptr; }
-void *w_QProcess_7(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->start(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0])); return nullptr; }
-void *w_QProcess_8(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_9(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->startCommand(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_10(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->startDetached()); }
-void *w_QProcess_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QProcess>(o)->startDetached(&out0)); }
-void *w_QProcess_12(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open()); }
-void *w_QProcess_13(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QProcess_14(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->program()); }
-void *w_QProcess_15(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProgram(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_16(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->arguments()); }
-void *w_QProcess_17(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setArguments(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QProcess_18(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processChannelMode()); }
-void *w_QProcess_19(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessChannelMode(native<QProcess::ProcessChannelMode>(a[0])); return nullptr; }
-void *w_QProcess_20(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->inputChannelMode()); }
-void *w_QProcess_21(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setInputChannelMode(native<QProcess::InputChannelMode>(a[0])); return nullptr; }
-void *w_QProcess_22(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readChannel()); }
-void *w_QProcess_23(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
-void *w_QProcess_24(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeReadChannel(native<QProcess::ProcessChannel>(a[0])); return nullptr; }
-void *w_QProcess_25(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->closeWriteChannel(); return nullptr; }
-void *w_QProcess_26(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardInputFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_27(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_28(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_29(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_30(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardErrorFile(native<const QString &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QProcess_31(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setStandardOutputProcess(native<QProcess *>(a[0])); return nullptr; }
-void *w_QProcess_32(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->workingDirectory()); }
-void *w_QProcess_33(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setWorkingDirectory(native<const QString &>(a[0])); return nullptr; }
-void *w_QProcess_34(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setEnvironment(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QProcess_35(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->environment()); }
-void *w_QProcess_36(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->setProcessEnvironment(native<const QProcessEnvironment &>(a[0])); return nullptr; }
-void *w_QProcess_37(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processEnvironment()); }
-void *w_QProcess_38(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->error()); }
-void *w_QProcess_39(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->state()); }
-void *w_QProcess_40(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->processId()); }
-void *w_QProcess_41(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted()); }
-void *w_QProcess_42(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForStarted(native<int>(a[0]))); }
-void *w_QProcess_43(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead()); }
-void *w_QProcess_44(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForReadyRead(native<int>(a[0]))); }
-void *w_QProcess_45(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten()); }
-void *w_QProcess_46(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForBytesWritten(native<int>(a[0]))); }
-void *w_QProcess_47(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished()); }
-void *w_QProcess_48(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->waitForFinished(native<int>(a[0]))); }
-void *w_QProcess_49(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardOutput()); }
-void *w_QProcess_50(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->readAllStandardError()); }
-void *w_QProcess_51(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitCode()); }
-void *w_QProcess_52(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->exitStatus()); }
-void *w_QProcess_53(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->bytesToWrite()); }
-void *w_QProcess_54(void *o, void **a) { (void)o; (void)a; return give(self<QProcess>(o)->isSequential()); }
-void *w_QProcess_55(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->close(); return nullptr; }
-void *w_QProcess_56(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]))); }
-void *w_QProcess_57(void *o, void **a) { (void)o; (void)a; return give(QProcess::execute(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QProcess_58(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]))); }
-void *w_QProcess_59(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QProcess_60(void *o, void **a) { (void)o; (void)a; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QProcess_61(void *o, void **a) { (void)o; (void)a; long long out3{}; return give(QProcess::startDetached(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<const QString &>(a[2]), &out3)); }
-void *w_QProcess_62(void *o, void **a) { (void)o; (void)a; return give(QProcess::systemEnvironment()); }
-void *w_QProcess_63(void *o, void **a) { (void)o; (void)a; return give(QProcess::nullDevice()); }
-void *w_QProcess_64(void *o, void **a) { (void)o; (void)a; return give(QProcess::splitCommand(native<QStringView>(a[0]))); }
-void *w_QProcess_65(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->terminate(); return nullptr; }
-void *w_QProcess_66(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->kill(); return nullptr; }
-void *w_QProcess_67(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0])); return nullptr; }
-void *w_QProcess_68(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->finished(native<int>(a[0]), native<QProcess::ExitStatus>(a[1])); return nullptr; }
-void *w_QProcess_69(void *o, void **a) { (void)o; (void)a; self<QProcess>(o)->errorOccurred(native<QProcess::ProcessError>(a[0])); return nullptr; }
-void *w_QProcess_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess()); }
-void *w_QProcess_71(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QProcess(native<QObject *>(a[0]))); }
-const ConstructorRow QProcess_c[] = {
-    {&w_QProcess_70, &describe<void>, 0},
-    {&w_QProcess_71, &describe<void, QObject *>, 1},
-};
-const MethodRow QProcess_m[] = {
-    {"metaObject", &w_QProcess_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QProcess_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QProcess_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"start", &w_QProcess_3, &describe<void, const QString &>, 1, false},
-    {"start", &w_QProcess_4, &describe<void, const QString &, const QList<QString> &>, 2, false},
-    {"start", &w_QProcess_5, &describe<void, const QString &, const QList<QString> &, QFlags<QIODeviceBase::OpenModeFlag>>, 3, false},
-    {"start", &w_QProcess_6, &describe<void>, 0, false},
-    {"start", &w_QProcess_7, &describe<void, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"startCommand", &w_QProcess_8, &describe<void, const QString &>, 1, false},
-    {"startCommand", &w_QProcess_9, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"startDetached", &w_QProcess_10, &describe<bool>, 0, false},
-    {"startDetached", &w_QProcess_11, &describe<bool>, 0, false},
-    {"open", &w_QProcess_12, &describe<bool>, 0, false},
-    {"open", &w_QProcess_13, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"program", &w_QProcess_14, &describe<QString>, 0, false},
-    {"setProgram", &w_QProcess_15, &describe<void, const QString &>, 1, false},
-    {"arguments", &w_QProcess_16, &describe<QList<QString>>, 0, false},
-    {"setArguments", &w_QProcess_17, &describe<void, const QList<QString> &>, 1, false},
-    {"processChannelMode", &w_QProcess_18, &describe<QProcess::ProcessChannelMode>, 0, false},
-    {"setProcessChannelMode", &w_QProcess_19, &describe<void, QProcess::ProcessChannelMode>, 1, false},
-    {"inputChannelMode", &w_QProcess_20, &describe<QProcess::InputChannelMode>, 0, false},
-    {"setInputChannelMode", &w_QProcess_21, &describe<void, QProcess::InputChannelMode>, 1, false},
-    {"readChannel", &w_QProcess_22, &describe<QProcess::ProcessChannel>, 0, false},
-    {"setReadChannel", &w_QProcess_23, &describe<void, QProcess::ProcessChannel>, 1, false},
-    {"closeReadChannel", &w_QProcess_24, &describe<void, QProcess::ProcessChannel>, 1, false},
-    {"closeWriteChannel", &w_QProcess_25, &describe<void>, 0, false},
-    {"setStandardInputFile", &w_QProcess_26, &describe<void, const QString &>, 1, false},
-    {"setStandardOutputFile", &w_QProcess_27, &describe<void, const QString &>, 1, false},
-    {"setStandardOutputFile", &w_QProcess_28, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"setStandardErrorFile", &w_QProcess_29, &describe<void, const QString &>, 1, false},
-    {"setStandardErrorFile", &w_QProcess_30, &describe<void, const QString &, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"setStandardOutputProcess", &w_QProcess_31, &describe<void, QProcess *>, 1, false},
-    {"workingDirectory", &w_QProcess_32, &describe<QString>, 0, false},
-    {"setWorkingDirectory", &w_QProcess_33, &describe<void, const QString &>, 1, false},
-    {"setEnvironment", &w_QProcess_34, &describe<void, const QList<QString> &>, 1, false},
-    {"environment", &w_QProcess_35, &describe<QList<QString>>, 0, false},
-    {"setProcessEnvironment", &w_QProcess_36, &describe<void, const QProcessEnvironment &>, 1, false},
-    {"processEnvironment", &w_QProcess_37, &describe<QProcessEnvironment>, 0, false},
-    {"error", &w_QProcess_38, &describe<QProcess::ProcessError>, 0, false},
-    {"state", &w_QProcess_39, &describe<QProcess::ProcessState>, 0, false},
-    {"processId", &w_QProcess_40, &describe<long long>, 0, false},
-    {"waitForStarted", &w_QProcess_41, &describe<bool>, 0, false},
-    {"waitForStarted", &w_QProcess_42, &describe<bool, int>, 1, false},
-    {"waitForReadyRead", &w_QProcess_43, &describe<bool>, 0, false},
-    {"waitForReadyRead", &w_QProcess_44, &describe<bool, int>, 1, false},
-    {"waitForBytesWritten", &w_QProcess_45, &describe<bool>, 0, false},
-    {"waitForBytesWritten", &w_QProcess_46, &describe<bool, int>, 1, false},
-    {"waitForFinished", &w_QProcess_47, &describe<bool>, 0, false},
-    {"waitForFinished", &w_QProcess_48, &describe<bool, int>, 1, false},
-    {"readAllStandardOutput", &w_QProcess_49, &describe<QByteArray>, 0, false},
-    {"readAllStandardError", &w_QProcess_50, &describe<QByteArray>, 0, false},
-    {"exitCode", &w_QProcess_51, &describe<int>, 0, false},
-    {"exitStatus", &w_QProcess_52, &describe<QProcess::ExitStatus>, 0, false},
-    {"bytesToWrite", &w_QProcess_53, &describe<long long>, 0, false},
-    {"isSequential", &w_QProcess_54, &describe<bool>, 0, false},
-    {"close", &w_QProcess_55, &describe<void>, 0, false},
-    {"execute", &w_QProcess_56, &describe<int, const QString &>, 1, true},
-    {"execute", &w_QProcess_57, &describe<int, const QString &, const QList<QString> &>, 2, true},
-    {"startDetached", &w_QProcess_58, &describe<bool, const QString &>, 1, true},
-    {"startDetached", &w_QProcess_59, &describe<bool, const QString &, const QList<QString> &>, 2, true},
-    {"startDetached", &w_QProcess_60, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
-    {"startDetached", &w_QProcess_61, &describe<bool, const QString &, const QList<QString> &, const QString &>, 3, true},
-    {"systemEnvironment", &w_QProcess_62, &describe<QList<QString>>, 0, true},
-    {"nullDevice", &w_QProcess_63, &describe<QString>, 0, true},
-    {"splitCommand", &w_QProcess_64, &describe<QList<QString>, QStringView>, 1, true},
-    {"terminate", &w_QProcess_65, &describe<void>, 0, false},
-    {"kill", &w_QProcess_66, &describe<void>, 0, false},
-    {"finished", &w_QProcess_67, &describe<void, int>, 1, false},
-    {"finished", &w_QProcess_68, &describe<void, int, QProcess::ExitStatus>, 2, false},
-    {"errorOccurred", &w_QProcess_69, &describe<void, QProcess::ProcessError>, 1, false},
-};
-const EnumRow QProcess_en[] = {
-    {"ProcessError", nullptr, nullptr, false},
-    {"ProcessState", nullptr, nullptr, false},
-    {"ProcessChannel", nullptr, nullptr, false},
-    {"ProcessChannelMode", nullptr, nullptr, false},
-    {"InputChannelMode", nullptr, nullptr, false},
-    {"ExitStatus", nullptr, nullptr, false},
-};
-Tables QProcess_tables()
-{
-    Tables t;
-    t.superName = "QIODevice";
-    t.metaObject = &QProcess::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QProcess_c;
-    t.numConstructors = int(std::size(QProcess_c));
-    t.methods = QProcess_m;
-    t.numMethods = int(std::size(QProcess_m));
-    t.enums = QProcess_en;
-    t.numEnums = 6;
-    return t;
-}
-const PropertyRow QProcess_p[] = {
-    {"QString", "program", "program", "setProgram"},
-    {"QList<QString>", "arguments", "arguments", "setArguments"},
-    {"int", "processChannelMode", "processChannelMode", "setProcessChannelMode"},
-    {"int", "inputChannelMode", "inputChannelMode", "setInputChannelMode"},
-    {"int", "readChannel", "readChannel", "setReadChannel"},
-    {"QString", "workingDirectory", "workingDirectory", "setWorkingDirectory"},
-    {"QList<QString>", "environment", "environment", "setEnvironment"},
-    {"QProcessEnvironment", "processEnvironment", "processEnvironment", "setProcessEnvironment"},
-};
-class WexelClass_QProcess : public BindingClass
-{
-public:
-    WexelClass_QProcess() : BindingClass("QProcess", QProcess_tables()) {}
-};
-class WexelPropertyDelegate_QProcess : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QProcess() : BindingPropertyDelegate("QProcess", WEXEL_ROWS(QProcess_p)) {}
-};
-Tables QUntypedPropertyData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUntypedPropertyData>;
-    return t;
-}
-class WexelClass_QUntypedPropertyData : public BindingClass
-{
-public:
-    WexelClass_QUntypedPropertyData() : BindingClass("QUntypedPropertyData", QUntypedPropertyData_tables()) {}
-};
-Tables QUntypedPropertyData__InheritsQUntypedPropertyData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUntypedPropertyData::InheritsQUntypedPropertyData>;
-    return t;
-}
-class WexelClass_QUntypedPropertyData__InheritsQUntypedPropertyData : public BindingClass
-{
-public:
-    WexelClass_QUntypedPropertyData__InheritsQUntypedPropertyData() : BindingClass("QUntypedPropertyData::InheritsQUntypedPropertyData", QUntypedPropertyData__InheritsQUntypedPropertyData_tables()) {}
-};
-Tables QPropertyProxyBindingData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPropertyProxyBindingData>;
-    return t;
-}
-class WexelClass_QPropertyProxyBindingData : public BindingClass
-{
-public:
-    WexelClass_QPropertyProxyBindingData() : BindingClass("QPropertyProxyBindingData", QPropertyProxyBindingData_tables()) {}
-};
-void *w_QPropertyBindingSourceLocation_0(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingSourceLocation(); }
-const ConstructorRow QPropertyBindingSourceLocation_c[] = {
-    {&w_QPropertyBindingSourceLocation_0, &describe<void>, 0},
-};
-Tables QPropertyBindingSourceLocation_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPropertyBindingSourceLocation>;
-    t.constructors = QPropertyBindingSourceLocation_c;
-    t.numConstructors = int(std::size(QPropertyBindingSourceLocation_c));
-    return t;
-}
-class WexelClass_QPropertyBindingSourceLocation : public BindingClass
-{
-public:
-    WexelClass_QPropertyBindingSourceLocation() : BindingClass("QPropertyBindingSourceLocation", QPropertyBindingSourceLocation_tables()) {}
-};
-void *w_QPropertyBindingError_0(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->hasError()); }
-void *w_QPropertyBindingError_1(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->type()); }
-void *w_QPropertyBindingError_2(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->description()); }
-void *w_QPropertyBindingError_3(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(); }
-void *w_QPropertyBindingError_4(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0])); }
-void *w_QPropertyBindingError_5(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0]), native<const QString &>(a[1])); }
-void *w_QPropertyBindingError_6(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<const QPropertyBindingError &>(a[0])); }
-void *w_QPropertyBindingError_7(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(QPropertyBindingError(native<QPropertyBindingError>(a[0]))); }
-const ConstructorRow QPropertyBindingError_c[] = {
-    {&w_QPropertyBindingError_3, &describe<void>, 0},
-    {&w_QPropertyBindingError_4, &describe<void, QPropertyBindingError::Type>, 1},
-    {&w_QPropertyBindingError_5, &describe<void, QPropertyBindingError::Type, const QString &>, 2},
-    {&w_QPropertyBindingError_6, &describe<void, const QPropertyBindingError &>, 1},
-    {&w_QPropertyBindingError_7, &describe<void, QPropertyBindingError>, 1},
-};
-const MethodRow QPropertyBindingError_m[] = {
-    {"hasError", &w_QPropertyBindingError_0, &describe<bool>, 0, false},
-    {"type", &w_QPropertyBindingError_1, &describe<QPropertyBindingError::Type>, 0, false},
-    {"description", &w_QPropertyBindingError_2, &describe<QString>, 0, false},
-};
-const Enum::Item QPropertyBindingError_e0[] = {
-    {"NoError", int(QPropertyBindingError::NoError)},
-    {"BindingLoop", int(QPropertyBindingError::BindingLoop)},
-    {"EvaluationError", int(QPropertyBindingError::EvaluationError)},
-    {"UnknownError", int(QPropertyBindingError::UnknownError)},
-    {nullptr, 0}};
-const EnumRow QPropertyBindingError_en[] = {
-    {"Type", nullptr, QPropertyBindingError_e0, false},
-};
-Tables QPropertyBindingError_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPropertyBindingError>;
-    t.constructors = QPropertyBindingError_c;
-    t.numConstructors = int(std::size(QPropertyBindingError_c));
-    t.methods = QPropertyBindingError_m;
-    t.numMethods = int(std::size(QPropertyBindingError_m));
-    t.enums = QPropertyBindingError_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QPropertyBindingError : public BindingClass
-{
-public:
-    WexelClass_QPropertyBindingError() : BindingClass("QPropertyBindingError", QPropertyBindingError_tables()) {}
-};
-void *w_QUntypedPropertyBinding_0(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->isNull()); }
-void *w_QUntypedPropertyBinding_1(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->error()); }
-void *w_QUntypedPropertyBinding_2(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->valueMetaType()); }
-void *w_QUntypedPropertyBinding_3(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(); }
-void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(QUntypedPropertyBinding(native<QUntypedPropertyBinding>(a[0]))); }
-void *w_QUntypedPropertyBinding_5(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(native<const QUntypedPropertyBinding &>(a[0])); }
-const ConstructorRow QUntypedPropertyBinding_c[] = {
-    {&w_QUntypedPropertyBinding_3, &describe<void>, 0},
-    {&w_QUntypedPropertyBinding_4, &describe<void, QUntypedPropertyBinding>, 1},
-    {&w_QUntypedPropertyBinding_5, &describe<void, const QUntypedPropertyBinding &>, 1},
-};
-const MethodRow QUntypedPropertyBinding_m[] = {
-    {"isNull", &w_QUntypedPropertyBinding_0, &describe<bool>, 0, false},
-    {"error", &w_QUntypedPropertyBinding_1, &describe<QPropertyBindingError>, 0, false},
-    {"valueMetaType", &w_QUntypedPropertyBinding_2, &describe<QMetaType>, 0, false},
-};
-Tables QUntypedPropertyBinding_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUntypedPropertyBinding>;
-    t.constructors = QUntypedPropertyBinding_c;
-    t.numConstructors = int(std::size(QUntypedPropertyBinding_c));
-    t.methods = QUntypedPropertyBinding_m;
-    t.numMethods = int(std::size(QUntypedPropertyBinding_m));
-    return t;
-}
-class WexelClass_QUntypedPropertyBinding : public BindingClass
-{
-public:
-    WexelClass_QUntypedPropertyBinding() : BindingClass("QUntypedPropertyBinding", QUntypedPropertyBinding_tables()) {}
-};
-const Enum::Item QPropertyObserverBase_e0[] = {
-    {"ObserverNotifiesBinding", int(QPropertyObserverBase::ObserverNotifiesBinding)},
-    {"ObserverNotifiesChangeHandler", int(QPropertyObserverBase::ObserverNotifiesChangeHandler)},
-    {"ObserverIsPlaceholder", int(QPropertyObserverBase::ObserverIsPlaceholder)},
-    {"ObserverIsAlias", int(QPropertyObserverBase::ObserverIsAlias)},
-    {nullptr, 0}};
-const EnumRow QPropertyObserverBase_en[] = {
-    {"ObserverTag", nullptr, QPropertyObserverBase_e0, false},
-};
-Tables QPropertyObserverBase_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPropertyObserverBase>;
-    t.enums = QPropertyObserverBase_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QPropertyObserverBase : public BindingClass
-{
-public:
-    WexelClass_QPropertyObserverBase() : BindingClass("QPropertyObserverBase", QPropertyObserverBase_tables()) {}
-};
-void *w_QPropertyObserver_0(void *o, void **a) { (void)o; (void)a; return new QPropertyObserver(); }
-const ConstructorRow QPropertyObserver_c[] = {
-    {&w_QPropertyObserver_0, &describe<void>, 0},
-};
-Tables QPropertyObserver_tables()
-{
-    Tables t;
-    t.superName = "QPropertyObserverBase";
-    t.destroy = &destroy<QPropertyObserver>;
-    t.constructors = QPropertyObserver_c;
-    t.numConstructors = int(std::size(QPropertyObserver_c));
-    return t;
-}
-class WexelClass_QPropertyObserver : public BindingClass
-{
-public:
-    WexelClass_QPropertyObserver() : BindingClass("QPropertyObserver", QPropertyObserver_tables()) {}
-};
-void *w_QPropertyNotifier_0(void *o, void **a) { (void)o; (void)a; return new QPropertyNotifier(); }
-const ConstructorRow QPropertyNotifier_c[] = {
-    {&w_QPropertyNotifier_0, &describe<void>, 0},
-};
-Tables QPropertyNotifier_tables()
-{
-    Tables t;
-    t.superName = "QPropertyObserver";
-    t.destroy = &destroy<QPropertyNotifier>;
-    t.constructors = QPropertyNotifier_c;
-    t.numConstructors = int(std::size(QPropertyNotifier_c));
-    return t;
-}
-class WexelClass_QPropertyNotifier : public BindingClass
-{
-public:
-    WexelClass_QPropertyNotifier() : BindingClass("QPropertyNotifier", QPropertyNotifier_tables()) {}
-};
-void *w_QUntypedBindable_0(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->isValid()); }
-void *w_QUntypedBindable_1(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->isBindable()); }
-void *w_QUntypedBindable_2(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->isReadOnly()); }
-void *w_QUntypedBindable_3(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->makeBinding()); }
-void *w_QUntypedBindable_4(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->makeBinding(native<const QPropertyBindingSourceLocation &>(a[0]))); }
-void *w_QUntypedBindable_5(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->takeBinding()); }
-void *w_QUntypedBindable_6(void *o, void **a) { (void)o; (void)a; self<QUntypedBindable>(o)->observe(native<QPropertyObserver *>(a[0])); return nullptr; }
-void *w_QUntypedBindable_7(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->binding()); }
-void *w_QUntypedBindable_8(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->setBinding(native<const QUntypedPropertyBinding &>(a[0]))); }
-void *w_QUntypedBindable_9(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->hasBinding()); }
-void *w_QUntypedBindable_10(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->metaType()); }
-void *w_QUntypedBindable_11(void *o, void **a) { (void)o; (void)a; return new QUntypedBindable(); }
-const ConstructorRow QUntypedBindable_c[] = {
-    {&w_QUntypedBindable_11, &describe<void>, 0},
-};
-const MethodRow QUntypedBindable_m[] = {
-    {"isValid", &w_QUntypedBindable_0, &describe<bool>, 0, false},
-    {"isBindable", &w_QUntypedBindable_1, &describe<bool>, 0, false},
-    {"isReadOnly", &w_QUntypedBindable_2, &describe<bool>, 0, false},
-    {"makeBinding", &w_QUntypedBindable_3, &describe<QUntypedPropertyBinding>, 0, false},
-    {"makeBinding", &w_QUntypedBindable_4, &describe<QUntypedPropertyBinding, const QPropertyBindingSourceLocation &>, 1, false},
-    {"takeBinding", &w_QUntypedBindable_5, &describe<QUntypedPropertyBinding>, 0, false},
-    {"observe", &w_QUntypedBindable_6, &describe<void, QPropertyObserver *>, 1, false},
-    {"binding", &w_QUntypedBindable_7, &describe<QUntypedPropertyBinding>, 0, false},
-    {"setBinding", &w_QUntypedBindable_8, &describe<bool, const QUntypedPropertyBinding &>, 1, false},
-    {"hasBinding", &w_QUntypedBindable_9, &describe<bool>, 0, false},
-    {"metaType", &w_QUntypedBindable_10, &describe<QMetaType>, 0, false},
-};
-Tables QUntypedBindable_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUntypedBindable>;
-    t.constructors = QUntypedBindable_c;
-    t.numConstructors = int(std::size(QUntypedBindable_c));
-    t.methods = QUntypedBindable_m;
-    t.numMethods = int(std::size(QUntypedBindable_m));
-    return t;
-}
-const PropertyRow QUntypedBindable_p[] = {
-    {"QUntypedPropertyBinding", "binding", "binding", "setBinding"},
-};
-class WexelClass_QUntypedBindable : public BindingClass
-{
-public:
-    WexelClass_QUntypedBindable() : BindingClass("QUntypedBindable", QUntypedBindable_tables()) {}
-};
-class WexelPropertyDelegate_QUntypedBindable : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUntypedBindable() : BindingPropertyDelegate("QUntypedBindable", WEXEL_ROWS(QUntypedBindable_p)) {}
-};
-void *w_QVariantAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->metaObject()); }
-void *w_QVariantAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QVariantAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QVariantAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QVariantAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->startValue()); }
-void *w_QVariantAnimation_4(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setStartValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->endValue()); }
-void *w_QVariantAnimation_6(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEndValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->keyValueAt(native<double>(a[0]))); }
-void *w_QVariantAnimation_8(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setKeyValueAt(native<double>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QVariantAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->currentValue()); }
-void *w_QVariantAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->duration()); }
-void *w_QVariantAnimation_11(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
-void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
-void *w_QVariantAnimation_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
-const ConstructorRow QVariantAnimation_c[] = {
-    {&w_QVariantAnimation_15, &describe<void>, 0},
-    {&w_QVariantAnimation_16, &describe<void, QObject *>, 1},
-};
-const MethodRow QVariantAnimation_m[] = {
-    {"metaObject", &w_QVariantAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QVariantAnimation_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QVariantAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"startValue", &w_QVariantAnimation_3, &describe<QVariant>, 0, false},
-    {"setStartValue", &w_QVariantAnimation_4, &describe<void, const QVariant &>, 1, false},
-    {"endValue", &w_QVariantAnimation_5, &describe<QVariant>, 0, false},
-    {"setEndValue", &w_QVariantAnimation_6, &describe<void, const QVariant &>, 1, false},
-    {"keyValueAt", &w_QVariantAnimation_7, &describe<QVariant, double>, 1, false},
-    {"setKeyValueAt", &w_QVariantAnimation_8, &describe<void, double, const QVariant &>, 2, false},
-    {"currentValue", &w_QVariantAnimation_9, &describe<QVariant>, 0, false},
-    {"duration", &w_QVariantAnimation_10, &describe<int>, 0, false},
-    {"setDuration", &w_QVariantAnimation_11, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QVariantAnimation_12, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QVariantAnimation_13, &describe<void, const QEasingCurve &>, 1, false},
-    {"valueChanged", &w_QVariantAnimation_14, &describe<void, const QVariant &>, 1, false},
-};
-Tables QVariantAnimation_tables()
-{
-    Tables t;
-    t.superName = "QAbstractAnimation";
-    t.metaObject = &QVariantAnimation::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QVariantAnimation_c;
-    t.numConstructors = int(std::size(QVariantAnimation_c));
-    t.methods = QVariantAnimation_m;
-    t.numMethods = int(std::size(QVariantAnimation_m));
-    return t;
-}
-const PropertyRow QVariantAnimation_p[] = {
-    {"QVariant", "startValue", "startValue", "setStartValue"},
-    {"QVariant", "endValue", "endValue", "setEndValue"},
-    {"QVariant", "currentValue", "currentValue", nullptr},
-    {"int", "duration", "duration", "setDuration"},
-    {"QEasingCurve", "easingCurve", "easingCurve", "setEasingCurve"},
-};
-class WexelClass_QVariantAnimation : public BindingClass
-{
-public:
-    WexelClass_QVariantAnimation() : BindingClass("QVariantAnimation", QVariantAnimation_tables()) {}
-};
-class WexelPropertyDelegate_QVariantAnimation : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QVariantAnimation() : BindingPropertyDelegate("QVariantAnimation", WEXEL_ROWS(QVariantAnimation_p)) {}
-};
-void *w_QPropertyAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->metaObject()); }
-void *w_QPropertyAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPropertyAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPropertyAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPropertyAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->targetObject()); }
-void *w_QPropertyAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setTargetObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
-void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
-void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
-void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QPropertyAnimation_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QPropertyAnimation_c[] = {
-    {&w_QPropertyAnimation_7, &describe<void>, 0},
-    {&w_QPropertyAnimation_8, &describe<void, QObject *>, 1},
-    {&w_QPropertyAnimation_9, &describe<void, QObject *, const QByteArray &>, 2},
-    {&w_QPropertyAnimation_10, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
-};
-const MethodRow QPropertyAnimation_m[] = {
-    {"metaObject", &w_QPropertyAnimation_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPropertyAnimation_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPropertyAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"targetObject", &w_QPropertyAnimation_3, &describe<QObject *>, 0, false},
-    {"setTargetObject", &w_QPropertyAnimation_4, &describe<void, QObject *>, 1, false},
-    {"propertyName", &w_QPropertyAnimation_5, &describe<QByteArray>, 0, false},
-    {"setPropertyName", &w_QPropertyAnimation_6, &describe<void, const QByteArray &>, 1, false},
-};
-Tables QPropertyAnimation_tables()
-{
-    Tables t;
-    t.superName = "QVariantAnimation";
-    t.metaObject = &QPropertyAnimation::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPropertyAnimation_c;
-    t.numConstructors = int(std::size(QPropertyAnimation_c));
-    t.methods = QPropertyAnimation_m;
-    t.numMethods = int(std::size(QPropertyAnimation_m));
-    return t;
-}
-const PropertyRow QPropertyAnimation_p[] = {
-    {"QByteArray", "propertyName", "propertyName", "setPropertyName"},
-    {"QObject*", "targetObject", "targetObject", "setTargetObject"},
-};
-class WexelClass_QPropertyAnimation : public BindingClass
-{
-public:
-    WexelClass_QPropertyAnimation() : BindingClass("QPropertyAnimation", QPropertyAnimation_tables()) {}
-};
-class WexelPropertyDelegate_QPropertyAnimation : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPropertyAnimation() : BindingPropertyDelegate("QPropertyAnimation", WEXEL_ROWS(QPropertyAnimation_p)) {}
-};
-void *w_QRandomGenerator_0(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->generate()); }
-void *w_QRandomGenerator_1(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->generate64()); }
-void *w_QRandomGenerator_2(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->generateDouble()); }
-void *w_QRandomGenerator_3(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<double>(a[0]))); }
-void *w_QRandomGenerator_4(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned int>(a[0]))); }
-void *w_QRandomGenerator_5(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QRandomGenerator_6(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<int>(a[0]))); }
-void *w_QRandomGenerator_7(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QRandomGenerator_8(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned long long>(a[0]))); }
-void *w_QRandomGenerator_9(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned long long>(a[0]), native<unsigned long long>(a[1]))); }
-void *w_QRandomGenerator_10(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<long long>(a[0]))); }
-void *w_QRandomGenerator_11(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QRandomGenerator_12(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<int>(a[0]), native<long long>(a[1]))); }
-void *w_QRandomGenerator_13(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QRandomGenerator_14(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned int>(a[0]), native<unsigned long long>(a[1]))); }
-void *w_QRandomGenerator_15(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator>(o)->bounded(native<unsigned long long>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QRandomGenerator_16(void *o, void **a) { (void)o; (void)a; unsigned int out0{}; unsigned int out1{}; self<QRandomGenerator>(o)->generate(&out0, &out1); return nullptr; }
-void *w_QRandomGenerator_17(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->seed(); return nullptr; }
-void *w_QRandomGenerator_18(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->seed(native<unsigned int>(a[0])); return nullptr; }
-void *w_QRandomGenerator_19(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator>(o)->discard(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QRandomGenerator_20(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::min()); }
-void *w_QRandomGenerator_21(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::max()); }
-void *w_QRandomGenerator_22(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::system()); }
-void *w_QRandomGenerator_23(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::global()); }
-void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::securelySeeded()); }
-void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(); }
-void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator_27(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<const QRandomGenerator &>(a[0])); }
-const ConstructorRow QRandomGenerator_c[] = {
-    {&w_QRandomGenerator_25, &describe<void>, 0},
-    {&w_QRandomGenerator_26, &describe<void, unsigned int>, 1},
-    {&w_QRandomGenerator_27, &describe<void, const QRandomGenerator &>, 1},
-};
-const MethodRow QRandomGenerator_m[] = {
-    {"generate", &w_QRandomGenerator_0, &describe<unsigned int>, 0, false},
-    {"generate64", &w_QRandomGenerator_1, &describe<unsigned long long>, 0, false},
-    {"generateDouble", &w_QRandomGenerator_2, &describe<double>, 0, false},
-    {"bounded", &w_QRandomGenerator_3, &describe<double, double>, 1, false},
-    {"bounded", &w_QRandomGenerator_4, &describe<unsigned int, unsigned int>, 1, false},
-    {"bounded", &w_QRandomGenerator_5, &describe<unsigned int, unsigned int, unsigned int>, 2, false},
-    {"bounded", &w_QRandomGenerator_6, &describe<int, int>, 1, false},
-    {"bounded", &w_QRandomGenerator_7, &describe<int, int, int>, 2, false},
-    {"bounded", &w_QRandomGenerator_8, &describe<unsigned long long, unsigned long long>, 1, false},
-    {"bounded", &w_QRandomGenerator_9, &describe<unsigned long long, unsigned long long, unsigned long long>, 2, false},
-    {"bounded", &w_QRandomGenerator_10, &describe<long long, long long>, 1, false},
-    {"bounded", &w_QRandomGenerator_11, &describe<long long, long long, long long>, 2, false},
-    {"bounded", &w_QRandomGenerator_12, &describe<long long, int, long long>, 2, false},
-    {"bounded", &w_QRandomGenerator_13, &describe<long long, long long, int>, 2, false},
-    {"bounded", &w_QRandomGenerator_14, &describe<unsigned long long, unsigned int, unsigned long long>, 2, false},
-    {"bounded", &w_QRandomGenerator_15, &describe<unsigned long long, unsigned long long, unsigned int>, 2, false},
-    {"generate", &w_QRandomGenerator_16, &describe<void>, 0, false},
-    {"seed", &w_QRandomGenerator_17, &describe<void>, 0, false},
-    {"seed", &w_QRandomGenerator_18, &describe<void, unsigned int>, 1, false},
-    {"discard", &w_QRandomGenerator_19, &describe<void, unsigned long long>, 1, false},
-    {"min", &w_QRandomGenerator_20, &describe<unsigned int>, 0, true},
-    {"max", &w_QRandomGenerator_21, &describe<unsigned int>, 0, true},
-    {"system", &w_QRandomGenerator_22, &describe<QRandomGenerator *>, 0, true},
-    {"global", &w_QRandomGenerator_23, &describe<QRandomGenerator *>, 0, true},
-    {"securelySeeded", &w_QRandomGenerator_24, &describe<QRandomGenerator>, 0, true},
-};
-Tables QRandomGenerator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRandomGenerator>;
-    t.equal = &equal<QRandomGenerator>;
-    t.constructors = QRandomGenerator_c;
-    t.numConstructors = int(std::size(QRandomGenerator_c));
-    t.methods = QRandomGenerator_m;
-    t.numMethods = int(std::size(QRandomGenerator_m));
-    return t;
-}
-class WexelClass_QRandomGenerator : public BindingClass
-{
-public:
-    WexelClass_QRandomGenerator() : BindingClass("QRandomGenerator", QRandomGenerator_tables()) {}
-};
-void *w_QRandomGenerator64_0(void *o, void **a) { (void)o; (void)a; return give(self<QRandomGenerator64>(o)->generate()); }
-void *w_QRandomGenerator64_1(void *o, void **a) { (void)o; (void)a; self<QRandomGenerator64>(o)->discard(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QRandomGenerator64_2(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::min()); }
-void *w_QRandomGenerator64_3(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::max()); }
-void *w_QRandomGenerator64_4(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::system()); }
-void *w_QRandomGenerator64_5(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::global()); }
-void *w_QRandomGenerator64_6(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::securelySeeded()); }
-void *w_QRandomGenerator64_7(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(); }
-void *w_QRandomGenerator64_8(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator64_9(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(native<const QRandomGenerator &>(a[0])); }
-const ConstructorRow QRandomGenerator64_c[] = {
-    {&w_QRandomGenerator64_7, &describe<void>, 0},
-    {&w_QRandomGenerator64_8, &describe<void, unsigned int>, 1},
-    {&w_QRandomGenerator64_9, &describe<void, const QRandomGenerator &>, 1},
-};
-const MethodRow QRandomGenerator64_m[] = {
-    {"generate", &w_QRandomGenerator64_0, &describe<unsigned long long>, 0, false},
-    {"discard", &w_QRandomGenerator64_1, &describe<void, unsigned long long>, 1, false},
-    {"min", &w_QRandomGenerator64_2, &describe<unsigned long long>, 0, true},
-    {"max", &w_QRandomGenerator64_3, &describe<unsigned long long>, 0, true},
-    {"system", &w_QRandomGenerator64_4, &describe<QRandomGenerator64 *>, 0, true},
-    {"global", &w_QRandomGenerator64_5, &describe<QRandomGenerator64 *>, 0, true},
-    {"securelySeeded", &w_QRandomGenerator64_6, &describe<QRandomGenerator64>, 0, true},
-};
-Tables QRandomGenerator64_tables()
-{
-    Tables t;
-    t.superName = "QRandomGenerator";
-    t.destroy = &destroy<QRandomGenerator64>;
-    t.constructors = QRandomGenerator64_c;
-    t.numConstructors = int(std::size(QRandomGenerator64_c));
-    t.methods = QRandomGenerator64_m;
-    t.numMethods = int(std::size(QRandomGenerator64_m));
-    return t;
-}
-class WexelClass_QRandomGenerator64 : public BindingClass
-{
-public:
-    WexelClass_QRandomGenerator64() : BindingClass("QRandomGenerator64", QRandomGenerator64_tables()) {}
-};
-void *w_QReadWriteLock_0(void *o, void **a) { (void)o; (void)a; self<QReadWriteLock>(o)->lockForRead(); return nullptr; }
-void *w_QReadWriteLock_1(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForRead()); }
-void *w_QReadWriteLock_2(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForRead(native<int>(a[0]))); }
-void *w_QReadWriteLock_3(void *o, void **a) { (void)o; (void)a; self<QReadWriteLock>(o)->lockForWrite(); return nullptr; }
-void *w_QReadWriteLock_4(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForWrite()); }
-void *w_QReadWriteLock_5(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForWrite(native<int>(a[0]))); }
-void *w_QReadWriteLock_6(void *o, void **a) { (void)o; (void)a; self<QReadWriteLock>(o)->unlock(); return nullptr; }
-void *w_QReadWriteLock_7(void *o, void **a) { (void)o; (void)a; return new QReadWriteLock(); }
-void *w_QReadWriteLock_8(void *o, void **a) { (void)o; (void)a; return new QReadWriteLock(native<QReadWriteLock::RecursionMode>(a[0])); }
-const ConstructorRow QReadWriteLock_c[] = {
-    {&w_QReadWriteLock_7, &describe<void>, 0},
-    {&w_QReadWriteLock_8, &describe<void, QReadWriteLock::RecursionMode>, 1},
-};
-const MethodRow QReadWriteLock_m[] = {
-    {"lockForRead", &w_QReadWriteLock_0, &describe<void>, 0, false},
-    {"tryLockForRead", &w_QReadWriteLock_1, &describe<bool>, 0, false},
-    {"tryLockForRead", &w_QReadWriteLock_2, &describe<bool, int>, 1, false},
-    {"lockForWrite", &w_QReadWriteLock_3, &describe<void>, 0, false},
-    {"tryLockForWrite", &w_QReadWriteLock_4, &describe<bool>, 0, false},
-    {"tryLockForWrite", &w_QReadWriteLock_5, &describe<bool, int>, 1, false},
-    {"unlock", &w_QReadWriteLock_6, &describe<void>, 0, false},
-};
-const Enum::Item QReadWriteLock_e0[] = {
-    {"NonRecursive", int(QReadWriteLock::NonRecursive)},
-    {"Recursive", int(QReadWriteLock::Recursive)},
-    {nullptr, 0}};
-const EnumRow QReadWriteLock_en[] = {
-    {"RecursionMode", nullptr, QReadWriteLock_e0, false},
-};
-Tables QReadWriteLock_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QReadWriteLock>;
-    t.constructors = QReadWriteLock_c;
-    t.numConstructors = int(std::size(QReadWriteLock_c));
-    t.methods = QReadWriteLock_m;
-    t.numMethods = int(std::size(QReadWriteLock_m));
-    t.enums = QReadWriteLock_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QReadWriteLock : public BindingClass
-{
-public:
-    WexelClass_QReadWriteLock() : BindingClass("QReadWriteLock", QReadWriteLock_tables()) {}
-};
-void *w_QReadLocker_0(void *o, void **a) { (void)o; (void)a; self<QReadLocker>(o)->unlock(); return nullptr; }
-void *w_QReadLocker_1(void *o, void **a) { (void)o; (void)a; self<QReadLocker>(o)->relock(); return nullptr; }
-void *w_QReadLocker_2(void *o, void **a) { (void)o; (void)a; return give(self<QReadLocker>(o)->readWriteLock()); }
-void *w_QReadLocker_3(void *o, void **a) { (void)o; (void)a; return new QReadLocker(native<QReadWriteLock *>(a[0])); }
-const ConstructorRow QReadLocker_c[] = {
-    {&w_QReadLocker_3, &describe<void, QReadWriteLock *>, 1},
-};
-const MethodRow QReadLocker_m[] = {
-    {"unlock", &w_QReadLocker_0, &describe<void>, 0, false},
-    {"relock", &w_QReadLocker_1, &describe<void>, 0, false},
-    {"readWriteLock", &w_QReadLocker_2, &describe<QReadWriteLock *>, 0, false},
-};
-Tables QReadLocker_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QReadLocker>;
-    t.constructors = QReadLocker_c;
-    t.numConstructors = int(std::size(QReadLocker_c));
-    t.methods = QReadLocker_m;
-    t.numMethods = int(std::size(QReadLocker_m));
-    return t;
-}
-class WexelClass_QReadLocker : public BindingClass
-{
-public:
-    WexelClass_QReadLocker() : BindingClass("QReadLocker", QReadLocker_tables()) {}
-};
-void *w_QWriteLocker_0(void *o, void **a) { (void)o; (void)a; self<QWriteLocker>(o)->unlock(); return nullptr; }
-void *w_QWriteLocker_1(void *o, void **a) { (void)o; (void)a; self<QWriteLocker>(o)->relock(); return nullptr; }
-void *w_QWriteLocker_2(void *o, void **a) { (void)o; (void)a; return give(self<QWriteLocker>(o)->readWriteLock()); }
-void *w_QWriteLocker_3(void *o, void **a) { (void)o; (void)a; return new QWriteLocker(native<QReadWriteLock *>(a[0])); }
-const ConstructorRow QWriteLocker_c[] = {
-    {&w_QWriteLocker_3, &describe<void, QReadWriteLock *>, 1},
-};
-const MethodRow QWriteLocker_m[] = {
-    {"unlock", &w_QWriteLocker_0, &describe<void>, 0, false},
-    {"relock", &w_QWriteLocker_1, &describe<void>, 0, false},
-    {"readWriteLock", &w_QWriteLocker_2, &describe<QReadWriteLock *>, 0, false},
-};
-Tables QWriteLocker_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QWriteLocker>;
-    t.constructors = QWriteLocker_c;
-    t.numConstructors = int(std::size(QWriteLocker_c));
-    t.methods = QWriteLocker_m;
-    t.numMethods = int(std::size(QWriteLocker_m));
-    return t;
-}
-class WexelClass_QWriteLocker : public BindingClass
-{
-public:
-    WexelClass_QWriteLocker() : BindingClass("QWriteLocker", QWriteLocker_tables()) {}
-};
-void *w_QSize_0(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->isNull()); }
-void *w_QSize_1(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->isEmpty()); }
-void *w_QSize_2(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->isValid()); }
-void *w_QSize_3(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->width()); }
-void *w_QSize_4(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->height()); }
-void *w_QSize_5(void *o, void **a) { (void)o; (void)a; self<QSize>(o)->setWidth(native<int>(a[0])); return nullptr; }
-void *w_QSize_6(void *o, void **a) { (void)o; (void)a; self<QSize>(o)->setHeight(native<int>(a[0])); return nullptr; }
-void *w_QSize_7(void *o, void **a) { (void)o; (void)a; self<QSize>(o)->transpose(); return nullptr; }
-void *w_QSize_8(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->transposed()); }
-void *w_QSize_9(void *o, void **a) { (void)o; (void)a; self<QSize>(o)->scale(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2])); return nullptr; }
-void *w_QSize_10(void *o, void **a) { (void)o; (void)a; self<QSize>(o)->scale(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1])); return nullptr; }
-void *w_QSize_11(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->scaled(native<int>(a[0]), native<int>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
-void *w_QSize_12(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->scaled(native<const QSize &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
-void *w_QSize_13(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->expandedTo(native<const QSize &>(a[0]))); }
-void *w_QSize_14(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->boundedTo(native<const QSize &>(a[0]))); }
-void *w_QSize_15(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->grownBy(native<QMargins>(a[0]))); }
-void *w_QSize_16(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->shrunkBy(native<QMargins>(a[0]))); }
-void *w_QSize_17(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->rwidth()); }
-void *w_QSize_18(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->rheight()); }
-void *w_QSize_19(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->toSizeF()); }
-void *w_QSize_20(void *o, void **a) { (void)o; (void)a; return new QSize(); }
-void *w_QSize_21(void *o, void **a) { (void)o; (void)a; return new QSize(native<int>(a[0]), native<int>(a[1])); }
-const ConstructorRow QSize_c[] = {
-    {&w_QSize_20, &describe<void>, 0},
-    {&w_QSize_21, &describe<void, int, int>, 2},
-};
-const MethodRow QSize_m[] = {
-    {"isNull", &w_QSize_0, &describe<bool>, 0, false},
-    {"isEmpty", &w_QSize_1, &describe<bool>, 0, false},
-    {"isValid", &w_QSize_2, &describe<bool>, 0, false},
-    {"width", &w_QSize_3, &describe<int>, 0, false},
-    {"height", &w_QSize_4, &describe<int>, 0, false},
-    {"setWidth", &w_QSize_5, &describe<void, int>, 1, false},
-    {"setHeight", &w_QSize_6, &describe<void, int>, 1, false},
-    {"transpose", &w_QSize_7, &describe<void>, 0, false},
-    {"transposed", &w_QSize_8, &describe<QSize>, 0, false},
-    {"scale", &w_QSize_9, &describe<void, int, int, Qt::AspectRatioMode>, 3, false},
-    {"scale", &w_QSize_10, &describe<void, const QSize &, Qt::AspectRatioMode>, 2, false},
-    {"scaled", &w_QSize_11, &describe<QSize, int, int, Qt::AspectRatioMode>, 3, false},
-    {"scaled", &w_QSize_12, &describe<QSize, const QSize &, Qt::AspectRatioMode>, 2, false},
-    {"expandedTo", &w_QSize_13, &describe<QSize, const QSize &>, 1, false},
-    {"boundedTo", &w_QSize_14, &describe<QSize, const QSize &>, 1, false},
-    {"grownBy", &w_QSize_15, &describe<QSize, QMargins>, 1, false},
-    {"shrunkBy", &w_QSize_16, &describe<QSize, QMargins>, 1, false},
-    {"rwidth", &w_QSize_17, &describe<int &>, 0, false},
-    {"rheight", &w_QSize_18, &describe<int &>, 0, false},
-    {"toSizeF", &w_QSize_19, &describe<QSizeF>, 0, false},
-};
-Tables QSize_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSize>;
-    t.equal = &equal<QSize>;
-    t.constructors = QSize_c;
-    t.numConstructors = int(std::size(QSize_c));
-    t.methods = QSize_m;
-    t.numMethods = int(std::size(QSize_m));
-    return t;
-}
-const PropertyRow QSize_p[] = {
-    {"int", "width", "width", "setWidth"},
-    {"int", "height", "height", "setHeight"},
-};
-class WexelClass_QSize : public BindingClass
-{
-public:
-    WexelClass_QSize() : BindingClass("QSize", QSize_tables()) {}
-};
-class WexelPropertyDelegate_QSize : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSize() : BindingPropertyDelegate("QSize", WEXEL_ROWS(QSize_p)) {}
-};
-void *w_QSizeF_0(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->isNull()); }
-void *w_QSizeF_1(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->isEmpty()); }
-void *w_QSizeF_2(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->isValid()); }
-void *w_QSizeF_3(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->width()); }
-void *w_QSizeF_4(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->height()); }
-void *w_QSizeF_5(void *o, void **a) { (void)o; (void)a; self<QSizeF>(o)->setWidth(native<double>(a[0])); return nullptr; }
-void *w_QSizeF_6(void *o, void **a) { (void)o; (void)a; self<QSizeF>(o)->setHeight(native<double>(a[0])); return nullptr; }
-void *w_QSizeF_7(void *o, void **a) { (void)o; (void)a; self<QSizeF>(o)->transpose(); return nullptr; }
-void *w_QSizeF_8(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->transposed()); }
-void *w_QSizeF_9(void *o, void **a) { (void)o; (void)a; self<QSizeF>(o)->scale(native<double>(a[0]), native<double>(a[1]), native<Qt::AspectRatioMode>(a[2])); return nullptr; }
-void *w_QSizeF_10(void *o, void **a) { (void)o; (void)a; self<QSizeF>(o)->scale(native<const QSizeF &>(a[0]), native<Qt::AspectRatioMode>(a[1])); return nullptr; }
-void *w_QSizeF_11(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->scaled(native<double>(a[0]), native<double>(a[1]), native<Qt::AspectRatioMode>(a[2]))); }
-void *w_QSizeF_12(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->scaled(native<const QSizeF &>(a[0]), native<Qt::AspectRatioMode>(a[1]))); }
-void *w_QSizeF_13(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->expandedTo(native<const QSizeF &>(a[0]))); }
-void *w_QSizeF_14(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->boundedTo(native<const QSizeF &>(a[0]))); }
-void *w_QSizeF_15(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->grownBy(native<QMarginsF>(a[0]))); }
-void *w_QSizeF_16(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->shrunkBy(native<QMarginsF>(a[0]))); }
-void *w_QSizeF_17(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->rwidth()); }
-void *w_QSizeF_18(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->rheight()); }
-void *w_QSizeF_19(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->toSize()); }
-void *w_QSizeF_20(void *o, void **a) { (void)o; (void)a; return new QSizeF(); }
-void *w_QSizeF_21(void *o, void **a) { (void)o; (void)a; return new QSizeF(native<const QSize &>(a[0])); }
-void *w_QSizeF_22(void *o, void **a) { (void)o; (void)a; return new QSizeF(native<double>(a[0]), native<double>(a[1])); }
-const ConstructorRow QSizeF_c[] = {
-    {&w_QSizeF_20, &describe<void>, 0},
-    {&w_QSizeF_21, &describe<void, const QSize &>, 1},
-    {&w_QSizeF_22, &describe<void, double, double>, 2},
-};
-const MethodRow QSizeF_m[] = {
-    {"isNull", &w_QSizeF_0, &describe<bool>, 0, false},
-    {"isEmpty", &w_QSizeF_1, &describe<bool>, 0, false},
-    {"isValid", &w_QSizeF_2, &describe<bool>, 0, false},
-    {"width", &w_QSizeF_3, &describe<double>, 0, false},
-    {"height", &w_QSizeF_4, &describe<double>, 0, false},
-    {"setWidth", &w_QSizeF_5, &describe<void, double>, 1, false},
-    {"setHeight", &w_QSizeF_6, &describe<void, double>, 1, false},
-    {"transpose", &w_QSizeF_7, &describe<void>, 0, false},
-    {"transposed", &w_QSizeF_8, &describe<QSizeF>, 0, false},
-    {"scale", &w_QSizeF_9, &describe<void, double, double, Qt::AspectRatioMode>, 3, false},
-    {"scale", &w_QSizeF_10, &describe<void, const QSizeF &, Qt::AspectRatioMode>, 2, false},
-    {"scaled", &w_QSizeF_11, &describe<QSizeF, double, double, Qt::AspectRatioMode>, 3, false},
-    {"scaled", &w_QSizeF_12, &describe<QSizeF, const QSizeF &, Qt::AspectRatioMode>, 2, false},
-    {"expandedTo", &w_QSizeF_13, &describe<QSizeF, const QSizeF &>, 1, false},
-    {"boundedTo", &w_QSizeF_14, &describe<QSizeF, const QSizeF &>, 1, false},
-    {"grownBy", &w_QSizeF_15, &describe<QSizeF, QMarginsF>, 1, false},
-    {"shrunkBy", &w_QSizeF_16, &describe<QSizeF, QMarginsF>, 1, false},
-    {"rwidth", &w_QSizeF_17, &describe<double &>, 0, false},
-    {"rheight", &w_QSizeF_18, &describe<double &>, 0, false},
-    {"toSize", &w_QSizeF_19, &describe<QSize>, 0, false},
-};
-Tables QSizeF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSizeF>;
-    t.equal = &equal<QSizeF>;
-    t.constructors = QSizeF_c;
-    t.numConstructors = int(std::size(QSizeF_c));
-    t.methods = QSizeF_m;
-    t.numMethods = int(std::size(QSizeF_m));
-    return t;
-}
-const PropertyRow QSizeF_p[] = {
-    {"double", "width", "width", "setWidth"},
-    {"double", "height", "height", "setHeight"},
-};
-class WexelClass_QSizeF : public BindingClass
-{
-public:
-    WexelClass_QSizeF() : BindingClass("QSizeF", QSizeF_tables()) {}
-};
-class WexelPropertyDelegate_QSizeF : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSizeF() : BindingPropertyDelegate("QSizeF", WEXEL_ROWS(QSizeF_p)) {}
-};
-void *w_QRect_0(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->isNull()); }
-void *w_QRect_1(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->isEmpty()); }
-void *w_QRect_2(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->isValid()); }
-void *w_QRect_3(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->left()); }
-void *w_QRect_4(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->top()); }
-void *w_QRect_5(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->right()); }
-void *w_QRect_6(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->bottom()); }
-void *w_QRect_7(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->normalized()); }
-void *w_QRect_8(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->x()); }
-void *w_QRect_9(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->y()); }
-void *w_QRect_10(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setLeft(native<int>(a[0])); return nullptr; }
-void *w_QRect_11(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setTop(native<int>(a[0])); return nullptr; }
-void *w_QRect_12(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setRight(native<int>(a[0])); return nullptr; }
-void *w_QRect_13(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setBottom(native<int>(a[0])); return nullptr; }
-void *w_QRect_14(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setX(native<int>(a[0])); return nullptr; }
-void *w_QRect_15(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setY(native<int>(a[0])); return nullptr; }
-void *w_QRect_16(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setTopLeft(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_17(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setBottomRight(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_18(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setTopRight(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_19(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setBottomLeft(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_20(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->topLeft()); }
-void *w_QRect_21(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->bottomRight()); }
-void *w_QRect_22(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->topRight()); }
-void *w_QRect_23(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->bottomLeft()); }
-void *w_QRect_24(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->center()); }
-void *w_QRect_25(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveLeft(native<int>(a[0])); return nullptr; }
-void *w_QRect_26(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveTop(native<int>(a[0])); return nullptr; }
-void *w_QRect_27(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveRight(native<int>(a[0])); return nullptr; }
-void *w_QRect_28(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveBottom(native<int>(a[0])); return nullptr; }
-void *w_QRect_29(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveTopLeft(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_30(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveBottomRight(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_31(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveTopRight(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_32(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveBottomLeft(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_33(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveCenter(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_34(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRect_35(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_36(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QRect_37(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->translated(native<const QPoint &>(a[0]))); }
-void *w_QRect_38(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->transposed()); }
-void *w_QRect_39(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveTo(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRect_40(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->moveTo(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRect_41(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QRect_42(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QRect>(o)->getRect(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QRect_43(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setCoords(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QRect_44(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QRect>(o)->getCoords(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QRect_45(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->adjust(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QRect_46(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->adjusted(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QRect_47(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->size()); }
-void *w_QRect_48(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->width()); }
-void *w_QRect_49(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->height()); }
-void *w_QRect_50(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setWidth(native<int>(a[0])); return nullptr; }
-void *w_QRect_51(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setHeight(native<int>(a[0])); return nullptr; }
-void *w_QRect_52(void *o, void **a) { (void)o; (void)a; self<QRect>(o)->setSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QRect_53(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->contains(native<const QRect &>(a[0]))); }
-void *w_QRect_54(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->contains(native<const QRect &>(a[0]), native<bool>(a[1]))); }
-void *w_QRect_55(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->contains(native<const QPoint &>(a[0]))); }
-void *w_QRect_56(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->contains(native<const QPoint &>(a[0]), native<bool>(a[1]))); }
-void *w_QRect_57(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->contains(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QRect_58(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->contains(native<int>(a[0]), native<int>(a[1]), native<bool>(a[2]))); }
-void *w_QRect_59(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->united(native<const QRect &>(a[0]))); }
-void *w_QRect_60(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->intersected(native<const QRect &>(a[0]))); }
-void *w_QRect_61(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->intersects(native<const QRect &>(a[0]))); }
-void *w_QRect_62(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->marginsAdded(native<const QMargins &>(a[0]))); }
-void *w_QRect_63(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->marginsRemoved(native<const QMargins &>(a[0]))); }
-void *w_QRect_64(void *o, void **a) { (void)o; (void)a; return give(QRect::span(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
-void *w_QRect_65(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->toRectF()); }
-void *w_QRect_66(void *o, void **a) { (void)o; (void)a; return new QRect(); }
-void *w_QRect_67(void *o, void **a) { (void)o; (void)a; return new QRect(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
-void *w_QRect_68(void *o, void **a) { (void)o; (void)a; return new QRect(native<const QPoint &>(a[0]), native<const QSize &>(a[1])); }
-void *w_QRect_69(void *o, void **a) { (void)o; (void)a; return new QRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-const ConstructorRow QRect_c[] = {
-    {&w_QRect_66, &describe<void>, 0},
-    {&w_QRect_67, &describe<void, const QPoint &, const QPoint &>, 2},
-    {&w_QRect_68, &describe<void, const QPoint &, const QSize &>, 2},
-    {&w_QRect_69, &describe<void, int, int, int, int>, 4},
-};
-const MethodRow QRect_m[] = {
-    {"isNull", &w_QRect_0, &describe<bool>, 0, false},
-    {"isEmpty", &w_QRect_1, &describe<bool>, 0, false},
-    {"isValid", &w_QRect_2, &describe<bool>, 0, false},
-    {"left", &w_QRect_3, &describe<int>, 0, false},
-    {"top", &w_QRect_4, &describe<int>, 0, false},
-    {"right", &w_QRect_5, &describe<int>, 0, false},
-    {"bottom", &w_QRect_6, &describe<int>, 0, false},
-    {"normalized", &w_QRect_7, &describe<QRect>, 0, false},
-    {"x", &w_QRect_8, &describe<int>, 0, false},
-    {"y", &w_QRect_9, &describe<int>, 0, false},
-    {"setLeft", &w_QRect_10, &describe<void, int>, 1, false},
-    {"setTop", &w_QRect_11, &describe<void, int>, 1, false},
-    {"setRight", &w_QRect_12, &describe<void, int>, 1, false},
-    {"setBottom", &w_QRect_13, &describe<void, int>, 1, false},
-    {"setX", &w_QRect_14, &describe<void, int>, 1, false},
-    {"setY", &w_QRect_15, &describe<void, int>, 1, false},
-    {"setTopLeft", &w_QRect_16, &describe<void, const QPoint &>, 1, false},
-    {"setBottomRight", &w_QRect_17, &describe<void, const QPoint &>, 1, false},
-    {"setTopRight", &w_QRect_18, &describe<void, const QPoint &>, 1, false},
-    {"setBottomLeft", &w_QRect_19, &describe<void, const QPoint &>, 1, false},
-    {"topLeft", &w_QRect_20, &describe<QPoint>, 0, false},
-    {"bottomRight", &w_QRect_21, &describe<QPoint>, 0, false},
-    {"topRight", &w_QRect_22, &describe<QPoint>, 0, false},
-    {"bottomLeft", &w_QRect_23, &describe<QPoint>, 0, false},
-    {"center", &w_QRect_24, &describe<QPoint>, 0, false},
-    {"moveLeft", &w_QRect_25, &describe<void, int>, 1, false},
-    {"moveTop", &w_QRect_26, &describe<void, int>, 1, false},
-    {"moveRight", &w_QRect_27, &describe<void, int>, 1, false},
-    {"moveBottom", &w_QRect_28, &describe<void, int>, 1, false},
-    {"moveTopLeft", &w_QRect_29, &describe<void, const QPoint &>, 1, false},
-    {"moveBottomRight", &w_QRect_30, &describe<void, const QPoint &>, 1, false},
-    {"moveTopRight", &w_QRect_31, &describe<void, const QPoint &>, 1, false},
-    {"moveBottomLeft", &w_QRect_32, &describe<void, const QPoint &>, 1, false},
-    {"moveCenter", &w_QRect_33, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QRect_34, &describe<void, int, int>, 2, false},
-    {"translate", &w_QRect_35, &describe<void, const QPoint &>, 1, false},
-    {"translated", &w_QRect_36, &describe<QRect, int, int>, 2, false},
-    {"translated", &w_QRect_37, &describe<QRect, const QPoint &>, 1, false},
-    {"transposed", &w_QRect_38, &describe<QRect>, 0, false},
-    {"moveTo", &w_QRect_39, &describe<void, int, int>, 2, false},
-    {"moveTo", &w_QRect_40, &describe<void, const QPoint &>, 1, false},
-    {"setRect", &w_QRect_41, &describe<void, int, int, int, int>, 4, false},
-    {"getRect", &w_QRect_42, &describe<void>, 0, false},
-    {"setCoords", &w_QRect_43, &describe<void, int, int, int, int>, 4, false},
-    {"getCoords", &w_QRect_44, &describe<void>, 0, false},
-    {"adjust", &w_QRect_45, &describe<void, int, int, int, int>, 4, false},
-    {"adjusted", &w_QRect_46, &describe<QRect, int, int, int, int>, 4, false},
-    {"size", &w_QRect_47, &describe<QSize>, 0, false},
-    {"width", &w_QRect_48, &describe<int>, 0, false},
-    {"height", &w_QRect_49, &describe<int>, 0, false},
-    {"setWidth", &w_QRect_50, &describe<void, int>, 1, false},
-    {"setHeight", &w_QRect_51, &describe<void, int>, 1, false},
-    {"setSize", &w_QRect_52, &describe<void, const QSize &>, 1, false},
-    {"contains", &w_QRect_53, &describe<bool, const QRect &>, 1, false},
-    {"contains", &w_QRect_54, &describe<bool, const QRect &, bool>, 2, false},
-    {"contains", &w_QRect_55, &describe<bool, const QPoint &>, 1, false},
-    {"contains", &w_QRect_56, &describe<bool, const QPoint &, bool>, 2, false},
-    {"contains", &w_QRect_57, &describe<bool, int, int>, 2, false},
-    {"contains", &w_QRect_58, &describe<bool, int, int, bool>, 3, false},
-    {"united", &w_QRect_59, &describe<QRect, const QRect &>, 1, false},
-    {"intersected", &w_QRect_60, &describe<QRect, const QRect &>, 1, false},
-    {"intersects", &w_QRect_61, &describe<bool, const QRect &>, 1, false},
-    {"marginsAdded", &w_QRect_62, &describe<QRect, const QMargins &>, 1, false},
-    {"marginsRemoved", &w_QRect_63, &describe<QRect, const QMargins &>, 1, false},
-    {"span", &w_QRect_64, &describe<QRect, const QPoint &, const QPoint &>, 2, true},
-    {"toRectF", &w_QRect_65, &describe<QRectF>, 0, false},
-};
-Tables QRect_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRect>;
-    t.equal = &equal<QRect>;
-    t.constructors = QRect_c;
-    t.numConstructors = int(std::size(QRect_c));
-    t.methods = QRect_m;
-    t.numMethods = int(std::size(QRect_m));
-    return t;
-}
-const PropertyRow QRect_p[] = {
-    {"int", "left", "left", "setLeft"},
-    {"int", "top", "top", "setTop"},
-    {"int", "right", "right", "setRight"},
-    {"int", "bottom", "bottom", "setBottom"},
-    {"int", "x", "x", "setX"},
-    {"int", "y", "y", "setY"},
-    {"QPoint", "topLeft", "topLeft", "setTopLeft"},
-    {"QPoint", "bottomRight", "bottomRight", "setBottomRight"},
-    {"QPoint", "topRight", "topRight", "setTopRight"},
-    {"QPoint", "bottomLeft", "bottomLeft", "setBottomLeft"},
-    {"QSize", "size", "size", "setSize"},
-    {"int", "width", "width", "setWidth"},
-    {"int", "height", "height", "setHeight"},
-};
-class WexelClass_QRect : public BindingClass
-{
-public:
-    WexelClass_QRect() : BindingClass("QRect", QRect_tables()) {}
-};
-class WexelPropertyDelegate_QRect : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QRect() : BindingPropertyDelegate("QRect", WEXEL_ROWS(QRect_p)) {}
-};
-void *w_QRectF_0(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->isNull()); }
-void *w_QRectF_1(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->isEmpty()); }
-void *w_QRectF_2(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->isValid()); }
-void *w_QRectF_3(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->normalized()); }
-void *w_QRectF_4(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->left()); }
-void *w_QRectF_5(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->top()); }
-void *w_QRectF_6(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->right()); }
-void *w_QRectF_7(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->bottom()); }
-void *w_QRectF_8(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->x()); }
-void *w_QRectF_9(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->y()); }
-void *w_QRectF_10(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setLeft(native<double>(a[0])); return nullptr; }
-void *w_QRectF_11(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setTop(native<double>(a[0])); return nullptr; }
-void *w_QRectF_12(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setRight(native<double>(a[0])); return nullptr; }
-void *w_QRectF_13(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setBottom(native<double>(a[0])); return nullptr; }
-void *w_QRectF_14(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setX(native<double>(a[0])); return nullptr; }
-void *w_QRectF_15(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setY(native<double>(a[0])); return nullptr; }
-void *w_QRectF_16(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->topLeft()); }
-void *w_QRectF_17(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->bottomRight()); }
-void *w_QRectF_18(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->topRight()); }
-void *w_QRectF_19(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->bottomLeft()); }
-void *w_QRectF_20(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->center()); }
-void *w_QRectF_21(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setTopLeft(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_22(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setBottomRight(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_23(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setTopRight(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_24(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setBottomLeft(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_25(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveLeft(native<double>(a[0])); return nullptr; }
-void *w_QRectF_26(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveTop(native<double>(a[0])); return nullptr; }
-void *w_QRectF_27(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveRight(native<double>(a[0])); return nullptr; }
-void *w_QRectF_28(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveBottom(native<double>(a[0])); return nullptr; }
-void *w_QRectF_29(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveTopLeft(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_30(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveBottomRight(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_31(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveTopRight(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_32(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveBottomLeft(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_33(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveCenter(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_34(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QRectF_35(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_36(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->translated(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QRectF_37(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->translated(native<const QPointF &>(a[0]))); }
-void *w_QRectF_38(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->transposed()); }
-void *w_QRectF_39(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveTo(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QRectF_40(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->moveTo(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRectF_41(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QRectF_42(void *o, void **a) { (void)o; (void)a; double out0{}; double out1{}; double out2{}; double out3{}; self<QRectF>(o)->getRect(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QRectF_43(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setCoords(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QRectF_44(void *o, void **a) { (void)o; (void)a; double out0{}; double out1{}; double out2{}; double out3{}; self<QRectF>(o)->getCoords(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QRectF_45(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->adjust(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QRectF_46(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->adjusted(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QRectF_47(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->size()); }
-void *w_QRectF_48(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->width()); }
-void *w_QRectF_49(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->height()); }
-void *w_QRectF_50(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setWidth(native<double>(a[0])); return nullptr; }
-void *w_QRectF_51(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setHeight(native<double>(a[0])); return nullptr; }
-void *w_QRectF_52(void *o, void **a) { (void)o; (void)a; self<QRectF>(o)->setSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QRectF_53(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->contains(native<const QRectF &>(a[0]))); }
-void *w_QRectF_54(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QRectF_55(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->contains(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QRectF_56(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->united(native<const QRectF &>(a[0]))); }
-void *w_QRectF_57(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->intersected(native<const QRectF &>(a[0]))); }
-void *w_QRectF_58(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->intersects(native<const QRectF &>(a[0]))); }
-void *w_QRectF_59(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->marginsAdded(native<const QMarginsF &>(a[0]))); }
-void *w_QRectF_60(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->marginsRemoved(native<const QMarginsF &>(a[0]))); }
-void *w_QRectF_61(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->toRect()); }
-void *w_QRectF_62(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->toAlignedRect()); }
-void *w_QRectF_63(void *o, void **a) { (void)o; (void)a; return new QRectF(); }
-void *w_QRectF_64(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QPointF &>(a[0]), native<const QSizeF &>(a[1])); }
-void *w_QRectF_65(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QRectF_66(void *o, void **a) { (void)o; (void)a; return new QRectF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QRectF_67(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QRect &>(a[0])); }
-const ConstructorRow QRectF_c[] = {
-    {&w_QRectF_63, &describe<void>, 0},
-    {&w_QRectF_64, &describe<void, const QPointF &, const QSizeF &>, 2},
-    {&w_QRectF_65, &describe<void, const QPointF &, const QPointF &>, 2},
-    {&w_QRectF_66, &describe<void, double, double, double, double>, 4},
-    {&w_QRectF_67, &describe<void, const QRect &>, 1},
-};
-const MethodRow QRectF_m[] = {
-    {"isNull", &w_QRectF_0, &describe<bool>, 0, false},
-    {"isEmpty", &w_QRectF_1, &describe<bool>, 0, false},
-    {"isValid", &w_QRectF_2, &describe<bool>, 0, false},
-    {"normalized", &w_QRectF_3, &describe<QRectF>, 0, false},
-    {"left", &w_QRectF_4, &describe<double>, 0, false},
-    {"top", &w_QRectF_5, &describe<double>, 0, false},
-    {"right", &w_QRectF_6, &describe<double>, 0, false},
-    {"bottom", &w_QRectF_7, &describe<double>, 0, false},
-    {"x", &w_QRectF_8, &describe<double>, 0, false},
-    {"y", &w_QRectF_9, &describe<double>, 0, false},
-    {"setLeft", &w_QRectF_10, &describe<void, double>, 1, false},
-    {"setTop", &w_QRectF_11, &describe<void, double>, 1, false},
-    {"setRight", &w_QRectF_12, &describe<void, double>, 1, false},
-    {"setBottom", &w_QRectF_13, &describe<void, double>, 1, false},
-    {"setX", &w_QRectF_14, &describe<void, double>, 1, false},
-    {"setY", &w_QRectF_15, &describe<void, double>, 1, false},
-    {"topLeft", &w_QRectF_16, &describe<QPointF>, 0, false},
-    {"bottomRight", &w_QRectF_17, &describe<QPointF>, 0, false},
-    {"topRight", &w_QRectF_18, &describe<QPointF>, 0, false},
-    {"bottomLeft", &w_QRectF_19, &describe<QPointF>, 0, false},
-    {"center", &w_QRectF_20, &describe<QPointF>, 0, false},
-    {"setTopLeft", &w_QRectF_21, &describe<void, const QPointF &>, 1, false},
-    {"setBottomRight", &w_QRectF_22, &describe<void, const QPointF &>, 1, false},
-    {"setTopRight", &w_QRectF_23, &describe<void, const QPointF &>, 1, false},
-    {"setBottomLeft", &w_QRectF_24, &describe<void, const QPointF &>, 1, false},
-    {"moveLeft", &w_QRectF_25, &describe<void, double>, 1, false},
-    {"moveTop", &w_QRectF_26, &describe<void, double>, 1, false},
-    {"moveRight", &w_QRectF_27, &describe<void, double>, 1, false},
-    {"moveBottom", &w_QRectF_28, &describe<void, double>, 1, false},
-    {"moveTopLeft", &w_QRectF_29, &describe<void, const QPointF &>, 1, false},
-    {"moveBottomRight", &w_QRectF_30, &describe<void, const QPointF &>, 1, false},
-    {"moveTopRight", &w_QRectF_31, &describe<void, const QPointF &>, 1, false},
-    {"moveBottomLeft", &w_QRectF_32, &describe<void, const QPointF &>, 1, false},
-    {"moveCenter", &w_QRectF_33, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QRectF_34, &describe<void, double, double>, 2, false},
-    {"translate", &w_QRectF_35, &describe<void, const QPointF &>, 1, false},
-    {"translated", &w_QRectF_36, &describe<QRectF, double, double>, 2, false},
-    {"translated", &w_QRectF_37, &describe<QRectF, const QPointF &>, 1, false},
-    {"transposed", &w_QRectF_38, &describe<QRectF>, 0, false},
-    {"moveTo", &w_QRectF_39, &describe<void, double, double>, 2, false},
-    {"moveTo", &w_QRectF_40, &describe<void, const QPointF &>, 1, false},
-    {"setRect", &w_QRectF_41, &describe<void, double, double, double, double>, 4, false},
-    {"getRect", &w_QRectF_42, &describe<void>, 0, false},
-    {"setCoords", &w_QRectF_43, &describe<void, double, double, double, double>, 4, false},
-    {"getCoords", &w_QRectF_44, &describe<void>, 0, false},
-    {"adjust", &w_QRectF_45, &describe<void, double, double, double, double>, 4, false},
-    {"adjusted", &w_QRectF_46, &describe<QRectF, double, double, double, double>, 4, false},
-    {"size", &w_QRectF_47, &describe<QSizeF>, 0, false},
-    {"width", &w_QRectF_48, &describe<double>, 0, false},
-    {"height", &w_QRectF_49, &describe<double>, 0, false},
-    {"setWidth", &w_QRectF_50, &describe<void, double>, 1, false},
-    {"setHeight", &w_QRectF_51, &describe<void, double>, 1, false},
-    {"setSize", &w_QRectF_52, &describe<void, const QSizeF &>, 1, false},
-    {"contains", &w_QRectF_53, &describe<bool, const QRectF &>, 1, false},
-    {"contains", &w_QRectF_54, &describe<bool, const QPointF &>, 1, false},
-    {"contains", &w_QRectF_55, &describe<bool, double, double>, 2, false},
-    {"united", &w_QRectF_56, &describe<QRectF, const QRectF &>, 1, false},
-    {"intersected", &w_QRectF_57, &describe<QRectF, const QRectF &>, 1, false},
-    {"intersects", &w_QRectF_58, &describe<bool, const QRectF &>, 1, false},
-    {"marginsAdded", &w_QRectF_59, &describe<QRectF, const QMarginsF &>, 1, false},
-    {"marginsRemoved", &w_QRectF_60, &describe<QRectF, const QMarginsF &>, 1, false},
-    {"toRect", &w_QRectF_61, &describe<QRect>, 0, false},
-    {"toAlignedRect", &w_QRectF_62, &describe<QRect>, 0, false},
-};
-Tables QRectF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QRectF>;
-    t.equal = &equal<QRectF>;
-    t.constructors = QRectF_c;
-    t.numConstructors = int(std::size(QRectF_c));
-    t.methods = QRectF_m;
-    t.numMethods = int(std::size(QRectF_m));
-    return t;
-}
-const PropertyRow QRectF_p[] = {
-    {"double", "left", "left", "setLeft"},
-    {"double", "top", "top", "setTop"},
-    {"double", "right", "right", "setRight"},
-    {"double", "bottom", "bottom", "setBottom"},
-    {"double", "x", "x", "setX"},
-    {"double", "y", "y", "setY"},
-    {"QPointF", "topLeft", "topLeft", "setTopLeft"},
-    {"QPointF", "bottomRight", "bottomRight", "setBottomRight"},
-    {"QPointF", "topRight", "topRight", "setTopRight"},
-    {"QPointF", "bottomLeft", "bottomLeft", "setBottomLeft"},
-    {"QSizeF", "size", "size", "setSize"},
-    {"double", "width", "width", "setWidth"},
-    {"double", "height", "height", "setHeight"},
-};
-class WexelClass_QRectF : public BindingClass
-{
-public:
-    WexelClass_QRectF() : BindingClass("QRectF", QRectF_tables()) {}
-};
-class WexelPropertyDelegate_QRectF : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QRectF() : BindingPropertyDelegate("QRectF", WEXEL_ROWS(QRectF_p)) {}
-};
-void *w_QResource_0(void *o, void **a) { (void)o; (void)a; self<QResource>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QResource_1(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->fileName()); }
-void *w_QResource_2(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->absoluteFilePath()); }
-void *w_QResource_3(void *o, void **a) { (void)o; (void)a; self<QResource>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QResource_4(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->locale()); }
-void *w_QResource_5(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->isValid()); }
-void *w_QResource_6(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->compressionAlgorithm()); }
-void *w_QResource_7(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->size()); }
-void *w_QResource_8(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->data()); }
-void *w_QResource_9(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->uncompressedSize()); }
-void *w_QResource_10(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->uncompressedData()); }
-void *w_QResource_11(void *o, void **a) { (void)o; (void)a; return give(self<QResource>(o)->lastModified()); }
-void *w_QResource_12(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]))); }
-void *w_QResource_13(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_14(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]))); }
-void *w_QResource_15(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const unsigned char *>(a[0]))); }
-void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const unsigned char *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const unsigned char *>(a[0]))); }
-void *w_QResource_19(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const unsigned char *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_20(void *o, void **a) { (void)o; (void)a; return new QResource(); }
-void *w_QResource_21(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
-void *w_QResource_22(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
-const ConstructorRow QResource_c[] = {
-    {&w_QResource_20, &describe<void>, 0},
-    {&w_QResource_21, &describe<void, const QString &>, 1},
-    {&w_QResource_22, &describe<void, const QString &, const QLocale &>, 2},
-};
-const MethodRow QResource_m[] = {
-    {"setFileName", &w_QResource_0, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QResource_1, &describe<QString>, 0, false},
-    {"absoluteFilePath", &w_QResource_2, &describe<QString>, 0, false},
-    {"setLocale", &w_QResource_3, &describe<void, const QLocale &>, 1, false},
-    {"locale", &w_QResource_4, &describe<QLocale>, 0, false},
-    {"isValid", &w_QResource_5, &describe<bool>, 0, false},
-    {"compressionAlgorithm", &w_QResource_6, &describe<QResource::Compression>, 0, false},
-    {"size", &w_QResource_7, &describe<long long>, 0, false},
-    {"data", &w_QResource_8, &describe<const unsigned char *>, 0, false},
-    {"uncompressedSize", &w_QResource_9, &describe<long long>, 0, false},
-    {"uncompressedData", &w_QResource_10, &describe<QByteArray>, 0, false},
-    {"lastModified", &w_QResource_11, &describe<QDateTime>, 0, false},
-    {"registerResource", &w_QResource_12, &describe<bool, const QString &>, 1, true},
-    {"registerResource", &w_QResource_13, &describe<bool, const QString &, const QString &>, 2, true},
-    {"unregisterResource", &w_QResource_14, &describe<bool, const QString &>, 1, true},
-    {"unregisterResource", &w_QResource_15, &describe<bool, const QString &, const QString &>, 2, true},
-    {"registerResource", &w_QResource_16, &describe<bool, const unsigned char *>, 1, true},
-    {"registerResource", &w_QResource_17, &describe<bool, const unsigned char *, const QString &>, 2, true},
-    {"unregisterResource", &w_QResource_18, &describe<bool, const unsigned char *>, 1, true},
-    {"unregisterResource", &w_QResource_19, &describe<bool, const unsigned char *, const QString &>, 2, true},
-};
-const Enum::Item QResource_e0[] = {
-    {"NoCompression", int(QResource::NoCompression)},
-    {"ZlibCompression", int(QResource::ZlibCompression)},
-    {"ZstdCompression", int(QResource::ZstdCompression)},
-    {nullptr, 0}};
-const EnumRow QResource_en[] = {
-    {"Compression", nullptr, QResource_e0, false},
-};
-Tables QResource_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QResource>;
-    t.constructors = QResource_c;
-    t.numConstructors = int(std::size(QResource_c));
-    t.methods = QResource_m;
-    t.numMethods = int(std::size(QResource_m));
-    t.enums = QResource_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QResource_p[] = {
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"QLocale", "locale", "locale", "setLocale"},
-};
-class WexelClass_QResource : public BindingClass
-{
-public:
-    WexelClass_QResource() : BindingClass("QResource", QResource_tables()) {}
-};
-class WexelPropertyDelegate_QResource : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QResource() : BindingPropertyDelegate("QResource", WEXEL_ROWS(QResource_p)) {}
-};
-void *w_QSaveFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->metaObject()); }
-void *w_QSaveFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSaveFile_2(void *o, void **a) { (void)o; (void)a; return give(QSaveFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSaveFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->fileName()); }
-void *w_QSaveFile_4(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QSaveFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QSaveFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->commit()); }
-void *w_QSaveFile_7(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->cancelWriting(); return nullptr; }
-void *w_QSaveFile_8(void *o, void **a) { (void)o; (void)a; self<QSaveFile>(o)->setDirectWriteFallback(native<bool>(a[0])); return nullptr; }
-void *w_QSaveFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QSaveFile>(o)->directWriteFallback()); }
-void *w_QSaveFile_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<const QString &>(a[0]))); }
-void *w_QSaveFile_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile()); }
-void *w_QSaveFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<QObject *>(a[0]))); }
-void *w_QSaveFile_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSaveFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QSaveFile_c[] = {
-    {&w_QSaveFile_10, &describe<void, const QString &>, 1},
-    {&w_QSaveFile_11, &describe<void>, 0},
-    {&w_QSaveFile_12, &describe<void, QObject *>, 1},
-    {&w_QSaveFile_13, &describe<void, const QString &, QObject *>, 2},
-};
-const MethodRow QSaveFile_m[] = {
-    {"metaObject", &w_QSaveFile_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSaveFile_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSaveFile_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"fileName", &w_QSaveFile_3, &describe<QString>, 0, false},
-    {"setFileName", &w_QSaveFile_4, &describe<void, const QString &>, 1, false},
-    {"open", &w_QSaveFile_5, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"commit", &w_QSaveFile_6, &describe<bool>, 0, false},
-    {"cancelWriting", &w_QSaveFile_7, &describe<void>, 0, false},
-    {"setDirectWriteFallback", &w_QSaveFile_8, &describe<void, bool>, 1, false},
-    {"directWriteFallback", &w_QSaveFile_9, &describe<bool>, 0, false},
-};
-Tables QSaveFile_tables()
-{
-    Tables t;
-    t.superName = "QFileDevice";
-    t.metaObject = &QSaveFile::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSaveFile_c;
-    t.numConstructors = int(std::size(QSaveFile_c));
-    t.methods = QSaveFile_m;
-    t.numMethods = int(std::size(QSaveFile_m));
-    return t;
-}
-const PropertyRow QSaveFile_p[] = {
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"bool", "directWriteFallback", "directWriteFallback", "setDirectWriteFallback"},
-};
-class WexelClass_QSaveFile : public BindingClass
-{
-public:
-    WexelClass_QSaveFile() : BindingClass("QSaveFile", QSaveFile_tables()) {}
-};
-class WexelPropertyDelegate_QSaveFile : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSaveFile() : BindingPropertyDelegate("QSaveFile", WEXEL_ROWS(QSaveFile_p)) {}
-};
-void *w_QSemaphore_0(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)->acquire(); return nullptr; }
-void *w_QSemaphore_1(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)->acquire(native<int>(a[0])); return nullptr; }
-void *w_QSemaphore_2(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->tryAcquire()); }
-void *w_QSemaphore_3(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->tryAcquire(native<int>(a[0]))); }
-void *w_QSemaphore_4(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->tryAcquire(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSemaphore_5(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)->release(); return nullptr; }
-void *w_QSemaphore_6(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)->release(native<int>(a[0])); return nullptr; }
-void *w_QSemaphore_7(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->available()); }
-void *w_QSemaphore_8(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->try_acquire()); }
-void *w_QSemaphore_9(void *o, void **a) { (void)o; (void)a; return new QSemaphore(); }
-void *w_QSemaphore_10(void *o, void **a) { (void)o; (void)a; return new QSemaphore(native<int>(a[0])); }
-const ConstructorRow QSemaphore_c[] = {
-    {&w_QSemaphore_9, &describe<void>, 0},
-    {&w_QSemaphore_10, &describe<void, int>, 1},
-};
-const MethodRow QSemaphore_m[] = {
-    {"acquire", &w_QSemaphore_0, &describe<void>, 0, false},
-    {"acquire", &w_QSemaphore_1, &describe<void, int>, 1, false},
-    {"tryAcquire", &w_QSemaphore_2, &describe<bool>, 0, false},
-    {"tryAcquire", &w_QSemaphore_3, &describe<bool, int>, 1, false},
-    {"tryAcquire", &w_QSemaphore_4, &describe<bool, int, int>, 2, false},
-    {"release", &w_QSemaphore_5, &describe<void>, 0, false},
-    {"release", &w_QSemaphore_6, &describe<void, int>, 1, false},
-    {"available", &w_QSemaphore_7, &describe<int>, 0, false},
-    {"try_acquire", &w_QSemaphore_8, &describe<bool>, 0, false},
-};
-Tables QSemaphore_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSemaphore>;
-    t.constructors = QSemaphore_c;
-    t.numConstructors = int(std::size(QSemaphore_c));
-    t.methods = QSemaphore_m;
-    t.numMethods = int(std::size(QSemaphore_m));
-    return t;
-}
-class WexelClass_QSemaphore : public BindingClass
-{
-public:
-    WexelClass_QSemaphore() : BindingClass("QSemaphore", QSemaphore_tables()) {}
-};
-void *w_QSemaphoreReleaser_0(void *o, void **a) { (void)o; (void)a; self<QSemaphoreReleaser>(o)->swap(native<QSemaphoreReleaser &>(a[0])); return nullptr; }
-void *w_QSemaphoreReleaser_1(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphoreReleaser>(o)->semaphore()); }
-void *w_QSemaphoreReleaser_2(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphoreReleaser>(o)->cancel()); }
-void *w_QSemaphoreReleaser_3(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(); }
-void *w_QSemaphoreReleaser_4(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore &>(a[0])); }
-void *w_QSemaphoreReleaser_5(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore &>(a[0]), native<int>(a[1])); }
-void *w_QSemaphoreReleaser_6(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore *>(a[0])); }
-void *w_QSemaphoreReleaser_7(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore *>(a[0]), native<int>(a[1])); }
-const ConstructorRow QSemaphoreReleaser_c[] = {
-    {&w_QSemaphoreReleaser_3, &describe<void>, 0},
-    {&w_QSemaphoreReleaser_4, &describe<void, QSemaphore &>, 1},
-    {&w_QSemaphoreReleaser_5, &describe<void, QSemaphore &, int>, 2},
-    {&w_QSemaphoreReleaser_6, &describe<void, QSemaphore *>, 1},
-    {&w_QSemaphoreReleaser_7, &describe<void, QSemaphore *, int>, 2},
-};
-const MethodRow QSemaphoreReleaser_m[] = {
-    {"swap", &w_QSemaphoreReleaser_0, &describe<void, QSemaphoreReleaser &>, 1, false},
-    {"semaphore", &w_QSemaphoreReleaser_1, &describe<QSemaphore *>, 0, false},
-    {"cancel", &w_QSemaphoreReleaser_2, &describe<QSemaphore *>, 0, false},
-};
-Tables QSemaphoreReleaser_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSemaphoreReleaser>;
-    t.constructors = QSemaphoreReleaser_c;
-    t.numConstructors = int(std::size(QSemaphoreReleaser_c));
-    t.methods = QSemaphoreReleaser_m;
-    t.numMethods = int(std::size(QSemaphoreReleaser_m));
-    return t;
-}
-class WexelClass_QSemaphoreReleaser : public BindingClass
-{
-public:
-    WexelClass_QSemaphoreReleaser() : BindingClass("QSemaphoreReleaser", QSemaphoreReleaser_tables()) {}
-};
-void *w_QSequentialAnimationGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->metaObject()); }
-void *w_QSequentialAnimationGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSequentialAnimationGroup_2(void *o, void **a) { (void)o; (void)a; return give(QSequentialAnimationGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSequentialAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->addPause(native<int>(a[0]))); }
-void *w_QSequentialAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->insertPause(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSequentialAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->currentAnimation()); }
-void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
-void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
-void *w_QSequentialAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
-const ConstructorRow QSequentialAnimationGroup_c[] = {
-    {&w_QSequentialAnimationGroup_8, &describe<void>, 0},
-    {&w_QSequentialAnimationGroup_9, &describe<void, QObject *>, 1},
-};
-const MethodRow QSequentialAnimationGroup_m[] = {
-    {"metaObject", &w_QSequentialAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSequentialAnimationGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSequentialAnimationGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addPause", &w_QSequentialAnimationGroup_3, &describe<QPauseAnimation *, int>, 1, false},
-    {"insertPause", &w_QSequentialAnimationGroup_4, &describe<QPauseAnimation *, int, int>, 2, false},
-    {"currentAnimation", &w_QSequentialAnimationGroup_5, &describe<QAbstractAnimation *>, 0, false},
-    {"duration", &w_QSequentialAnimationGroup_6, &describe<int>, 0, false},
-    {"currentAnimationChanged", &w_QSequentialAnimationGroup_7, &describe<void, QAbstractAnimation *>, 1, false},
-};
-Tables QSequentialAnimationGroup_tables()
-{
-    Tables t;
-    t.superName = "QAnimationGroup";
-    t.metaObject = &QSequentialAnimationGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSequentialAnimationGroup_c;
-    t.numConstructors = int(std::size(QSequentialAnimationGroup_c));
-    t.methods = QSequentialAnimationGroup_m;
-    t.numMethods = int(std::size(QSequentialAnimationGroup_m));
-    return t;
-}
-const PropertyRow QSequentialAnimationGroup_p[] = {
-    {"QAbstractAnimation*", "currentAnimation", "currentAnimation", nullptr},
-};
-class WexelClass_QSequentialAnimationGroup : public BindingClass
-{
-public:
-    WexelClass_QSequentialAnimationGroup() : BindingClass("QSequentialAnimationGroup", QSequentialAnimationGroup_tables()) {}
-};
-class WexelPropertyDelegate_QSequentialAnimationGroup : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSequentialAnimationGroup() : BindingPropertyDelegate("QSequentialAnimationGroup", WEXEL_ROWS(QSequentialAnimationGroup_p)) {}
-};
-Tables QSequentialIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSequentialIterator>;
-    return t;
-}
-class WexelClass_QSequentialIterator : public BindingClass
-{
-public:
-    WexelClass_QSequentialIterator() : BindingClass("QSequentialIterator", QSequentialIterator_tables()) {}
-};
-Tables QSequentialConstIterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSequentialConstIterator>;
-    return t;
-}
-class WexelClass_QSequentialConstIterator : public BindingClass
-{
-public:
-    WexelClass_QSequentialConstIterator() : BindingClass("QSequentialConstIterator", QSequentialConstIterator_tables()) {}
-};
-void *w_QSequentialIterable_0(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->at(native<long long>(a[0]))); }
-void *w_QSequentialIterable_1(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->set(native<long long>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QSequentialIterable_2(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->addValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QSequentialIterable_3(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->addValue(native<const QVariant &>(a[0]), native<QSequentialIterable::Position>(a[1])); return nullptr; }
-void *w_QSequentialIterable_4(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(); return nullptr; }
-void *w_QSequentialIterable_5(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(native<QSequentialIterable::Position>(a[0])); return nullptr; }
-void *w_QSequentialIterable_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->valueMetaType()); }
-void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(); }
-void *w_QSequentialIterable_8(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(native<const QMetaSequence &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
-void *w_QSequentialIterable_9(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(native<const QMetaSequence &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
-const ConstructorRow QSequentialIterable_c[] = {
-    {&w_QSequentialIterable_7, &describe<void>, 0},
-    {&w_QSequentialIterable_8, &describe<void, const QMetaSequence &, const QMetaType &, void *>, 3},
-    {&w_QSequentialIterable_9, &describe<void, const QMetaSequence &, const QMetaType &, const void *>, 3},
-};
-const MethodRow QSequentialIterable_m[] = {
-    {"at", &w_QSequentialIterable_0, &describe<QVariant, long long>, 1, false},
-    {"set", &w_QSequentialIterable_1, &describe<void, long long, const QVariant &>, 2, false},
-    {"addValue", &w_QSequentialIterable_2, &describe<void, const QVariant &>, 1, false},
-    {"addValue", &w_QSequentialIterable_3, &describe<void, const QVariant &, QSequentialIterable::Position>, 2, false},
-    {"removeValue", &w_QSequentialIterable_4, &describe<void>, 0, false},
-    {"removeValue", &w_QSequentialIterable_5, &describe<void, QSequentialIterable::Position>, 1, false},
-    {"valueMetaType", &w_QSequentialIterable_6, &describe<QMetaType>, 0, false},
-};
-const Enum::Item QSequentialIterable_e0[] = {
-    {"Unspecified", int(QSequentialIterable::Unspecified)},
-    {"AtBegin", int(QSequentialIterable::AtBegin)},
-    {"AtEnd", int(QSequentialIterable::AtEnd)},
-    {nullptr, 0}};
-const EnumRow QSequentialIterable_en[] = {
-    {"Position", nullptr, QSequentialIterable_e0, false},
-};
-Tables QSequentialIterable_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSequentialIterable>;
-    t.constructors = QSequentialIterable_c;
-    t.numConstructors = int(std::size(QSequentialIterable_c));
-    t.methods = QSequentialIterable_m;
-    t.numMethods = int(std::size(QSequentialIterable_m));
-    t.enums = QSequentialIterable_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QSequentialIterable : public BindingClass
-{
-public:
-    WexelClass_QSequentialIterable() : BindingClass("QSequentialIterable", QSequentialIterable_tables()) {}
-};
-void *w_QSettings_0(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->metaObject()); }
-void *w_QSettings_1(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSettings_2(void *o, void **a) { (void)o; (void)a; return give(QSettings::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSettings_3(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->clear(); return nullptr; }
-void *w_QSettings_4(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->sync(); return nullptr; }
-void *w_QSettings_5(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->status()); }
-void *w_QSettings_6(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isAtomicSyncRequired()); }
-void *w_QSettings_7(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setAtomicSyncRequired(native<bool>(a[0])); return nullptr; }
-void *w_QSettings_8(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginGroup(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_9(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endGroup(); return nullptr; }
-void *w_QSettings_10(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->group()); }
-void *w_QSettings_11(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->beginReadArray(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_12(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_13(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->beginWriteArray(native<QAnyStringView>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSettings_14(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->endArray(); return nullptr; }
-void *w_QSettings_15(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setArrayIndex(native<int>(a[0])); return nullptr; }
-void *w_QSettings_16(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->allKeys()); }
-void *w_QSettings_17(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childKeys()); }
-void *w_QSettings_18(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->childGroups()); }
-void *w_QSettings_19(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->isWritable()); }
-void *w_QSettings_20(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setValue(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QSettings_21(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSettings_22(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->value(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_23(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->remove(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QSettings_24(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->contains(native<QAnyStringView>(a[0]))); }
-void *w_QSettings_25(void *o, void **a) { (void)o; (void)a; self<QSettings>(o)->setFallbacksEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSettings_26(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fallbacksEnabled()); }
-void *w_QSettings_27(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->fileName()); }
-void *w_QSettings_28(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->format()); }
-void *w_QSettings_29(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->scope()); }
-void *w_QSettings_30(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->organizationName()); }
-void *w_QSettings_31(void *o, void **a) { (void)o; (void)a; return give(self<QSettings>(o)->applicationName()); }
-void *w_QSettings_32(void *o, void **a) { (void)o; (void)a; QSettings::setDefaultFormat(native<QSettings::Format>(a[0])); return nullptr; }
-void *w_QSettings_33(void *o, void **a) { (void)o; (void)a; return give(QSettings::defaultFormat()); }
-void *w_QSettings_34(void *o, void **a) { (void)o; (void)a; QSettings::setPath(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QSettings_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]))); }
-void *w_QSettings_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QSettings_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QSettings_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]))); }
-void *w_QSettings_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QSettings_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QObject *>(a[3]))); }
-void *w_QSettings_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]))); }
-void *w_QSettings_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QSettings_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Format>(a[0]), native<QSettings::Scope>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QObject *>(a[4]))); }
-void *w_QSettings_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]))); }
-void *w_QSettings_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<const QString &>(a[0]), native<QSettings::Format>(a[1]), native<QObject *>(a[2]))); }
-void *w_QSettings_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings()); }
-void *w_QSettings_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QObject *>(a[0]))); }
-void *w_QSettings_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]))); }
-void *w_QSettings_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSettings(native<QSettings::Scope>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QSettings_c[] = {
-    {&w_QSettings_35, &describe<void, const QString &>, 1},
-    {&w_QSettings_36, &describe<void, const QString &, const QString &>, 2},
-    {&w_QSettings_37, &describe<void, const QString &, const QString &, QObject *>, 3},
-    {&w_QSettings_38, &describe<void, QSettings::Scope, const QString &>, 2},
-    {&w_QSettings_39, &describe<void, QSettings::Scope, const QString &, const QString &>, 3},
-    {&w_QSettings_40, &describe<void, QSettings::Scope, const QString &, const QString &, QObject *>, 4},
-    {&w_QSettings_41, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3},
-    {&w_QSettings_42, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &>, 4},
-    {&w_QSettings_43, &describe<void, QSettings::Format, QSettings::Scope, const QString &, const QString &, QObject *>, 5},
-    {&w_QSettings_44, &describe<void, const QString &, QSettings::Format>, 2},
-    {&w_QSettings_45, &describe<void, const QString &, QSettings::Format, QObject *>, 3},
-    {&w_QSettings_46, &describe<void>, 0},
-    {&w_QSettings_47, &describe<void, QObject *>, 1},
-    {&w_QSettings_48, &describe<void, QSettings::Scope>, 1},
-    {&w_QSettings_49, &describe<void, QSettings::Scope, QObject *>, 2},
-};
-const MethodRow QSettings_m[] = {
-    {"metaObject", &w_QSettings_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSettings_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSettings_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clear", &w_QSettings_3, &describe<void>, 0, false},
-    {"sync", &w_QSettings_4, &describe<void>, 0, false},
-    {"status", &w_QSettings_5, &describe<QSettings::Status>, 0, false},
-    {"isAtomicSyncRequired", &w_QSettings_6, &describe<bool>, 0, false},
-    {"setAtomicSyncRequired", &w_QSettings_7, &describe<void, bool>, 1, false},
-    {"beginGroup", &w_QSettings_8, &describe<void, QAnyStringView>, 1, false},
-    {"endGroup", &w_QSettings_9, &describe<void>, 0, false},
-    {"group", &w_QSettings_10, &describe<QString>, 0, false},
-    {"beginReadArray", &w_QSettings_11, &describe<int, QAnyStringView>, 1, false},
-    {"beginWriteArray", &w_QSettings_12, &describe<void, QAnyStringView>, 1, false},
-    {"beginWriteArray", &w_QSettings_13, &describe<void, QAnyStringView, int>, 2, false},
-    {"endArray", &w_QSettings_14, &describe<void>, 0, false},
-    {"setArrayIndex", &w_QSettings_15, &describe<void, int>, 1, false},
-    {"allKeys", &w_QSettings_16, &describe<QList<QString>>, 0, false},
-    {"childKeys", &w_QSettings_17, &describe<QList<QString>>, 0, false},
-    {"childGroups", &w_QSettings_18, &describe<QList<QString>>, 0, false},
-    {"isWritable", &w_QSettings_19, &describe<bool>, 0, false},
-    {"setValue", &w_QSettings_20, &describe<void, QAnyStringView, const QVariant &>, 2, false},
-    {"value", &w_QSettings_21, &describe<QVariant, QAnyStringView, const QVariant &>, 2, false},
-    {"value", &w_QSettings_22, &describe<QVariant, QAnyStringView>, 1, false},
-    {"remove", &w_QSettings_23, &describe<void, QAnyStringView>, 1, false},
-    {"contains", &w_QSettings_24, &describe<bool, QAnyStringView>, 1, false},
-    {"setFallbacksEnabled", &w_QSettings_25, &describe<void, bool>, 1, false},
-    {"fallbacksEnabled", &w_QSettings_26, &describe<bool>, 0, false},
-    {"fileName", &w_QSettings_27, &describe<QString>, 0, false},
-    {"format", &w_QSettings_28, &describe<QSettings::Format>, 0, false},
-    {"scope", &w_QSettings_29, &describe<QSettings::Scope>, 0, false},
-    {"organizationName", &w_QSettings_30, &describe<QString>, 0, false},
-    {"applicationName", &w_QSettings_31, &describe<QString>, 0, false},
-    {"setDefaultFormat", &w_QSettings_32, &describe<void, QSettings::Format>, 1, true},
-    {"defaultFormat", &w_QSettings_33, &describe<QSettings::Format>, 0, true},
-    {"setPath", &w_QSettings_34, &describe<void, QSettings::Format, QSettings::Scope, const QString &>, 3, true},
-};
-const EnumRow QSettings_en[] = {
-    {"Status", nullptr, nullptr, false},
-    {"Format", nullptr, nullptr, false},
-    {"Scope", nullptr, nullptr, false},
-};
-Tables QSettings_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QSettings::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSettings_c;
-    t.numConstructors = int(std::size(QSettings_c));
-    t.methods = QSettings_m;
-    t.numMethods = int(std::size(QSettings_m));
-    t.enums = QSettings_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QSettings_p[] = {
-    {"bool", "atomicSyncRequired", "isAtomicSyncRequired", "setAtomicSyncRequired"},
-    {"bool", "fallbacksEnabled", "fallbacksEnabled", "setFallbacksEnabled"},
-};
-class WexelClass_QSettings : public BindingClass
-{
-public:
-    WexelClass_QSettings() : BindingClass("QSettings", QSettings_tables()) {}
-};
-class WexelPropertyDelegate_QSettings : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSettings() : BindingPropertyDelegate("QSettings", WEXEL_ROWS(QSettings_p)) {}
-};
-void *w_QSharedMemory_0(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->metaObject()); }
-void *w_QSharedMemory_1(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSharedMemory_2(void *o, void **a) { (void)o; (void)a; return give(QSharedMemory::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSharedMemory_3(void *o, void **a) { (void)o; (void)a; self<QSharedMemory>(o)->setKey(native<const QString &>(a[0])); return nullptr; }
-void *w_QSharedMemory_4(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->key()); }
-void *w_QSharedMemory_5(void *o, void **a) { (void)o; (void)a; self<QSharedMemory>(o)->setNativeKey(native<const QString &>(a[0])); return nullptr; }
-void *w_QSharedMemory_6(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->nativeKey()); }
-void *w_QSharedMemory_7(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->create(native<long long>(a[0]))); }
-void *w_QSharedMemory_8(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->create(native<long long>(a[0]), native<QSharedMemory::AccessMode>(a[1]))); }
-void *w_QSharedMemory_9(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->size()); }
-void *w_QSharedMemory_10(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->attach()); }
-void *w_QSharedMemory_11(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->attach(native<QSharedMemory::AccessMode>(a[0]))); }
-void *w_QSharedMemory_12(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->isAttached()); }
-void *w_QSharedMemory_13(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->detach()); }
-void *w_QSharedMemory_14(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->data()); }
-void *w_QSharedMemory_15(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->constData()); }
-void *w_QSharedMemory_16(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->data()); }
-void *w_QSharedMemory_17(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->lock()); }
-void *w_QSharedMemory_18(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->unlock()); }
-void *w_QSharedMemory_19(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->error()); }
-void *w_QSharedMemory_20(void *o, void **a) { (void)o; (void)a; return give(self<QSharedMemory>(o)->errorString()); }
-void *w_QSharedMemory_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory()); }
-void *w_QSharedMemory_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<QObject *>(a[0]))); }
-void *w_QSharedMemory_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<const QString &>(a[0]))); }
-void *w_QSharedMemory_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSharedMemory(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QSharedMemory_c[] = {
-    {&w_QSharedMemory_21, &describe<void>, 0},
-    {&w_QSharedMemory_22, &describe<void, QObject *>, 1},
-    {&w_QSharedMemory_23, &describe<void, const QString &>, 1},
-    {&w_QSharedMemory_24, &describe<void, const QString &, QObject *>, 2},
-};
-const MethodRow QSharedMemory_m[] = {
-    {"metaObject", &w_QSharedMemory_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSharedMemory_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSharedMemory_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QSharedMemory_3, &describe<void, const QString &>, 1, false},
-    {"key", &w_QSharedMemory_4, &describe<QString>, 0, false},
-    {"setNativeKey", &w_QSharedMemory_5, &describe<void, const QString &>, 1, false},
-    {"nativeKey", &w_QSharedMemory_6, &describe<QString>, 0, false},
-    {"create", &w_QSharedMemory_7, &describe<bool, long long>, 1, false},
-    {"create", &w_QSharedMemory_8, &describe<bool, long long, QSharedMemory::AccessMode>, 2, false},
-    {"size", &w_QSharedMemory_9, &describe<long long>, 0, false},
-    {"attach", &w_QSharedMemory_10, &describe<bool>, 0, false},
-    {"attach", &w_QSharedMemory_11, &describe<bool, QSharedMemory::AccessMode>, 1, false},
-    {"isAttached", &w_QSharedMemory_12, &describe<bool>, 0, false},
-    {"detach", &w_QSharedMemory_13, &describe<bool>, 0, false},
-    {"data", &w_QSharedMemory_14, &describe<void *>, 0, false},
-    {"constData", &w_QSharedMemory_15, &describe<const void *>, 0, false},
-    {"data", &w_QSharedMemory_16, &describe<const void *>, 0, false},
-    {"lock", &w_QSharedMemory_17, &describe<bool>, 0, false},
-    {"unlock", &w_QSharedMemory_18, &describe<bool>, 0, false},
-    {"error", &w_QSharedMemory_19, &describe<QSharedMemory::SharedMemoryError>, 0, false},
-    {"errorString", &w_QSharedMemory_20, &describe<QString>, 0, false},
-};
-const Enum::Item QSharedMemory_e0[] = {
-    {"ReadOnly", int(QSharedMemory::ReadOnly)},
-    {"ReadWrite", int(QSharedMemory::ReadWrite)},
-    {nullptr, 0}};
-const Enum::Item QSharedMemory_e1[] = {
-    {"NoError", int(QSharedMemory::NoError)},
-    {"PermissionDenied", int(QSharedMemory::PermissionDenied)},
-    {"InvalidSize", int(QSharedMemory::InvalidSize)},
-    {"KeyError", int(QSharedMemory::KeyError)},
-    {"AlreadyExists", int(QSharedMemory::AlreadyExists)},
-    {"NotFound", int(QSharedMemory::NotFound)},
-    {"LockError", int(QSharedMemory::LockError)},
-    {"OutOfResources", int(QSharedMemory::OutOfResources)},
-    {"UnknownError", int(QSharedMemory::UnknownError)},
-    {nullptr, 0}};
-const EnumRow QSharedMemory_en[] = {
-    {"AccessMode", nullptr, QSharedMemory_e0, false},
-    {"SharedMemoryError", nullptr, QSharedMemory_e1, false},
-};
-Tables QSharedMemory_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QSharedMemory::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSharedMemory_c;
-    t.numConstructors = int(std::size(QSharedMemory_c));
-    t.methods = QSharedMemory_m;
-    t.numMethods = int(std::size(QSharedMemory_m));
-    t.enums = QSharedMemory_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QSharedMemory_p[] = {
-    {"QString", "key", "key", "setKey"},
-    {"QString", "nativeKey", "nativeKey", "setNativeKey"},
-};
-class WexelClass_QSharedMemory : public BindingClass
-{
-public:
-    WexelClass_QSharedMemory() : BindingClass("QSharedMemory", QSharedMemory_tables()) {}
-};
-class WexelPropertyDelegate_QSharedMemory : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSharedMemory() : BindingPropertyDelegate("QSharedMemory", WEXEL_ROWS(QSharedMemory_p)) {}
-};
-void *w_QSignalMapper_0(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->metaObject()); }
-void *w_QSignalMapper_1(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSignalMapper_2(void *o, void **a) { (void)o; (void)a; return give(QSignalMapper::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSignalMapper_3(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSignalMapper_4(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QSignalMapper_5(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->setMapping(native<QObject *>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QSignalMapper_6(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->removeMappings(native<QObject *>(a[0])); return nullptr; }
-void *w_QSignalMapper_7(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<int>(a[0]))); }
-void *w_QSignalMapper_8(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<const QString &>(a[0]))); }
-void *w_QSignalMapper_9(void *o, void **a) { (void)o; (void)a; return give(self<QSignalMapper>(o)->mapping(native<QObject *>(a[0]))); }
-void *w_QSignalMapper_10(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedInt(native<int>(a[0])); return nullptr; }
-void *w_QSignalMapper_11(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedString(native<const QString &>(a[0])); return nullptr; }
-void *w_QSignalMapper_12(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->mappedObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QSignalMapper_13(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->map(); return nullptr; }
-void *w_QSignalMapper_14(void *o, void **a) { (void)o; (void)a; self<QSignalMapper>(o)->map(native<QObject *>(a[0])); return nullptr; }
-void *w_QSignalMapper_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSignalMapper()); }
-void *w_QSignalMapper_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSignalMapper(native<QObject *>(a[0]))); }
-const ConstructorRow QSignalMapper_c[] = {
-    {&w_QSignalMapper_15, &describe<void>, 0},
-    {&w_QSignalMapper_16, &describe<void, QObject *>, 1},
-};
-const MethodRow QSignalMapper_m[] = {
-    {"metaObject", &w_QSignalMapper_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSignalMapper_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSignalMapper_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setMapping", &w_QSignalMapper_3, &describe<void, QObject *, int>, 2, false},
-    {"setMapping", &w_QSignalMapper_4, &describe<void, QObject *, const QString &>, 2, false},
-    {"setMapping", &w_QSignalMapper_5, &describe<void, QObject *, QObject *>, 2, false},
-    {"removeMappings", &w_QSignalMapper_6, &describe<void, QObject *>, 1, false},
-    {"mapping", &w_QSignalMapper_7, &describe<QObject *, int>, 1, false},
-    {"mapping", &w_QSignalMapper_8, &describe<QObject *, const QString &>, 1, false},
-    {"mapping", &w_QSignalMapper_9, &describe<QObject *, QObject *>, 1, false},
-    {"mappedInt", &w_QSignalMapper_10, &describe<void, int>, 1, false},
-    {"mappedString", &w_QSignalMapper_11, &describe<void, const QString &>, 1, false},
-    {"mappedObject", &w_QSignalMapper_12, &describe<void, QObject *>, 1, false},
-    {"map", &w_QSignalMapper_13, &describe<void>, 0, false},
-    {"map", &w_QSignalMapper_14, &describe<void, QObject *>, 1, false},
-};
-Tables QSignalMapper_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QSignalMapper::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSignalMapper_c;
-    t.numConstructors = int(std::size(QSignalMapper_c));
-    t.methods = QSignalMapper_m;
-    t.numMethods = int(std::size(QSignalMapper_m));
-    return t;
-}
-class WexelClass_QSignalMapper : public BindingClass
-{
-public:
-    WexelClass_QSignalMapper() : BindingClass("QSignalMapper", QSignalMapper_tables()) {}
-};
-void *w_QSocketNotifier_0(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->metaObject()); }
-void *w_QSocketNotifier_1(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSocketNotifier_2(void *o, void **a) { (void)o; (void)a; return give(QSocketNotifier::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSocketNotifier_3(void *o, void **a) { (void)o; (void)a; self<QSocketNotifier>(o)->setSocket(native<long long>(a[0])); return nullptr; }
-void *w_QSocketNotifier_4(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->socket()); }
-void *w_QSocketNotifier_5(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->type()); }
-void *w_QSocketNotifier_6(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->isValid()); }
-void *w_QSocketNotifier_7(void *o, void **a) { (void)o; (void)a; return give(self<QSocketNotifier>(o)->isEnabled()); }
-void *w_QSocketNotifier_8(void *o, void **a) { (void)o; (void)a; self<QSocketNotifier>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSocketNotifier_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<QSocketNotifier::Type>(a[0]))); }
-void *w_QSocketNotifier_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<QSocketNotifier::Type>(a[0]), native<QObject *>(a[1]))); }
-void *w_QSocketNotifier_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<long long>(a[0]), native<QSocketNotifier::Type>(a[1]))); }
-void *w_QSocketNotifier_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSocketNotifier(native<long long>(a[0]), native<QSocketNotifier::Type>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QSocketNotifier_c[] = {
-    {&w_QSocketNotifier_9, &describe<void, QSocketNotifier::Type>, 1},
-    {&w_QSocketNotifier_10, &describe<void, QSocketNotifier::Type, QObject *>, 2},
-    {&w_QSocketNotifier_11, &describe<void, long long, QSocketNotifier::Type>, 2},
-    {&w_QSocketNotifier_12, &describe<void, long long, QSocketNotifier::Type, QObject *>, 3},
-};
-const MethodRow QSocketNotifier_m[] = {
-    {"metaObject", &w_QSocketNotifier_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSocketNotifier_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSocketNotifier_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSocket", &w_QSocketNotifier_3, &describe<void, long long>, 1, false},
-    {"socket", &w_QSocketNotifier_4, &describe<long long>, 0, false},
-    {"type", &w_QSocketNotifier_5, &describe<QSocketNotifier::Type>, 0, false},
-    {"isValid", &w_QSocketNotifier_6, &describe<bool>, 0, false},
-    {"isEnabled", &w_QSocketNotifier_7, &describe<bool>, 0, false},
-    {"setEnabled", &w_QSocketNotifier_8, &describe<void, bool>, 1, false},
-};
-const Enum::Item QSocketNotifier_e0[] = {
-    {"Read", int(QSocketNotifier::Read)},
-    {"Write", int(QSocketNotifier::Write)},
-    {"Exception", int(QSocketNotifier::Exception)},
-    {nullptr, 0}};
-const EnumRow QSocketNotifier_en[] = {
-    {"Type", nullptr, QSocketNotifier_e0, false},
-};
-Tables QSocketNotifier_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QSocketNotifier::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSocketNotifier_c;
-    t.numConstructors = int(std::size(QSocketNotifier_c));
-    t.methods = QSocketNotifier_m;
-    t.numMethods = int(std::size(QSocketNotifier_m));
-    t.enums = QSocketNotifier_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QSocketNotifier_p[] = {
-    {"qlonglong", "socket", "socket", "setSocket"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-};
-class WexelClass_QSocketNotifier : public BindingClass
-{
-public:
-    WexelClass_QSocketNotifier() : BindingClass("QSocketNotifier", QSocketNotifier_tables()) {}
-};
-class WexelPropertyDelegate_QSocketNotifier : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSocketNotifier() : BindingPropertyDelegate("QSocketNotifier", WEXEL_ROWS(QSocketNotifier_p)) {}
-};
-void *w_QSocketDescriptor_0(void *o, void **a) { (void)o; (void)a; return give(self<QSocketDescriptor>(o)->isValid()); }
-void *w_QSocketDescriptor_1(void *o, void **a) { (void)o; (void)a; return new QSocketDescriptor(); }
-void *w_QSocketDescriptor_2(void *o, void **a) { (void)o; (void)a; return new QSocketDescriptor(native<int>(a[0])); }
-const ConstructorRow QSocketDescriptor_c[] = {
-    {&w_QSocketDescriptor_1, &describe<void>, 0},
-    {&w_QSocketDescriptor_2, &describe<void, int>, 1},
-};
-const MethodRow QSocketDescriptor_m[] = {
-    {"isValid", &w_QSocketDescriptor_0, &describe<bool>, 0, false},
-};
-Tables QSocketDescriptor_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSocketDescriptor>;
-    t.equal = &equal<QSocketDescriptor>;
-    t.constructors = QSocketDescriptor_c;
-    t.numConstructors = int(std::size(QSocketDescriptor_c));
-    t.methods = QSocketDescriptor_m;
-    t.numMethods = int(std::size(QSocketDescriptor_m));
-    return t;
-}
-class WexelClass_QSocketDescriptor : public BindingClass
-{
-public:
-    WexelClass_QSocketDescriptor() : BindingClass("QSocketDescriptor", QSocketDescriptor_tables()) {}
-};
 } // namespace
 
+void wexelinit_qbindingstorage()
+{
+    new WexelClass_QBindingStatus;
+    new WexelClass_QBindingStorage;
+}
+void wexelinit_qobject()
+{
+    new WexelClass_QObjectData;
+    new WexelClass_QObject;
+    new WexelPropertyDelegate_QObject;
+    new WexelClass_QSignalBlocker;
+}
+void wexelinit_qabstractanimation()
+{
+    new WexelClass_QAbstractAnimation;
+    new WexelPropertyDelegate_QAbstractAnimation;
+    new WexelClass_QAnimationDriver;
+}
+void wexelinit_qeventloop()
+{
+    new WexelClass_QEventLoop;
+    new WexelClass_QEventLoopLocker;
+}
+void wexelinit_qabstracteventdispatcher()
+{
+    new WexelClass_QAbstractEventDispatcher;
+    new WexelClass_QAbstractEventDispatcher__TimerInfo;
+}
+void wexelinit_qhash()
+{
+    new WexelClass_QHashDummyValue;
+}
+void wexelinit_qstringconverter_base()
+{
+    new WexelClass_QStringConverterBase;
+    new WexelClass_QStringConverterBase__State;
+    new WexelClass_QStringConverter;
+}
+void wexelinit_qtextstream()
+{
+    new WexelClass_QTextStream;
+    new WexelPropertyDelegate_QTextStream;
+    new WexelClass_QTextStreamManipulator;
+}
+void wexelinit_qcontiguouscache()
+{
+    new WexelClass_QContiguousCacheData;
+}
+void wexelinit_qshareddata()
+{
+    new WexelClass_QSharedData;
+    new WexelClass_QAdoptSharedDataTag;
+}
+void wexelinit_qvarlengtharray()
+{
+    new WexelClass_QVLABaseBase;
+}
+void wexelinit_qdebug()
+{
+    new WexelClass_QDebug;
+    new WexelPropertyDelegate_QDebug;
+    new WexelClass_QDebugStateSaver;
+    new WexelClass_QNoDebug;
+}
+void wexelinit_qvariant()
+{
+    new WexelClass_QVariant;
+    new WexelClass_QVariantConstPointer;
+}
+void wexelinit_qabstractitemmodel()
+{
+    new WexelClass_QModelRoleData;
+    new WexelClass_QModelRoleDataSpan;
+    new WexelClass_QModelIndex;
+    new WexelClass_QPersistentModelIndex;
+    new WexelClass_QAbstractItemModel;
+    new WexelClass_QAbstractTableModel;
+    new WexelClass_QAbstractListModel;
+}
+void wexelinit_qabstractnativeeventfilter()
+{
+    new WexelClass_QAbstractNativeEventFilter;
+}
+void wexelinit_qabstractproxymodel()
+{
+    new WexelClass_QAbstractProxyModel;
+    new WexelPropertyDelegate_QAbstractProxyModel;
+}
+void wexelinit_qanimationgroup()
+{
+    new WexelClass_QAnimationGroup;
+}
+void wexelinit_qmutex()
+{
+    new WexelClass_QBasicMutex;
+    new WexelClass_QMutex;
+    new WexelClass_QRecursiveMutex;
+}
+void wexelinit_qcoreevent()
+{
+    new WexelClass_QEvent;
+    new WexelPropertyDelegate_QEvent;
+    new WexelClass_QTimerEvent;
+    new WexelClass_QChildEvent;
+    new WexelClass_QDynamicPropertyChangeEvent;
+    new WexelClass_QDeferredDeleteEvent;
+}
+void wexelinit_qcoreapplication()
+{
+    new WexelClass_QCoreApplication;
+}
+void wexelinit_qassociativeiterable()
+{
+    new WexelClass_QAssociativeIterator;
+    new WexelClass_QAssociativeConstIterator;
+    new WexelClass_QAssociativeIterable;
+}
+void wexelinit_qbasictimer()
+{
+    new WexelClass_QBasicTimer;
+}
+void wexelinit_qbitarray()
+{
+    new WexelClass_QBitArray;
+    new WexelClass_QBitRef;
+}
+void wexelinit_qiodevice()
+{
+    new WexelClass_QIODevice;
+    new WexelPropertyDelegate_QIODevice;
+}
+void wexelinit_qbuffer()
+{
+    new WexelClass_QBuffer;
+    new WexelPropertyDelegate_QBuffer;
+}
+void wexelinit_qbytearraymatcher()
+{
+    new WexelClass_QByteArrayMatcher;
+    new WexelPropertyDelegate_QByteArrayMatcher;
+    new WexelClass_QStaticByteArrayMatcherBase;
+}
+void wexelinit_qlocale()
+{
+    new WexelClass_QLocale;
+    new WexelPropertyDelegate_QLocale;
+}
+void wexelinit_qcalendar()
+{
+    new WexelClass_QCalendar;
+    new WexelClass_QCalendar__YearMonthDay;
+    new WexelClass_QCalendar__SystemId;
+}
+void wexelinit_qdatetime()
+{
+    new WexelClass_QDate;
+    new WexelClass_QTime;
+    new WexelClass_QDateTime;
+    new WexelPropertyDelegate_QDateTime;
+}
 void wexelinit_qcborcommon()
 {
     new WexelClass_QCborError;
@@ -8404,375 +4452,5 @@ void wexelinit_qurl()
 {
     new WexelClass_QUrl;
     new WexelPropertyDelegate_QUrl;
-}
-void wexelinit_quuid()
-{
-    new WexelClass_QUuid;
-}
-void wexelinit_qcborvalue()
-{
-    new WexelClass_QCborParserError;
-    new WexelClass_QCborValue;
-    new WexelClass_QCborValueConstRef;
-    new WexelClass_QCborValueRef;
-}
-void wexelinit_qcborarray()
-{
-    new WexelClass_QCborArray;
-    new WexelClass_QCborArray__Iterator;
-    new WexelClass_QCborArray__ConstIterator;
-}
-void wexelinit_qcbormap()
-{
-    new WexelClass_QCborMap;
-    new WexelClass_QCborMap__Iterator;
-    new WexelClass_QCborMap__ConstIterator;
-}
-void wexelinit_qcborstreamreader()
-{
-    new WexelClass_QCborStreamReader;
-    new WexelPropertyDelegate_QCborStreamReader;
-}
-void wexelinit_qcborstreamwriter()
-{
-    new WexelClass_QCborStreamWriter;
-    new WexelPropertyDelegate_QCborStreamWriter;
-}
-void wexelinit_qcollator()
-{
-    new WexelClass_QCollatorSortKey;
-    new WexelClass_QCollator;
-    new WexelPropertyDelegate_QCollator;
-}
-void wexelinit_qcommandlineoption()
-{
-    new WexelClass_QCommandLineOption;
-    new WexelPropertyDelegate_QCommandLineOption;
-}
-void wexelinit_qcommandlineparser()
-{
-    new WexelClass_QCommandLineParser;
-    new WexelPropertyDelegate_QCommandLineParser;
-}
-void wexelinit_qconcatenatetablesproxymodel()
-{
-    new WexelClass_QConcatenateTablesProxyModel;
-}
-void wexelinit_qcryptographichash()
-{
-    new WexelClass_QCryptographicHash;
-}
-void wexelinit_qelapsedtimer()
-{
-    new WexelClass_QElapsedTimer;
-}
-void wexelinit_qdeadlinetimer()
-{
-    new WexelClass_QDeadlineTimer;
-    new WexelPropertyDelegate_QDeadlineTimer;
-}
-void wexelinit_qfiledevice()
-{
-    new WexelClass_QFileDevice;
-    new WexelPropertyDelegate_QFileDevice;
-}
-void wexelinit_qfile()
-{
-    new WexelClass_QFile;
-    new WexelPropertyDelegate_QFile;
-}
-void wexelinit_qfileinfo()
-{
-    new WexelClass_QFileInfo;
-    new WexelPropertyDelegate_QFileInfo;
-}
-void wexelinit_qdir()
-{
-    new WexelClass_QDir;
-    new WexelPropertyDelegate_QDir;
-}
-void wexelinit_qdiriterator()
-{
-    new WexelClass_QDirIterator;
-}
-void wexelinit_qeasingcurve()
-{
-    new WexelClass_QEasingCurve;
-    new WexelPropertyDelegate_QEasingCurve;
-}
-void wexelinit_qexception()
-{
-    new WexelClass_QException;
-    new WexelClass_QUnhandledException;
-}
-void wexelinit_qfactoryinterface()
-{
-    new WexelClass_QFactoryInterface;
-}
-void wexelinit_qfileselector()
-{
-    new WexelClass_QFileSelector;
-    new WexelPropertyDelegate_QFileSelector;
-}
-void wexelinit_qfilesystemwatcher()
-{
-    new WexelClass_QFileSystemWatcher;
-}
-void wexelinit_qfutureinterface()
-{
-    new WexelClass_QFutureInterfaceBase;
-    new WexelPropertyDelegate_QFutureInterfaceBase;
-}
-void wexelinit_qthread()
-{
-    new WexelClass_QThread;
-    new WexelPropertyDelegate_QThread;
-}
-void wexelinit_qrunnable()
-{
-    new WexelClass_QRunnable;
-    new WexelPropertyDelegate_QRunnable;
-}
-void wexelinit_qthreadpool()
-{
-    new WexelClass_QThreadPool;
-    new WexelPropertyDelegate_QThreadPool;
-}
-void wexelinit_qfuturewatcher()
-{
-    new WexelClass_QFutureWatcherBase;
-    new WexelPropertyDelegate_QFutureWatcherBase;
-}
-void wexelinit_qidentityproxymodel()
-{
-    new WexelClass_QIdentityProxyModel;
-}
-void wexelinit_qitemselectionmodel()
-{
-    new WexelClass_QItemSelectionRange;
-    new WexelClass_QItemSelectionModel;
-    new WexelPropertyDelegate_QItemSelectionModel;
-    new WexelClass_QItemSelection;
-}
-void wexelinit_qjsonvalue()
-{
-    new WexelClass_QJsonValue;
-    new WexelClass_QJsonValueConstRef;
-    new WexelClass_QJsonValueRef;
-}
-void wexelinit_qjsonarray()
-{
-    new WexelClass_QJsonArray;
-    new WexelClass_QJsonArray__iterator;
-    new WexelClass_QJsonArray__const_iterator;
-}
-void wexelinit_qjsondocument()
-{
-    new WexelClass_QJsonParseError;
-    new WexelClass_QJsonDocument;
-    new WexelPropertyDelegate_QJsonDocument;
-}
-void wexelinit_qjsonobject()
-{
-    new WexelClass_QJsonObject;
-    new WexelClass_QJsonObject__iterator;
-    new WexelClass_QJsonObject__const_iterator;
-}
-void wexelinit_qlibrary()
-{
-    new WexelClass_QLibrary;
-    new WexelPropertyDelegate_QLibrary;
-}
-void wexelinit_qversionnumber()
-{
-    new WexelClass_QVersionNumber;
-    new WexelClass_QTypeRevision;
-}
-void wexelinit_qlibraryinfo()
-{
-    new WexelClass_QLibraryInfo;
-}
-void wexelinit_qpoint()
-{
-    new WexelClass_QPoint;
-    new WexelPropertyDelegate_QPoint;
-    new WexelClass_QPointF;
-    new WexelPropertyDelegate_QPointF;
-}
-void wexelinit_qline()
-{
-    new WexelClass_QLine;
-    new WexelPropertyDelegate_QLine;
-    new WexelClass_QLineF;
-    new WexelPropertyDelegate_QLineF;
-}
-void wexelinit_qlockfile()
-{
-    new WexelClass_QLockFile;
-    new WexelPropertyDelegate_QLockFile;
-}
-void wexelinit_qloggingcategory()
-{
-    new WexelClass_QLoggingCategory;
-}
-void wexelinit_qmessageauthenticationcode()
-{
-    new WexelClass_QMessageAuthenticationCode;
-}
-void wexelinit_qmetaobject()
-{
-    new WexelClass_QMetaMethod;
-    new WexelClass_QMetaEnum;
-    new WexelClass_QMetaProperty;
-    new WexelClass_QMetaClassInfo;
-}
-void wexelinit_qmimedata()
-{
-    new WexelClass_QMimeData;
-    new WexelPropertyDelegate_QMimeData;
-}
-void wexelinit_qmimetype()
-{
-    new WexelClass_QMimeType;
-    new WexelPropertyDelegate_QMimeType;
-}
-void wexelinit_qmimedatabase()
-{
-    new WexelClass_QMimeDatabase;
-}
-void wexelinit_qobjectcleanuphandler()
-{
-    new WexelClass_QObjectCleanupHandler;
-}
-void wexelinit_qoperatingsystemversion()
-{
-    new WexelClass_QOperatingSystemVersionBase;
-    new WexelClass_QOperatingSystemVersion;
-}
-void wexelinit_qparallelanimationgroup()
-{
-    new WexelClass_QParallelAnimationGroup;
-}
-void wexelinit_qpauseanimation()
-{
-    new WexelClass_QPauseAnimation;
-    new WexelPropertyDelegate_QPauseAnimation;
-}
-void wexelinit_qplugin()
-{
-    new WexelClass_QPluginMetaData;
-    new WexelClass_QPluginMetaData__Header;
-    new WexelClass_QPluginMetaData__MagicHeader;
-    new WexelClass_QPluginMetaData__ElfNoteHeader;
-    new WexelClass_QStaticPlugin;
-}
-void wexelinit_qpluginloader()
-{
-    new WexelClass_QPluginLoader;
-    new WexelPropertyDelegate_QPluginLoader;
-}
-void wexelinit_qprocess()
-{
-    new WexelClass_QProcessEnvironment;
-    new WexelClass_QProcess;
-    new WexelPropertyDelegate_QProcess;
-}
-void wexelinit_qpropertyprivate()
-{
-    new WexelClass_QUntypedPropertyData;
-    new WexelClass_QUntypedPropertyData__InheritsQUntypedPropertyData;
-    new WexelClass_QPropertyProxyBindingData;
-}
-void wexelinit_qproperty()
-{
-    new WexelClass_QPropertyBindingSourceLocation;
-    new WexelClass_QPropertyBindingError;
-    new WexelClass_QUntypedPropertyBinding;
-    new WexelClass_QPropertyObserverBase;
-    new WexelClass_QPropertyObserver;
-    new WexelClass_QPropertyNotifier;
-    new WexelClass_QUntypedBindable;
-    new WexelPropertyDelegate_QUntypedBindable;
-}
-void wexelinit_qvariantanimation()
-{
-    new WexelClass_QVariantAnimation;
-    new WexelPropertyDelegate_QVariantAnimation;
-}
-void wexelinit_qpropertyanimation()
-{
-    new WexelClass_QPropertyAnimation;
-    new WexelPropertyDelegate_QPropertyAnimation;
-}
-void wexelinit_qrandom()
-{
-    new WexelClass_QRandomGenerator;
-    new WexelClass_QRandomGenerator64;
-}
-void wexelinit_qreadwritelock()
-{
-    new WexelClass_QReadWriteLock;
-    new WexelClass_QReadLocker;
-    new WexelClass_QWriteLocker;
-}
-void wexelinit_qsize()
-{
-    new WexelClass_QSize;
-    new WexelPropertyDelegate_QSize;
-    new WexelClass_QSizeF;
-    new WexelPropertyDelegate_QSizeF;
-}
-void wexelinit_qrect()
-{
-    new WexelClass_QRect;
-    new WexelPropertyDelegate_QRect;
-    new WexelClass_QRectF;
-    new WexelPropertyDelegate_QRectF;
-}
-void wexelinit_qresource()
-{
-    new WexelClass_QResource;
-    new WexelPropertyDelegate_QResource;
-}
-void wexelinit_qsavefile()
-{
-    new WexelClass_QSaveFile;
-    new WexelPropertyDelegate_QSaveFile;
-}
-void wexelinit_qsemaphore()
-{
-    new WexelClass_QSemaphore;
-    new WexelClass_QSemaphoreReleaser;
-}
-void wexelinit_qsequentialanimationgroup()
-{
-    new WexelClass_QSequentialAnimationGroup;
-    new WexelPropertyDelegate_QSequentialAnimationGroup;
-}
-void wexelinit_qsequentialiterable()
-{
-    new WexelClass_QSequentialIterator;
-    new WexelClass_QSequentialConstIterator;
-    new WexelClass_QSequentialIterable;
-}
-void wexelinit_qsettings()
-{
-    new WexelClass_QSettings;
-    new WexelPropertyDelegate_QSettings;
-}
-void wexelinit_qsharedmemory()
-{
-    new WexelClass_QSharedMemory;
-    new WexelPropertyDelegate_QSharedMemory;
-}
-void wexelinit_qsignalmapper()
-{
-    new WexelClass_QSignalMapper;
-}
-void wexelinit_qsocketnotifier()
-{
-    new WexelClass_QSocketNotifier;
-    new WexelPropertyDelegate_QSocketNotifier;
-    new WexelClass_QSocketDescriptor;
 }
 } // namespace Wexel

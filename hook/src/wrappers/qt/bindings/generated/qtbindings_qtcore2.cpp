@@ -11,1942 +11,4287 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QSortFilterProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->metaObject()); }
-void *w_QSortFilterProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSortFilterProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QSortFilterProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QSortFilterProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QSortFilterProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRegularExpression()); }
-void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
-void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
-void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
-void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
-void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
-void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
-void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
-void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
-void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
-void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
-void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
-void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
-void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
-void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
-void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
-void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
-void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
-void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
-void *w_QSortFilterProxyModel_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
-const ConstructorRow QSortFilterProxyModel_c[] = {
-    {&w_QSortFilterProxyModel_82, &describe<void>, 0},
-    {&w_QSortFilterProxyModel_83, &describe<void, QObject *>, 1},
+void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
+void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(utf8View(a[0]))); }
+void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
+void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
+void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
+void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
+void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
+void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
+void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
+void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
+void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
+void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
+void *w_QUuid_18(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
+void *w_QUuid_19(void *o, void **a) { (void)o; (void)a; return new QUuid(utf8View(a[0])); }
+const ConstructorRow QUuid_c[] = {
+    {&w_QUuid_16, &describe<void>, 0},
+    {&w_QUuid_17, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
+    {&w_QUuid_18, &describe<void, QAnyStringView>, 1},
+    {&w_QUuid_19, &describe<void, Utf8Text>, 1},
 };
-const MethodRow QSortFilterProxyModel_m[] = {
-    {"metaObject", &w_QSortFilterProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSortFilterProxyModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSortFilterProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QSortFilterProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
-    {"mapToSource", &w_QSortFilterProxyModel_4, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QSortFilterProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapSelectionToSource", &w_QSortFilterProxyModel_6, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionFromSource", &w_QSortFilterProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"filterRegularExpression", &w_QSortFilterProxyModel_8, &describe<QRegularExpression>, 0, false},
-    {"filterKeyColumn", &w_QSortFilterProxyModel_9, &describe<int>, 0, false},
-    {"setFilterKeyColumn", &w_QSortFilterProxyModel_10, &describe<void, int>, 1, false},
-    {"filterCaseSensitivity", &w_QSortFilterProxyModel_11, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_12, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_14, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"isSortLocaleAware", &w_QSortFilterProxyModel_15, &describe<bool>, 0, false},
-    {"setSortLocaleAware", &w_QSortFilterProxyModel_16, &describe<void, bool>, 1, false},
-    {"sortColumn", &w_QSortFilterProxyModel_17, &describe<int>, 0, false},
-    {"sortOrder", &w_QSortFilterProxyModel_18, &describe<Qt::SortOrder>, 0, false},
-    {"dynamicSortFilter", &w_QSortFilterProxyModel_19, &describe<bool>, 0, false},
-    {"setDynamicSortFilter", &w_QSortFilterProxyModel_20, &describe<void, bool>, 1, false},
-    {"sortRole", &w_QSortFilterProxyModel_21, &describe<int>, 0, false},
-    {"setSortRole", &w_QSortFilterProxyModel_22, &describe<void, int>, 1, false},
-    {"filterRole", &w_QSortFilterProxyModel_23, &describe<int>, 0, false},
-    {"setFilterRole", &w_QSortFilterProxyModel_24, &describe<void, int>, 1, false},
-    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_25, &describe<bool>, 0, false},
-    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_26, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRows", &w_QSortFilterProxyModel_27, &describe<bool>, 0, false},
-    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_28, &describe<void, bool>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_29, &describe<void, const QString &>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_30, &describe<void, const QRegularExpression &>, 1, false},
-    {"setFilterWildcard", &w_QSortFilterProxyModel_31, &describe<void, const QString &>, 1, false},
-    {"setFilterFixedString", &w_QSortFilterProxyModel_32, &describe<void, const QString &>, 1, false},
-    {"invalidate", &w_QSortFilterProxyModel_33, &describe<void>, 0, false},
-    {"index", &w_QSortFilterProxyModel_34, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QSortFilterProxyModel_35, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QSortFilterProxyModel_36, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QSortFilterProxyModel_37, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"rowCount", &w_QSortFilterProxyModel_38, &describe<int>, 0, false},
-    {"rowCount", &w_QSortFilterProxyModel_39, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QSortFilterProxyModel_40, &describe<int>, 0, false},
-    {"columnCount", &w_QSortFilterProxyModel_41, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QSortFilterProxyModel_42, &describe<bool>, 0, false},
-    {"hasChildren", &w_QSortFilterProxyModel_43, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_44, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_45, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_46, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_47, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QSortFilterProxyModel_48, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QSortFilterProxyModel_49, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_50, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_51, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"mimeData", &w_QSortFilterProxyModel_52, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QSortFilterProxyModel_53, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"insertRows", &w_QSortFilterProxyModel_54, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QSortFilterProxyModel_55, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QSortFilterProxyModel_56, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QSortFilterProxyModel_57, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QSortFilterProxyModel_58, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QSortFilterProxyModel_59, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QSortFilterProxyModel_60, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QSortFilterProxyModel_61, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"fetchMore", &w_QSortFilterProxyModel_62, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QSortFilterProxyModel_63, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QSortFilterProxyModel_64, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"buddy", &w_QSortFilterProxyModel_65, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"match", &w_QSortFilterProxyModel_66, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QSortFilterProxyModel_67, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QSortFilterProxyModel_68, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"span", &w_QSortFilterProxyModel_69, &describe<QSize, const QModelIndex &>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_70, &describe<void, int>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_71, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"mimeTypes", &w_QSortFilterProxyModel_72, &describe<QList<QString>>, 0, false},
-    {"supportedDropActions", &w_QSortFilterProxyModel_73, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_74, &describe<void, bool>, 1, false},
-    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_75, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_76, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_77, &describe<void, bool>, 1, false},
-    {"sortRoleChanged", &w_QSortFilterProxyModel_78, &describe<void, int>, 1, false},
-    {"filterRoleChanged", &w_QSortFilterProxyModel_79, &describe<void, int>, 1, false},
-    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_80, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_81, &describe<void, bool>, 1, false},
+const MethodRow QUuid_m[] = {
+    {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
+    {"fromString", &w_QUuid_1, &describe<QUuid, Utf8Text>, 1, true},
+    {"toString", &w_QUuid_2, &describe<QString>, 0, false},
+    {"toString", &w_QUuid_3, &describe<QString, QUuid::StringFormat>, 1, false},
+    {"toByteArray", &w_QUuid_4, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QUuid_5, &describe<QByteArray, QUuid::StringFormat>, 1, false},
+    {"toRfc4122", &w_QUuid_6, &describe<QByteArray>, 0, false},
+    {"fromRfc4122", &w_QUuid_7, &describe<QUuid, QByteArrayView>, 1, true},
+    {"isNull", &w_QUuid_8, &describe<bool>, 0, false},
+    {"createUuid", &w_QUuid_9, &describe<QUuid>, 0, true},
+    {"createUuidV3", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV5", &w_QUuid_11, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV3", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"createUuidV5", &w_QUuid_13, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"variant", &w_QUuid_14, &describe<QUuid::Variant>, 0, false},
+    {"version", &w_QUuid_15, &describe<QUuid::Version>, 0, false},
 };
-Tables QSortFilterProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractProxyModel";
-    t.metaObject = &QSortFilterProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSortFilterProxyModel_c;
-    t.numConstructors = int(std::size(QSortFilterProxyModel_c));
-    t.methods = QSortFilterProxyModel_m;
-    t.numMethods = int(std::size(QSortFilterProxyModel_m));
-    return t;
-}
-const PropertyRow QSortFilterProxyModel_p[] = {
-    {"QRegularExpression", "filterRegularExpression", "filterRegularExpression", "setFilterRegularExpression"},
-    {"int", "filterKeyColumn", "filterKeyColumn", "setFilterKeyColumn"},
-    {"bool", "dynamicSortFilter", "dynamicSortFilter", "setDynamicSortFilter"},
-    {"int", "filterCaseSensitivity", "filterCaseSensitivity", "setFilterCaseSensitivity"},
-    {"int", "sortCaseSensitivity", "sortCaseSensitivity", "setSortCaseSensitivity"},
-    {"bool", "isSortLocaleAware", "isSortLocaleAware", "setSortLocaleAware"},
-    {"int", "sortRole", "sortRole", "setSortRole"},
-    {"int", "filterRole", "filterRole", "setFilterRole"},
-    {"bool", "recursiveFilteringEnabled", "isRecursiveFilteringEnabled", "setRecursiveFilteringEnabled"},
-    {"bool", "autoAcceptChildRows", "autoAcceptChildRows", "setAutoAcceptChildRows"},
-    {"bool", "sortLocaleAware", "isSortLocaleAware", "setSortLocaleAware"},
+void *fg_QUuid_0(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QUuid>(o)->data1)); }
+void *fs_QUuid_0(void *o, void **a) { self<QUuid>(o)->data1 = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QUuid_1(void *o, void **a) { (void)a; return give(static_cast<unsigned short>(self<QUuid>(o)->data2)); }
+void *fs_QUuid_1(void *o, void **a) { self<QUuid>(o)->data2 = native<unsigned short>(a[0]); return nullptr; }
+void *fg_QUuid_2(void *o, void **a) { (void)a; return give(static_cast<unsigned short>(self<QUuid>(o)->data3)); }
+void *fs_QUuid_2(void *o, void **a) { self<QUuid>(o)->data3 = native<unsigned short>(a[0]); return nullptr; }
+const FieldRow QUuid_f[] = {
+    {"data1", &fg_QUuid_0, &fs_QUuid_0, &describe<unsigned int>},
+    {"data2", &fg_QUuid_1, &fs_QUuid_1, &describe<unsigned short>},
+    {"data3", &fg_QUuid_2, &fs_QUuid_2, &describe<unsigned short>},
 };
-class WexelClass_QSortFilterProxyModel : public BindingClass
-{
-public:
-    WexelClass_QSortFilterProxyModel() : BindingClass("QSortFilterProxyModel", QSortFilterProxyModel_tables()) {}
-};
-class WexelPropertyDelegate_QSortFilterProxyModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSortFilterProxyModel() : BindingPropertyDelegate("QSortFilterProxyModel", WEXEL_ROWS(QSortFilterProxyModel_p)) {}
-};
-void *w_QStandardPaths_0(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::writableLocation(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_1(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::standardLocations(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_2(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
-void *w_QStandardPaths_3(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locate(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
-void *w_QStandardPaths_4(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]))); }
-void *w_QStandardPaths_5(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::locateAll(native<QStandardPaths::StandardLocation>(a[0]), native<const QString &>(a[1]), native<QFlags<QStandardPaths::LocateOption>>(a[2]))); }
-void *w_QStandardPaths_6(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::displayName(native<QStandardPaths::StandardLocation>(a[0]))); }
-void *w_QStandardPaths_7(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]))); }
-void *w_QStandardPaths_8(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::findExecutable(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]))); }
-void *w_QStandardPaths_9(void *o, void **a) { (void)o; (void)a; QStandardPaths::setTestModeEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QStandardPaths_10(void *o, void **a) { (void)o; (void)a; return give(QStandardPaths::isTestModeEnabled()); }
-const MethodRow QStandardPaths_m[] = {
-    {"writableLocation", &w_QStandardPaths_0, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
-    {"standardLocations", &w_QStandardPaths_1, &describe<QList<QString>, QStandardPaths::StandardLocation>, 1, true},
-    {"locate", &w_QStandardPaths_2, &describe<QString, QStandardPaths::StandardLocation, const QString &>, 2, true},
-    {"locate", &w_QStandardPaths_3, &describe<QString, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
-    {"locateAll", &w_QStandardPaths_4, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &>, 2, true},
-    {"locateAll", &w_QStandardPaths_5, &describe<QList<QString>, QStandardPaths::StandardLocation, const QString &, QFlags<QStandardPaths::LocateOption>>, 3, true},
-    {"displayName", &w_QStandardPaths_6, &describe<QString, QStandardPaths::StandardLocation>, 1, true},
-    {"findExecutable", &w_QStandardPaths_7, &describe<QString, const QString &>, 1, true},
-    {"findExecutable", &w_QStandardPaths_8, &describe<QString, const QString &, const QList<QString> &>, 2, true},
-    {"setTestModeEnabled", &w_QStandardPaths_9, &describe<void, bool>, 1, true},
-    {"isTestModeEnabled", &w_QStandardPaths_10, &describe<bool>, 0, true},
-};
-const EnumRow QStandardPaths_en[] = {
-    {"StandardLocation", nullptr, nullptr, false},
-    {"LocateOption", nullptr, nullptr, false},
-};
-Tables QStandardPaths_tables()
-{
-    Tables t;
-    t.metaObject = &QStandardPaths::staticMetaObject;
-    t.methods = QStandardPaths_m;
-    t.numMethods = int(std::size(QStandardPaths_m));
-    t.enums = QStandardPaths_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QStandardPaths : public BindingClass
-{
-public:
-    WexelClass_QStandardPaths() : BindingClass("QStandardPaths", QStandardPaths_tables()) {}
-};
-void *w_QStorageInfo_0(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->swap(native<QStorageInfo &>(a[0])); return nullptr; }
-void *w_QStorageInfo_1(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
-void *w_QStorageInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->rootPath()); }
-void *w_QStorageInfo_3(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->device()); }
-void *w_QStorageInfo_4(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->subvolume()); }
-void *w_QStorageInfo_5(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->fileSystemType()); }
-void *w_QStorageInfo_6(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->name()); }
-void *w_QStorageInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->displayName()); }
-void *w_QStorageInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesTotal()); }
-void *w_QStorageInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesFree()); }
-void *w_QStorageInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->bytesAvailable()); }
-void *w_QStorageInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->blockSize()); }
-void *w_QStorageInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isRoot()); }
-void *w_QStorageInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isReadOnly()); }
-void *w_QStorageInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isReady()); }
-void *w_QStorageInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QStorageInfo>(o)->isValid()); }
-void *w_QStorageInfo_16(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->refresh(); return nullptr; }
-void *w_QStorageInfo_17(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::mountedVolumes()); }
-void *w_QStorageInfo_18(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::root()); }
-void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(); }
-void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QString &>(a[0])); }
-void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QDir &>(a[0])); }
-void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QStorageInfo &>(a[0])); }
-const ConstructorRow QStorageInfo_c[] = {
-    {&w_QStorageInfo_19, &describe<void>, 0},
-    {&w_QStorageInfo_20, &describe<void, const QString &>, 1},
-    {&w_QStorageInfo_21, &describe<void, const QDir &>, 1},
-    {&w_QStorageInfo_22, &describe<void, const QStorageInfo &>, 1},
-};
-const MethodRow QStorageInfo_m[] = {
-    {"swap", &w_QStorageInfo_0, &describe<void, QStorageInfo &>, 1, false},
-    {"setPath", &w_QStorageInfo_1, &describe<void, const QString &>, 1, false},
-    {"rootPath", &w_QStorageInfo_2, &describe<QString>, 0, false},
-    {"device", &w_QStorageInfo_3, &describe<QByteArray>, 0, false},
-    {"subvolume", &w_QStorageInfo_4, &describe<QByteArray>, 0, false},
-    {"fileSystemType", &w_QStorageInfo_5, &describe<QByteArray>, 0, false},
-    {"name", &w_QStorageInfo_6, &describe<QString>, 0, false},
-    {"displayName", &w_QStorageInfo_7, &describe<QString>, 0, false},
-    {"bytesTotal", &w_QStorageInfo_8, &describe<long long>, 0, false},
-    {"bytesFree", &w_QStorageInfo_9, &describe<long long>, 0, false},
-    {"bytesAvailable", &w_QStorageInfo_10, &describe<long long>, 0, false},
-    {"blockSize", &w_QStorageInfo_11, &describe<int>, 0, false},
-    {"isRoot", &w_QStorageInfo_12, &describe<bool>, 0, false},
-    {"isReadOnly", &w_QStorageInfo_13, &describe<bool>, 0, false},
-    {"isReady", &w_QStorageInfo_14, &describe<bool>, 0, false},
-    {"isValid", &w_QStorageInfo_15, &describe<bool>, 0, false},
-    {"refresh", &w_QStorageInfo_16, &describe<void>, 0, false},
-    {"mountedVolumes", &w_QStorageInfo_17, &describe<QList<QStorageInfo>>, 0, true},
-    {"root", &w_QStorageInfo_18, &describe<QStorageInfo>, 0, true},
-};
-Tables QStorageInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QStorageInfo>;
-    t.equal = &equal<QStorageInfo>;
-    t.constructors = QStorageInfo_c;
-    t.numConstructors = int(std::size(QStorageInfo_c));
-    t.methods = QStorageInfo_m;
-    t.numMethods = int(std::size(QStorageInfo_m));
-    return t;
-}
-class WexelClass_QStorageInfo : public BindingClass
-{
-public:
-    WexelClass_QStorageInfo() : BindingClass("QStorageInfo", QStorageInfo_tables()) {}
-};
-Tables QAbstractConcatenable_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAbstractConcatenable>;
-    return t;
-}
-class WexelClass_QAbstractConcatenable : public BindingClass
-{
-public:
-    WexelClass_QAbstractConcatenable() : BindingClass("QAbstractConcatenable", QAbstractConcatenable_tables()) {}
-};
-void *w_QStringEncoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringEncoder>(o)->requiredSpace(native<long long>(a[0]))); }
-void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; char out0{}; return give(self<QStringEncoder>(o)->appendToBuffer(&out0, native<QStringView>(a[0]))); }
-void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(); }
-void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0])); }
-void *w_QStringEncoder_6(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-const ConstructorRow QStringEncoder_c[] = {
-    {&w_QStringEncoder_2, &describe<void>, 0},
-    {&w_QStringEncoder_3, &describe<void, QStringConverter::Encoding>, 1},
-    {&w_QStringEncoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
-    {&w_QStringEncoder_5, &describe<void, const char *>, 1},
-    {&w_QStringEncoder_6, &describe<void, const char *, QFlags<QStringConverterBase::Flag>>, 2},
-};
-const MethodRow QStringEncoder_m[] = {
-    {"requiredSpace", &w_QStringEncoder_0, &describe<long long, long long>, 1, false},
-    {"appendToBuffer", &w_QStringEncoder_1, &describe<char *, QStringView>, 1, false},
-};
-Tables QStringEncoder_tables()
-{
-    Tables t;
-    t.superName = "QStringConverter";
-    t.destroy = &destroy<QStringEncoder>;
-    t.constructors = QStringEncoder_c;
-    t.numConstructors = int(std::size(QStringEncoder_c));
-    t.methods = QStringEncoder_m;
-    t.numMethods = int(std::size(QStringEncoder_m));
-    return t;
-}
-class WexelClass_QStringEncoder : public BindingClass
-{
-public:
-    WexelClass_QStringEncoder() : BindingClass("QStringEncoder", QStringEncoder_tables()) {}
-};
-void *w_QStringDecoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->requiredSpace(native<long long>(a[0]))); }
-void *w_QStringDecoder_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->appendToBuffer(native<QChar *>(a[0]), native<QByteArrayView>(a[1]))); }
-void *w_QStringDecoder_2(void *o, void **a) { (void)o; (void)a; return give(QStringDecoder::decoderForHtml(native<QByteArrayView>(a[0]))); }
-void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(); }
-void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0])); }
-void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-const ConstructorRow QStringDecoder_c[] = {
-    {&w_QStringDecoder_3, &describe<void, QStringConverter::Encoding>, 1},
-    {&w_QStringDecoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
-    {&w_QStringDecoder_5, &describe<void>, 0},
-    {&w_QStringDecoder_6, &describe<void, const char *>, 1},
-    {&w_QStringDecoder_7, &describe<void, const char *, QFlags<QStringConverterBase::Flag>>, 2},
-};
-const MethodRow QStringDecoder_m[] = {
-    {"requiredSpace", &w_QStringDecoder_0, &describe<long long, long long>, 1, false},
-    {"appendToBuffer", &w_QStringDecoder_1, &describe<QChar *, QChar *, QByteArrayView>, 2, false},
-    {"decoderForHtml", &w_QStringDecoder_2, &describe<QStringDecoder, QByteArrayView>, 1, true},
-};
-Tables QStringDecoder_tables()
-{
-    Tables t;
-    t.superName = "QStringConverter";
-    t.destroy = &destroy<QStringDecoder>;
-    t.constructors = QStringDecoder_c;
-    t.numConstructors = int(std::size(QStringDecoder_c));
-    t.methods = QStringDecoder_m;
-    t.numMethods = int(std::size(QStringDecoder_m));
-    return t;
-}
-class WexelClass_QStringDecoder : public BindingClass
-{
-public:
-    WexelClass_QStringDecoder() : BindingClass("QStringDecoder", QStringDecoder_tables()) {}
-};
-void *w_QStringListModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->metaObject()); }
-void *w_QStringListModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QStringListModel_2(void *o, void **a) { (void)o; (void)a; return give(QStringListModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStringListModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->rowCount()); }
-void *w_QStringListModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStringListModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QStringListModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QStringListModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QStringListModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QStringListModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStringListModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStringListModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStringListModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStringListModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QStringListModel_17(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QStringListModel_18(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QStringListModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->stringList()); }
-void *w_QStringListModel_20(void *o, void **a) { (void)o; (void)a; self<QStringListModel>(o)->setStringList(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QStringListModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QStringListModel>(o)->supportedDropActions()); }
-void *w_QStringListModel_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel()); }
-void *w_QStringListModel_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<QObject *>(a[0]))); }
-void *w_QStringListModel_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<const QList<QString> &>(a[0]))); }
-void *w_QStringListModel_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStringListModel(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QStringListModel_c[] = {
-    {&w_QStringListModel_22, &describe<void>, 0},
-    {&w_QStringListModel_23, &describe<void, QObject *>, 1},
-    {&w_QStringListModel_24, &describe<void, const QList<QString> &>, 1},
-    {&w_QStringListModel_25, &describe<void, const QList<QString> &, QObject *>, 2},
-};
-const MethodRow QStringListModel_m[] = {
-    {"metaObject", &w_QStringListModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QStringListModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QStringListModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"rowCount", &w_QStringListModel_3, &describe<int>, 0, false},
-    {"rowCount", &w_QStringListModel_4, &describe<int, const QModelIndex &>, 1, false},
-    {"sibling", &w_QStringListModel_5, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"data", &w_QStringListModel_6, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QStringListModel_7, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QStringListModel_8, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QStringListModel_9, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"clearItemData", &w_QStringListModel_10, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QStringListModel_11, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"insertRows", &w_QStringListModel_12, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QStringListModel_13, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QStringListModel_14, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QStringListModel_15, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QStringListModel_16, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"sort", &w_QStringListModel_17, &describe<void, int>, 1, false},
-    {"sort", &w_QStringListModel_18, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"stringList", &w_QStringListModel_19, &describe<QList<QString>>, 0, false},
-    {"setStringList", &w_QStringListModel_20, &describe<void, const QList<QString> &>, 1, false},
-    {"supportedDropActions", &w_QStringListModel_21, &describe<QFlags<Qt::DropAction>>, 0, false},
-};
-Tables QStringListModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractListModel";
-    t.metaObject = &QStringListModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QStringListModel_c;
-    t.numConstructors = int(std::size(QStringListModel_c));
-    t.methods = QStringListModel_m;
-    t.numMethods = int(std::size(QStringListModel_m));
-    return t;
-}
-const PropertyRow QStringListModel_p[] = {
-    {"QList<QString>", "stringList", "stringList", "setStringList"},
-};
-class WexelClass_QStringListModel : public BindingClass
-{
-public:
-    WexelClass_QStringListModel() : BindingClass("QStringListModel", QStringListModel_tables()) {}
-};
-class WexelPropertyDelegate_QStringListModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QStringListModel() : BindingPropertyDelegate("QStringListModel", WEXEL_ROWS(QStringListModel_p)) {}
-};
-void *w_QSystemSemaphore_0(void *o, void **a) { (void)o; (void)a; return give(QSystemSemaphore::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSystemSemaphore_1(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0])); return nullptr; }
-void *w_QSystemSemaphore_2(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSystemSemaphore_3(void *o, void **a) { (void)o; (void)a; self<QSystemSemaphore>(o)->setKey(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); return nullptr; }
-void *w_QSystemSemaphore_4(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->key()); }
-void *w_QSystemSemaphore_5(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->acquire()); }
-void *w_QSystemSemaphore_6(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->release()); }
-void *w_QSystemSemaphore_7(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->release(native<int>(a[0]))); }
-void *w_QSystemSemaphore_8(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->error()); }
-void *w_QSystemSemaphore_9(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->errorString()); }
-void *w_QSystemSemaphore_10(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0])); }
-void *w_QSystemSemaphore_11(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QSystemSemaphore_12(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); }
-const ConstructorRow QSystemSemaphore_c[] = {
-    {&w_QSystemSemaphore_10, &describe<void, const QString &>, 1},
-    {&w_QSystemSemaphore_11, &describe<void, const QString &, int>, 2},
-    {&w_QSystemSemaphore_12, &describe<void, const QString &, int, QSystemSemaphore::AccessMode>, 3},
-};
-const MethodRow QSystemSemaphore_m[] = {
-    {"tr", &w_QSystemSemaphore_0, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QSystemSemaphore_1, &describe<void, const QString &>, 1, false},
-    {"setKey", &w_QSystemSemaphore_2, &describe<void, const QString &, int>, 2, false},
-    {"setKey", &w_QSystemSemaphore_3, &describe<void, const QString &, int, QSystemSemaphore::AccessMode>, 3, false},
-    {"key", &w_QSystemSemaphore_4, &describe<QString>, 0, false},
-    {"acquire", &w_QSystemSemaphore_5, &describe<bool>, 0, false},
-    {"release", &w_QSystemSemaphore_6, &describe<bool>, 0, false},
-    {"release", &w_QSystemSemaphore_7, &describe<bool, int>, 1, false},
-    {"error", &w_QSystemSemaphore_8, &describe<QSystemSemaphore::SystemSemaphoreError>, 0, false},
-    {"errorString", &w_QSystemSemaphore_9, &describe<QString>, 0, false},
-};
-const Enum::Item QSystemSemaphore_e0[] = {
-    {"Open", int(QSystemSemaphore::Open)},
-    {"Create", int(QSystemSemaphore::Create)},
+const Enum::Item QUuid_e0[] = {
+    {"VarUnknown", int(QUuid::VarUnknown)},
+    {"NCS", int(QUuid::NCS)},
+    {"DCE", int(QUuid::DCE)},
+    {"Microsoft", int(QUuid::Microsoft)},
+    {"Reserved", int(QUuid::Reserved)},
     {nullptr, 0}};
-const Enum::Item QSystemSemaphore_e1[] = {
-    {"NoError", int(QSystemSemaphore::NoError)},
-    {"PermissionDenied", int(QSystemSemaphore::PermissionDenied)},
-    {"KeyError", int(QSystemSemaphore::KeyError)},
-    {"AlreadyExists", int(QSystemSemaphore::AlreadyExists)},
-    {"NotFound", int(QSystemSemaphore::NotFound)},
-    {"OutOfResources", int(QSystemSemaphore::OutOfResources)},
-    {"UnknownError", int(QSystemSemaphore::UnknownError)},
+const Enum::Item QUuid_e1[] = {
+    {"VerUnknown", int(QUuid::VerUnknown)},
+    {"Time", int(QUuid::Time)},
+    {"EmbeddedPOSIX", int(QUuid::EmbeddedPOSIX)},
+    {"Md5", int(QUuid::Md5)},
+    {"Name", int(QUuid::Name)},
+    {"Random", int(QUuid::Random)},
+    {"Sha1", int(QUuid::Sha1)},
     {nullptr, 0}};
-const EnumRow QSystemSemaphore_en[] = {
-    {"AccessMode", nullptr, QSystemSemaphore_e0, false},
-    {"SystemSemaphoreError", nullptr, QSystemSemaphore_e1, false},
-};
-Tables QSystemSemaphore_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSystemSemaphore>;
-    t.constructors = QSystemSemaphore_c;
-    t.numConstructors = int(std::size(QSystemSemaphore_c));
-    t.methods = QSystemSemaphore_m;
-    t.numMethods = int(std::size(QSystemSemaphore_m));
-    t.enums = QSystemSemaphore_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QSystemSemaphore_p[] = {
-    {"QString", "key", "key", "setKey"},
-};
-class WexelClass_QSystemSemaphore : public BindingClass
-{
-public:
-    WexelClass_QSystemSemaphore() : BindingClass("QSystemSemaphore", QSystemSemaphore_tables()) {}
-};
-class WexelPropertyDelegate_QSystemSemaphore : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSystemSemaphore() : BindingPropertyDelegate("QSystemSemaphore", WEXEL_ROWS(QSystemSemaphore_p)) {}
-};
-void *w_QTemporaryDir_0(void *o, void **a) { (void)o; (void)a; self<QTemporaryDir>(o)->swap(native<QTemporaryDir &>(a[0])); return nullptr; }
-void *w_QTemporaryDir_1(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->isValid()); }
-void *w_QTemporaryDir_2(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->errorString()); }
-void *w_QTemporaryDir_3(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->autoRemove()); }
-void *w_QTemporaryDir_4(void *o, void **a) { (void)o; (void)a; self<QTemporaryDir>(o)->setAutoRemove(native<bool>(a[0])); return nullptr; }
-void *w_QTemporaryDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->remove()); }
-void *w_QTemporaryDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->path()); }
-void *w_QTemporaryDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->filePath(native<const QString &>(a[0]))); }
-void *w_QTemporaryDir_8(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(); }
-void *w_QTemporaryDir_9(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(native<const QString &>(a[0])); }
-const ConstructorRow QTemporaryDir_c[] = {
-    {&w_QTemporaryDir_8, &describe<void>, 0},
-    {&w_QTemporaryDir_9, &describe<void, const QString &>, 1},
-};
-const MethodRow QTemporaryDir_m[] = {
-    {"swap", &w_QTemporaryDir_0, &describe<void, QTemporaryDir &>, 1, false},
-    {"isValid", &w_QTemporaryDir_1, &describe<bool>, 0, false},
-    {"errorString", &w_QTemporaryDir_2, &describe<QString>, 0, false},
-    {"autoRemove", &w_QTemporaryDir_3, &describe<bool>, 0, false},
-    {"setAutoRemove", &w_QTemporaryDir_4, &describe<void, bool>, 1, false},
-    {"remove", &w_QTemporaryDir_5, &describe<bool>, 0, false},
-    {"path", &w_QTemporaryDir_6, &describe<QString>, 0, false},
-    {"filePath", &w_QTemporaryDir_7, &describe<QString, const QString &>, 1, false},
-};
-Tables QTemporaryDir_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTemporaryDir>;
-    t.constructors = QTemporaryDir_c;
-    t.numConstructors = int(std::size(QTemporaryDir_c));
-    t.methods = QTemporaryDir_m;
-    t.numMethods = int(std::size(QTemporaryDir_m));
-    return t;
-}
-const PropertyRow QTemporaryDir_p[] = {
-    {"bool", "autoRemove", "autoRemove", "setAutoRemove"},
-};
-class WexelClass_QTemporaryDir : public BindingClass
-{
-public:
-    WexelClass_QTemporaryDir() : BindingClass("QTemporaryDir", QTemporaryDir_tables()) {}
-};
-class WexelPropertyDelegate_QTemporaryDir : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTemporaryDir() : BindingPropertyDelegate("QTemporaryDir", WEXEL_ROWS(QTemporaryDir_p)) {}
-};
-void *w_QTemporaryFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->metaObject()); }
-void *w_QTemporaryFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTemporaryFile_2(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTemporaryFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->autoRemove()); }
-void *w_QTemporaryFile_4(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setAutoRemove(native<bool>(a[0])); return nullptr; }
-void *w_QTemporaryFile_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->open()); }
-void *w_QTemporaryFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileName()); }
-void *w_QTemporaryFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->fileTemplate()); }
-void *w_QTemporaryFile_8(void *o, void **a) { (void)o; (void)a; self<QTemporaryFile>(o)->setFileTemplate(native<const QString &>(a[0])); return nullptr; }
-void *w_QTemporaryFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryFile>(o)->rename(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_10(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_11(void *o, void **a) { (void)o; (void)a; return give(QTemporaryFile::createNativeFile(native<QFile &>(a[0]))); }
-void *w_QTemporaryFile_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile()); }
-void *w_QTemporaryFile_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]))); }
-void *w_QTemporaryFile_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<QObject *>(a[0]))); }
-void *w_QTemporaryFile_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTemporaryFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QTemporaryFile_c[] = {
-    {&w_QTemporaryFile_12, &describe<void>, 0},
-    {&w_QTemporaryFile_13, &describe<void, const QString &>, 1},
-    {&w_QTemporaryFile_14, &describe<void, QObject *>, 1},
-    {&w_QTemporaryFile_15, &describe<void, const QString &, QObject *>, 2},
-};
-const MethodRow QTemporaryFile_m[] = {
-    {"metaObject", &w_QTemporaryFile_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTemporaryFile_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTemporaryFile_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"autoRemove", &w_QTemporaryFile_3, &describe<bool>, 0, false},
-    {"setAutoRemove", &w_QTemporaryFile_4, &describe<void, bool>, 1, false},
-    {"open", &w_QTemporaryFile_5, &describe<bool>, 0, false},
-    {"fileName", &w_QTemporaryFile_6, &describe<QString>, 0, false},
-    {"fileTemplate", &w_QTemporaryFile_7, &describe<QString>, 0, false},
-    {"setFileTemplate", &w_QTemporaryFile_8, &describe<void, const QString &>, 1, false},
-    {"rename", &w_QTemporaryFile_9, &describe<bool, const QString &>, 1, false},
-    {"createNativeFile", &w_QTemporaryFile_10, &describe<QTemporaryFile *, const QString &>, 1, true},
-    {"createNativeFile", &w_QTemporaryFile_11, &describe<QTemporaryFile *, QFile &>, 1, true},
-};
-Tables QTemporaryFile_tables()
-{
-    Tables t;
-    t.superName = "QFile";
-    t.metaObject = &QTemporaryFile::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTemporaryFile_c;
-    t.numConstructors = int(std::size(QTemporaryFile_c));
-    t.methods = QTemporaryFile_m;
-    t.numMethods = int(std::size(QTemporaryFile_m));
-    return t;
-}
-const PropertyRow QTemporaryFile_p[] = {
-    {"bool", "autoRemove", "autoRemove", "setAutoRemove"},
-    {"QString", "fileTemplate", "fileTemplate", "setFileTemplate"},
-};
-class WexelClass_QTemporaryFile : public BindingClass
-{
-public:
-    WexelClass_QTemporaryFile() : BindingClass("QTemporaryFile", QTemporaryFile_tables()) {}
-};
-class WexelPropertyDelegate_QTemporaryFile : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTemporaryFile() : BindingPropertyDelegate("QTemporaryFile", WEXEL_ROWS(QTemporaryFile_p)) {}
-};
-void *w_QTextBoundaryFinder_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->isValid()); }
-void *w_QTextBoundaryFinder_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->type()); }
-void *w_QTextBoundaryFinder_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->string()); }
-void *w_QTextBoundaryFinder_3(void *o, void **a) { (void)o; (void)a; self<QTextBoundaryFinder>(o)->toStart(); return nullptr; }
-void *w_QTextBoundaryFinder_4(void *o, void **a) { (void)o; (void)a; self<QTextBoundaryFinder>(o)->toEnd(); return nullptr; }
-void *w_QTextBoundaryFinder_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->position()); }
-void *w_QTextBoundaryFinder_6(void *o, void **a) { (void)o; (void)a; self<QTextBoundaryFinder>(o)->setPosition(native<long long>(a[0])); return nullptr; }
-void *w_QTextBoundaryFinder_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->toNextBoundary()); }
-void *w_QTextBoundaryFinder_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->toPreviousBoundary()); }
-void *w_QTextBoundaryFinder_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->isAtBoundary()); }
-void *w_QTextBoundaryFinder_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->boundaryReasons()); }
-void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(); }
-void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<const QTextBoundaryFinder &>(a[0])); }
-void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
-void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2])); }
-void *w_QTextBoundaryFinder_15(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3); }
-void *w_QTextBoundaryFinder_16(void *o, void **a) { (void)o; (void)a; unsigned char out3{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QChar *>(a[1]), native<long long>(a[2]), &out3, native<long long>(a[3])); }
-void *w_QTextBoundaryFinder_17(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
-void *w_QTextBoundaryFinder_18(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2); }
-void *w_QTextBoundaryFinder_19(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1]), &out2, native<long long>(a[2])); }
-const ConstructorRow QTextBoundaryFinder_c[] = {
-    {&w_QTextBoundaryFinder_11, &describe<void>, 0},
-    {&w_QTextBoundaryFinder_12, &describe<void, const QTextBoundaryFinder &>, 1},
-    {&w_QTextBoundaryFinder_13, &describe<void, QTextBoundaryFinder::BoundaryType, const QString &>, 2},
-    {&w_QTextBoundaryFinder_14, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long>, 3},
-    {&w_QTextBoundaryFinder_15, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long>, 3},
-    {&w_QTextBoundaryFinder_16, &describe<void, QTextBoundaryFinder::BoundaryType, const QChar *, long long, long long>, 4},
-    {&w_QTextBoundaryFinder_17, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
-    {&w_QTextBoundaryFinder_18, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView>, 2},
-    {&w_QTextBoundaryFinder_19, &describe<void, QTextBoundaryFinder::BoundaryType, QStringView, long long>, 3},
-};
-const MethodRow QTextBoundaryFinder_m[] = {
-    {"isValid", &w_QTextBoundaryFinder_0, &describe<bool>, 0, false},
-    {"type", &w_QTextBoundaryFinder_1, &describe<QTextBoundaryFinder::BoundaryType>, 0, false},
-    {"string", &w_QTextBoundaryFinder_2, &describe<QString>, 0, false},
-    {"toStart", &w_QTextBoundaryFinder_3, &describe<void>, 0, false},
-    {"toEnd", &w_QTextBoundaryFinder_4, &describe<void>, 0, false},
-    {"position", &w_QTextBoundaryFinder_5, &describe<long long>, 0, false},
-    {"setPosition", &w_QTextBoundaryFinder_6, &describe<void, long long>, 1, false},
-    {"toNextBoundary", &w_QTextBoundaryFinder_7, &describe<long long>, 0, false},
-    {"toPreviousBoundary", &w_QTextBoundaryFinder_8, &describe<long long>, 0, false},
-    {"isAtBoundary", &w_QTextBoundaryFinder_9, &describe<bool>, 0, false},
-    {"boundaryReasons", &w_QTextBoundaryFinder_10, &describe<QFlags<QTextBoundaryFinder::BoundaryReason>>, 0, false},
-};
-const Enum::Item QTextBoundaryFinder_e0[] = {
-    {"Grapheme", int(QTextBoundaryFinder::Grapheme)},
-    {"Word", int(QTextBoundaryFinder::Word)},
-    {"Sentence", int(QTextBoundaryFinder::Sentence)},
-    {"Line", int(QTextBoundaryFinder::Line)},
+const Enum::Item QUuid_e2[] = {
+    {"WithBraces", int(QUuid::WithBraces)},
+    {"WithoutBraces", int(QUuid::WithoutBraces)},
+    {"Id128", int(QUuid::Id128)},
     {nullptr, 0}};
-const Enum::Item QTextBoundaryFinder_e1[] = {
-    {"NotAtBoundary", int(QTextBoundaryFinder::NotAtBoundary)},
-    {"BreakOpportunity", int(QTextBoundaryFinder::BreakOpportunity)},
-    {"StartOfItem", int(QTextBoundaryFinder::StartOfItem)},
-    {"EndOfItem", int(QTextBoundaryFinder::EndOfItem)},
-    {"MandatoryBreak", int(QTextBoundaryFinder::MandatoryBreak)},
-    {"SoftHyphen", int(QTextBoundaryFinder::SoftHyphen)},
-    {nullptr, 0}};
-const EnumRow QTextBoundaryFinder_en[] = {
-    {"BoundaryType", nullptr, QTextBoundaryFinder_e0, false},
-    {"BoundaryReason", nullptr, QTextBoundaryFinder_e1, false},
+const EnumRow QUuid_en[] = {
+    {"Variant", nullptr, QUuid_e0, false},
+    {"Version", nullptr, QUuid_e1, false},
+    {"StringFormat", nullptr, QUuid_e2, false},
 };
-Tables QTextBoundaryFinder_tables()
+Tables QUuid_tables()
 {
     Tables t;
-    t.destroy = &destroy<QTextBoundaryFinder>;
-    t.constructors = QTextBoundaryFinder_c;
-    t.numConstructors = int(std::size(QTextBoundaryFinder_c));
-    t.methods = QTextBoundaryFinder_m;
-    t.numMethods = int(std::size(QTextBoundaryFinder_m));
-    t.enums = QTextBoundaryFinder_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTextBoundaryFinder_p[] = {
-    {"qlonglong", "position", "position", "setPosition"},
-};
-class WexelClass_QTextBoundaryFinder : public BindingClass
-{
-public:
-    WexelClass_QTextBoundaryFinder() : BindingClass("QTextBoundaryFinder", QTextBoundaryFinder_tables()) {}
-};
-class WexelPropertyDelegate_QTextBoundaryFinder : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextBoundaryFinder() : BindingPropertyDelegate("QTextBoundaryFinder", WEXEL_ROWS(QTextBoundaryFinder_p)) {}
-};
-Tables QThreadStorageData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QThreadStorageData>;
-    return t;
-}
-class WexelClass_QThreadStorageData : public BindingClass
-{
-public:
-    WexelClass_QThreadStorageData() : BindingClass("QThreadStorageData", QThreadStorageData_tables()) {}
-};
-void *w_QTimeLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->metaObject()); }
-void *w_QTimeLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTimeLine_2(void *o, void **a) { (void)o; (void)a; return give(QTimeLine::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimeLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->state()); }
-void *w_QTimeLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->loopCount()); }
-void *w_QTimeLine_5(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
-void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
-void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
-void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
-void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
-void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
-void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
-void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
-void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
-void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
-void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
-void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
-void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
-void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
-void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
-void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
-void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
-void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
-void *w_QTimeLine_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QTimeLine_c[] = {
-    {&w_QTimeLine_30, &describe<void>, 0},
-    {&w_QTimeLine_31, &describe<void, int>, 1},
-    {&w_QTimeLine_32, &describe<void, int, QObject *>, 2},
-};
-const MethodRow QTimeLine_m[] = {
-    {"metaObject", &w_QTimeLine_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTimeLine_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTimeLine_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"state", &w_QTimeLine_3, &describe<QTimeLine::State>, 0, false},
-    {"loopCount", &w_QTimeLine_4, &describe<int>, 0, false},
-    {"setLoopCount", &w_QTimeLine_5, &describe<void, int>, 1, false},
-    {"direction", &w_QTimeLine_6, &describe<QTimeLine::Direction>, 0, false},
-    {"setDirection", &w_QTimeLine_7, &describe<void, QTimeLine::Direction>, 1, false},
-    {"duration", &w_QTimeLine_8, &describe<int>, 0, false},
-    {"setDuration", &w_QTimeLine_9, &describe<void, int>, 1, false},
-    {"startFrame", &w_QTimeLine_10, &describe<int>, 0, false},
-    {"setStartFrame", &w_QTimeLine_11, &describe<void, int>, 1, false},
-    {"endFrame", &w_QTimeLine_12, &describe<int>, 0, false},
-    {"setEndFrame", &w_QTimeLine_13, &describe<void, int>, 1, false},
-    {"setFrameRange", &w_QTimeLine_14, &describe<void, int, int>, 2, false},
-    {"updateInterval", &w_QTimeLine_15, &describe<int>, 0, false},
-    {"setUpdateInterval", &w_QTimeLine_16, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QTimeLine_17, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QTimeLine_18, &describe<void, const QEasingCurve &>, 1, false},
-    {"currentTime", &w_QTimeLine_19, &describe<int>, 0, false},
-    {"currentFrame", &w_QTimeLine_20, &describe<int>, 0, false},
-    {"currentValue", &w_QTimeLine_21, &describe<double>, 0, false},
-    {"frameForTime", &w_QTimeLine_22, &describe<int, int>, 1, false},
-    {"valueForTime", &w_QTimeLine_23, &describe<double, int>, 1, false},
-    {"start", &w_QTimeLine_24, &describe<void>, 0, false},
-    {"resume", &w_QTimeLine_25, &describe<void>, 0, false},
-    {"stop", &w_QTimeLine_26, &describe<void>, 0, false},
-    {"setPaused", &w_QTimeLine_27, &describe<void, bool>, 1, false},
-    {"setCurrentTime", &w_QTimeLine_28, &describe<void, int>, 1, false},
-    {"toggleDirection", &w_QTimeLine_29, &describe<void>, 0, false},
-};
-const Enum::Item QTimeLine_e0[] = {
-    {"NotRunning", int(QTimeLine::NotRunning)},
-    {"Paused", int(QTimeLine::Paused)},
-    {"Running", int(QTimeLine::Running)},
-    {nullptr, 0}};
-const Enum::Item QTimeLine_e1[] = {
-    {"Forward", int(QTimeLine::Forward)},
-    {"Backward", int(QTimeLine::Backward)},
-    {nullptr, 0}};
-const EnumRow QTimeLine_en[] = {
-    {"State", nullptr, QTimeLine_e0, false},
-    {"Direction", nullptr, QTimeLine_e1, false},
-};
-Tables QTimeLine_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTimeLine::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTimeLine_c;
-    t.numConstructors = int(std::size(QTimeLine_c));
-    t.methods = QTimeLine_m;
-    t.numMethods = int(std::size(QTimeLine_m));
-    t.enums = QTimeLine_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTimeLine_p[] = {
-    {"int", "duration", "duration", "setDuration"},
-    {"int", "updateInterval", "updateInterval", "setUpdateInterval"},
-    {"int", "currentTime", "currentTime", "setCurrentTime"},
-    {"int", "direction", "direction", "setDirection"},
-    {"int", "loopCount", "loopCount", "setLoopCount"},
-    {"QEasingCurve", "easingCurve", "easingCurve", "setEasingCurve"},
-    {"int", "startFrame", "startFrame", "setStartFrame"},
-    {"int", "endFrame", "endFrame", "setEndFrame"},
-};
-class WexelClass_QTimeLine : public BindingClass
-{
-public:
-    WexelClass_QTimeLine() : BindingClass("QTimeLine", QTimeLine_tables()) {}
-};
-class WexelPropertyDelegate_QTimeLine : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTimeLine() : BindingPropertyDelegate("QTimeLine", WEXEL_ROWS(QTimeLine_p)) {}
-};
-void *w_QTimer_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->metaObject()); }
-void *w_QTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTimer_2(void *o, void **a) { (void)o; (void)a; return give(QTimer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isActive()); }
-void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
-void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
-void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
-void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
-void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
-void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
-void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
-void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
-void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
-void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
-void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
-void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
-void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
-void *w_QTimer_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
-const ConstructorRow QTimer_c[] = {
-    {&w_QTimer_23, &describe<void>, 0},
-    {&w_QTimer_24, &describe<void, QObject *>, 1},
-};
-const MethodRow QTimer_m[] = {
-    {"metaObject", &w_QTimer_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTimer_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTimer_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"isActive", &w_QTimer_3, &describe<bool>, 0, false},
-    {"timerId", &w_QTimer_4, &describe<int>, 0, false},
-    {"setInterval", &w_QTimer_5, &describe<void, int>, 1, false},
-    {"interval", &w_QTimer_6, &describe<int>, 0, false},
-    {"remainingTime", &w_QTimer_7, &describe<int>, 0, false},
-    {"setTimerType", &w_QTimer_8, &describe<void, Qt::TimerType>, 1, false},
-    {"timerType", &w_QTimer_9, &describe<Qt::TimerType>, 0, false},
-    {"setSingleShot", &w_QTimer_10, &describe<void, bool>, 1, false},
-    {"isSingleShot", &w_QTimer_11, &describe<bool>, 0, false},
-    {"singleShot", &w_QTimer_12, &describe<void, int, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_13, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_14, &describe<void, int>, 1, false},
-    {"start", &w_QTimer_15, &describe<void>, 0, false},
-    {"stop", &w_QTimer_16, &describe<void>, 0, false},
-    {"setInterval", &w_QTimer_17, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"intervalAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"remainingTimeAsDuration", &w_QTimer_19, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_22, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-};
-Tables QTimer_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTimer::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTimer_c;
-    t.numConstructors = int(std::size(QTimer_c));
-    t.methods = QTimer_m;
-    t.numMethods = int(std::size(QTimer_m));
-    return t;
-}
-const PropertyRow QTimer_p[] = {
-    {"bool", "singleShot", "isSingleShot", "setSingleShot"},
-    {"int", "interval", "interval", "setInterval"},
-    {"int", "remainingTime", "remainingTime", nullptr},
-    {"int", "timerType", "timerType", "setTimerType"},
-    {"bool", "active", "isActive", nullptr},
-};
-class WexelClass_QTimer : public BindingClass
-{
-public:
-    WexelClass_QTimer() : BindingClass("QTimer", QTimer_tables()) {}
-};
-class WexelPropertyDelegate_QTimer : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTimer() : BindingPropertyDelegate("QTimer", WEXEL_ROWS(QTimer_p)) {}
-};
-void *w_QTimeZone_0(void *o, void **a) { (void)o; (void)a; self<QTimeZone>(o)->swap(native<QTimeZone &>(a[0])); return nullptr; }
-void *w_QTimeZone_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isValid()); }
-void *w_QTimeZone_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->id()); }
-void *w_QTimeZone_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->territory()); }
-void *w_QTimeZone_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->country()); }
-void *w_QTimeZone_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->comment()); }
-void *w_QTimeZone_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]))); }
-void *w_QTimeZone_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
-void *w_QTimeZone_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]))); }
-void *w_QTimeZone_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]))); }
-void *w_QTimeZone_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
-void *w_QTimeZone_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->abbreviation(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetFromUtc(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->standardTimeOffset(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->daylightTimeOffset(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasDaylightTime()); }
-void *w_QTimeZone_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isDaylightTime(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetData(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasTransitions()); }
-void *w_QTimeZone_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->nextTransition(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->previousTransition(native<const QDateTime &>(a[0]))); }
-void *w_QTimeZone_22(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZoneId()); }
-void *w_QTimeZone_23(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZone()); }
-void *w_QTimeZone_24(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::utc()); }
-void *w_QTimeZone_25(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::isTimeZoneIdAvailable(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_26(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds()); }
-void *w_QTimeZone_27(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<QLocale::Country>(a[0]))); }
-void *w_QTimeZone_28(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<int>(a[0]))); }
-void *w_QTimeZone_29(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::ianaIdToWindowsId(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
-void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
-void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
-void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
-void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
-void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
-void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
-const ConstructorRow QTimeZone_c[] = {
-    {&w_QTimeZone_34, &describe<void>, 0},
-    {&w_QTimeZone_35, &describe<void, const QByteArray &>, 1},
-    {&w_QTimeZone_36, &describe<void, int>, 1},
-    {&w_QTimeZone_37, &describe<void, const QByteArray &, int, const QString &, const QString &>, 4},
-    {&w_QTimeZone_38, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country>, 5},
-    {&w_QTimeZone_39, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country, const QString &>, 6},
-    {&w_QTimeZone_40, &describe<void, const QTimeZone &>, 1},
-};
-const MethodRow QTimeZone_m[] = {
-    {"swap", &w_QTimeZone_0, &describe<void, QTimeZone &>, 1, false},
-    {"isValid", &w_QTimeZone_1, &describe<bool>, 0, false},
-    {"id", &w_QTimeZone_2, &describe<QByteArray>, 0, false},
-    {"territory", &w_QTimeZone_3, &describe<QLocale::Country>, 0, false},
-    {"country", &w_QTimeZone_4, &describe<QLocale::Country>, 0, false},
-    {"comment", &w_QTimeZone_5, &describe<QString>, 0, false},
-    {"displayName", &w_QTimeZone_6, &describe<QString, const QDateTime &>, 1, false},
-    {"displayName", &w_QTimeZone_7, &describe<QString, const QDateTime &, QTimeZone::NameType>, 2, false},
-    {"displayName", &w_QTimeZone_8, &describe<QString, const QDateTime &, QTimeZone::NameType, const QLocale &>, 3, false},
-    {"displayName", &w_QTimeZone_9, &describe<QString, QTimeZone::TimeType>, 1, false},
-    {"displayName", &w_QTimeZone_10, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType>, 2, false},
-    {"displayName", &w_QTimeZone_11, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType, const QLocale &>, 3, false},
-    {"abbreviation", &w_QTimeZone_12, &describe<QString, const QDateTime &>, 1, false},
-    {"offsetFromUtc", &w_QTimeZone_13, &describe<int, const QDateTime &>, 1, false},
-    {"standardTimeOffset", &w_QTimeZone_14, &describe<int, const QDateTime &>, 1, false},
-    {"daylightTimeOffset", &w_QTimeZone_15, &describe<int, const QDateTime &>, 1, false},
-    {"hasDaylightTime", &w_QTimeZone_16, &describe<bool>, 0, false},
-    {"isDaylightTime", &w_QTimeZone_17, &describe<bool, const QDateTime &>, 1, false},
-    {"offsetData", &w_QTimeZone_18, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
-    {"hasTransitions", &w_QTimeZone_19, &describe<bool>, 0, false},
-    {"nextTransition", &w_QTimeZone_20, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
-    {"previousTransition", &w_QTimeZone_21, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
-    {"systemTimeZoneId", &w_QTimeZone_22, &describe<QByteArray>, 0, true},
-    {"systemTimeZone", &w_QTimeZone_23, &describe<QTimeZone>, 0, true},
-    {"utc", &w_QTimeZone_24, &describe<QTimeZone>, 0, true},
-    {"isTimeZoneIdAvailable", &w_QTimeZone_25, &describe<bool, const QByteArray &>, 1, true},
-    {"availableTimeZoneIds", &w_QTimeZone_26, &describe<QList<QByteArray>>, 0, true},
-    {"availableTimeZoneIds", &w_QTimeZone_27, &describe<QList<QByteArray>, QLocale::Country>, 1, true},
-    {"availableTimeZoneIds", &w_QTimeZone_28, &describe<QList<QByteArray>, int>, 1, true},
-    {"ianaIdToWindowsId", &w_QTimeZone_29, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"windowsIdToDefaultIanaId", &w_QTimeZone_30, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"windowsIdToDefaultIanaId", &w_QTimeZone_31, &describe<QByteArray, const QByteArray &, QLocale::Country>, 2, true},
-    {"windowsIdToIanaIds", &w_QTimeZone_32, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
-    {"windowsIdToIanaIds", &w_QTimeZone_33, &describe<QList<QByteArray>, const QByteArray &, QLocale::Country>, 2, true},
-};
-const Enum::Item QTimeZone_e0[] = {
-    {"StandardTime", int(QTimeZone::StandardTime)},
-    {"DaylightTime", int(QTimeZone::DaylightTime)},
-    {"GenericTime", int(QTimeZone::GenericTime)},
-    {nullptr, 0}};
-const Enum::Item QTimeZone_e1[] = {
-    {"DefaultName", int(QTimeZone::DefaultName)},
-    {"LongName", int(QTimeZone::LongName)},
-    {"ShortName", int(QTimeZone::ShortName)},
-    {"OffsetName", int(QTimeZone::OffsetName)},
-    {nullptr, 0}};
-const EnumRow QTimeZone_en[] = {
-    {"TimeType", nullptr, QTimeZone_e0, false},
-    {"NameType", nullptr, QTimeZone_e1, false},
-};
-Tables QTimeZone_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTimeZone>;
-    t.equal = &equal<QTimeZone>;
-    t.constructors = QTimeZone_c;
-    t.numConstructors = int(std::size(QTimeZone_c));
-    t.methods = QTimeZone_m;
-    t.numMethods = int(std::size(QTimeZone_m));
-    t.enums = QTimeZone_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QTimeZone : public BindingClass
-{
-public:
-    WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
-};
-Tables QTimeZone__OffsetData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTimeZone::OffsetData>;
-    return t;
-}
-class WexelClass_QTimeZone__OffsetData : public BindingClass
-{
-public:
-    WexelClass_QTimeZone__OffsetData() : BindingClass("QTimeZone::OffsetData", QTimeZone__OffsetData_tables()) {}
-};
-void *w_QTranslator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->metaObject()); }
-void *w_QTranslator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTranslator_2(void *o, void **a) { (void)o; (void)a; return give(QTranslator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTranslator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QTranslator_4(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QTranslator_5(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
-void *w_QTranslator_6(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->isEmpty()); }
-void *w_QTranslator_7(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->language()); }
-void *w_QTranslator_8(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->filePath()); }
-void *w_QTranslator_9(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]))); }
-void *w_QTranslator_10(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTranslator_11(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_12(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTranslator_13(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QTranslator_14(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_15(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QTranslator_16(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<const QString &>(a[4]))); }
-void *w_QTranslator_17(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const unsigned char *>(a[0]), native<int>(a[1]))); }
-void *w_QTranslator_18(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const unsigned char *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QTranslator_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator()); }
-void *w_QTranslator_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator(native<QObject *>(a[0]))); }
-const ConstructorRow QTranslator_c[] = {
-    {&w_QTranslator_19, &describe<void>, 0},
-    {&w_QTranslator_20, &describe<void, QObject *>, 1},
-};
-const MethodRow QTranslator_m[] = {
-    {"metaObject", &w_QTranslator_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTranslator_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTranslator_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"translate", &w_QTranslator_3, &describe<QString, const char *, const char *>, 2, false},
-    {"translate", &w_QTranslator_4, &describe<QString, const char *, const char *, const char *>, 3, false},
-    {"translate", &w_QTranslator_5, &describe<QString, const char *, const char *, const char *, int>, 4, false},
-    {"isEmpty", &w_QTranslator_6, &describe<bool>, 0, false},
-    {"language", &w_QTranslator_7, &describe<QString>, 0, false},
-    {"filePath", &w_QTranslator_8, &describe<QString>, 0, false},
-    {"load", &w_QTranslator_9, &describe<bool, const QString &>, 1, false},
-    {"load", &w_QTranslator_10, &describe<bool, const QString &, const QString &>, 2, false},
-    {"load", &w_QTranslator_11, &describe<bool, const QString &, const QString &, const QString &>, 3, false},
-    {"load", &w_QTranslator_12, &describe<bool, const QString &, const QString &, const QString &, const QString &>, 4, false},
-    {"load", &w_QTranslator_13, &describe<bool, const QLocale &, const QString &>, 2, false},
-    {"load", &w_QTranslator_14, &describe<bool, const QLocale &, const QString &, const QString &>, 3, false},
-    {"load", &w_QTranslator_15, &describe<bool, const QLocale &, const QString &, const QString &, const QString &>, 4, false},
-    {"load", &w_QTranslator_16, &describe<bool, const QLocale &, const QString &, const QString &, const QString &, const QString &>, 5, false},
-    {"load", &w_QTranslator_17, &describe<bool, const unsigned char *, int>, 2, false},
-    {"load", &w_QTranslator_18, &describe<bool, const unsigned char *, int, const QString &>, 3, false},
-};
-Tables QTranslator_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTranslator::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTranslator_c;
-    t.numConstructors = int(std::size(QTranslator_c));
-    t.methods = QTranslator_m;
-    t.numMethods = int(std::size(QTranslator_m));
-    return t;
-}
-class WexelClass_QTranslator : public BindingClass
-{
-public:
-    WexelClass_QTranslator() : BindingClass("QTranslator", QTranslator_tables()) {}
-};
-void *w_QTransposeProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->metaObject()); }
-void *w_QTransposeProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTransposeProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QTransposeProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTransposeProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QTransposeProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount()); }
-void *w_QTransposeProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount()); }
-void *w_QTransposeProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QTransposeProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QTransposeProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QTransposeProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QTransposeProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QTransposeProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QTransposeProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTransposeProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QTransposeProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
-void *w_QTransposeProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QTransposeProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QTransposeProxyModel_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel()); }
-void *w_QTransposeProxyModel_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel(native<QObject *>(a[0]))); }
-const ConstructorRow QTransposeProxyModel_c[] = {
-    {&w_QTransposeProxyModel_30, &describe<void>, 0},
-    {&w_QTransposeProxyModel_31, &describe<void, QObject *>, 1},
-};
-const MethodRow QTransposeProxyModel_m[] = {
-    {"metaObject", &w_QTransposeProxyModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTransposeProxyModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTransposeProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSourceModel", &w_QTransposeProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
-    {"rowCount", &w_QTransposeProxyModel_4, &describe<int>, 0, false},
-    {"rowCount", &w_QTransposeProxyModel_5, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QTransposeProxyModel_6, &describe<int>, 0, false},
-    {"columnCount", &w_QTransposeProxyModel_7, &describe<int, const QModelIndex &>, 1, false},
-    {"headerData", &w_QTransposeProxyModel_8, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QTransposeProxyModel_9, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QTransposeProxyModel_10, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QTransposeProxyModel_11, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"span", &w_QTransposeProxyModel_12, &describe<QSize, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QTransposeProxyModel_13, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapToSource", &w_QTransposeProxyModel_14, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"parent", &w_QTransposeProxyModel_15, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"index", &w_QTransposeProxyModel_16, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QTransposeProxyModel_17, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"insertRows", &w_QTransposeProxyModel_18, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QTransposeProxyModel_19, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QTransposeProxyModel_20, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QTransposeProxyModel_21, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveRows", &w_QTransposeProxyModel_22, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"insertColumns", &w_QTransposeProxyModel_23, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QTransposeProxyModel_24, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QTransposeProxyModel_25, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QTransposeProxyModel_26, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"moveColumns", &w_QTransposeProxyModel_27, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
-    {"sort", &w_QTransposeProxyModel_28, &describe<void, int>, 1, false},
-    {"sort", &w_QTransposeProxyModel_29, &describe<void, int, Qt::SortOrder>, 2, false},
-};
-Tables QTransposeProxyModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractProxyModel";
-    t.metaObject = &QTransposeProxyModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTransposeProxyModel_c;
-    t.numConstructors = int(std::size(QTransposeProxyModel_c));
-    t.methods = QTransposeProxyModel_m;
-    t.numMethods = int(std::size(QTransposeProxyModel_m));
-    return t;
-}
-class WexelClass_QTransposeProxyModel : public BindingClass
-{
-public:
-    WexelClass_QTransposeProxyModel() : BindingClass("QTransposeProxyModel", QTransposeProxyModel_tables()) {}
-};
-void *w_QUrlQuery_0(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->swap(native<QUrlQuery &>(a[0])); return nullptr; }
-void *w_QUrlQuery_1(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->isEmpty()); }
-void *w_QUrlQuery_2(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->isDetached()); }
-void *w_QUrlQuery_3(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->clear(); return nullptr; }
-void *w_QUrlQuery_4(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->query()); }
-void *w_QUrlQuery_5(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->query(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrlQuery_6(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->setQuery(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrlQuery_7(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->toString()); }
-void *w_QUrlQuery_8(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->toString(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
-void *w_QUrlQuery_9(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->setQueryDelimiters(native<QChar>(a[0]), native<QChar>(a[1])); return nullptr; }
-void *w_QUrlQuery_10(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryValueDelimiter()); }
-void *w_QUrlQuery_11(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryPairDelimiter()); }
-void *w_QUrlQuery_12(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->hasQueryItem(native<const QString &>(a[0]))); }
-void *w_QUrlQuery_13(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->addQueryItem(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QUrlQuery_14(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeQueryItem(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrlQuery_15(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryItemValue(native<const QString &>(a[0]))); }
-void *w_QUrlQuery_16(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryItemValue(native<const QString &>(a[0]), native<QFlags<QUrl::ComponentFormattingOption>>(a[1]))); }
-void *w_QUrlQuery_17(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->allQueryItemValues(native<const QString &>(a[0]))); }
-void *w_QUrlQuery_18(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->allQueryItemValues(native<const QString &>(a[0]), native<QFlags<QUrl::ComponentFormattingOption>>(a[1]))); }
-void *w_QUrlQuery_19(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeAllQueryItems(native<const QString &>(a[0])); return nullptr; }
-void *w_QUrlQuery_20(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryValueDelimiter()); }
-void *w_QUrlQuery_21(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryPairDelimiter()); }
-void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(); }
-void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrl &>(a[0])); }
-void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QString &>(a[0])); }
-void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrlQuery &>(a[0])); }
-const ConstructorRow QUrlQuery_c[] = {
-    {&w_QUrlQuery_22, &describe<void>, 0},
-    {&w_QUrlQuery_23, &describe<void, const QUrl &>, 1},
-    {&w_QUrlQuery_24, &describe<void, const QString &>, 1},
-    {&w_QUrlQuery_25, &describe<void, const QUrlQuery &>, 1},
-};
-const MethodRow QUrlQuery_m[] = {
-    {"swap", &w_QUrlQuery_0, &describe<void, QUrlQuery &>, 1, false},
-    {"isEmpty", &w_QUrlQuery_1, &describe<bool>, 0, false},
-    {"isDetached", &w_QUrlQuery_2, &describe<bool>, 0, false},
-    {"clear", &w_QUrlQuery_3, &describe<void>, 0, false},
-    {"query", &w_QUrlQuery_4, &describe<QString>, 0, false},
-    {"query", &w_QUrlQuery_5, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setQuery", &w_QUrlQuery_6, &describe<void, const QString &>, 1, false},
-    {"toString", &w_QUrlQuery_7, &describe<QString>, 0, false},
-    {"toString", &w_QUrlQuery_8, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
-    {"setQueryDelimiters", &w_QUrlQuery_9, &describe<void, QChar, QChar>, 2, false},
-    {"queryValueDelimiter", &w_QUrlQuery_10, &describe<QChar>, 0, false},
-    {"queryPairDelimiter", &w_QUrlQuery_11, &describe<QChar>, 0, false},
-    {"hasQueryItem", &w_QUrlQuery_12, &describe<bool, const QString &>, 1, false},
-    {"addQueryItem", &w_QUrlQuery_13, &describe<void, const QString &, const QString &>, 2, false},
-    {"removeQueryItem", &w_QUrlQuery_14, &describe<void, const QString &>, 1, false},
-    {"queryItemValue", &w_QUrlQuery_15, &describe<QString, const QString &>, 1, false},
-    {"queryItemValue", &w_QUrlQuery_16, &describe<QString, const QString &, QFlags<QUrl::ComponentFormattingOption>>, 2, false},
-    {"allQueryItemValues", &w_QUrlQuery_17, &describe<QList<QString>, const QString &>, 1, false},
-    {"allQueryItemValues", &w_QUrlQuery_18, &describe<QList<QString>, const QString &, QFlags<QUrl::ComponentFormattingOption>>, 2, false},
-    {"removeAllQueryItems", &w_QUrlQuery_19, &describe<void, const QString &>, 1, false},
-    {"defaultQueryValueDelimiter", &w_QUrlQuery_20, &describe<char16_t>, 0, true},
-    {"defaultQueryPairDelimiter", &w_QUrlQuery_21, &describe<char16_t>, 0, true},
-};
-Tables QUrlQuery_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUrlQuery>;
-    t.equal = &equal<QUrlQuery>;
-    t.constructors = QUrlQuery_c;
-    t.numConstructors = int(std::size(QUrlQuery_c));
-    t.methods = QUrlQuery_m;
-    t.numMethods = int(std::size(QUrlQuery_m));
-    return t;
-}
-const PropertyRow QUrlQuery_p[] = {
-    {"QString", "query", "query", "setQuery"},
-};
-class WexelClass_QUrlQuery : public BindingClass
-{
-public:
-    WexelClass_QUrlQuery() : BindingClass("QUrlQuery", QUrlQuery_tables()) {}
-};
-class WexelPropertyDelegate_QUrlQuery : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUrlQuery() : BindingPropertyDelegate("QUrlQuery", WEXEL_ROWS(QUrlQuery_p)) {}
-};
-void *w_QWaitCondition_0(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]))); }
-void *w_QWaitCondition_1(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]), native<QDeadlineTimer>(a[1]))); }
-void *w_QWaitCondition_2(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]), native<unsigned long>(a[1]))); }
-void *w_QWaitCondition_3(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]))); }
-void *w_QWaitCondition_4(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]), native<QDeadlineTimer>(a[1]))); }
-void *w_QWaitCondition_5(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]), native<unsigned long>(a[1]))); }
-void *w_QWaitCondition_6(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeOne(); return nullptr; }
-void *w_QWaitCondition_7(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeAll(); return nullptr; }
-void *w_QWaitCondition_8(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_one(); return nullptr; }
-void *w_QWaitCondition_9(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_all(); return nullptr; }
-void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return new QWaitCondition(); }
-const ConstructorRow QWaitCondition_c[] = {
-    {&w_QWaitCondition_10, &describe<void>, 0},
-};
-const MethodRow QWaitCondition_m[] = {
-    {"wait", &w_QWaitCondition_0, &describe<bool, QMutex *>, 1, false},
-    {"wait", &w_QWaitCondition_1, &describe<bool, QMutex *, QDeadlineTimer>, 2, false},
-    {"wait", &w_QWaitCondition_2, &describe<bool, QMutex *, unsigned long>, 2, false},
-    {"wait", &w_QWaitCondition_3, &describe<bool, QReadWriteLock *>, 1, false},
-    {"wait", &w_QWaitCondition_4, &describe<bool, QReadWriteLock *, QDeadlineTimer>, 2, false},
-    {"wait", &w_QWaitCondition_5, &describe<bool, QReadWriteLock *, unsigned long>, 2, false},
-    {"wakeOne", &w_QWaitCondition_6, &describe<void>, 0, false},
-    {"wakeAll", &w_QWaitCondition_7, &describe<void>, 0, false},
-    {"notify_one", &w_QWaitCondition_8, &describe<void>, 0, false},
-    {"notify_all", &w_QWaitCondition_9, &describe<void>, 0, false},
-};
-Tables QWaitCondition_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QWaitCondition>;
-    t.constructors = QWaitCondition_c;
-    t.numConstructors = int(std::size(QWaitCondition_c));
-    t.methods = QWaitCondition_m;
-    t.numMethods = int(std::size(QWaitCondition_m));
-    return t;
-}
-class WexelClass_QWaitCondition : public BindingClass
-{
-public:
-    WexelClass_QWaitCondition() : BindingClass("QWaitCondition", QWaitCondition_tables()) {}
-};
-void *w_QXmlStreamAttribute_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->namespaceUri()); }
-void *w_QXmlStreamAttribute_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->name()); }
-void *w_QXmlStreamAttribute_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->qualifiedName()); }
-void *w_QXmlStreamAttribute_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->prefix()); }
-void *w_QXmlStreamAttribute_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->value()); }
-void *w_QXmlStreamAttribute_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->isDefault()); }
-void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(); }
-void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
-const ConstructorRow QXmlStreamAttribute_c[] = {
-    {&w_QXmlStreamAttribute_6, &describe<void>, 0},
-    {&w_QXmlStreamAttribute_7, &describe<void, const QString &, const QString &>, 2},
-    {&w_QXmlStreamAttribute_8, &describe<void, const QString &, const QString &, const QString &>, 3},
-};
-const MethodRow QXmlStreamAttribute_m[] = {
-    {"namespaceUri", &w_QXmlStreamAttribute_0, &describe<QStringView>, 0, false},
-    {"name", &w_QXmlStreamAttribute_1, &describe<QStringView>, 0, false},
-    {"qualifiedName", &w_QXmlStreamAttribute_2, &describe<QStringView>, 0, false},
-    {"prefix", &w_QXmlStreamAttribute_3, &describe<QStringView>, 0, false},
-    {"value", &w_QXmlStreamAttribute_4, &describe<QStringView>, 0, false},
-    {"isDefault", &w_QXmlStreamAttribute_5, &describe<bool>, 0, false},
-};
-Tables QXmlStreamAttribute_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamAttribute>;
-    t.equal = &equal<QXmlStreamAttribute>;
-    t.constructors = QXmlStreamAttribute_c;
-    t.numConstructors = int(std::size(QXmlStreamAttribute_c));
-    t.methods = QXmlStreamAttribute_m;
-    t.numMethods = int(std::size(QXmlStreamAttribute_m));
-    return t;
-}
-class WexelClass_QXmlStreamAttribute : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamAttribute() : BindingClass("QXmlStreamAttribute", QXmlStreamAttribute_tables()) {}
-};
-void *w_QXmlStreamAttributes_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamAttributes_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QXmlStreamAttributes_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
-void *w_QXmlStreamAttributes_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]))); }
-void *w_QXmlStreamAttributes_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<QLatin1String>(a[0]))); }
-void *w_QXmlStreamAttributes_5(void *o, void **a) { (void)o; (void)a; self<QXmlStreamAttributes>(o)->append(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QXmlStreamAttributes_6(void *o, void **a) { (void)o; (void)a; self<QXmlStreamAttributes>(o)->append(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamAttributes_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]))); }
-void *w_QXmlStreamAttributes_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<QLatin1String>(a[0]))); }
-void *w_QXmlStreamAttributes_9(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttributes(); }
-const ConstructorRow QXmlStreamAttributes_c[] = {
-    {&w_QXmlStreamAttributes_10, &describe<void>, 0},
-};
-const MethodRow QXmlStreamAttributes_m[] = {
-    {"value", &w_QXmlStreamAttributes_0, &describe<QStringView, const QString &, const QString &>, 2, false},
-    {"value", &w_QXmlStreamAttributes_1, &describe<QStringView, const QString &, QLatin1String>, 2, false},
-    {"value", &w_QXmlStreamAttributes_2, &describe<QStringView, QLatin1String, QLatin1String>, 2, false},
-    {"value", &w_QXmlStreamAttributes_3, &describe<QStringView, const QString &>, 1, false},
-    {"value", &w_QXmlStreamAttributes_4, &describe<QStringView, QLatin1String>, 1, false},
-    {"append", &w_QXmlStreamAttributes_5, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"append", &w_QXmlStreamAttributes_6, &describe<void, const QString &, const QString &>, 2, false},
-    {"hasAttribute", &w_QXmlStreamAttributes_7, &describe<bool, const QString &>, 1, false},
-    {"hasAttribute", &w_QXmlStreamAttributes_8, &describe<bool, QLatin1String>, 1, false},
-    {"hasAttribute", &w_QXmlStreamAttributes_9, &describe<bool, const QString &, const QString &>, 2, false},
-};
-Tables QXmlStreamAttributes_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamAttributes>;
-    t.constructors = QXmlStreamAttributes_c;
-    t.numConstructors = int(std::size(QXmlStreamAttributes_c));
-    t.methods = QXmlStreamAttributes_m;
-    t.numMethods = int(std::size(QXmlStreamAttributes_m));
-    return t;
-}
-class WexelClass_QXmlStreamAttributes : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamAttributes() : BindingClass("QXmlStreamAttributes", QXmlStreamAttributes_tables()) {}
-};
-void *w_QXmlStreamNamespaceDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->prefix()); }
-void *w_QXmlStreamNamespaceDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->namespaceUri()); }
-void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(); }
-void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-const ConstructorRow QXmlStreamNamespaceDeclaration_c[] = {
-    {&w_QXmlStreamNamespaceDeclaration_2, &describe<void>, 0},
-    {&w_QXmlStreamNamespaceDeclaration_3, &describe<void, const QString &, const QString &>, 2},
-};
-const MethodRow QXmlStreamNamespaceDeclaration_m[] = {
-    {"prefix", &w_QXmlStreamNamespaceDeclaration_0, &describe<QStringView>, 0, false},
-    {"namespaceUri", &w_QXmlStreamNamespaceDeclaration_1, &describe<QStringView>, 0, false},
-};
-Tables QXmlStreamNamespaceDeclaration_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamNamespaceDeclaration>;
-    t.equal = &equal<QXmlStreamNamespaceDeclaration>;
-    t.constructors = QXmlStreamNamespaceDeclaration_c;
-    t.numConstructors = int(std::size(QXmlStreamNamespaceDeclaration_c));
-    t.methods = QXmlStreamNamespaceDeclaration_m;
-    t.numMethods = int(std::size(QXmlStreamNamespaceDeclaration_m));
-    return t;
-}
-class WexelClass_QXmlStreamNamespaceDeclaration : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamNamespaceDeclaration() : BindingClass("QXmlStreamNamespaceDeclaration", QXmlStreamNamespaceDeclaration_tables()) {}
-};
-void *w_QXmlStreamNotationDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->name()); }
-void *w_QXmlStreamNotationDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->systemId()); }
-void *w_QXmlStreamNotationDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->publicId()); }
-void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNotationDeclaration(); }
-const ConstructorRow QXmlStreamNotationDeclaration_c[] = {
-    {&w_QXmlStreamNotationDeclaration_3, &describe<void>, 0},
-};
-const MethodRow QXmlStreamNotationDeclaration_m[] = {
-    {"name", &w_QXmlStreamNotationDeclaration_0, &describe<QStringView>, 0, false},
-    {"systemId", &w_QXmlStreamNotationDeclaration_1, &describe<QStringView>, 0, false},
-    {"publicId", &w_QXmlStreamNotationDeclaration_2, &describe<QStringView>, 0, false},
-};
-Tables QXmlStreamNotationDeclaration_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamNotationDeclaration>;
-    t.equal = &equal<QXmlStreamNotationDeclaration>;
-    t.constructors = QXmlStreamNotationDeclaration_c;
-    t.numConstructors = int(std::size(QXmlStreamNotationDeclaration_c));
-    t.methods = QXmlStreamNotationDeclaration_m;
-    t.numMethods = int(std::size(QXmlStreamNotationDeclaration_m));
-    return t;
-}
-class WexelClass_QXmlStreamNotationDeclaration : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamNotationDeclaration() : BindingClass("QXmlStreamNotationDeclaration", QXmlStreamNotationDeclaration_tables()) {}
-};
-void *w_QXmlStreamEntityDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->name()); }
-void *w_QXmlStreamEntityDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->notationName()); }
-void *w_QXmlStreamEntityDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->systemId()); }
-void *w_QXmlStreamEntityDeclaration_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->publicId()); }
-void *w_QXmlStreamEntityDeclaration_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->value()); }
-void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return new QXmlStreamEntityDeclaration(); }
-const ConstructorRow QXmlStreamEntityDeclaration_c[] = {
-    {&w_QXmlStreamEntityDeclaration_5, &describe<void>, 0},
-};
-const MethodRow QXmlStreamEntityDeclaration_m[] = {
-    {"name", &w_QXmlStreamEntityDeclaration_0, &describe<QStringView>, 0, false},
-    {"notationName", &w_QXmlStreamEntityDeclaration_1, &describe<QStringView>, 0, false},
-    {"systemId", &w_QXmlStreamEntityDeclaration_2, &describe<QStringView>, 0, false},
-    {"publicId", &w_QXmlStreamEntityDeclaration_3, &describe<QStringView>, 0, false},
-    {"value", &w_QXmlStreamEntityDeclaration_4, &describe<QStringView>, 0, false},
-};
-Tables QXmlStreamEntityDeclaration_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamEntityDeclaration>;
-    t.equal = &equal<QXmlStreamEntityDeclaration>;
-    t.constructors = QXmlStreamEntityDeclaration_c;
-    t.numConstructors = int(std::size(QXmlStreamEntityDeclaration_c));
-    t.methods = QXmlStreamEntityDeclaration_m;
-    t.numMethods = int(std::size(QXmlStreamEntityDeclaration_m));
-    return t;
-}
-class WexelClass_QXmlStreamEntityDeclaration : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamEntityDeclaration() : BindingClass("QXmlStreamEntityDeclaration", QXmlStreamEntityDeclaration_tables()) {}
-};
-void *w_QXmlStreamEntityResolver_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityResolver>(o)->resolveEntity(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamEntityResolver_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityResolver>(o)->resolveUndeclaredEntity(native<const QString &>(a[0]))); }
-const MethodRow QXmlStreamEntityResolver_m[] = {
-    {"resolveEntity", &w_QXmlStreamEntityResolver_0, &describe<QString, const QString &, const QString &>, 2, false},
-    {"resolveUndeclaredEntity", &w_QXmlStreamEntityResolver_1, &describe<QString, const QString &>, 1, false},
-};
-Tables QXmlStreamEntityResolver_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamEntityResolver>;
-    t.methods = QXmlStreamEntityResolver_m;
-    t.numMethods = int(std::size(QXmlStreamEntityResolver_m));
-    return t;
-}
-class WexelClass_QXmlStreamEntityResolver : public BindingClass
-{
-public:
-    WexelClass_QXmlStreamEntityResolver() : BindingClass("QXmlStreamEntityResolver", QXmlStreamEntityResolver_tables()) {}
-};
-void *w_QXmlStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->device()); }
-void *w_QXmlStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const char *>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->clear(); return nullptr; }
-void *w_QXmlStreamReader_6(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->atEnd()); }
-void *w_QXmlStreamReader_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readNext()); }
-void *w_QXmlStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readNextStartElement()); }
-void *w_QXmlStreamReader_9(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->skipCurrentElement(); return nullptr; }
-void *w_QXmlStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->tokenType()); }
-void *w_QXmlStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->tokenString()); }
-void *w_QXmlStreamReader_12(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setNamespaceProcessing(native<bool>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceProcessing()); }
-void *w_QXmlStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStartDocument()); }
-void *w_QXmlStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEndDocument()); }
-void *w_QXmlStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStartElement()); }
-void *w_QXmlStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEndElement()); }
-void *w_QXmlStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isCharacters()); }
-void *w_QXmlStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isWhitespace()); }
-void *w_QXmlStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isCDATA()); }
-void *w_QXmlStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isComment()); }
-void *w_QXmlStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isDTD()); }
-void *w_QXmlStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEntityReference()); }
-void *w_QXmlStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isProcessingInstruction()); }
-void *w_QXmlStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStandaloneDocument()); }
-void *w_QXmlStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->documentVersion()); }
-void *w_QXmlStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->documentEncoding()); }
-void *w_QXmlStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->lineNumber()); }
-void *w_QXmlStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->columnNumber()); }
-void *w_QXmlStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->characterOffset()); }
-void *w_QXmlStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->attributes()); }
-void *w_QXmlStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readElementText()); }
-void *w_QXmlStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readElementText(native<QXmlStreamReader::ReadElementTextBehaviour>(a[0]))); }
-void *w_QXmlStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->name()); }
-void *w_QXmlStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceUri()); }
-void *w_QXmlStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->qualifiedName()); }
-void *w_QXmlStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->prefix()); }
-void *w_QXmlStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->processingInstructionTarget()); }
-void *w_QXmlStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->processingInstructionData()); }
-void *w_QXmlStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->text()); }
-void *w_QXmlStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceDeclarations()); }
-void *w_QXmlStreamReader_42(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addExtraNamespaceDeclaration(native<const QXmlStreamNamespaceDeclaration &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_43(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addExtraNamespaceDeclarations(native<const QList<QXmlStreamNamespaceDeclaration> &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->notationDeclarations()); }
-void *w_QXmlStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityDeclarations()); }
-void *w_QXmlStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdName()); }
-void *w_QXmlStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdPublicId()); }
-void *w_QXmlStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdSystemId()); }
-void *w_QXmlStreamReader_49(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityExpansionLimit()); }
-void *w_QXmlStreamReader_50(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityExpansionLimit(native<int>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_51(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->raiseError(); return nullptr; }
-void *w_QXmlStreamReader_52(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->raiseError(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_53(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->errorString()); }
-void *w_QXmlStreamReader_54(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->error()); }
-void *w_QXmlStreamReader_55(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->hasError()); }
-void *w_QXmlStreamReader_56(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityResolver(native<QXmlStreamEntityResolver *>(a[0])); return nullptr; }
-void *w_QXmlStreamReader_57(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityResolver()); }
-void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(); }
-void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<QIODevice *>(a[0])); }
-void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QString &>(a[0])); }
-void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const char *>(a[0])); }
-const ConstructorRow QXmlStreamReader_c[] = {
-    {&w_QXmlStreamReader_58, &describe<void>, 0},
-    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1},
-    {&w_QXmlStreamReader_60, &describe<void, const QByteArray &>, 1},
-    {&w_QXmlStreamReader_61, &describe<void, const QString &>, 1},
-    {&w_QXmlStreamReader_62, &describe<void, const char *>, 1},
-};
-const MethodRow QXmlStreamReader_m[] = {
-    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QXmlStreamReader_1, &describe<QIODevice *>, 0, false},
-    {"addData", &w_QXmlStreamReader_2, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QXmlStreamReader_3, &describe<void, const QString &>, 1, false},
-    {"addData", &w_QXmlStreamReader_4, &describe<void, const char *>, 1, false},
-    {"clear", &w_QXmlStreamReader_5, &describe<void>, 0, false},
-    {"atEnd", &w_QXmlStreamReader_6, &describe<bool>, 0, false},
-    {"readNext", &w_QXmlStreamReader_7, &describe<QXmlStreamReader::TokenType>, 0, false},
-    {"readNextStartElement", &w_QXmlStreamReader_8, &describe<bool>, 0, false},
-    {"skipCurrentElement", &w_QXmlStreamReader_9, &describe<void>, 0, false},
-    {"tokenType", &w_QXmlStreamReader_10, &describe<QXmlStreamReader::TokenType>, 0, false},
-    {"tokenString", &w_QXmlStreamReader_11, &describe<QString>, 0, false},
-    {"setNamespaceProcessing", &w_QXmlStreamReader_12, &describe<void, bool>, 1, false},
-    {"namespaceProcessing", &w_QXmlStreamReader_13, &describe<bool>, 0, false},
-    {"isStartDocument", &w_QXmlStreamReader_14, &describe<bool>, 0, false},
-    {"isEndDocument", &w_QXmlStreamReader_15, &describe<bool>, 0, false},
-    {"isStartElement", &w_QXmlStreamReader_16, &describe<bool>, 0, false},
-    {"isEndElement", &w_QXmlStreamReader_17, &describe<bool>, 0, false},
-    {"isCharacters", &w_QXmlStreamReader_18, &describe<bool>, 0, false},
-    {"isWhitespace", &w_QXmlStreamReader_19, &describe<bool>, 0, false},
-    {"isCDATA", &w_QXmlStreamReader_20, &describe<bool>, 0, false},
-    {"isComment", &w_QXmlStreamReader_21, &describe<bool>, 0, false},
-    {"isDTD", &w_QXmlStreamReader_22, &describe<bool>, 0, false},
-    {"isEntityReference", &w_QXmlStreamReader_23, &describe<bool>, 0, false},
-    {"isProcessingInstruction", &w_QXmlStreamReader_24, &describe<bool>, 0, false},
-    {"isStandaloneDocument", &w_QXmlStreamReader_25, &describe<bool>, 0, false},
-    {"documentVersion", &w_QXmlStreamReader_26, &describe<QStringView>, 0, false},
-    {"documentEncoding", &w_QXmlStreamReader_27, &describe<QStringView>, 0, false},
-    {"lineNumber", &w_QXmlStreamReader_28, &describe<long long>, 0, false},
-    {"columnNumber", &w_QXmlStreamReader_29, &describe<long long>, 0, false},
-    {"characterOffset", &w_QXmlStreamReader_30, &describe<long long>, 0, false},
-    {"attributes", &w_QXmlStreamReader_31, &describe<QXmlStreamAttributes>, 0, false},
-    {"readElementText", &w_QXmlStreamReader_32, &describe<QString>, 0, false},
-    {"readElementText", &w_QXmlStreamReader_33, &describe<QString, QXmlStreamReader::ReadElementTextBehaviour>, 1, false},
-    {"name", &w_QXmlStreamReader_34, &describe<QStringView>, 0, false},
-    {"namespaceUri", &w_QXmlStreamReader_35, &describe<QStringView>, 0, false},
-    {"qualifiedName", &w_QXmlStreamReader_36, &describe<QStringView>, 0, false},
-    {"prefix", &w_QXmlStreamReader_37, &describe<QStringView>, 0, false},
-    {"processingInstructionTarget", &w_QXmlStreamReader_38, &describe<QStringView>, 0, false},
-    {"processingInstructionData", &w_QXmlStreamReader_39, &describe<QStringView>, 0, false},
-    {"text", &w_QXmlStreamReader_40, &describe<QStringView>, 0, false},
-    {"namespaceDeclarations", &w_QXmlStreamReader_41, &describe<QList<QXmlStreamNamespaceDeclaration>>, 0, false},
-    {"addExtraNamespaceDeclaration", &w_QXmlStreamReader_42, &describe<void, const QXmlStreamNamespaceDeclaration &>, 1, false},
-    {"addExtraNamespaceDeclarations", &w_QXmlStreamReader_43, &describe<void, const QList<QXmlStreamNamespaceDeclaration> &>, 1, false},
-    {"notationDeclarations", &w_QXmlStreamReader_44, &describe<QList<QXmlStreamNotationDeclaration>>, 0, false},
-    {"entityDeclarations", &w_QXmlStreamReader_45, &describe<QList<QXmlStreamEntityDeclaration>>, 0, false},
-    {"dtdName", &w_QXmlStreamReader_46, &describe<QStringView>, 0, false},
-    {"dtdPublicId", &w_QXmlStreamReader_47, &describe<QStringView>, 0, false},
-    {"dtdSystemId", &w_QXmlStreamReader_48, &describe<QStringView>, 0, false},
-    {"entityExpansionLimit", &w_QXmlStreamReader_49, &describe<int>, 0, false},
-    {"setEntityExpansionLimit", &w_QXmlStreamReader_50, &describe<void, int>, 1, false},
-    {"raiseError", &w_QXmlStreamReader_51, &describe<void>, 0, false},
-    {"raiseError", &w_QXmlStreamReader_52, &describe<void, const QString &>, 1, false},
-    {"errorString", &w_QXmlStreamReader_53, &describe<QString>, 0, false},
-    {"error", &w_QXmlStreamReader_54, &describe<QXmlStreamReader::Error>, 0, false},
-    {"hasError", &w_QXmlStreamReader_55, &describe<bool>, 0, false},
-    {"setEntityResolver", &w_QXmlStreamReader_56, &describe<void, QXmlStreamEntityResolver *>, 1, false},
-    {"entityResolver", &w_QXmlStreamReader_57, &describe<QXmlStreamEntityResolver *>, 0, false},
-};
-const Enum::Item QXmlStreamReader_e0[] = {
-    {"NoToken", int(QXmlStreamReader::NoToken)},
-    {"Invalid", int(QXmlStreamReader::Invalid)},
-    {"StartDocument", int(QXmlStreamReader::StartDocument)},
-    {"EndDocument", int(QXmlStreamReader::EndDocument)},
-    {"StartElement", int(QXmlStreamReader::StartElement)},
-    {"EndElement", int(QXmlStreamReader::EndElement)},
-    {"Characters", int(QXmlStreamReader::Characters)},
-    {"Comment", int(QXmlStreamReader::Comment)},
-    {"DTD", int(QXmlStreamReader::DTD)},
-    {"EntityReference", int(QXmlStreamReader::EntityReference)},
-    {"ProcessingInstruction", int(QXmlStreamReader::ProcessingInstruction)},
-    {nullptr, 0}};
-const Enum::Item QXmlStreamReader_e1[] = {
-    {"ErrorOnUnexpectedElement", int(QXmlStreamReader::ErrorOnUnexpectedElement)},
-    {"IncludeChildElements", int(QXmlStreamReader::IncludeChildElements)},
-    {"SkipChildElements", int(QXmlStreamReader::SkipChildElements)},
-    {nullptr, 0}};
-const Enum::Item QXmlStreamReader_e2[] = {
-    {"NoError", int(QXmlStreamReader::NoError)},
-    {"UnexpectedElementError", int(QXmlStreamReader::UnexpectedElementError)},
-    {"CustomError", int(QXmlStreamReader::CustomError)},
-    {"NotWellFormedError", int(QXmlStreamReader::NotWellFormedError)},
-    {"PrematureEndOfDocumentError", int(QXmlStreamReader::PrematureEndOfDocumentError)},
-    {nullptr, 0}};
-const EnumRow QXmlStreamReader_en[] = {
-    {"TokenType", nullptr, QXmlStreamReader_e0, false},
-    {"ReadElementTextBehaviour", nullptr, QXmlStreamReader_e1, false},
-    {"Error", nullptr, QXmlStreamReader_e2, false},
-};
-Tables QXmlStreamReader_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QXmlStreamReader>;
-    t.constructors = QXmlStreamReader_c;
-    t.numConstructors = int(std::size(QXmlStreamReader_c));
-    t.methods = QXmlStreamReader_m;
-    t.numMethods = int(std::size(QXmlStreamReader_m));
-    t.enums = QXmlStreamReader_en;
+    t.destroy = &destroy<QUuid>;
+    t.equal = &equal<QUuid>;
+    t.constructors = QUuid_c;
+    t.numConstructors = int(std::size(QUuid_c));
+    t.methods = QUuid_m;
+    t.numMethods = int(std::size(QUuid_m));
+    t.fields = QUuid_f;
+    t.numFields = int(std::size(QUuid_f));
+    t.enums = QUuid_en;
     t.numEnums = 3;
     return t;
 }
-const PropertyRow QXmlStreamReader_p[] = {
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"bool", "namespaceProcessing", "namespaceProcessing", "setNamespaceProcessing"},
-    {"int", "entityExpansionLimit", "entityExpansionLimit", "setEntityExpansionLimit"},
-    {"QXmlStreamEntityResolver*", "entityResolver", "entityResolver", "setEntityResolver"},
-};
-class WexelClass_QXmlStreamReader : public BindingClass
+class WexelClass_QUuid : public BindingClass
 {
 public:
-    WexelClass_QXmlStreamReader() : BindingClass("QXmlStreamReader", QXmlStreamReader_tables()) {}
+    WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
 };
-class WexelPropertyDelegate_QXmlStreamReader : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QXmlStreamReader() : BindingPropertyDelegate("QXmlStreamReader", WEXEL_ROWS(QXmlStreamReader_p)) {}
+void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
+void *w_QCborParserError_1(void *o, void **a) { (void)o; (void)a; return new QCborParserError(); }
+const ConstructorRow QCborParserError_c[] = {
+    {&w_QCborParserError_1, &describe<void>, 0},
 };
-void *w_QXmlStreamWriter_0(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->device()); }
-void *w_QXmlStreamWriter_2(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setAutoFormatting(native<bool>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->autoFormatting()); }
-void *w_QXmlStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setAutoFormattingIndent(native<int>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->autoFormattingIndent()); }
-void *w_QXmlStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QXmlStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QXmlStreamAttribute &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttributes(native<const QXmlStreamAttributes &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCDATA(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCharacters(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeComment(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_13(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeDTD(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_14(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEmptyElement(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEmptyElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeTextElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeTextElement(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QXmlStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEndDocument(); return nullptr; }
-void *w_QXmlStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEndElement(); return nullptr; }
-void *w_QXmlStreamWriter_20(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEntityReference(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_21(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeNamespace(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeNamespace(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_23(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeDefaultNamespace(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_24(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeProcessingInstruction(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeProcessingInstruction(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(); return nullptr; }
-void *w_QXmlStreamWriter_27(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_28(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(native<const QString &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_29(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_30(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QXmlStreamWriter_31(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCurrentToken(native<const QXmlStreamReader &>(a[0])); return nullptr; }
-void *w_QXmlStreamWriter_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->hasError()); }
-void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(); }
-void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QIODevice *>(a[0])); }
-void *w_QXmlStreamWriter_35(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QByteArray *>(a[0])); }
-void *w_QXmlStreamWriter_36(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QString *>(a[0])); }
-const ConstructorRow QXmlStreamWriter_c[] = {
-    {&w_QXmlStreamWriter_33, &describe<void>, 0},
-    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1},
-    {&w_QXmlStreamWriter_35, &describe<void, QByteArray *>, 1},
-    {&w_QXmlStreamWriter_36, &describe<void, QString *>, 1},
+const MethodRow QCborParserError_m[] = {
+    {"errorString", &w_QCborParserError_0, &describe<QString>, 0, false},
 };
-const MethodRow QXmlStreamWriter_m[] = {
-    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QXmlStreamWriter_1, &describe<QIODevice *>, 0, false},
-    {"setAutoFormatting", &w_QXmlStreamWriter_2, &describe<void, bool>, 1, false},
-    {"autoFormatting", &w_QXmlStreamWriter_3, &describe<bool>, 0, false},
-    {"setAutoFormattingIndent", &w_QXmlStreamWriter_4, &describe<void, int>, 1, false},
-    {"autoFormattingIndent", &w_QXmlStreamWriter_5, &describe<int>, 0, false},
-    {"writeAttribute", &w_QXmlStreamWriter_6, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeAttribute", &w_QXmlStreamWriter_7, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"writeAttribute", &w_QXmlStreamWriter_8, &describe<void, const QXmlStreamAttribute &>, 1, false},
-    {"writeAttributes", &w_QXmlStreamWriter_9, &describe<void, const QXmlStreamAttributes &>, 1, false},
-    {"writeCDATA", &w_QXmlStreamWriter_10, &describe<void, const QString &>, 1, false},
-    {"writeCharacters", &w_QXmlStreamWriter_11, &describe<void, const QString &>, 1, false},
-    {"writeComment", &w_QXmlStreamWriter_12, &describe<void, const QString &>, 1, false},
-    {"writeDTD", &w_QXmlStreamWriter_13, &describe<void, const QString &>, 1, false},
-    {"writeEmptyElement", &w_QXmlStreamWriter_14, &describe<void, const QString &>, 1, false},
-    {"writeEmptyElement", &w_QXmlStreamWriter_15, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeTextElement", &w_QXmlStreamWriter_16, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeTextElement", &w_QXmlStreamWriter_17, &describe<void, const QString &, const QString &, const QString &>, 3, false},
-    {"writeEndDocument", &w_QXmlStreamWriter_18, &describe<void>, 0, false},
-    {"writeEndElement", &w_QXmlStreamWriter_19, &describe<void>, 0, false},
-    {"writeEntityReference", &w_QXmlStreamWriter_20, &describe<void, const QString &>, 1, false},
-    {"writeNamespace", &w_QXmlStreamWriter_21, &describe<void, const QString &>, 1, false},
-    {"writeNamespace", &w_QXmlStreamWriter_22, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeDefaultNamespace", &w_QXmlStreamWriter_23, &describe<void, const QString &>, 1, false},
-    {"writeProcessingInstruction", &w_QXmlStreamWriter_24, &describe<void, const QString &>, 1, false},
-    {"writeProcessingInstruction", &w_QXmlStreamWriter_25, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeStartDocument", &w_QXmlStreamWriter_26, &describe<void>, 0, false},
-    {"writeStartDocument", &w_QXmlStreamWriter_27, &describe<void, const QString &>, 1, false},
-    {"writeStartDocument", &w_QXmlStreamWriter_28, &describe<void, const QString &, bool>, 2, false},
-    {"writeStartElement", &w_QXmlStreamWriter_29, &describe<void, const QString &>, 1, false},
-    {"writeStartElement", &w_QXmlStreamWriter_30, &describe<void, const QString &, const QString &>, 2, false},
-    {"writeCurrentToken", &w_QXmlStreamWriter_31, &describe<void, const QXmlStreamReader &>, 1, false},
-    {"hasError", &w_QXmlStreamWriter_32, &describe<bool>, 0, false},
+void *fg_QCborParserError_0(void *o, void **a) { (void)a; return give(static_cast<long long>(self<QCborParserError>(o)->offset)); }
+void *fs_QCborParserError_0(void *o, void **a) { self<QCborParserError>(o)->offset = native<long long>(a[0]); return nullptr; }
+void *fg_QCborParserError_1(void *o, void **a) { (void)a; return give(static_cast<QCborError>(self<QCborParserError>(o)->error)); }
+void *fs_QCborParserError_1(void *o, void **a) { self<QCborParserError>(o)->error = native<QCborError>(a[0]); return nullptr; }
+const FieldRow QCborParserError_f[] = {
+    {"offset", &fg_QCborParserError_0, &fs_QCborParserError_0, &describe<long long>},
+    {"error", &fg_QCborParserError_1, &fs_QCborParserError_1, &describe<QCborError>},
 };
-Tables QXmlStreamWriter_tables()
+Tables QCborParserError_tables()
 {
     Tables t;
-    t.destroy = &destroy<QXmlStreamWriter>;
-    t.constructors = QXmlStreamWriter_c;
-    t.numConstructors = int(std::size(QXmlStreamWriter_c));
-    t.methods = QXmlStreamWriter_m;
-    t.numMethods = int(std::size(QXmlStreamWriter_m));
+    t.destroy = &destroy<QCborParserError>;
+    t.constructors = QCborParserError_c;
+    t.numConstructors = int(std::size(QCborParserError_c));
+    t.methods = QCborParserError_m;
+    t.numMethods = int(std::size(QCborParserError_m));
+    t.fields = QCborParserError_f;
+    t.numFields = int(std::size(QCborParserError_f));
     return t;
 }
-const PropertyRow QXmlStreamWriter_p[] = {
+class WexelClass_QCborParserError : public BindingClass
+{
+public:
+    WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
+};
+void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
+void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
+void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
+void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
+void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
+void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
+void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
+void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
+void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
+void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
+void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
+void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
+void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
+void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
+void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
+void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
+void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
+void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
+void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
+void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
+void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
+void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType()); }
+void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
+void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
+void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
+void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag()); }
+void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
+void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
+void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
+void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
+void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
+void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
+void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
+void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
+void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
+void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
+void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
+void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
+void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
+void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
+void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
+void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
+void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
+void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
+void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
+void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
+void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
+void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
+void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
+void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
+void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
+void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
+void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
+void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
+void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
+void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
+void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
+void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
+void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
+void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
+void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
+void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
+void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
+void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
+void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
+void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
+void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
+void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
+void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
+const ConstructorRow QCborValue_c[] = {
+    {&w_QCborValue_68, &describe<void>, 0},
+    {&w_QCborValue_69, &describe<void, QCborValue::Type>, 1},
+    {&w_QCborValue_70, &describe<void, bool>, 1},
+    {&w_QCborValue_71, &describe<void, int>, 1},
+    {&w_QCborValue_72, &describe<void, unsigned int>, 1},
+    {&w_QCborValue_73, &describe<void, long long>, 1},
+    {&w_QCborValue_74, &describe<void, double>, 1},
+    {&w_QCborValue_75, &describe<void, QCborSimpleType>, 1},
+    {&w_QCborValue_76, &describe<void, const QByteArray &>, 1},
+    {&w_QCborValue_77, &describe<void, const QString &>, 1},
+    {&w_QCborValue_78, &describe<void, QStringView>, 1},
+    {&w_QCborValue_79, &describe<void, QLatin1String>, 1},
+    {&w_QCborValue_80, &describe<void, const char *>, 1},
+    {&w_QCborValue_81, &describe<void, const QCborArray &>, 1},
+    {&w_QCborValue_82, &describe<void, QCborArray>, 1},
+    {&w_QCborValue_83, &describe<void, const QCborMap &>, 1},
+    {&w_QCborValue_84, &describe<void, QCborMap>, 1},
+    {&w_QCborValue_85, &describe<void, QCborTag>, 1},
+    {&w_QCborValue_86, &describe<void, QCborTag, const QCborValue &>, 2},
+    {&w_QCborValue_87, &describe<void, QCborKnownTags>, 1},
+    {&w_QCborValue_88, &describe<void, QCborKnownTags, const QCborValue &>, 2},
+    {&w_QCborValue_89, &describe<void, const QDateTime &>, 1},
+    {&w_QCborValue_90, &describe<void, const QUrl &>, 1},
+    {&w_QCborValue_91, &describe<void, const QRegularExpression &>, 1},
+    {&w_QCborValue_92, &describe<void, const QUuid &>, 1},
+    {&w_QCborValue_93, &describe<void, const QCborValue &>, 1},
+    {&w_QCborValue_94, &describe<void, QCborValue>, 1},
+};
+const MethodRow QCborValue_m[] = {
+    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
+    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
+    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_21, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValue_22, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValue_23, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"toInteger", &w_QCborValue_24, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValue_25, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValue_26, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValue_27, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValue_28, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValue_29, &describe<double, double>, 1, false},
+    {"tag", &w_QCborValue_30, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValue_31, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValue_32, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValue_33, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toByteArray", &w_QCborValue_34, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValue_35, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValue_36, &describe<QString>, 0, false},
+    {"toString", &w_QCborValue_37, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValue_38, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValue_39, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValue_40, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValue_41, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValue_42, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValue_43, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValue_44, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValue_45, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValue_46, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValue_47, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValue_48, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValue_49, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValue_50, &describe<int, const QCborValue &>, 1, false},
+    {"fromVariant", &w_QCborValue_51, &describe<QCborValue, const QVariant &>, 1, true},
+    {"toVariant", &w_QCborValue_52, &describe<QVariant>, 0, false},
+    {"fromJsonValue", &w_QCborValue_53, &describe<QCborValue, const QJsonValue &>, 1, true},
+    {"toJsonValue", &w_QCborValue_54, &describe<QJsonValue>, 0, false},
+    {"fromCbor", &w_QCborValue_55, &describe<QCborValue, QCborStreamReader &>, 1, true},
+    {"fromCbor", &w_QCborValue_56, &describe<QCborValue, const QByteArray &>, 1, true},
+    {"fromCbor", &w_QCborValue_57, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
+    {"fromCbor", &w_QCborValue_58, &describe<QCborValue, const char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_59, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
+    {"fromCbor", &w_QCborValue_60, &describe<QCborValue, const unsigned char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_61, &describe<QCborValue, const unsigned char *, long long, QCborParserError *>, 3, true},
+    {"toCbor", &w_QCborValue_62, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValue_63, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValue_64, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValue_65, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValue_66, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValue_67, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+const Enum::Item QCborValue_e0[] = {
+    {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
+    {"UseFloat", int(QCborValue::UseFloat)},
+    {"UseFloat16", int(QCborValue::UseFloat16)},
+    {"UseIntegers", int(QCborValue::UseIntegers)},
+    {"NoTransformation", int(QCborValue::NoTransformation)},
+    {nullptr, 0}};
+const Enum::Item QCborValue_e1[] = {
+    {"Compact", int(QCborValue::Compact)},
+    {"LineWrapped", int(QCborValue::LineWrapped)},
+    {"ExtendedFormat", int(QCborValue::ExtendedFormat)},
+    {nullptr, 0}};
+const EnumRow QCborValue_en[] = {
+    {"EncodingOption", nullptr, QCborValue_e0, false},
+    {"DiagnosticNotationOption", nullptr, QCborValue_e1, false},
+    {"Type", nullptr, nullptr, false},
+};
+Tables QCborValue_tables()
+{
+    Tables t;
+    t.metaObject = &QCborValue::staticMetaObject;
+    t.destroy = &destroy<QCborValue>;
+    t.equal = &equal<QCborValue>;
+    t.constructors = QCborValue_c;
+    t.numConstructors = int(std::size(QCborValue_c));
+    t.methods = QCborValue_m;
+    t.numMethods = int(std::size(QCborValue_m));
+    t.enums = QCborValue_en;
+    t.numEnums = 3;
+    return t;
+}
+class WexelClass_QCborValue : public BindingClass
+{
+public:
+    WexelClass_QCborValue() : BindingClass("QCborValue", QCborValue_tables()) {}
+};
+void *w_QCborValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->type()); }
+void *w_QCborValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInteger()); }
+void *w_QCborValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isByteArray()); }
+void *w_QCborValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isString()); }
+void *w_QCborValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isArray()); }
+void *w_QCborValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isMap()); }
+void *w_QCborValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTag()); }
+void *w_QCborValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isFalse()); }
+void *w_QCborValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTrue()); }
+void *w_QCborValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isBool()); }
+void *w_QCborValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isNull()); }
+void *w_QCborValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUndefined()); }
+void *w_QCborValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDouble()); }
+void *w_QCborValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDateTime()); }
+void *w_QCborValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUrl()); }
+void *w_QCborValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isRegularExpression()); }
+void *w_QCborValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUuid()); }
+void *w_QCborValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInvalid()); }
+void *w_QCborValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isContainer()); }
+void *w_QCborValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType()); }
+void *w_QCborValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueConstRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType()); }
+void *w_QCborValueConstRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueConstRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag()); }
+void *w_QCborValueConstRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValueConstRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue()); }
+void *w_QCborValueConstRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueConstRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger()); }
+void *w_QCborValueConstRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValueConstRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool()); }
+void *w_QCborValueConstRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValueConstRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble()); }
+void *w_QCborValueConstRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValueConstRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray()); }
+void *w_QCborValueConstRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValueConstRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString()); }
+void *w_QCborValueConstRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValueConstRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime()); }
+void *w_QCborValueConstRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValueConstRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl()); }
+void *w_QCborValueConstRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValueConstRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression()); }
+void *w_QCborValueConstRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValueConstRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid()); }
+void *w_QCborValueConstRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValueConstRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray()); }
+void *w_QCborValueConstRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValueConstRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap()); }
+void *w_QCborValueConstRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValueConstRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueConstRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toVariant()); }
+void *w_QCborValueConstRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toJsonValue()); }
+void *w_QCborValueConstRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor()); }
+void *w_QCborValueConstRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValueConstRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValueConstRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValueConstRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
+void *w_QCborValueConstRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
+const ConstructorRow QCborValueConstRef_c[] = {
+    {&w_QCborValueConstRef_58, &describe<void, const QCborValueConstRef &>, 1},
+};
+const MethodRow QCborValueConstRef_m[] = {
+    {"type", &w_QCborValueConstRef_0, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValueConstRef_1, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValueConstRef_2, &describe<bool>, 0, false},
+    {"isString", &w_QCborValueConstRef_3, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValueConstRef_4, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValueConstRef_5, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValueConstRef_6, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValueConstRef_7, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValueConstRef_8, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValueConstRef_9, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValueConstRef_10, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValueConstRef_11, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValueConstRef_12, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValueConstRef_13, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValueConstRef_14, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValueConstRef_15, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValueConstRef_16, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValueConstRef_17, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValueConstRef_18, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueConstRef_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueConstRef_20, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValueConstRef_21, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValueConstRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"tag", &w_QCborValueConstRef_23, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValueConstRef_24, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValueConstRef_25, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValueConstRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toInteger", &w_QCborValueConstRef_27, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValueConstRef_28, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValueConstRef_29, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValueConstRef_30, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValueConstRef_31, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValueConstRef_32, &describe<double, double>, 1, false},
+    {"toByteArray", &w_QCborValueConstRef_33, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValueConstRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValueConstRef_35, &describe<QString>, 0, false},
+    {"toString", &w_QCborValueConstRef_36, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValueConstRef_37, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValueConstRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValueConstRef_39, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValueConstRef_40, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValueConstRef_41, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValueConstRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValueConstRef_43, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValueConstRef_44, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValueConstRef_45, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValueConstRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValueConstRef_47, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValueConstRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValueConstRef_49, &describe<int, const QCborValue &>, 1, false},
+    {"toVariant", &w_QCborValueConstRef_50, &describe<QVariant>, 0, false},
+    {"toJsonValue", &w_QCborValueConstRef_51, &describe<QJsonValue>, 0, false},
+    {"toCbor", &w_QCborValueConstRef_52, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValueConstRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValueConstRef_54, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValueConstRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValueConstRef_56, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValueConstRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+Tables QCborValueConstRef_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborValueConstRef>;
+    t.equal = &equal<QCborValueConstRef>;
+    t.constructors = QCborValueConstRef_c;
+    t.numConstructors = int(std::size(QCborValueConstRef_c));
+    t.methods = QCborValueConstRef_m;
+    t.numMethods = int(std::size(QCborValueConstRef_m));
+    return t;
+}
+class WexelClass_QCborValueConstRef : public BindingClass
+{
+public:
+    WexelClass_QCborValueConstRef() : BindingClass("QCborValueConstRef", QCborValueConstRef_tables()) {}
+};
+void *w_QCborValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->type()); }
+void *w_QCborValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInteger()); }
+void *w_QCborValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isByteArray()); }
+void *w_QCborValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isString()); }
+void *w_QCborValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isArray()); }
+void *w_QCborValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isMap()); }
+void *w_QCborValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTag()); }
+void *w_QCborValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isFalse()); }
+void *w_QCborValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTrue()); }
+void *w_QCborValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isBool()); }
+void *w_QCborValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isNull()); }
+void *w_QCborValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUndefined()); }
+void *w_QCborValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDouble()); }
+void *w_QCborValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDateTime()); }
+void *w_QCborValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUrl()); }
+void *w_QCborValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isRegularExpression()); }
+void *w_QCborValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUuid()); }
+void *w_QCborValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInvalid()); }
+void *w_QCborValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isContainer()); }
+void *w_QCborValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType()); }
+void *w_QCborValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType()); }
+void *w_QCborValueRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag()); }
+void *w_QCborValueRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValueRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue()); }
+void *w_QCborValueRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger()); }
+void *w_QCborValueRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValueRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool()); }
+void *w_QCborValueRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValueRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble()); }
+void *w_QCborValueRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValueRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray()); }
+void *w_QCborValueRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValueRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString()); }
+void *w_QCborValueRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValueRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime()); }
+void *w_QCborValueRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValueRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl()); }
+void *w_QCborValueRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValueRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression()); }
+void *w_QCborValueRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValueRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid()); }
+void *w_QCborValueRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValueRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray()); }
+void *w_QCborValueRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValueRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap()); }
+void *w_QCborValueRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValueRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toVariant()); }
+void *w_QCborValueRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toJsonValue()); }
+void *w_QCborValueRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor()); }
+void *w_QCborValueRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValueRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValueRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValueRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
+void *w_QCborValueRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
+void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(QCborValueRef(native<QCborValueRef>(a[0]))); }
+const ConstructorRow QCborValueRef_c[] = {
+    {&w_QCborValueRef_58, &describe<void, const QCborValueRef &>, 1},
+    {&w_QCborValueRef_59, &describe<void, QCborValueRef>, 1},
+};
+const MethodRow QCborValueRef_m[] = {
+    {"type", &w_QCborValueRef_0, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValueRef_1, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValueRef_2, &describe<bool>, 0, false},
+    {"isString", &w_QCborValueRef_3, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValueRef_4, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValueRef_5, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValueRef_6, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValueRef_7, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValueRef_8, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValueRef_9, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValueRef_10, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValueRef_11, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValueRef_12, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValueRef_13, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValueRef_14, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValueRef_15, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValueRef_16, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValueRef_17, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValueRef_18, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueRef_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueRef_20, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValueRef_21, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValueRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"tag", &w_QCborValueRef_23, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValueRef_24, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValueRef_25, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValueRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toInteger", &w_QCborValueRef_27, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValueRef_28, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValueRef_29, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValueRef_30, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValueRef_31, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValueRef_32, &describe<double, double>, 1, false},
+    {"toByteArray", &w_QCborValueRef_33, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValueRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValueRef_35, &describe<QString>, 0, false},
+    {"toString", &w_QCborValueRef_36, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValueRef_37, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValueRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValueRef_39, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValueRef_40, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValueRef_41, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValueRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValueRef_43, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValueRef_44, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValueRef_45, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValueRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValueRef_47, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValueRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValueRef_49, &describe<int, const QCborValue &>, 1, false},
+    {"toVariant", &w_QCborValueRef_50, &describe<QVariant>, 0, false},
+    {"toJsonValue", &w_QCborValueRef_51, &describe<QJsonValue>, 0, false},
+    {"toCbor", &w_QCborValueRef_52, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValueRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValueRef_54, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValueRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValueRef_56, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValueRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+Tables QCborValueRef_tables()
+{
+    Tables t;
+    t.superName = "QCborValueConstRef";
+    t.destroy = &destroy<QCborValueRef>;
+    t.equal = &equal<QCborValueRef>;
+    t.constructors = QCborValueRef_c;
+    t.numConstructors = int(std::size(QCborValueRef_c));
+    t.methods = QCborValueRef_m;
+    t.numMethods = int(std::size(QCborValueRef_m));
+    return t;
+}
+class WexelClass_QCborValueRef : public BindingClass
+{
+public:
+    WexelClass_QCborValueRef() : BindingClass("QCborValueRef", QCborValueRef_tables()) {}
+};
+void *w_QCborArray_0(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->swap(native<QCborArray &>(a[0])); return nullptr; }
+void *w_QCborArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toCborValue()); }
+void *w_QCborArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->size()); }
+void *w_QCborArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->isEmpty()); }
+void *w_QCborArray_4(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->clear(); return nullptr; }
+void *w_QCborArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->at(native<long long>(a[0]))); }
+void *w_QCborArray_6(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::first: the array is empty"); return give(self<QCborArray>(o)->first()); }
+void *w_QCborArray_7(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::last: the array is empty"); return give(self<QCborArray>(o)->last()); }
+void *w_QCborArray_8(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::first: the array is empty"); return give(self<QCborArray>(o)->first()); }
+void *w_QCborArray_9(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::last: the array is empty"); return give(self<QCborArray>(o)->last()); }
+void *w_QCborArray_10(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1])); return nullptr; }
+void *w_QCborArray_11(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->insert(native<long long>(a[0]), QCborValue(native<QCborValue>(a[1]))); return nullptr; }
+void *w_QCborArray_12(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_13(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->prepend(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
+void *w_QCborArray_14(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_15(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->append(QCborValue(native<QCborValue>(a[0]))); return nullptr; }
+void *w_QCborArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::ConstIterator>(a[0]))); }
+void *w_QCborArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->extract(native<QCborArray::Iterator>(a[0]))); }
+void *w_QCborArray_18(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
+void *w_QCborArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->takeAt(native<long long>(a[0]))); }
+void *w_QCborArray_20(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::removeFirst: the array is empty"); self<QCborArray>(o)->removeFirst(); return nullptr; }
+void *w_QCborArray_21(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::removeLast: the array is empty"); self<QCborArray>(o)->removeLast(); return nullptr; }
+void *w_QCborArray_22(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::takeFirst: the array is empty"); return give(self<QCborArray>(o)->takeFirst()); }
+void *w_QCborArray_23(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::takeLast: the array is empty"); return give(self<QCborArray>(o)->takeLast()); }
+void *w_QCborArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->contains(native<const QCborValue &>(a[0]))); }
+void *w_QCborArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->compare(native<const QCborArray &>(a[0]))); }
+void *w_QCborArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->begin()); }
+void *w_QCborArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->constBegin()); }
+void *w_QCborArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->begin()); }
+void *w_QCborArray_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->cbegin()); }
+void *w_QCborArray_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->end()); }
+void *w_QCborArray_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->constEnd()); }
+void *w_QCborArray_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->end()); }
+void *w_QCborArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->cend()); }
+void *w_QCborArray_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->insert(native<QCborArray::Iterator>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->insert(native<QCborArray::ConstIterator>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->erase(native<QCborArray::Iterator>(a[0]))); }
+void *w_QCborArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->erase(native<QCborArray::ConstIterator>(a[0]))); }
+void *w_QCborArray_38(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_back(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_39(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->push_front(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborArray_40(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::pop_front: the array is empty"); self<QCborArray>(o)->pop_front(); return nullptr; }
+void *w_QCborArray_41(void *o, void **a) { (void)o; (void)a; if (!(!self<QCborArray>(o)->isEmpty())) return refuse("QCborArray::pop_back: the array is empty"); self<QCborArray>(o)->pop_back(); return nullptr; }
+void *w_QCborArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->empty()); }
+void *w_QCborArray_43(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromStringList(native<const QList<QString> &>(a[0]))); }
+void *w_QCborArray_44(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
+void *w_QCborArray_45(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(native<const QJsonArray &>(a[0]))); }
+void *w_QCborArray_46(void *o, void **a) { (void)o; (void)a; return give(QCborArray::fromJsonArray(QJsonArray(native<QJsonArray>(a[0])))); }
+void *w_QCborArray_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toVariantList()); }
+void *w_QCborArray_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toJsonArray()); }
+void *w_QCborArray_49(void *o, void **a) { (void)o; (void)a; return new QCborArray(); }
+void *w_QCborArray_50(void *o, void **a) { (void)o; (void)a; return new QCborArray(native<const QCborArray &>(a[0])); }
+const ConstructorRow QCborArray_c[] = {
+    {&w_QCborArray_49, &describe<void>, 0},
+    {&w_QCborArray_50, &describe<void, const QCborArray &>, 1},
+};
+const MethodRow QCborArray_m[] = {
+    {"swap", &w_QCborArray_0, &describe<void, QCborArray &>, 1, false},
+    {"toCborValue", &w_QCborArray_1, &describe<QCborValue>, 0, false},
+    {"size", &w_QCborArray_2, &describe<long long>, 0, false},
+    {"isEmpty", &w_QCborArray_3, &describe<bool>, 0, false},
+    {"clear", &w_QCborArray_4, &describe<void>, 0, false},
+    {"at", &w_QCborArray_5, &describe<QCborValue, long long>, 1, false},
+    {"first", &w_QCborArray_6, &describe<QCborValue>, 0, false},
+    {"last", &w_QCborArray_7, &describe<QCborValue>, 0, false},
+    {"first", &w_QCborArray_8, &describe<QCborValueRef>, 0, false},
+    {"last", &w_QCborArray_9, &describe<QCborValueRef>, 0, false},
+    {"insert", &w_QCborArray_10, &describe<void, long long, const QCborValue &>, 2, false},
+    {"insert", &w_QCborArray_11, &describe<void, long long, QCborValue>, 2, false},
+    {"prepend", &w_QCborArray_12, &describe<void, const QCborValue &>, 1, false},
+    {"prepend", &w_QCborArray_13, &describe<void, QCborValue>, 1, false},
+    {"append", &w_QCborArray_14, &describe<void, const QCborValue &>, 1, false},
+    {"append", &w_QCborArray_15, &describe<void, QCborValue>, 1, false},
+    {"extract", &w_QCborArray_16, &describe<QCborValue, QCborArray::ConstIterator>, 1, false},
+    {"extract", &w_QCborArray_17, &describe<QCborValue, QCborArray::Iterator>, 1, false},
+    {"removeAt", &w_QCborArray_18, &describe<void, long long>, 1, false},
+    {"takeAt", &w_QCborArray_19, &describe<QCborValue, long long>, 1, false},
+    {"removeFirst", &w_QCborArray_20, &describe<void>, 0, false},
+    {"removeLast", &w_QCborArray_21, &describe<void>, 0, false},
+    {"takeFirst", &w_QCborArray_22, &describe<QCborValue>, 0, false},
+    {"takeLast", &w_QCborArray_23, &describe<QCborValue>, 0, false},
+    {"contains", &w_QCborArray_24, &describe<bool, const QCborValue &>, 1, false},
+    {"compare", &w_QCborArray_25, &describe<int, const QCborArray &>, 1, false},
+    {"begin", &w_QCborArray_26, &describe<QCborArray::Iterator>, 0, false},
+    {"constBegin", &w_QCborArray_27, &describe<QCborArray::ConstIterator>, 0, false},
+    {"begin", &w_QCborArray_28, &describe<QCborArray::ConstIterator>, 0, false},
+    {"cbegin", &w_QCborArray_29, &describe<QCborArray::ConstIterator>, 0, false},
+    {"end", &w_QCborArray_30, &describe<QCborArray::Iterator>, 0, false},
+    {"constEnd", &w_QCborArray_31, &describe<QCborArray::ConstIterator>, 0, false},
+    {"end", &w_QCborArray_32, &describe<QCborArray::ConstIterator>, 0, false},
+    {"cend", &w_QCborArray_33, &describe<QCborArray::ConstIterator>, 0, false},
+    {"insert", &w_QCborArray_34, &describe<QCborArray::Iterator, QCborArray::Iterator, const QCborValue &>, 2, false},
+    {"insert", &w_QCborArray_35, &describe<QCborArray::Iterator, QCborArray::ConstIterator, const QCborValue &>, 2, false},
+    {"erase", &w_QCborArray_36, &describe<QCborArray::Iterator, QCborArray::Iterator>, 1, false},
+    {"erase", &w_QCborArray_37, &describe<QCborArray::Iterator, QCborArray::ConstIterator>, 1, false},
+    {"push_back", &w_QCborArray_38, &describe<void, const QCborValue &>, 1, false},
+    {"push_front", &w_QCborArray_39, &describe<void, const QCborValue &>, 1, false},
+    {"pop_front", &w_QCborArray_40, &describe<void>, 0, false},
+    {"pop_back", &w_QCborArray_41, &describe<void>, 0, false},
+    {"empty", &w_QCborArray_42, &describe<bool>, 0, false},
+    {"fromStringList", &w_QCborArray_43, &describe<QCborArray, const QList<QString> &>, 1, true},
+    {"fromVariantList", &w_QCborArray_44, &describe<QCborArray, const QList<QVariant> &>, 1, true},
+    {"fromJsonArray", &w_QCborArray_45, &describe<QCborArray, const QJsonArray &>, 1, true},
+    {"fromJsonArray", &w_QCborArray_46, &describe<QCborArray, QJsonArray>, 1, true},
+    {"toVariantList", &w_QCborArray_47, &describe<QList<QVariant>>, 0, false},
+    {"toJsonArray", &w_QCborArray_48, &describe<QJsonArray>, 0, false},
+};
+Tables QCborArray_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborArray>;
+    t.equal = &equal<QCborArray>;
+    t.constructors = QCborArray_c;
+    t.numConstructors = int(std::size(QCborArray_c));
+    t.methods = QCborArray_m;
+    t.numMethods = int(std::size(QCborArray_m));
+    return t;
+}
+class WexelClass_QCborArray : public BindingClass
+{
+public:
+    WexelClass_QCborArray() : BindingClass("QCborArray", QCborArray_tables()) {}
+};
+void *w_QCborArray__Iterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(); }
+void *w_QCborArray__Iterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::Iterator(native<const QCborArray::Iterator &>(a[0])); }
+const ConstructorRow QCborArray__Iterator_c[] = {
+    {&w_QCborArray__Iterator_0, &describe<void>, 0},
+    {&w_QCborArray__Iterator_1, &describe<void, const QCborArray::Iterator &>, 1},
+};
+Tables QCborArray__Iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborArray::Iterator>;
+    t.equal = &equal<QCborArray::Iterator>;
+    t.constructors = QCborArray__Iterator_c;
+    t.numConstructors = int(std::size(QCborArray__Iterator_c));
+    return t;
+}
+class WexelClass_QCborArray__Iterator : public BindingClass
+{
+public:
+    WexelClass_QCborArray__Iterator() : BindingClass("QCborArray::Iterator", QCborArray__Iterator_tables()) {}
+};
+void *w_QCborArray__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(); }
+void *w_QCborArray__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return new QCborArray::ConstIterator(native<const QCborArray::ConstIterator &>(a[0])); }
+const ConstructorRow QCborArray__ConstIterator_c[] = {
+    {&w_QCborArray__ConstIterator_0, &describe<void>, 0},
+    {&w_QCborArray__ConstIterator_1, &describe<void, const QCborArray::ConstIterator &>, 1},
+};
+Tables QCborArray__ConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborArray::ConstIterator>;
+    t.equal = &equal<QCborArray::ConstIterator>;
+    t.constructors = QCborArray__ConstIterator_c;
+    t.numConstructors = int(std::size(QCborArray__ConstIterator_c));
+    return t;
+}
+class WexelClass_QCborArray__ConstIterator : public BindingClass
+{
+public:
+    WexelClass_QCborArray__ConstIterator() : BindingClass("QCborArray::ConstIterator", QCborArray__ConstIterator_tables()) {}
+};
+void *w_QCborMap_0(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->swap(native<QCborMap &>(a[0])); return nullptr; }
+void *w_QCborMap_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toCborValue()); }
+void *w_QCborMap_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->size()); }
+void *w_QCborMap_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->isEmpty()); }
+void *w_QCborMap_4(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->clear(); return nullptr; }
+void *w_QCborMap_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->keys()); }
+void *w_QCborMap_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<long long>(a[0]))); }
+void *w_QCborMap_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<const QString &>(a[0]))); }
+void *w_QCborMap_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->value(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<long long>(a[0]))); }
+void *w_QCborMap_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<const QString &>(a[0]))); }
+void *w_QCborMap_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->take(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_14(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<long long>(a[0])); return nullptr; }
+void *w_QCborMap_15(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QCborMap_16(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<const QString &>(a[0])); return nullptr; }
+void *w_QCborMap_17(void *o, void **a) { (void)o; (void)a; self<QCborMap>(o)->remove(native<const QCborValue &>(a[0])); return nullptr; }
+void *w_QCborMap_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<long long>(a[0]))); }
+void *w_QCborMap_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QString &>(a[0]))); }
+void *w_QCborMap_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->contains(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->compare(native<const QCborMap &>(a[0]))); }
+void *w_QCborMap_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->begin()); }
+void *w_QCborMap_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constBegin()); }
+void *w_QCborMap_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->begin()); }
+void *w_QCborMap_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->cbegin()); }
+void *w_QCborMap_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->end()); }
+void *w_QCborMap_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constEnd()); }
+void *w_QCborMap_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->end()); }
+void *w_QCborMap_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->cend()); }
+void *w_QCborMap_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->erase(native<QCborMap::Iterator>(a[0]))); }
+void *w_QCborMap_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->erase(native<QCborMap::ConstIterator>(a[0]))); }
+void *w_QCborMap_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->extract(native<QCborMap::Iterator>(a[0]))); }
+void *w_QCborMap_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->extract(native<QCborMap::ConstIterator>(a[0]))); }
+void *w_QCborMap_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->empty()); }
+void *w_QCborMap_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<long long>(a[0]))); }
+void *w_QCborMap_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QString &>(a[0]))); }
+void *w_QCborMap_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<long long>(a[0]))); }
+void *w_QCborMap_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<const QString &>(a[0]))); }
+void *w_QCborMap_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->constFind(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<long long>(a[0]))); }
+void *w_QCborMap_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QCborMap_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QString &>(a[0]))); }
+void *w_QCborMap_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->find(native<const QCborValue &>(a[0]))); }
+void *w_QCborMap_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<long long>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<QLatin1String>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<const QString &>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->insert(native<const QCborValue &>(a[0]), native<const QCborValue &>(a[1]))); }
+void *w_QCborMap_52(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
+void *w_QCborMap_53(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(native<const QJsonObject &>(a[0]))); }
+void *w_QCborMap_54(void *o, void **a) { (void)o; (void)a; return give(QCborMap::fromJsonObject(QJsonObject(native<QJsonObject>(a[0])))); }
+void *w_QCborMap_55(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toVariantMap()); }
+void *w_QCborMap_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap>(o)->toJsonObject()); }
+void *w_QCborMap_57(void *o, void **a) { (void)o; (void)a; return new QCborMap(); }
+void *w_QCborMap_58(void *o, void **a) { (void)o; (void)a; return new QCborMap(native<const QCborMap &>(a[0])); }
+const ConstructorRow QCborMap_c[] = {
+    {&w_QCborMap_57, &describe<void>, 0},
+    {&w_QCborMap_58, &describe<void, const QCborMap &>, 1},
+};
+const MethodRow QCborMap_m[] = {
+    {"swap", &w_QCborMap_0, &describe<void, QCborMap &>, 1, false},
+    {"toCborValue", &w_QCborMap_1, &describe<QCborValue>, 0, false},
+    {"size", &w_QCborMap_2, &describe<long long>, 0, false},
+    {"isEmpty", &w_QCborMap_3, &describe<bool>, 0, false},
+    {"clear", &w_QCborMap_4, &describe<void>, 0, false},
+    {"keys", &w_QCborMap_5, &describe<QList<QCborValue>>, 0, false},
+    {"value", &w_QCborMap_6, &describe<QCborValue, long long>, 1, false},
+    {"value", &w_QCborMap_7, &describe<QCborValue, QLatin1String>, 1, false},
+    {"value", &w_QCborMap_8, &describe<QCborValue, const QString &>, 1, false},
+    {"value", &w_QCborMap_9, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"take", &w_QCborMap_10, &describe<QCborValue, long long>, 1, false},
+    {"take", &w_QCborMap_11, &describe<QCborValue, QLatin1String>, 1, false},
+    {"take", &w_QCborMap_12, &describe<QCborValue, const QString &>, 1, false},
+    {"take", &w_QCborMap_13, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"remove", &w_QCborMap_14, &describe<void, long long>, 1, false},
+    {"remove", &w_QCborMap_15, &describe<void, QLatin1String>, 1, false},
+    {"remove", &w_QCborMap_16, &describe<void, const QString &>, 1, false},
+    {"remove", &w_QCborMap_17, &describe<void, const QCborValue &>, 1, false},
+    {"contains", &w_QCborMap_18, &describe<bool, long long>, 1, false},
+    {"contains", &w_QCborMap_19, &describe<bool, QLatin1String>, 1, false},
+    {"contains", &w_QCborMap_20, &describe<bool, const QString &>, 1, false},
+    {"contains", &w_QCborMap_21, &describe<bool, const QCborValue &>, 1, false},
+    {"compare", &w_QCborMap_22, &describe<int, const QCborMap &>, 1, false},
+    {"begin", &w_QCborMap_23, &describe<QCborMap::Iterator>, 0, false},
+    {"constBegin", &w_QCborMap_24, &describe<QCborMap::ConstIterator>, 0, false},
+    {"begin", &w_QCborMap_25, &describe<QCborMap::ConstIterator>, 0, false},
+    {"cbegin", &w_QCborMap_26, &describe<QCborMap::ConstIterator>, 0, false},
+    {"end", &w_QCborMap_27, &describe<QCborMap::Iterator>, 0, false},
+    {"constEnd", &w_QCborMap_28, &describe<QCborMap::ConstIterator>, 0, false},
+    {"end", &w_QCborMap_29, &describe<QCborMap::ConstIterator>, 0, false},
+    {"cend", &w_QCborMap_30, &describe<QCborMap::ConstIterator>, 0, false},
+    {"erase", &w_QCborMap_31, &describe<QCborMap::Iterator, QCborMap::Iterator>, 1, false},
+    {"erase", &w_QCborMap_32, &describe<QCborMap::Iterator, QCborMap::ConstIterator>, 1, false},
+    {"extract", &w_QCborMap_33, &describe<QCborValue, QCborMap::Iterator>, 1, false},
+    {"extract", &w_QCborMap_34, &describe<QCborValue, QCborMap::ConstIterator>, 1, false},
+    {"empty", &w_QCborMap_35, &describe<bool>, 0, false},
+    {"find", &w_QCborMap_36, &describe<QCborMap::Iterator, long long>, 1, false},
+    {"find", &w_QCborMap_37, &describe<QCborMap::Iterator, QLatin1String>, 1, false},
+    {"find", &w_QCborMap_38, &describe<QCborMap::Iterator, const QString &>, 1, false},
+    {"find", &w_QCborMap_39, &describe<QCborMap::Iterator, const QCborValue &>, 1, false},
+    {"constFind", &w_QCborMap_40, &describe<QCborMap::ConstIterator, long long>, 1, false},
+    {"constFind", &w_QCborMap_41, &describe<QCborMap::ConstIterator, QLatin1String>, 1, false},
+    {"constFind", &w_QCborMap_42, &describe<QCborMap::ConstIterator, const QString &>, 1, false},
+    {"constFind", &w_QCborMap_43, &describe<QCborMap::ConstIterator, const QCborValue &>, 1, false},
+    {"find", &w_QCborMap_44, &describe<QCborMap::ConstIterator, long long>, 1, false},
+    {"find", &w_QCborMap_45, &describe<QCborMap::ConstIterator, QLatin1String>, 1, false},
+    {"find", &w_QCborMap_46, &describe<QCborMap::ConstIterator, const QString &>, 1, false},
+    {"find", &w_QCborMap_47, &describe<QCborMap::ConstIterator, const QCborValue &>, 1, false},
+    {"insert", &w_QCborMap_48, &describe<QCborMap::Iterator, long long, const QCborValue &>, 2, false},
+    {"insert", &w_QCborMap_49, &describe<QCborMap::Iterator, QLatin1String, const QCborValue &>, 2, false},
+    {"insert", &w_QCborMap_50, &describe<QCborMap::Iterator, const QString &, const QCborValue &>, 2, false},
+    {"insert", &w_QCborMap_51, &describe<QCborMap::Iterator, const QCborValue &, const QCborValue &>, 2, false},
+    {"fromVariantMap", &w_QCborMap_52, &describe<QCborMap, const QMap<QString, QVariant> &>, 1, true},
+    {"fromJsonObject", &w_QCborMap_53, &describe<QCborMap, const QJsonObject &>, 1, true},
+    {"fromJsonObject", &w_QCborMap_54, &describe<QCborMap, QJsonObject>, 1, true},
+    {"toVariantMap", &w_QCborMap_55, &describe<QMap<QString, QVariant>>, 0, false},
+    {"toJsonObject", &w_QCborMap_56, &describe<QJsonObject>, 0, false},
+};
+Tables QCborMap_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborMap>;
+    t.equal = &equal<QCborMap>;
+    t.constructors = QCborMap_c;
+    t.numConstructors = int(std::size(QCborMap_c));
+    t.methods = QCborMap_m;
+    t.numMethods = int(std::size(QCborMap_m));
+    return t;
+}
+class WexelClass_QCborMap : public BindingClass
+{
+public:
+    WexelClass_QCborMap() : BindingClass("QCborMap", QCborMap_tables()) {}
+};
+void *w_QCborMap__Iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::Iterator>(o)->value()); }
+void *w_QCborMap__Iterator_1(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(); }
+void *w_QCborMap__Iterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::Iterator(native<const QCborMap::Iterator &>(a[0])); }
+const ConstructorRow QCborMap__Iterator_c[] = {
+    {&w_QCborMap__Iterator_1, &describe<void>, 0},
+    {&w_QCborMap__Iterator_2, &describe<void, const QCborMap::Iterator &>, 1},
+};
+const MethodRow QCborMap__Iterator_m[] = {
+    {"value", &w_QCborMap__Iterator_0, &describe<QCborValueRef>, 0, false},
+};
+Tables QCborMap__Iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborMap::Iterator>;
+    t.equal = &equal<QCborMap::Iterator>;
+    t.constructors = QCborMap__Iterator_c;
+    t.numConstructors = int(std::size(QCborMap__Iterator_c));
+    t.methods = QCborMap__Iterator_m;
+    t.numMethods = int(std::size(QCborMap__Iterator_m));
+    return t;
+}
+class WexelClass_QCborMap__Iterator : public BindingClass
+{
+public:
+    WexelClass_QCborMap__Iterator() : BindingClass("QCborMap::Iterator", QCborMap__Iterator_tables()) {}
+};
+void *w_QCborMap__ConstIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborMap::ConstIterator>(o)->value()); }
+void *w_QCborMap__ConstIterator_1(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(); }
+void *w_QCborMap__ConstIterator_2(void *o, void **a) { (void)o; (void)a; return new QCborMap::ConstIterator(native<const QCborMap::ConstIterator &>(a[0])); }
+const ConstructorRow QCborMap__ConstIterator_c[] = {
+    {&w_QCborMap__ConstIterator_1, &describe<void>, 0},
+    {&w_QCborMap__ConstIterator_2, &describe<void, const QCborMap::ConstIterator &>, 1},
+};
+const MethodRow QCborMap__ConstIterator_m[] = {
+    {"value", &w_QCborMap__ConstIterator_0, &describe<QCborValueConstRef>, 0, false},
+};
+Tables QCborMap__ConstIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborMap::ConstIterator>;
+    t.equal = &equal<QCborMap::ConstIterator>;
+    t.constructors = QCborMap__ConstIterator_c;
+    t.numConstructors = int(std::size(QCborMap__ConstIterator_c));
+    t.methods = QCborMap__ConstIterator_m;
+    t.numMethods = int(std::size(QCborMap__ConstIterator_m));
+    return t;
+}
+class WexelClass_QCborMap__ConstIterator : public BindingClass
+{
+public:
+    WexelClass_QCborMap__ConstIterator() : BindingClass("QCborMap::ConstIterator", QCborMap__ConstIterator_tables()) {}
+};
+void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
+void *w_QCborStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QCborStreamReader_3(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::addData: len is longer than the text given"); self<QCborStreamReader>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const unsigned char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
+void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
+void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
+void *w_QCborStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->lastError()); }
+void *w_QCborStreamReader_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->currentOffset()); }
+void *w_QCborStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isValid()); }
+void *w_QCborStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->containerDepth()); }
+void *w_QCborStreamReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->parentContainerType()); }
+void *w_QCborStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->hasNext()); }
+void *w_QCborStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next()); }
+void *w_QCborStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->next(native<int>(a[0]))); }
+void *w_QCborStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->type()); }
+void *w_QCborStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUnsignedInteger()); }
+void *w_QCborStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNegativeInteger()); }
+void *w_QCborStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInteger()); }
+void *w_QCborStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isByteArray()); }
+void *w_QCborStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isString()); }
+void *w_QCborStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isArray()); }
+void *w_QCborStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isMap()); }
+void *w_QCborStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTag()); }
+void *w_QCborStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType()); }
+void *w_QCborStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat16()); }
+void *w_QCborStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFloat()); }
+void *w_QCborStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isDouble()); }
+void *w_QCborStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isInvalid()); }
+void *w_QCborStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isFalse()); }
+void *w_QCborStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isTrue()); }
+void *w_QCborStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isBool()); }
+void *w_QCborStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isNull()); }
+void *w_QCborStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isUndefined()); }
+void *w_QCborStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isLengthKnown()); }
+void *w_QCborStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->length()); }
+void *w_QCborStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->isContainer()); }
+void *w_QCborStreamReader_39(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isContainer())) return refuse("QCborStreamReader::enterContainer: the reader is not at an array or a map"); return give(self<QCborStreamReader>(o)->enterContainer()); }
+void *w_QCborStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->leaveContainer()); }
+void *w_QCborStreamReader_41(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isString()||self<QCborStreamReader>(o)->isByteArray())) return refuse("QCborStreamReader::currentStringChunkSize: the reader is not at a string"); return give(self<QCborStreamReader>(o)->currentStringChunkSize()); }
+void *w_QCborStreamReader_42(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isBool())) return refuse("QCborStreamReader::toBool: the reader is not at a boolean"); return give(self<QCborStreamReader>(o)->toBool()); }
+void *w_QCborStreamReader_43(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isTag())) return refuse("QCborStreamReader::toTag: the reader is not at a tag"); return give(self<QCborStreamReader>(o)->toTag()); }
+void *w_QCborStreamReader_44(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isUnsignedInteger())) return refuse("QCborStreamReader::toUnsignedInteger: the reader is not at an unsigned integer"); return give(self<QCborStreamReader>(o)->toUnsignedInteger()); }
+void *w_QCborStreamReader_45(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isNegativeInteger())) return refuse("QCborStreamReader::toNegativeInteger: the reader is not at a negative integer"); return give(self<QCborStreamReader>(o)->toNegativeInteger()); }
+void *w_QCborStreamReader_46(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isSimpleType())) return refuse("QCborStreamReader::toSimpleType: the reader is not at a simple type"); return give(self<QCborStreamReader>(o)->toSimpleType()); }
+void *w_QCborStreamReader_47(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isFloat())) return refuse("QCborStreamReader::toFloat: the reader is not at a float"); return give(self<QCborStreamReader>(o)->toFloat()); }
+void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isDouble())) return refuse("QCborStreamReader::toDouble: the reader is not at a double"); return give(self<QCborStreamReader>(o)->toDouble()); }
+void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isInteger())) return refuse("QCborStreamReader::toInteger: the reader is not at an integer"); return give(self<QCborStreamReader>(o)->toInteger()); }
+void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
+void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::QCborStreamReader: len is longer than the text given"); return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const unsigned char *>(a[0]), native<long long>(a[1])); }
+void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
+void *w_QCborStreamReader_54(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
+const ConstructorRow QCborStreamReader_c[] = {
+    {&w_QCborStreamReader_50, &describe<void>, 0},
+    {&w_QCborStreamReader_51, &describe<void, const char *, long long>, 2},
+    {&w_QCborStreamReader_52, &describe<void, const unsigned char *, long long>, 2},
+    {&w_QCborStreamReader_53, &describe<void, const QByteArray &>, 1},
+    {&w_QCborStreamReader_54, &describe<void, QIODevice *>, 1},
+};
+const MethodRow QCborStreamReader_m[] = {
+    {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QCborStreamReader_1, &describe<QIODevice *>, 0, false},
+    {"addData", &w_QCborStreamReader_2, &describe<void, const QByteArray &>, 1, false},
+    {"addData", &w_QCborStreamReader_3, &describe<void, const char *, long long>, 2, false},
+    {"addData", &w_QCborStreamReader_4, &describe<void, const unsigned char *, long long>, 2, false},
+    {"reparse", &w_QCborStreamReader_5, &describe<void>, 0, false},
+    {"clear", &w_QCborStreamReader_6, &describe<void>, 0, false},
+    {"reset", &w_QCborStreamReader_7, &describe<void>, 0, false},
+    {"lastError", &w_QCborStreamReader_8, &describe<QCborError>, 0, false},
+    {"currentOffset", &w_QCborStreamReader_9, &describe<long long>, 0, false},
+    {"isValid", &w_QCborStreamReader_10, &describe<bool>, 0, false},
+    {"containerDepth", &w_QCborStreamReader_11, &describe<int>, 0, false},
+    {"parentContainerType", &w_QCborStreamReader_12, &describe<QCborStreamReader::Type>, 0, false},
+    {"hasNext", &w_QCborStreamReader_13, &describe<bool>, 0, false},
+    {"next", &w_QCborStreamReader_14, &describe<bool>, 0, false},
+    {"next", &w_QCborStreamReader_15, &describe<bool, int>, 1, false},
+    {"type", &w_QCborStreamReader_16, &describe<QCborStreamReader::Type>, 0, false},
+    {"isUnsignedInteger", &w_QCborStreamReader_17, &describe<bool>, 0, false},
+    {"isNegativeInteger", &w_QCborStreamReader_18, &describe<bool>, 0, false},
+    {"isInteger", &w_QCborStreamReader_19, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborStreamReader_20, &describe<bool>, 0, false},
+    {"isString", &w_QCborStreamReader_21, &describe<bool>, 0, false},
+    {"isArray", &w_QCborStreamReader_22, &describe<bool>, 0, false},
+    {"isMap", &w_QCborStreamReader_23, &describe<bool>, 0, false},
+    {"isTag", &w_QCborStreamReader_24, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborStreamReader_25, &describe<bool>, 0, false},
+    {"isFloat16", &w_QCborStreamReader_26, &describe<bool>, 0, false},
+    {"isFloat", &w_QCborStreamReader_27, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborStreamReader_28, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborStreamReader_29, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborStreamReader_30, &describe<bool, QCborSimpleType>, 1, false},
+    {"isFalse", &w_QCborStreamReader_31, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborStreamReader_32, &describe<bool>, 0, false},
+    {"isBool", &w_QCborStreamReader_33, &describe<bool>, 0, false},
+    {"isNull", &w_QCborStreamReader_34, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborStreamReader_35, &describe<bool>, 0, false},
+    {"isLengthKnown", &w_QCborStreamReader_36, &describe<bool>, 0, false},
+    {"length", &w_QCborStreamReader_37, &describe<unsigned long long>, 0, false},
+    {"isContainer", &w_QCborStreamReader_38, &describe<bool>, 0, false},
+    {"enterContainer", &w_QCborStreamReader_39, &describe<bool>, 0, false},
+    {"leaveContainer", &w_QCborStreamReader_40, &describe<bool>, 0, false},
+    {"currentStringChunkSize", &w_QCborStreamReader_41, &describe<long long>, 0, false},
+    {"toBool", &w_QCborStreamReader_42, &describe<bool>, 0, false},
+    {"toTag", &w_QCborStreamReader_43, &describe<QCborTag>, 0, false},
+    {"toUnsignedInteger", &w_QCborStreamReader_44, &describe<unsigned long long>, 0, false},
+    {"toNegativeInteger", &w_QCborStreamReader_45, &describe<QCborNegativeInteger>, 0, false},
+    {"toSimpleType", &w_QCborStreamReader_46, &describe<QCborSimpleType>, 0, false},
+    {"toFloat", &w_QCborStreamReader_47, &describe<float>, 0, false},
+    {"toDouble", &w_QCborStreamReader_48, &describe<double>, 0, false},
+    {"toInteger", &w_QCborStreamReader_49, &describe<long long>, 0, false},
+};
+const EnumRow QCborStreamReader_en[] = {
+    {"Type", nullptr, nullptr, false},
+    {"StringResultCode", nullptr, nullptr, false},
+};
+Tables QCborStreamReader_tables()
+{
+    Tables t;
+    t.metaObject = &QCborStreamReader::staticMetaObject;
+    t.destroy = &destroy<QCborStreamReader>;
+    t.constructors = QCborStreamReader_c;
+    t.numConstructors = int(std::size(QCborStreamReader_c));
+    t.methods = QCborStreamReader_m;
+    t.numMethods = int(std::size(QCborStreamReader_m));
+    t.enums = QCborStreamReader_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QCborStreamReader_p[] = {
     {"QIODevice*", "device", "device", "setDevice"},
-    {"bool", "autoFormatting", "autoFormatting", "setAutoFormatting"},
-    {"int", "autoFormattingIndent", "autoFormattingIndent", "setAutoFormattingIndent"},
 };
-class WexelClass_QXmlStreamWriter : public BindingClass
+class WexelClass_QCborStreamReader : public BindingClass
 {
 public:
-    WexelClass_QXmlStreamWriter() : BindingClass("QXmlStreamWriter", QXmlStreamWriter_tables()) {}
+    WexelClass_QCborStreamReader() : BindingClass("QCborStreamReader", QCborStreamReader_tables()) {}
 };
-class WexelPropertyDelegate_QXmlStreamWriter : public BindingPropertyDelegate
+class WexelPropertyDelegate_QCborStreamReader : public BindingPropertyDelegate
 {
 public:
-    WexelPropertyDelegate_QXmlStreamWriter() : BindingPropertyDelegate("QXmlStreamWriter", WEXEL_ROWS(QXmlStreamWriter_p)) {}
+    WexelPropertyDelegate_QCborStreamReader() : BindingPropertyDelegate("QCborStreamReader", WEXEL_ROWS(QCborStreamReader_p)) {}
+};
+void *w_QCborStreamWriter_0(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->device()); }
+void *w_QCborStreamWriter_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_3(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<long long>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborNegativeInteger>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QStringView>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborTag>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborKnownTags>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<QCborSimpleType>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<float>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<double>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamWriter::appendByteString: len is longer than the text given"); self<QCborStreamWriter>(o)->appendByteString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamWriter_14(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamWriter::appendTextString: len is longer than the text given"); self<QCborStreamWriter>(o)->appendTextString(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<bool>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendNull(); return nullptr; }
+void *w_QCborStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->appendUndefined(); return nullptr; }
+void *w_QCborStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<int>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<unsigned int>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_20(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->append(native<const char *>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamWriter::append: size is longer than the text given"); self<QCborStreamWriter>(o)->append(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(); return nullptr; }
+void *w_QCborStreamWriter_23(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startArray(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endArray()); }
+void *w_QCborStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(); return nullptr; }
+void *w_QCborStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QCborStreamWriter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endMap()); }
+void *w_QCborStreamWriter_28(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QIODevice *>(a[0])); }
+void *w_QCborStreamWriter_29(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QByteArray *>(a[0])); }
+const ConstructorRow QCborStreamWriter_c[] = {
+    {&w_QCborStreamWriter_28, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamWriter_29, &describe<void, QByteArray *>, 1},
+};
+const MethodRow QCborStreamWriter_m[] = {
+    {"setDevice", &w_QCborStreamWriter_0, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QCborStreamWriter_1, &describe<QIODevice *>, 0, false},
+    {"append", &w_QCborStreamWriter_2, &describe<void, unsigned long long>, 1, false},
+    {"append", &w_QCborStreamWriter_3, &describe<void, long long>, 1, false},
+    {"append", &w_QCborStreamWriter_4, &describe<void, QCborNegativeInteger>, 1, false},
+    {"append", &w_QCborStreamWriter_5, &describe<void, const QByteArray &>, 1, false},
+    {"append", &w_QCborStreamWriter_6, &describe<void, QLatin1String>, 1, false},
+    {"append", &w_QCborStreamWriter_7, &describe<void, QStringView>, 1, false},
+    {"append", &w_QCborStreamWriter_8, &describe<void, QCborTag>, 1, false},
+    {"append", &w_QCborStreamWriter_9, &describe<void, QCborKnownTags>, 1, false},
+    {"append", &w_QCborStreamWriter_10, &describe<void, QCborSimpleType>, 1, false},
+    {"append", &w_QCborStreamWriter_11, &describe<void, float>, 1, false},
+    {"append", &w_QCborStreamWriter_12, &describe<void, double>, 1, false},
+    {"appendByteString", &w_QCborStreamWriter_13, &describe<void, const char *, long long>, 2, false},
+    {"appendTextString", &w_QCborStreamWriter_14, &describe<void, const char *, long long>, 2, false},
+    {"append", &w_QCborStreamWriter_15, &describe<void, bool>, 1, false},
+    {"appendNull", &w_QCborStreamWriter_16, &describe<void>, 0, false},
+    {"appendUndefined", &w_QCborStreamWriter_17, &describe<void>, 0, false},
+    {"append", &w_QCborStreamWriter_18, &describe<void, int>, 1, false},
+    {"append", &w_QCborStreamWriter_19, &describe<void, unsigned int>, 1, false},
+    {"append", &w_QCborStreamWriter_20, &describe<void, const char *>, 1, false},
+    {"append", &w_QCborStreamWriter_21, &describe<void, const char *, long long>, 2, false},
+    {"startArray", &w_QCborStreamWriter_22, &describe<void>, 0, false},
+    {"startArray", &w_QCborStreamWriter_23, &describe<void, unsigned long long>, 1, false},
+    {"endArray", &w_QCborStreamWriter_24, &describe<bool>, 0, false},
+    {"startMap", &w_QCborStreamWriter_25, &describe<void>, 0, false},
+    {"startMap", &w_QCborStreamWriter_26, &describe<void, unsigned long long>, 1, false},
+    {"endMap", &w_QCborStreamWriter_27, &describe<bool>, 0, false},
+};
+Tables QCborStreamWriter_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborStreamWriter>;
+    t.constructors = QCborStreamWriter_c;
+    t.numConstructors = int(std::size(QCborStreamWriter_c));
+    t.methods = QCborStreamWriter_m;
+    t.numMethods = int(std::size(QCborStreamWriter_m));
+    return t;
+}
+const PropertyRow QCborStreamWriter_p[] = {
+    {"QIODevice*", "device", "device", "setDevice"},
+};
+class WexelClass_QCborStreamWriter : public BindingClass
+{
+public:
+    WexelClass_QCborStreamWriter() : BindingClass("QCborStreamWriter", QCborStreamWriter_tables()) {}
+};
+class WexelPropertyDelegate_QCborStreamWriter : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QCborStreamWriter() : BindingPropertyDelegate("QCborStreamWriter", WEXEL_ROWS(QCborStreamWriter_p)) {}
+};
+void *w_QCollatorSortKey_0(void *o, void **a) { (void)o; (void)a; self<QCollatorSortKey>(o)->swap(native<QCollatorSortKey &>(a[0])); return nullptr; }
+void *w_QCollatorSortKey_1(void *o, void **a) { (void)o; (void)a; return give(self<QCollatorSortKey>(o)->compare(native<const QCollatorSortKey &>(a[0]))); }
+void *w_QCollatorSortKey_2(void *o, void **a) { (void)o; (void)a; return new QCollatorSortKey(native<const QCollatorSortKey &>(a[0])); }
+const ConstructorRow QCollatorSortKey_c[] = {
+    {&w_QCollatorSortKey_2, &describe<void, const QCollatorSortKey &>, 1},
+};
+const MethodRow QCollatorSortKey_m[] = {
+    {"swap", &w_QCollatorSortKey_0, &describe<void, QCollatorSortKey &>, 1, false},
+    {"compare", &w_QCollatorSortKey_1, &describe<int, const QCollatorSortKey &>, 1, false},
+};
+Tables QCollatorSortKey_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCollatorSortKey>;
+    t.constructors = QCollatorSortKey_c;
+    t.numConstructors = int(std::size(QCollatorSortKey_c));
+    t.methods = QCollatorSortKey_m;
+    t.numMethods = int(std::size(QCollatorSortKey_m));
+    return t;
+}
+class WexelClass_QCollatorSortKey : public BindingClass
+{
+public:
+    WexelClass_QCollatorSortKey() : BindingClass("QCollatorSortKey", QCollatorSortKey_tables()) {}
+};
+void *w_QCollator_0(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->swap(native<QCollator &>(a[0])); return nullptr; }
+void *w_QCollator_1(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
+void *w_QCollator_2(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->locale()); }
+void *w_QCollator_3(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->caseSensitivity()); }
+void *w_QCollator_4(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QCollator_5(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setNumericMode(native<bool>(a[0])); return nullptr; }
+void *w_QCollator_6(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->numericMode()); }
+void *w_QCollator_7(void *o, void **a) { (void)o; (void)a; self<QCollator>(o)->setIgnorePunctuation(native<bool>(a[0])); return nullptr; }
+void *w_QCollator_8(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->ignorePunctuation()); }
+void *w_QCollator_9(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->compare(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QCollator_10(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->compare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QCollator_11(void *o, void **a) { (void)o; (void)a; return give(self<QCollator>(o)->sortKey(native<const QString &>(a[0]))); }
+void *w_QCollator_12(void *o, void **a) { (void)o; (void)a; return give(QCollator::defaultCompare(native<QStringView>(a[0]), native<QStringView>(a[1]))); }
+void *w_QCollator_13(void *o, void **a) { (void)o; (void)a; return give(QCollator::defaultSortKey(native<QStringView>(a[0]))); }
+void *w_QCollator_14(void *o, void **a) { (void)o; (void)a; return new QCollator(); }
+void *w_QCollator_15(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QLocale &>(a[0])); }
+void *w_QCollator_16(void *o, void **a) { (void)o; (void)a; return new QCollator(native<const QCollator &>(a[0])); }
+void *w_QCollator_17(void *o, void **a) { (void)o; (void)a; return new QCollator(QCollator(native<QCollator>(a[0]))); }
+const ConstructorRow QCollator_c[] = {
+    {&w_QCollator_14, &describe<void>, 0},
+    {&w_QCollator_15, &describe<void, const QLocale &>, 1},
+    {&w_QCollator_16, &describe<void, const QCollator &>, 1},
+    {&w_QCollator_17, &describe<void, QCollator>, 1},
+};
+const MethodRow QCollator_m[] = {
+    {"swap", &w_QCollator_0, &describe<void, QCollator &>, 1, false},
+    {"setLocale", &w_QCollator_1, &describe<void, const QLocale &>, 1, false},
+    {"locale", &w_QCollator_2, &describe<QLocale>, 0, false},
+    {"caseSensitivity", &w_QCollator_3, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setCaseSensitivity", &w_QCollator_4, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"setNumericMode", &w_QCollator_5, &describe<void, bool>, 1, false},
+    {"numericMode", &w_QCollator_6, &describe<bool>, 0, false},
+    {"setIgnorePunctuation", &w_QCollator_7, &describe<void, bool>, 1, false},
+    {"ignorePunctuation", &w_QCollator_8, &describe<bool>, 0, false},
+    {"compare", &w_QCollator_9, &describe<int, const QString &, const QString &>, 2, false},
+    {"compare", &w_QCollator_10, &describe<int, QStringView, QStringView>, 2, false},
+    {"sortKey", &w_QCollator_11, &describe<QCollatorSortKey, const QString &>, 1, false},
+    {"defaultCompare", &w_QCollator_12, &describe<int, QStringView, QStringView>, 2, true},
+    {"defaultSortKey", &w_QCollator_13, &describe<QCollatorSortKey, QStringView>, 1, true},
+};
+Tables QCollator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCollator>;
+    t.constructors = QCollator_c;
+    t.numConstructors = int(std::size(QCollator_c));
+    t.methods = QCollator_m;
+    t.numMethods = int(std::size(QCollator_m));
+    return t;
+}
+const PropertyRow QCollator_p[] = {
+    {"QLocale", "locale", "locale", "setLocale"},
+    {"int", "caseSensitivity", "caseSensitivity", "setCaseSensitivity"},
+    {"bool", "numericMode", "numericMode", "setNumericMode"},
+    {"bool", "ignorePunctuation", "ignorePunctuation", "setIgnorePunctuation"},
+};
+class WexelClass_QCollator : public BindingClass
+{
+public:
+    WexelClass_QCollator() : BindingClass("QCollator", QCollator_tables()) {}
+};
+class WexelPropertyDelegate_QCollator : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QCollator() : BindingPropertyDelegate("QCollator", WEXEL_ROWS(QCollator_p)) {}
+};
+void *w_QCommandLineOption_0(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->swap(native<QCommandLineOption &>(a[0])); return nullptr; }
+void *w_QCommandLineOption_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->names()); }
+void *w_QCommandLineOption_2(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setValueName(native<const QString &>(a[0])); return nullptr; }
+void *w_QCommandLineOption_3(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->valueName()); }
+void *w_QCommandLineOption_4(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
+void *w_QCommandLineOption_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->description()); }
+void *w_QCommandLineOption_6(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setDefaultValue(native<const QString &>(a[0])); return nullptr; }
+void *w_QCommandLineOption_7(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setDefaultValues(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QCommandLineOption_8(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->defaultValues()); }
+void *w_QCommandLineOption_9(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineOption>(o)->flags()); }
+void *w_QCommandLineOption_10(void *o, void **a) { (void)o; (void)a; self<QCommandLineOption>(o)->setFlags(native<QFlags<QCommandLineOption::Flag>>(a[0])); return nullptr; }
+void *w_QCommandLineOption_11(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0])); }
+void *w_QCommandLineOption_12(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0])); }
+void *w_QCommandLineOption_13(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QCommandLineOption_14(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+void *w_QCommandLineOption_15(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QCommandLineOption_16(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1])); }
+void *w_QCommandLineOption_17(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+void *w_QCommandLineOption_18(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QCommandLineOption_19(void *o, void **a) { (void)o; (void)a; return new QCommandLineOption(native<const QCommandLineOption &>(a[0])); }
+const ConstructorRow QCommandLineOption_c[] = {
+    {&w_QCommandLineOption_11, &describe<void, const QString &>, 1},
+    {&w_QCommandLineOption_12, &describe<void, const QList<QString> &>, 1},
+    {&w_QCommandLineOption_13, &describe<void, const QString &, const QString &>, 2},
+    {&w_QCommandLineOption_14, &describe<void, const QString &, const QString &, const QString &>, 3},
+    {&w_QCommandLineOption_15, &describe<void, const QString &, const QString &, const QString &, const QString &>, 4},
+    {&w_QCommandLineOption_16, &describe<void, const QList<QString> &, const QString &>, 2},
+    {&w_QCommandLineOption_17, &describe<void, const QList<QString> &, const QString &, const QString &>, 3},
+    {&w_QCommandLineOption_18, &describe<void, const QList<QString> &, const QString &, const QString &, const QString &>, 4},
+    {&w_QCommandLineOption_19, &describe<void, const QCommandLineOption &>, 1},
+};
+const MethodRow QCommandLineOption_m[] = {
+    {"swap", &w_QCommandLineOption_0, &describe<void, QCommandLineOption &>, 1, false},
+    {"names", &w_QCommandLineOption_1, &describe<QList<QString>>, 0, false},
+    {"setValueName", &w_QCommandLineOption_2, &describe<void, const QString &>, 1, false},
+    {"valueName", &w_QCommandLineOption_3, &describe<QString>, 0, false},
+    {"setDescription", &w_QCommandLineOption_4, &describe<void, const QString &>, 1, false},
+    {"description", &w_QCommandLineOption_5, &describe<QString>, 0, false},
+    {"setDefaultValue", &w_QCommandLineOption_6, &describe<void, const QString &>, 1, false},
+    {"setDefaultValues", &w_QCommandLineOption_7, &describe<void, const QList<QString> &>, 1, false},
+    {"defaultValues", &w_QCommandLineOption_8, &describe<QList<QString>>, 0, false},
+    {"flags", &w_QCommandLineOption_9, &describe<QFlags<QCommandLineOption::Flag>>, 0, false},
+    {"setFlags", &w_QCommandLineOption_10, &describe<void, QFlags<QCommandLineOption::Flag>>, 1, false},
+};
+const Enum::Item QCommandLineOption_e0[] = {
+    {"HiddenFromHelp", int(QCommandLineOption::HiddenFromHelp)},
+    {"ShortOptionStyle", int(QCommandLineOption::ShortOptionStyle)},
+    {nullptr, 0}};
+const EnumRow QCommandLineOption_en[] = {
+    {"Flag", nullptr, QCommandLineOption_e0, false},
+};
+Tables QCommandLineOption_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCommandLineOption>;
+    t.constructors = QCommandLineOption_c;
+    t.numConstructors = int(std::size(QCommandLineOption_c));
+    t.methods = QCommandLineOption_m;
+    t.numMethods = int(std::size(QCommandLineOption_m));
+    t.enums = QCommandLineOption_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QCommandLineOption_p[] = {
+    {"QString", "valueName", "valueName", "setValueName"},
+    {"QString", "description", "description", "setDescription"},
+    {"int", "flags", "flags", "setFlags"},
+};
+class WexelClass_QCommandLineOption : public BindingClass
+{
+public:
+    WexelClass_QCommandLineOption() : BindingClass("QCommandLineOption", QCommandLineOption_tables()) {}
+};
+class WexelPropertyDelegate_QCommandLineOption : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QCommandLineOption() : BindingPropertyDelegate("QCommandLineOption", WEXEL_ROWS(QCommandLineOption_p)) {}
+};
+void *w_QCommandLineParser_0(void *o, void **a) { (void)o; (void)a; return give(QCommandLineParser::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QCommandLineParser_1(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->setSingleDashWordOptionMode(native<QCommandLineParser::SingleDashWordOptionMode>(a[0])); return nullptr; }
+void *w_QCommandLineParser_2(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->setOptionsAfterPositionalArgumentsMode(native<QCommandLineParser::OptionsAfterPositionalArgumentsMode>(a[0])); return nullptr; }
+void *w_QCommandLineParser_3(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->addOption(native<const QCommandLineOption &>(a[0]))); }
+void *w_QCommandLineParser_4(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->addVersionOption()); }
+void *w_QCommandLineParser_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->addHelpOption()); }
+void *w_QCommandLineParser_6(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->setApplicationDescription(native<const QString &>(a[0])); return nullptr; }
+void *w_QCommandLineParser_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->applicationDescription()); }
+void *w_QCommandLineParser_8(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->addPositionalArgument(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QCommandLineParser_9(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->addPositionalArgument(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QCommandLineParser_10(void *o, void **a) { (void)o; (void)a; self<QCommandLineParser>(o)->clearPositionalArguments(); return nullptr; }
+void *w_QCommandLineParser_11(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->parse(native<const QList<QString> &>(a[0]))); }
+void *w_QCommandLineParser_12(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->errorText()); }
+void *w_QCommandLineParser_13(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->isSet(native<const QString &>(a[0]))); }
+void *w_QCommandLineParser_14(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->value(native<const QString &>(a[0]))); }
+void *w_QCommandLineParser_15(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->values(native<const QString &>(a[0]))); }
+void *w_QCommandLineParser_16(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->isSet(native<const QCommandLineOption &>(a[0]))); }
+void *w_QCommandLineParser_17(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->value(native<const QCommandLineOption &>(a[0]))); }
+void *w_QCommandLineParser_18(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->values(native<const QCommandLineOption &>(a[0]))); }
+void *w_QCommandLineParser_19(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->positionalArguments()); }
+void *w_QCommandLineParser_20(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->optionNames()); }
+void *w_QCommandLineParser_21(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->unknownOptionNames()); }
+void *w_QCommandLineParser_22(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLineParser>(o)->helpText()); }
+void *w_QCommandLineParser_23(void *o, void **a) { (void)o; (void)a; return new QCommandLineParser(); }
+const ConstructorRow QCommandLineParser_c[] = {
+    {&w_QCommandLineParser_23, &describe<void>, 0},
+};
+const MethodRow QCommandLineParser_m[] = {
+    {"tr", &w_QCommandLineParser_0, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSingleDashWordOptionMode", &w_QCommandLineParser_1, &describe<void, QCommandLineParser::SingleDashWordOptionMode>, 1, false},
+    {"setOptionsAfterPositionalArgumentsMode", &w_QCommandLineParser_2, &describe<void, QCommandLineParser::OptionsAfterPositionalArgumentsMode>, 1, false},
+    {"addOption", &w_QCommandLineParser_3, &describe<bool, const QCommandLineOption &>, 1, false},
+    {"addVersionOption", &w_QCommandLineParser_4, &describe<QCommandLineOption>, 0, false},
+    {"addHelpOption", &w_QCommandLineParser_5, &describe<QCommandLineOption>, 0, false},
+    {"setApplicationDescription", &w_QCommandLineParser_6, &describe<void, const QString &>, 1, false},
+    {"applicationDescription", &w_QCommandLineParser_7, &describe<QString>, 0, false},
+    {"addPositionalArgument", &w_QCommandLineParser_8, &describe<void, const QString &, const QString &>, 2, false},
+    {"addPositionalArgument", &w_QCommandLineParser_9, &describe<void, const QString &, const QString &, const QString &>, 3, false},
+    {"clearPositionalArguments", &w_QCommandLineParser_10, &describe<void>, 0, false},
+    {"parse", &w_QCommandLineParser_11, &describe<bool, const QList<QString> &>, 1, false},
+    {"errorText", &w_QCommandLineParser_12, &describe<QString>, 0, false},
+    {"isSet", &w_QCommandLineParser_13, &describe<bool, const QString &>, 1, false},
+    {"value", &w_QCommandLineParser_14, &describe<QString, const QString &>, 1, false},
+    {"values", &w_QCommandLineParser_15, &describe<QList<QString>, const QString &>, 1, false},
+    {"isSet", &w_QCommandLineParser_16, &describe<bool, const QCommandLineOption &>, 1, false},
+    {"value", &w_QCommandLineParser_17, &describe<QString, const QCommandLineOption &>, 1, false},
+    {"values", &w_QCommandLineParser_18, &describe<QList<QString>, const QCommandLineOption &>, 1, false},
+    {"positionalArguments", &w_QCommandLineParser_19, &describe<QList<QString>>, 0, false},
+    {"optionNames", &w_QCommandLineParser_20, &describe<QList<QString>>, 0, false},
+    {"unknownOptionNames", &w_QCommandLineParser_21, &describe<QList<QString>>, 0, false},
+    {"helpText", &w_QCommandLineParser_22, &describe<QString>, 0, false},
+};
+const Enum::Item QCommandLineParser_e0[] = {
+    {"ParseAsCompactedShortOptions", int(QCommandLineParser::ParseAsCompactedShortOptions)},
+    {"ParseAsLongOptions", int(QCommandLineParser::ParseAsLongOptions)},
+    {nullptr, 0}};
+const Enum::Item QCommandLineParser_e1[] = {
+    {"ParseAsOptions", int(QCommandLineParser::ParseAsOptions)},
+    {"ParseAsPositionalArguments", int(QCommandLineParser::ParseAsPositionalArguments)},
+    {nullptr, 0}};
+const EnumRow QCommandLineParser_en[] = {
+    {"SingleDashWordOptionMode", nullptr, QCommandLineParser_e0, false},
+    {"OptionsAfterPositionalArgumentsMode", nullptr, QCommandLineParser_e1, false},
+};
+Tables QCommandLineParser_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCommandLineParser>;
+    t.constructors = QCommandLineParser_c;
+    t.numConstructors = int(std::size(QCommandLineParser_c));
+    t.methods = QCommandLineParser_m;
+    t.numMethods = int(std::size(QCommandLineParser_m));
+    t.enums = QCommandLineParser_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QCommandLineParser_p[] = {
+    {"QString", "applicationDescription", "applicationDescription", "setApplicationDescription"},
+};
+class WexelClass_QCommandLineParser : public BindingClass
+{
+public:
+    WexelClass_QCommandLineParser() : BindingClass("QCommandLineParser", QCommandLineParser_tables()) {}
+};
+class WexelPropertyDelegate_QCommandLineParser : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QCommandLineParser() : BindingPropertyDelegate("QCommandLineParser", WEXEL_ROWS(QCommandLineParser_p)) {}
+};
+void *w_QConcatenateTablesProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->metaObject()); }
+void *w_QConcatenateTablesProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QConcatenateTablesProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->sourceModels()); }
+void *w_QConcatenateTablesProxyModel_4(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->addSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QConcatenateTablesProxyModel_5(void *o, void **a) { (void)o; (void)a; self<QConcatenateTablesProxyModel>(o)->removeSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QConcatenateTablesProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount()); }
+void *w_QConcatenateTablesProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QConcatenateTablesProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QConcatenateTablesProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount()); }
+void *w_QConcatenateTablesProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeTypes()); }
+void *w_QConcatenateTablesProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QConcatenateTablesProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QConcatenateTablesProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QConcatenateTablesProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QConcatenateTablesProxyModel_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel()); }
+void *w_QConcatenateTablesProxyModel_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QConcatenateTablesProxyModel(native<QObject *>(a[0]))); }
+const ConstructorRow QConcatenateTablesProxyModel_c[] = {
+    {&w_QConcatenateTablesProxyModel_27, &describe<void>, 0},
+    {&w_QConcatenateTablesProxyModel_28, &describe<void, QObject *>, 1},
+};
+const MethodRow QConcatenateTablesProxyModel_m[] = {
+    {"metaObject", &w_QConcatenateTablesProxyModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QConcatenateTablesProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QConcatenateTablesProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sourceModels", &w_QConcatenateTablesProxyModel_3, &describe<QList<QAbstractItemModel *>>, 0, false},
+    {"addSourceModel", &w_QConcatenateTablesProxyModel_4, &describe<void, QAbstractItemModel *>, 1, false},
+    {"removeSourceModel", &w_QConcatenateTablesProxyModel_5, &describe<void, QAbstractItemModel *>, 1, false},
+    {"mapFromSource", &w_QConcatenateTablesProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapToSource", &w_QConcatenateTablesProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"data", &w_QConcatenateTablesProxyModel_8, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QConcatenateTablesProxyModel_9, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QConcatenateTablesProxyModel_10, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QConcatenateTablesProxyModel_11, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"flags", &w_QConcatenateTablesProxyModel_12, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"index", &w_QConcatenateTablesProxyModel_13, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QConcatenateTablesProxyModel_14, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QConcatenateTablesProxyModel_15, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"rowCount", &w_QConcatenateTablesProxyModel_16, &describe<int>, 0, false},
+    {"rowCount", &w_QConcatenateTablesProxyModel_17, &describe<int, const QModelIndex &>, 1, false},
+    {"headerData", &w_QConcatenateTablesProxyModel_18, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QConcatenateTablesProxyModel_19, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"columnCount", &w_QConcatenateTablesProxyModel_20, &describe<int>, 0, false},
+    {"columnCount", &w_QConcatenateTablesProxyModel_21, &describe<int, const QModelIndex &>, 1, false},
+    {"mimeTypes", &w_QConcatenateTablesProxyModel_22, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QConcatenateTablesProxyModel_23, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QConcatenateTablesProxyModel_24, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QConcatenateTablesProxyModel_25, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"span", &w_QConcatenateTablesProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
+};
+Tables QConcatenateTablesProxyModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemModel";
+    t.metaObject = &QConcatenateTablesProxyModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QConcatenateTablesProxyModel_c;
+    t.numConstructors = int(std::size(QConcatenateTablesProxyModel_c));
+    t.methods = QConcatenateTablesProxyModel_m;
+    t.numMethods = int(std::size(QConcatenateTablesProxyModel_m));
+    return t;
+}
+class WexelClass_QConcatenateTablesProxyModel : public BindingClass
+{
+public:
+    WexelClass_QConcatenateTablesProxyModel() : BindingClass("QConcatenateTablesProxyModel", QConcatenateTablesProxyModel_tables()) {}
+};
+void *w_QCryptographicHash_0(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->reset(); return nullptr; }
+void *w_QCryptographicHash_1(void *o, void **a) { (void)o; (void)a; self<QCryptographicHash>(o)->addData(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QCryptographicHash_2(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->addData(native<QIODevice *>(a[0]))); }
+void *w_QCryptographicHash_3(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->result()); }
+void *w_QCryptographicHash_4(void *o, void **a) { (void)o; (void)a; return give(self<QCryptographicHash>(o)->resultView()); }
+void *w_QCryptographicHash_5(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hash(native<QByteArrayView>(a[0]), native<QCryptographicHash::Algorithm>(a[1]))); }
+void *w_QCryptographicHash_6(void *o, void **a) { (void)o; (void)a; return give(QCryptographicHash::hashLength(native<QCryptographicHash::Algorithm>(a[0]))); }
+void *w_QCryptographicHash_7(void *o, void **a) { (void)o; (void)a; return new QCryptographicHash(native<QCryptographicHash::Algorithm>(a[0])); }
+const ConstructorRow QCryptographicHash_c[] = {
+    {&w_QCryptographicHash_7, &describe<void, QCryptographicHash::Algorithm>, 1},
+};
+const MethodRow QCryptographicHash_m[] = {
+    {"reset", &w_QCryptographicHash_0, &describe<void>, 0, false},
+    {"addData", &w_QCryptographicHash_1, &describe<void, QByteArrayView>, 1, false},
+    {"addData", &w_QCryptographicHash_2, &describe<bool, QIODevice *>, 1, false},
+    {"result", &w_QCryptographicHash_3, &describe<QByteArray>, 0, false},
+    {"resultView", &w_QCryptographicHash_4, &describe<QByteArrayView>, 0, false},
+    {"hash", &w_QCryptographicHash_5, &describe<QByteArray, QByteArrayView, QCryptographicHash::Algorithm>, 2, true},
+    {"hashLength", &w_QCryptographicHash_6, &describe<int, QCryptographicHash::Algorithm>, 1, true},
+};
+const EnumRow QCryptographicHash_en[] = {
+    {"Algorithm", nullptr, nullptr, false},
+};
+Tables QCryptographicHash_tables()
+{
+    Tables t;
+    t.metaObject = &QCryptographicHash::staticMetaObject;
+    t.destroy = &destroy<QCryptographicHash>;
+    t.constructors = QCryptographicHash_c;
+    t.numConstructors = int(std::size(QCryptographicHash_c));
+    t.methods = QCryptographicHash_m;
+    t.numMethods = int(std::size(QCryptographicHash_m));
+    t.enums = QCryptographicHash_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QCryptographicHash : public BindingClass
+{
+public:
+    WexelClass_QCryptographicHash() : BindingClass("QCryptographicHash", QCryptographicHash_tables()) {}
+};
+void *w_QElapsedTimer_0(void *o, void **a) { (void)o; (void)a; return give(QElapsedTimer::clockType()); }
+void *w_QElapsedTimer_1(void *o, void **a) { (void)o; (void)a; return give(QElapsedTimer::isMonotonic()); }
+void *w_QElapsedTimer_2(void *o, void **a) { (void)o; (void)a; self<QElapsedTimer>(o)->start(); return nullptr; }
+void *w_QElapsedTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->restart()); }
+void *w_QElapsedTimer_4(void *o, void **a) { (void)o; (void)a; self<QElapsedTimer>(o)->invalidate(); return nullptr; }
+void *w_QElapsedTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->isValid()); }
+void *w_QElapsedTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->nsecsElapsed()); }
+void *w_QElapsedTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->elapsed()); }
+void *w_QElapsedTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->hasExpired(native<long long>(a[0]))); }
+void *w_QElapsedTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->msecsSinceReference()); }
+void *w_QElapsedTimer_10(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->msecsTo(native<const QElapsedTimer &>(a[0]))); }
+void *w_QElapsedTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QElapsedTimer>(o)->secsTo(native<const QElapsedTimer &>(a[0]))); }
+void *w_QElapsedTimer_12(void *o, void **a) { (void)o; (void)a; return new QElapsedTimer(); }
+const ConstructorRow QElapsedTimer_c[] = {
+    {&w_QElapsedTimer_12, &describe<void>, 0},
+};
+const MethodRow QElapsedTimer_m[] = {
+    {"clockType", &w_QElapsedTimer_0, &describe<QElapsedTimer::ClockType>, 0, true},
+    {"isMonotonic", &w_QElapsedTimer_1, &describe<bool>, 0, true},
+    {"start", &w_QElapsedTimer_2, &describe<void>, 0, false},
+    {"restart", &w_QElapsedTimer_3, &describe<long long>, 0, false},
+    {"invalidate", &w_QElapsedTimer_4, &describe<void>, 0, false},
+    {"isValid", &w_QElapsedTimer_5, &describe<bool>, 0, false},
+    {"nsecsElapsed", &w_QElapsedTimer_6, &describe<long long>, 0, false},
+    {"elapsed", &w_QElapsedTimer_7, &describe<long long>, 0, false},
+    {"hasExpired", &w_QElapsedTimer_8, &describe<bool, long long>, 1, false},
+    {"msecsSinceReference", &w_QElapsedTimer_9, &describe<long long>, 0, false},
+    {"msecsTo", &w_QElapsedTimer_10, &describe<long long, const QElapsedTimer &>, 1, false},
+    {"secsTo", &w_QElapsedTimer_11, &describe<long long, const QElapsedTimer &>, 1, false},
+};
+const Enum::Item QElapsedTimer_e0[] = {
+    {"SystemTime", int(QElapsedTimer::SystemTime)},
+    {"MonotonicClock", int(QElapsedTimer::MonotonicClock)},
+    {"MachAbsoluteTime", int(QElapsedTimer::MachAbsoluteTime)},
+    {"PerformanceCounter", int(QElapsedTimer::PerformanceCounter)},
+    {nullptr, 0}};
+const EnumRow QElapsedTimer_en[] = {
+    {"ClockType", nullptr, QElapsedTimer_e0, false},
+};
+Tables QElapsedTimer_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QElapsedTimer>;
+    t.equal = &equal<QElapsedTimer>;
+    t.constructors = QElapsedTimer_c;
+    t.numConstructors = int(std::size(QElapsedTimer_c));
+    t.methods = QElapsedTimer_m;
+    t.numMethods = int(std::size(QElapsedTimer_m));
+    t.enums = QElapsedTimer_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QElapsedTimer : public BindingClass
+{
+public:
+    WexelClass_QElapsedTimer() : BindingClass("QElapsedTimer", QElapsedTimer_tables()) {}
+};
+void *w_QDeadlineTimer_0(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->swap(native<QDeadlineTimer &>(a[0])); return nullptr; }
+void *w_QDeadlineTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->isForever()); }
+void *w_QDeadlineTimer_2(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->hasExpired()); }
+void *w_QDeadlineTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->timerType()); }
+void *w_QDeadlineTimer_4(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
+void *w_QDeadlineTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTime()); }
+void *w_QDeadlineTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTimeNSecs()); }
+void *w_QDeadlineTimer_7(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setRemainingTime(native<long long>(a[0])); return nullptr; }
+void *w_QDeadlineTimer_8(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setRemainingTime(native<long long>(a[0]), native<Qt::TimerType>(a[1])); return nullptr; }
+void *w_QDeadlineTimer_9(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseRemainingTime(native<long long>(a[0])); return nullptr; }
+void *w_QDeadlineTimer_10(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseRemainingTime(native<long long>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QDeadlineTimer_11(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseRemainingTime(native<long long>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2])); return nullptr; }
+void *w_QDeadlineTimer_12(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->deadline()); }
+void *w_QDeadlineTimer_13(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->deadlineNSecs()); }
+void *w_QDeadlineTimer_14(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setDeadline(native<long long>(a[0])); return nullptr; }
+void *w_QDeadlineTimer_15(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setDeadline(native<long long>(a[0]), native<Qt::TimerType>(a[1])); return nullptr; }
+void *w_QDeadlineTimer_16(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseDeadline(native<long long>(a[0])); return nullptr; }
+void *w_QDeadlineTimer_17(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseDeadline(native<long long>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QDeadlineTimer_18(void *o, void **a) { (void)o; (void)a; self<QDeadlineTimer>(o)->setPreciseDeadline(native<long long>(a[0]), native<long long>(a[1]), native<Qt::TimerType>(a[2])); return nullptr; }
+void *w_QDeadlineTimer_19(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::addNSecs(native<QDeadlineTimer>(a[0]), native<long long>(a[1]))); }
+void *w_QDeadlineTimer_20(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current()); }
+void *w_QDeadlineTimer_21(void *o, void **a) { (void)o; (void)a; return give(QDeadlineTimer::current(native<Qt::TimerType>(a[0]))); }
+void *w_QDeadlineTimer_22(void *o, void **a) { (void)o; (void)a; return give(self<QDeadlineTimer>(o)->remainingTimeAsDuration()); }
+void *w_QDeadlineTimer_23(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(); }
+void *w_QDeadlineTimer_24(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<Qt::TimerType>(a[0])); }
+void *w_QDeadlineTimer_25(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0])); }
+void *w_QDeadlineTimer_26(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<QDeadlineTimer::ForeverConstant>(a[0]), native<Qt::TimerType>(a[1])); }
+void *w_QDeadlineTimer_27(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0])); }
+void *w_QDeadlineTimer_28(void *o, void **a) { (void)o; (void)a; return new QDeadlineTimer(native<long long>(a[0]), native<Qt::TimerType>(a[1])); }
+const ConstructorRow QDeadlineTimer_c[] = {
+    {&w_QDeadlineTimer_23, &describe<void>, 0},
+    {&w_QDeadlineTimer_24, &describe<void, Qt::TimerType>, 1},
+    {&w_QDeadlineTimer_25, &describe<void, QDeadlineTimer::ForeverConstant>, 1},
+    {&w_QDeadlineTimer_26, &describe<void, QDeadlineTimer::ForeverConstant, Qt::TimerType>, 2},
+    {&w_QDeadlineTimer_27, &describe<void, long long>, 1},
+    {&w_QDeadlineTimer_28, &describe<void, long long, Qt::TimerType>, 2},
+};
+const MethodRow QDeadlineTimer_m[] = {
+    {"swap", &w_QDeadlineTimer_0, &describe<void, QDeadlineTimer &>, 1, false},
+    {"isForever", &w_QDeadlineTimer_1, &describe<bool>, 0, false},
+    {"hasExpired", &w_QDeadlineTimer_2, &describe<bool>, 0, false},
+    {"timerType", &w_QDeadlineTimer_3, &describe<Qt::TimerType>, 0, false},
+    {"setTimerType", &w_QDeadlineTimer_4, &describe<void, Qt::TimerType>, 1, false},
+    {"remainingTime", &w_QDeadlineTimer_5, &describe<long long>, 0, false},
+    {"remainingTimeNSecs", &w_QDeadlineTimer_6, &describe<long long>, 0, false},
+    {"setRemainingTime", &w_QDeadlineTimer_7, &describe<void, long long>, 1, false},
+    {"setRemainingTime", &w_QDeadlineTimer_8, &describe<void, long long, Qt::TimerType>, 2, false},
+    {"setPreciseRemainingTime", &w_QDeadlineTimer_9, &describe<void, long long>, 1, false},
+    {"setPreciseRemainingTime", &w_QDeadlineTimer_10, &describe<void, long long, long long>, 2, false},
+    {"setPreciseRemainingTime", &w_QDeadlineTimer_11, &describe<void, long long, long long, Qt::TimerType>, 3, false},
+    {"deadline", &w_QDeadlineTimer_12, &describe<long long>, 0, false},
+    {"deadlineNSecs", &w_QDeadlineTimer_13, &describe<long long>, 0, false},
+    {"setDeadline", &w_QDeadlineTimer_14, &describe<void, long long>, 1, false},
+    {"setDeadline", &w_QDeadlineTimer_15, &describe<void, long long, Qt::TimerType>, 2, false},
+    {"setPreciseDeadline", &w_QDeadlineTimer_16, &describe<void, long long>, 1, false},
+    {"setPreciseDeadline", &w_QDeadlineTimer_17, &describe<void, long long, long long>, 2, false},
+    {"setPreciseDeadline", &w_QDeadlineTimer_18, &describe<void, long long, long long, Qt::TimerType>, 3, false},
+    {"addNSecs", &w_QDeadlineTimer_19, &describe<QDeadlineTimer, QDeadlineTimer, long long>, 2, true},
+    {"current", &w_QDeadlineTimer_20, &describe<QDeadlineTimer>, 0, true},
+    {"current", &w_QDeadlineTimer_21, &describe<QDeadlineTimer, Qt::TimerType>, 1, true},
+    {"remainingTimeAsDuration", &w_QDeadlineTimer_22, &describe<std::chrono::duration<long, std::ratio<1, 1000000000>>>, 0, false},
+};
+const Enum::Item QDeadlineTimer_e0[] = {
+    {"Forever", int(QDeadlineTimer::Forever)},
+    {nullptr, 0}};
+const EnumRow QDeadlineTimer_en[] = {
+    {"ForeverConstant", nullptr, QDeadlineTimer_e0, false},
+};
+Tables QDeadlineTimer_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDeadlineTimer>;
+    t.equal = &equal<QDeadlineTimer>;
+    t.constructors = QDeadlineTimer_c;
+    t.numConstructors = int(std::size(QDeadlineTimer_c));
+    t.methods = QDeadlineTimer_m;
+    t.numMethods = int(std::size(QDeadlineTimer_m));
+    t.enums = QDeadlineTimer_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QDeadlineTimer_p[] = {
+    {"int", "timerType", "timerType", "setTimerType"},
+    {"int64", "remainingTime", "remainingTime", "setRemainingTime"},
+    {"int64", "deadline", "deadline", "setDeadline"},
+};
+class WexelClass_QDeadlineTimer : public BindingClass
+{
+public:
+    WexelClass_QDeadlineTimer() : BindingClass("QDeadlineTimer", QDeadlineTimer_tables()) {}
+};
+class WexelPropertyDelegate_QDeadlineTimer : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QDeadlineTimer() : BindingPropertyDelegate("QDeadlineTimer", WEXEL_ROWS(QDeadlineTimer_p)) {}
+};
+void *w_QFileDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->metaObject()); }
+void *w_QFileDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileDevice_2(void *o, void **a) { (void)o; (void)a; return give(QFileDevice::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->error()); }
+void *w_QFileDevice_4(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->unsetError(); return nullptr; }
+void *w_QFileDevice_5(void *o, void **a) { (void)o; (void)a; self<QFileDevice>(o)->close(); return nullptr; }
+void *w_QFileDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->isSequential()); }
+void *w_QFileDevice_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->handle()); }
+void *w_QFileDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileName()); }
+void *w_QFileDevice_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->pos()); }
+void *w_QFileDevice_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->seek(native<long long>(a[0]))); }
+void *w_QFileDevice_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->atEnd()); }
+void *w_QFileDevice_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->flush()); }
+void *w_QFileDevice_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->size()); }
+void *w_QFileDevice_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->resize(native<long long>(a[0]))); }
+void *w_QFileDevice_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->permissions()); }
+void *w_QFileDevice_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFileDevice_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->map(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QFileDevice_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->map(native<long long>(a[0]), native<long long>(a[1]), native<QFlags<QFileDevice::MemoryMapFlag>>(a[2]))); }
+void *w_QFileDevice_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
+void *w_QFileDevice_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileDevice>(o)->setFileTime(native<const QDateTime &>(a[0]), native<QFileDevice::FileTime>(a[1]))); }
+const MethodRow QFileDevice_m[] = {
+    {"metaObject", &w_QFileDevice_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QFileDevice_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileDevice_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"error", &w_QFileDevice_3, &describe<QFileDevice::FileError>, 0, false},
+    {"unsetError", &w_QFileDevice_4, &describe<void>, 0, false},
+    {"close", &w_QFileDevice_5, &describe<void>, 0, false},
+    {"isSequential", &w_QFileDevice_6, &describe<bool>, 0, false},
+    {"handle", &w_QFileDevice_7, &describe<int>, 0, false},
+    {"fileName", &w_QFileDevice_8, &describe<QString>, 0, false},
+    {"pos", &w_QFileDevice_9, &describe<long long>, 0, false},
+    {"seek", &w_QFileDevice_10, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QFileDevice_11, &describe<bool>, 0, false},
+    {"flush", &w_QFileDevice_12, &describe<bool>, 0, false},
+    {"size", &w_QFileDevice_13, &describe<long long>, 0, false},
+    {"resize", &w_QFileDevice_14, &describe<bool, long long>, 1, false},
+    {"permissions", &w_QFileDevice_15, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"setPermissions", &w_QFileDevice_16, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"map", &w_QFileDevice_17, &describe<unsigned char *, long long, long long>, 2, false},
+    {"map", &w_QFileDevice_18, &describe<unsigned char *, long long, long long, QFlags<QFileDevice::MemoryMapFlag>>, 3, false},
+    {"fileTime", &w_QFileDevice_19, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
+    {"setFileTime", &w_QFileDevice_20, &describe<bool, const QDateTime &, QFileDevice::FileTime>, 2, false},
+};
+const Enum::Item QFileDevice_e0[] = {
+    {"NoError", int(QFileDevice::NoError)},
+    {"ReadError", int(QFileDevice::ReadError)},
+    {"WriteError", int(QFileDevice::WriteError)},
+    {"FatalError", int(QFileDevice::FatalError)},
+    {"ResourceError", int(QFileDevice::ResourceError)},
+    {"OpenError", int(QFileDevice::OpenError)},
+    {"AbortError", int(QFileDevice::AbortError)},
+    {"TimeOutError", int(QFileDevice::TimeOutError)},
+    {"UnspecifiedError", int(QFileDevice::UnspecifiedError)},
+    {"RemoveError", int(QFileDevice::RemoveError)},
+    {"RenameError", int(QFileDevice::RenameError)},
+    {"PositionError", int(QFileDevice::PositionError)},
+    {"ResizeError", int(QFileDevice::ResizeError)},
+    {"PermissionsError", int(QFileDevice::PermissionsError)},
+    {"CopyError", int(QFileDevice::CopyError)},
+    {nullptr, 0}};
+const Enum::Item QFileDevice_e1[] = {
+    {"FileAccessTime", int(QFileDevice::FileAccessTime)},
+    {"FileBirthTime", int(QFileDevice::FileBirthTime)},
+    {"FileMetadataChangeTime", int(QFileDevice::FileMetadataChangeTime)},
+    {"FileModificationTime", int(QFileDevice::FileModificationTime)},
+    {nullptr, 0}};
+const Enum::Item QFileDevice_e2[] = {
+    {"ReadOwner", int(QFileDevice::ReadOwner)},
+    {"WriteOwner", int(QFileDevice::WriteOwner)},
+    {"ExeOwner", int(QFileDevice::ExeOwner)},
+    {"ReadUser", int(QFileDevice::ReadUser)},
+    {"WriteUser", int(QFileDevice::WriteUser)},
+    {"ExeUser", int(QFileDevice::ExeUser)},
+    {"ReadGroup", int(QFileDevice::ReadGroup)},
+    {"WriteGroup", int(QFileDevice::WriteGroup)},
+    {"ExeGroup", int(QFileDevice::ExeGroup)},
+    {"ReadOther", int(QFileDevice::ReadOther)},
+    {"WriteOther", int(QFileDevice::WriteOther)},
+    {"ExeOther", int(QFileDevice::ExeOther)},
+    {nullptr, 0}};
+const Enum::Item QFileDevice_e3[] = {
+    {"AutoCloseHandle", int(QFileDevice::AutoCloseHandle)},
+    {"DontCloseHandle", int(QFileDevice::DontCloseHandle)},
+    {nullptr, 0}};
+const Enum::Item QFileDevice_e4[] = {
+    {"NoOptions", int(QFileDevice::NoOptions)},
+    {"MapPrivateOption", int(QFileDevice::MapPrivateOption)},
+    {nullptr, 0}};
+const EnumRow QFileDevice_en[] = {
+    {"FileError", nullptr, QFileDevice_e0, false},
+    {"FileTime", nullptr, QFileDevice_e1, false},
+    {"Permission", nullptr, QFileDevice_e2, false},
+    {"FileHandleFlag", nullptr, QFileDevice_e3, false},
+    {"MemoryMapFlag", nullptr, QFileDevice_e4, false},
+};
+Tables QFileDevice_tables()
+{
+    Tables t;
+    t.superName = "QIODevice";
+    t.metaObject = &QFileDevice::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QFileDevice_m;
+    t.numMethods = int(std::size(QFileDevice_m));
+    t.enums = QFileDevice_en;
+    t.numEnums = 5;
+    return t;
+}
+const PropertyRow QFileDevice_p[] = {
+    {"int", "permissions", "permissions", "setPermissions"},
+};
+class WexelClass_QFileDevice : public BindingClass
+{
+public:
+    WexelClass_QFileDevice() : BindingClass("QFileDevice", QFileDevice_tables()) {}
+};
+class WexelPropertyDelegate_QFileDevice : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QFileDevice() : BindingPropertyDelegate("QFileDevice", WEXEL_ROWS(QFileDevice_p)) {}
+};
+void *w_QFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->metaObject()); }
+void *w_QFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFile_2(void *o, void **a) { (void)o; (void)a; return give(QFile::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->fileName()); }
+void *w_QFile_4(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemFileName()); }
+void *w_QFile_5(void *o, void **a) { (void)o; (void)a; self<QFile>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QFile_6(void *o, void **a) { (void)o; (void)a; return give(QFile::encodeName(native<const QString &>(a[0]))); }
+void *w_QFile_7(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const QByteArray &>(a[0]))); }
+void *w_QFile_8(void *o, void **a) { (void)o; (void)a; return give(QFile::decodeName(native<const char *>(a[0]))); }
+void *w_QFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->exists()); }
+void *w_QFile_10(void *o, void **a) { (void)o; (void)a; return give(QFile::exists(native<const QString &>(a[0]))); }
+void *w_QFile_11(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->symLinkTarget()); }
+void *w_QFile_12(void *o, void **a) { (void)o; (void)a; return give(QFile::symLinkTarget(native<const QString &>(a[0]))); }
+void *w_QFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->filesystemSymLinkTarget()); }
+void *w_QFile_14(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->remove()); }
+void *w_QFile_15(void *o, void **a) { (void)o; (void)a; return give(QFile::remove(native<const QString &>(a[0]))); }
+void *w_QFile_16(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->moveToTrash()); }
+void *w_QFile_17(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]))); }
+void *w_QFile_18(void *o, void **a) { (void)o; (void)a; return give(QFile::moveToTrash(native<const QString &>(a[0]), native<QString *>(a[1]))); }
+void *w_QFile_19(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->rename(native<const QString &>(a[0]))); }
+void *w_QFile_20(void *o, void **a) { (void)o; (void)a; return give(QFile::rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_21(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->link(native<const QString &>(a[0]))); }
+void *w_QFile_22(void *o, void **a) { (void)o; (void)a; return give(QFile::link(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_23(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->copy(native<const QString &>(a[0]))); }
+void *w_QFile_24(void *o, void **a) { (void)o; (void)a; return give(QFile::copy(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QFile_25(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QFile_26(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QFile_27(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]))); }
+void *w_QFile_28(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->open(native<int>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1]), native<QFlags<QFileDevice::FileHandleFlag>>(a[2]))); }
+void *w_QFile_29(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->size()); }
+void *w_QFile_30(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->resize(native<long long>(a[0]))); }
+void *w_QFile_31(void *o, void **a) { (void)o; (void)a; return give(QFile::resize(native<const QString &>(a[0]), native<long long>(a[1]))); }
+void *w_QFile_32(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->permissions()); }
+void *w_QFile_33(void *o, void **a) { (void)o; (void)a; return give(QFile::permissions(native<const QString &>(a[0]))); }
+void *w_QFile_34(void *o, void **a) { (void)o; (void)a; return give(self<QFile>(o)->setPermissions(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFile_35(void *o, void **a) { (void)o; (void)a; return give(QFile::setPermissions(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QFile_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile()); }
+void *w_QFile_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]))); }
+void *w_QFile_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<QObject *>(a[0]))); }
+void *w_QFile_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFile(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+const ConstructorRow QFile_c[] = {
+    {&w_QFile_36, &describe<void>, 0},
+    {&w_QFile_37, &describe<void, const QString &>, 1},
+    {&w_QFile_38, &describe<void, QObject *>, 1},
+    {&w_QFile_39, &describe<void, const QString &, QObject *>, 2},
+};
+const MethodRow QFile_m[] = {
+    {"metaObject", &w_QFile_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QFile_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFile_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"fileName", &w_QFile_3, &describe<QString>, 0, false},
+    {"filesystemFileName", &w_QFile_4, &describe<std::filesystem::path>, 0, false},
+    {"setFileName", &w_QFile_5, &describe<void, const QString &>, 1, false},
+    {"encodeName", &w_QFile_6, &describe<QByteArray, const QString &>, 1, true},
+    {"decodeName", &w_QFile_7, &describe<QString, const QByteArray &>, 1, true},
+    {"decodeName", &w_QFile_8, &describe<QString, const char *>, 1, true},
+    {"exists", &w_QFile_9, &describe<bool>, 0, false},
+    {"exists", &w_QFile_10, &describe<bool, const QString &>, 1, true},
+    {"symLinkTarget", &w_QFile_11, &describe<QString>, 0, false},
+    {"symLinkTarget", &w_QFile_12, &describe<QString, const QString &>, 1, true},
+    {"filesystemSymLinkTarget", &w_QFile_13, &describe<std::filesystem::path>, 0, false},
+    {"remove", &w_QFile_14, &describe<bool>, 0, false},
+    {"remove", &w_QFile_15, &describe<bool, const QString &>, 1, true},
+    {"moveToTrash", &w_QFile_16, &describe<bool>, 0, false},
+    {"moveToTrash", &w_QFile_17, &describe<bool, const QString &>, 1, true},
+    {"moveToTrash", &w_QFile_18, &describe<bool, const QString &, QString *>, 2, true},
+    {"rename", &w_QFile_19, &describe<bool, const QString &>, 1, false},
+    {"rename", &w_QFile_20, &describe<bool, const QString &, const QString &>, 2, true},
+    {"link", &w_QFile_21, &describe<bool, const QString &>, 1, false},
+    {"link", &w_QFile_22, &describe<bool, const QString &, const QString &>, 2, true},
+    {"copy", &w_QFile_23, &describe<bool, const QString &>, 1, false},
+    {"copy", &w_QFile_24, &describe<bool, const QString &, const QString &>, 2, true},
+    {"open", &w_QFile_25, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"open", &w_QFile_26, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::Permission>>, 2, false},
+    {"open", &w_QFile_27, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
+    {"open", &w_QFile_28, &describe<bool, int, QFlags<QIODeviceBase::OpenModeFlag>, QFlags<QFileDevice::FileHandleFlag>>, 3, false},
+    {"size", &w_QFile_29, &describe<long long>, 0, false},
+    {"resize", &w_QFile_30, &describe<bool, long long>, 1, false},
+    {"resize", &w_QFile_31, &describe<bool, const QString &, long long>, 2, true},
+    {"permissions", &w_QFile_32, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"permissions", &w_QFile_33, &describe<QFlags<QFileDevice::Permission>, const QString &>, 1, true},
+    {"setPermissions", &w_QFile_34, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"setPermissions", &w_QFile_35, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
+};
+Tables QFile_tables()
+{
+    Tables t;
+    t.superName = "QFileDevice";
+    t.metaObject = &QFile::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QFile_c;
+    t.numConstructors = int(std::size(QFile_c));
+    t.methods = QFile_m;
+    t.numMethods = int(std::size(QFile_m));
+    return t;
+}
+const PropertyRow QFile_p[] = {
+    {"QString", "fileName", "fileName", "setFileName"},
+    {"int", "permissions", "permissions", "setPermissions"},
+};
+class WexelClass_QFile : public BindingClass
+{
+public:
+    WexelClass_QFile() : BindingClass("QFile", QFile_tables()) {}
+};
+class WexelPropertyDelegate_QFile : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QFile() : BindingPropertyDelegate("QFile", WEXEL_ROWS(QFile_p)) {}
+};
+void *w_QFileInfo_0(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->swap(native<QFileInfo &>(a[0])); return nullptr; }
+void *w_QFileInfo_1(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setFile(native<const QString &>(a[0])); return nullptr; }
+void *w_QFileInfo_2(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setFile(native<const QFileDevice &>(a[0])); return nullptr; }
+void *w_QFileInfo_3(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setFile(native<const QDir &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFileInfo_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->exists()); }
+void *w_QFileInfo_5(void *o, void **a) { (void)o; (void)a; return give(QFileInfo::exists(native<const QString &>(a[0]))); }
+void *w_QFileInfo_6(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->refresh(); return nullptr; }
+void *w_QFileInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filePath()); }
+void *w_QFileInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteFilePath()); }
+void *w_QFileInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalFilePath()); }
+void *w_QFileInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemFilePath()); }
+void *w_QFileInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemAbsoluteFilePath()); }
+void *w_QFileInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemCanonicalFilePath()); }
+void *w_QFileInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileName()); }
+void *w_QFileInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->baseName()); }
+void *w_QFileInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeBaseName()); }
+void *w_QFileInfo_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->suffix()); }
+void *w_QFileInfo_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->bundleName()); }
+void *w_QFileInfo_18(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->completeSuffix()); }
+void *w_QFileInfo_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->path()); }
+void *w_QFileInfo_20(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absolutePath()); }
+void *w_QFileInfo_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->canonicalPath()); }
+void *w_QFileInfo_22(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemPath()); }
+void *w_QFileInfo_23(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemAbsolutePath()); }
+void *w_QFileInfo_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemCanonicalPath()); }
+void *w_QFileInfo_25(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->dir()); }
+void *w_QFileInfo_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->absoluteDir()); }
+void *w_QFileInfo_27(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isReadable()); }
+void *w_QFileInfo_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isWritable()); }
+void *w_QFileInfo_29(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isExecutable()); }
+void *w_QFileInfo_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isHidden()); }
+void *w_QFileInfo_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isNativePath()); }
+void *w_QFileInfo_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRelative()); }
+void *w_QFileInfo_33(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAbsolute()); }
+void *w_QFileInfo_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->makeAbsolute()); }
+void *w_QFileInfo_35(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isFile()); }
+void *w_QFileInfo_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isDir()); }
+void *w_QFileInfo_37(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymLink()); }
+void *w_QFileInfo_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isSymbolicLink()); }
+void *w_QFileInfo_39(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isShortcut()); }
+void *w_QFileInfo_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isAlias()); }
+void *w_QFileInfo_41(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isJunction()); }
+void *w_QFileInfo_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isRoot()); }
+void *w_QFileInfo_43(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->isBundle()); }
+void *w_QFileInfo_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->symLinkTarget()); }
+void *w_QFileInfo_45(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->junctionTarget()); }
+void *w_QFileInfo_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemSymLinkTarget()); }
+void *w_QFileInfo_47(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->filesystemJunctionTarget()); }
+void *w_QFileInfo_48(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->owner()); }
+void *w_QFileInfo_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->ownerId()); }
+void *w_QFileInfo_50(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->group()); }
+void *w_QFileInfo_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->groupId()); }
+void *w_QFileInfo_52(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permission(native<QFlags<QFileDevice::Permission>>(a[0]))); }
+void *w_QFileInfo_53(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->permissions()); }
+void *w_QFileInfo_54(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->size()); }
+void *w_QFileInfo_55(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->birthTime()); }
+void *w_QFileInfo_56(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->metadataChangeTime()); }
+void *w_QFileInfo_57(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastModified()); }
+void *w_QFileInfo_58(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->lastRead()); }
+void *w_QFileInfo_59(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->fileTime(native<QFileDevice::FileTime>(a[0]))); }
+void *w_QFileInfo_60(void *o, void **a) { (void)o; (void)a; return give(self<QFileInfo>(o)->caching()); }
+void *w_QFileInfo_61(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->setCaching(native<bool>(a[0])); return nullptr; }
+void *w_QFileInfo_62(void *o, void **a) { (void)o; (void)a; self<QFileInfo>(o)->stat(); return nullptr; }
+void *w_QFileInfo_63(void *o, void **a) { (void)o; (void)a; return new QFileInfo(); }
+void *w_QFileInfo_64(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QString &>(a[0])); }
+void *w_QFileInfo_65(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileDevice &>(a[0])); }
+void *w_QFileInfo_66(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QDir &>(a[0]), native<const QString &>(a[1])); }
+void *w_QFileInfo_67(void *o, void **a) { (void)o; (void)a; return new QFileInfo(native<const QFileInfo &>(a[0])); }
+const ConstructorRow QFileInfo_c[] = {
+    {&w_QFileInfo_63, &describe<void>, 0},
+    {&w_QFileInfo_64, &describe<void, const QString &>, 1},
+    {&w_QFileInfo_65, &describe<void, const QFileDevice &>, 1},
+    {&w_QFileInfo_66, &describe<void, const QDir &, const QString &>, 2},
+    {&w_QFileInfo_67, &describe<void, const QFileInfo &>, 1},
+};
+const MethodRow QFileInfo_m[] = {
+    {"swap", &w_QFileInfo_0, &describe<void, QFileInfo &>, 1, false},
+    {"setFile", &w_QFileInfo_1, &describe<void, const QString &>, 1, false},
+    {"setFile", &w_QFileInfo_2, &describe<void, const QFileDevice &>, 1, false},
+    {"setFile", &w_QFileInfo_3, &describe<void, const QDir &, const QString &>, 2, false},
+    {"exists", &w_QFileInfo_4, &describe<bool>, 0, false},
+    {"exists", &w_QFileInfo_5, &describe<bool, const QString &>, 1, true},
+    {"refresh", &w_QFileInfo_6, &describe<void>, 0, false},
+    {"filePath", &w_QFileInfo_7, &describe<QString>, 0, false},
+    {"absoluteFilePath", &w_QFileInfo_8, &describe<QString>, 0, false},
+    {"canonicalFilePath", &w_QFileInfo_9, &describe<QString>, 0, false},
+    {"filesystemFilePath", &w_QFileInfo_10, &describe<std::filesystem::path>, 0, false},
+    {"filesystemAbsoluteFilePath", &w_QFileInfo_11, &describe<std::filesystem::path>, 0, false},
+    {"filesystemCanonicalFilePath", &w_QFileInfo_12, &describe<std::filesystem::path>, 0, false},
+    {"fileName", &w_QFileInfo_13, &describe<QString>, 0, false},
+    {"baseName", &w_QFileInfo_14, &describe<QString>, 0, false},
+    {"completeBaseName", &w_QFileInfo_15, &describe<QString>, 0, false},
+    {"suffix", &w_QFileInfo_16, &describe<QString>, 0, false},
+    {"bundleName", &w_QFileInfo_17, &describe<QString>, 0, false},
+    {"completeSuffix", &w_QFileInfo_18, &describe<QString>, 0, false},
+    {"path", &w_QFileInfo_19, &describe<QString>, 0, false},
+    {"absolutePath", &w_QFileInfo_20, &describe<QString>, 0, false},
+    {"canonicalPath", &w_QFileInfo_21, &describe<QString>, 0, false},
+    {"filesystemPath", &w_QFileInfo_22, &describe<std::filesystem::path>, 0, false},
+    {"filesystemAbsolutePath", &w_QFileInfo_23, &describe<std::filesystem::path>, 0, false},
+    {"filesystemCanonicalPath", &w_QFileInfo_24, &describe<std::filesystem::path>, 0, false},
+    {"dir", &w_QFileInfo_25, &describe<QDir>, 0, false},
+    {"absoluteDir", &w_QFileInfo_26, &describe<QDir>, 0, false},
+    {"isReadable", &w_QFileInfo_27, &describe<bool>, 0, false},
+    {"isWritable", &w_QFileInfo_28, &describe<bool>, 0, false},
+    {"isExecutable", &w_QFileInfo_29, &describe<bool>, 0, false},
+    {"isHidden", &w_QFileInfo_30, &describe<bool>, 0, false},
+    {"isNativePath", &w_QFileInfo_31, &describe<bool>, 0, false},
+    {"isRelative", &w_QFileInfo_32, &describe<bool>, 0, false},
+    {"isAbsolute", &w_QFileInfo_33, &describe<bool>, 0, false},
+    {"makeAbsolute", &w_QFileInfo_34, &describe<bool>, 0, false},
+    {"isFile", &w_QFileInfo_35, &describe<bool>, 0, false},
+    {"isDir", &w_QFileInfo_36, &describe<bool>, 0, false},
+    {"isSymLink", &w_QFileInfo_37, &describe<bool>, 0, false},
+    {"isSymbolicLink", &w_QFileInfo_38, &describe<bool>, 0, false},
+    {"isShortcut", &w_QFileInfo_39, &describe<bool>, 0, false},
+    {"isAlias", &w_QFileInfo_40, &describe<bool>, 0, false},
+    {"isJunction", &w_QFileInfo_41, &describe<bool>, 0, false},
+    {"isRoot", &w_QFileInfo_42, &describe<bool>, 0, false},
+    {"isBundle", &w_QFileInfo_43, &describe<bool>, 0, false},
+    {"symLinkTarget", &w_QFileInfo_44, &describe<QString>, 0, false},
+    {"junctionTarget", &w_QFileInfo_45, &describe<QString>, 0, false},
+    {"filesystemSymLinkTarget", &w_QFileInfo_46, &describe<std::filesystem::path>, 0, false},
+    {"filesystemJunctionTarget", &w_QFileInfo_47, &describe<std::filesystem::path>, 0, false},
+    {"owner", &w_QFileInfo_48, &describe<QString>, 0, false},
+    {"ownerId", &w_QFileInfo_49, &describe<unsigned int>, 0, false},
+    {"group", &w_QFileInfo_50, &describe<QString>, 0, false},
+    {"groupId", &w_QFileInfo_51, &describe<unsigned int>, 0, false},
+    {"permission", &w_QFileInfo_52, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
+    {"permissions", &w_QFileInfo_53, &describe<QFlags<QFileDevice::Permission>>, 0, false},
+    {"size", &w_QFileInfo_54, &describe<long long>, 0, false},
+    {"birthTime", &w_QFileInfo_55, &describe<QDateTime>, 0, false},
+    {"metadataChangeTime", &w_QFileInfo_56, &describe<QDateTime>, 0, false},
+    {"lastModified", &w_QFileInfo_57, &describe<QDateTime>, 0, false},
+    {"lastRead", &w_QFileInfo_58, &describe<QDateTime>, 0, false},
+    {"fileTime", &w_QFileInfo_59, &describe<QDateTime, QFileDevice::FileTime>, 1, false},
+    {"caching", &w_QFileInfo_60, &describe<bool>, 0, false},
+    {"setCaching", &w_QFileInfo_61, &describe<void, bool>, 1, false},
+    {"stat", &w_QFileInfo_62, &describe<void>, 0, false},
+};
+Tables QFileInfo_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QFileInfo>;
+    t.equal = &equal<QFileInfo>;
+    t.constructors = QFileInfo_c;
+    t.numConstructors = int(std::size(QFileInfo_c));
+    t.methods = QFileInfo_m;
+    t.numMethods = int(std::size(QFileInfo_m));
+    return t;
+}
+const PropertyRow QFileInfo_p[] = {
+    {"bool", "file", "isFile", "setFile"},
+    {"bool", "caching", "caching", "setCaching"},
+};
+class WexelClass_QFileInfo : public BindingClass
+{
+public:
+    WexelClass_QFileInfo() : BindingClass("QFileInfo", QFileInfo_tables()) {}
+};
+class WexelPropertyDelegate_QFileInfo : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QFileInfo() : BindingPropertyDelegate("QFileInfo", WEXEL_ROWS(QFileInfo_p)) {}
+};
+void *w_QDir_0(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->swap(native<QDir &>(a[0])); return nullptr; }
+void *w_QDir_1(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setPath(native<const QString &>(a[0])); return nullptr; }
+void *w_QDir_2(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->path()); }
+void *w_QDir_3(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absolutePath()); }
+void *w_QDir_4(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->canonicalPath()); }
+void *w_QDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemPath()); }
+void *w_QDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemAbsolutePath()); }
+void *w_QDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filesystemCanonicalPath()); }
+void *w_QDir_8(void *o, void **a) { (void)o; (void)a; QDir::setSearchPaths(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QDir_9(void *o, void **a) { (void)o; (void)a; QDir::addSearchPath(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QDir_10(void *o, void **a) { (void)o; (void)a; return give(QDir::searchPaths(native<const QString &>(a[0]))); }
+void *w_QDir_11(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->dirName()); }
+void *w_QDir_12(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filePath(native<const QString &>(a[0]))); }
+void *w_QDir_13(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->absoluteFilePath(native<const QString &>(a[0]))); }
+void *w_QDir_14(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->relativeFilePath(native<const QString &>(a[0]))); }
+void *w_QDir_15(void *o, void **a) { (void)o; (void)a; return give(QDir::toNativeSeparators(native<const QString &>(a[0]))); }
+void *w_QDir_16(void *o, void **a) { (void)o; (void)a; return give(QDir::fromNativeSeparators(native<const QString &>(a[0]))); }
+void *w_QDir_17(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cd(native<const QString &>(a[0]))); }
+void *w_QDir_18(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->cdUp()); }
+void *w_QDir_19(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->nameFilters()); }
+void *w_QDir_20(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QDir_21(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->filter()); }
+void *w_QDir_22(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
+void *w_QDir_23(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->sorting()); }
+void *w_QDir_24(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->setSorting(native<QFlags<QDir::SortFlag>>(a[0])); return nullptr; }
+void *w_QDir_25(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->count()); }
+void *w_QDir_26(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty()); }
+void *w_QDir_27(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isEmpty(native<QFlags<QDir::Filter>>(a[0]))); }
+void *w_QDir_28(void *o, void **a) { (void)o; (void)a; return give(QDir::nameFiltersFromString(native<const QString &>(a[0]))); }
+void *w_QDir_29(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList()); }
+void *w_QDir_30(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]))); }
+void *w_QDir_31(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
+void *w_QDir_32(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]))); }
+void *w_QDir_33(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
+void *w_QDir_34(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
+void *w_QDir_35(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList()); }
+void *w_QDir_36(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]))); }
+void *w_QDir_37(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<QFlags<QDir::Filter>>(a[0]), native<QFlags<QDir::SortFlag>>(a[1]))); }
+void *w_QDir_38(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]))); }
+void *w_QDir_39(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]))); }
+void *w_QDir_40(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->entryInfoList(native<const QList<QString> &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]))); }
+void *w_QDir_41(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]))); }
+void *w_QDir_42(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkdir(native<const QString &>(a[0]), native<QFlags<QFileDevice::Permission>>(a[1]))); }
+void *w_QDir_43(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmdir(native<const QString &>(a[0]))); }
+void *w_QDir_44(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->mkpath(native<const QString &>(a[0]))); }
+void *w_QDir_45(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rmpath(native<const QString &>(a[0]))); }
+void *w_QDir_46(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->removeRecursively()); }
+void *w_QDir_47(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isReadable()); }
+void *w_QDir_48(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists()); }
+void *w_QDir_49(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRoot()); }
+void *w_QDir_50(void *o, void **a) { (void)o; (void)a; return give(QDir::isRelativePath(native<const QString &>(a[0]))); }
+void *w_QDir_51(void *o, void **a) { (void)o; (void)a; return give(QDir::isAbsolutePath(native<const QString &>(a[0]))); }
+void *w_QDir_52(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isRelative()); }
+void *w_QDir_53(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->isAbsolute()); }
+void *w_QDir_54(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->makeAbsolute()); }
+void *w_QDir_55(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->remove(native<const QString &>(a[0]))); }
+void *w_QDir_56(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->rename(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDir_57(void *o, void **a) { (void)o; (void)a; return give(self<QDir>(o)->exists(native<const QString &>(a[0]))); }
+void *w_QDir_58(void *o, void **a) { (void)o; (void)a; return give(QDir::drives()); }
+void *w_QDir_59(void *o, void **a) { (void)o; (void)a; return give(QDir::listSeparator()); }
+void *w_QDir_60(void *o, void **a) { (void)o; (void)a; return give(QDir::separator()); }
+void *w_QDir_61(void *o, void **a) { (void)o; (void)a; return give(QDir::current()); }
+void *w_QDir_62(void *o, void **a) { (void)o; (void)a; return give(QDir::currentPath()); }
+void *w_QDir_63(void *o, void **a) { (void)o; (void)a; return give(QDir::home()); }
+void *w_QDir_64(void *o, void **a) { (void)o; (void)a; return give(QDir::homePath()); }
+void *w_QDir_65(void *o, void **a) { (void)o; (void)a; return give(QDir::root()); }
+void *w_QDir_66(void *o, void **a) { (void)o; (void)a; return give(QDir::rootPath()); }
+void *w_QDir_67(void *o, void **a) { (void)o; (void)a; return give(QDir::temp()); }
+void *w_QDir_68(void *o, void **a) { (void)o; (void)a; return give(QDir::tempPath()); }
+void *w_QDir_69(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QList<QString> &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDir_70(void *o, void **a) { (void)o; (void)a; return give(QDir::match(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QDir_71(void *o, void **a) { (void)o; (void)a; return give(QDir::cleanPath(native<const QString &>(a[0]))); }
+void *w_QDir_72(void *o, void **a) { (void)o; (void)a; self<QDir>(o)->refresh(); return nullptr; }
+void *w_QDir_73(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QDir &>(a[0])); }
+void *w_QDir_74(void *o, void **a) { (void)o; (void)a; return new QDir(); }
+void *w_QDir_75(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0])); }
+void *w_QDir_76(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QDir_77(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2])); }
+void *w_QDir_78(void *o, void **a) { (void)o; (void)a; return new QDir(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QFlags<QDir::SortFlag>>(a[2]), native<QFlags<QDir::Filter>>(a[3])); }
+const ConstructorRow QDir_c[] = {
+    {&w_QDir_73, &describe<void, const QDir &>, 1},
+    {&w_QDir_74, &describe<void>, 0},
+    {&w_QDir_75, &describe<void, const QString &>, 1},
+    {&w_QDir_76, &describe<void, const QString &, const QString &>, 2},
+    {&w_QDir_77, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>>, 3},
+    {&w_QDir_78, &describe<void, const QString &, const QString &, QFlags<QDir::SortFlag>, QFlags<QDir::Filter>>, 4},
+};
+const MethodRow QDir_m[] = {
+    {"swap", &w_QDir_0, &describe<void, QDir &>, 1, false},
+    {"setPath", &w_QDir_1, &describe<void, const QString &>, 1, false},
+    {"path", &w_QDir_2, &describe<QString>, 0, false},
+    {"absolutePath", &w_QDir_3, &describe<QString>, 0, false},
+    {"canonicalPath", &w_QDir_4, &describe<QString>, 0, false},
+    {"filesystemPath", &w_QDir_5, &describe<std::filesystem::path>, 0, false},
+    {"filesystemAbsolutePath", &w_QDir_6, &describe<std::filesystem::path>, 0, false},
+    {"filesystemCanonicalPath", &w_QDir_7, &describe<std::filesystem::path>, 0, false},
+    {"setSearchPaths", &w_QDir_8, &describe<void, const QString &, const QList<QString> &>, 2, true},
+    {"addSearchPath", &w_QDir_9, &describe<void, const QString &, const QString &>, 2, true},
+    {"searchPaths", &w_QDir_10, &describe<QList<QString>, const QString &>, 1, true},
+    {"dirName", &w_QDir_11, &describe<QString>, 0, false},
+    {"filePath", &w_QDir_12, &describe<QString, const QString &>, 1, false},
+    {"absoluteFilePath", &w_QDir_13, &describe<QString, const QString &>, 1, false},
+    {"relativeFilePath", &w_QDir_14, &describe<QString, const QString &>, 1, false},
+    {"toNativeSeparators", &w_QDir_15, &describe<QString, const QString &>, 1, true},
+    {"fromNativeSeparators", &w_QDir_16, &describe<QString, const QString &>, 1, true},
+    {"cd", &w_QDir_17, &describe<bool, const QString &>, 1, false},
+    {"cdUp", &w_QDir_18, &describe<bool>, 0, false},
+    {"nameFilters", &w_QDir_19, &describe<QList<QString>>, 0, false},
+    {"setNameFilters", &w_QDir_20, &describe<void, const QList<QString> &>, 1, false},
+    {"filter", &w_QDir_21, &describe<QFlags<QDir::Filter>>, 0, false},
+    {"setFilter", &w_QDir_22, &describe<void, QFlags<QDir::Filter>>, 1, false},
+    {"sorting", &w_QDir_23, &describe<QFlags<QDir::SortFlag>>, 0, false},
+    {"setSorting", &w_QDir_24, &describe<void, QFlags<QDir::SortFlag>>, 1, false},
+    {"count", &w_QDir_25, &describe<unsigned int>, 0, false},
+    {"isEmpty", &w_QDir_26, &describe<bool>, 0, false},
+    {"isEmpty", &w_QDir_27, &describe<bool, QFlags<QDir::Filter>>, 1, false},
+    {"nameFiltersFromString", &w_QDir_28, &describe<QList<QString>, const QString &>, 1, true},
+    {"entryList", &w_QDir_29, &describe<QList<QString>>, 0, false},
+    {"entryList", &w_QDir_30, &describe<QList<QString>, QFlags<QDir::Filter>>, 1, false},
+    {"entryList", &w_QDir_31, &describe<QList<QString>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
+    {"entryList", &w_QDir_32, &describe<QList<QString>, const QList<QString> &>, 1, false},
+    {"entryList", &w_QDir_33, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
+    {"entryList", &w_QDir_34, &describe<QList<QString>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
+    {"entryInfoList", &w_QDir_35, &describe<QList<QFileInfo>>, 0, false},
+    {"entryInfoList", &w_QDir_36, &describe<QList<QFileInfo>, QFlags<QDir::Filter>>, 1, false},
+    {"entryInfoList", &w_QDir_37, &describe<QList<QFileInfo>, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 2, false},
+    {"entryInfoList", &w_QDir_38, &describe<QList<QFileInfo>, const QList<QString> &>, 1, false},
+    {"entryInfoList", &w_QDir_39, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>>, 2, false},
+    {"entryInfoList", &w_QDir_40, &describe<QList<QFileInfo>, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDir::SortFlag>>, 3, false},
+    {"mkdir", &w_QDir_41, &describe<bool, const QString &>, 1, false},
+    {"mkdir", &w_QDir_42, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, false},
+    {"rmdir", &w_QDir_43, &describe<bool, const QString &>, 1, false},
+    {"mkpath", &w_QDir_44, &describe<bool, const QString &>, 1, false},
+    {"rmpath", &w_QDir_45, &describe<bool, const QString &>, 1, false},
+    {"removeRecursively", &w_QDir_46, &describe<bool>, 0, false},
+    {"isReadable", &w_QDir_47, &describe<bool>, 0, false},
+    {"exists", &w_QDir_48, &describe<bool>, 0, false},
+    {"isRoot", &w_QDir_49, &describe<bool>, 0, false},
+    {"isRelativePath", &w_QDir_50, &describe<bool, const QString &>, 1, true},
+    {"isAbsolutePath", &w_QDir_51, &describe<bool, const QString &>, 1, true},
+    {"isRelative", &w_QDir_52, &describe<bool>, 0, false},
+    {"isAbsolute", &w_QDir_53, &describe<bool>, 0, false},
+    {"makeAbsolute", &w_QDir_54, &describe<bool>, 0, false},
+    {"remove", &w_QDir_55, &describe<bool, const QString &>, 1, false},
+    {"rename", &w_QDir_56, &describe<bool, const QString &, const QString &>, 2, false},
+    {"exists", &w_QDir_57, &describe<bool, const QString &>, 1, false},
+    {"drives", &w_QDir_58, &describe<QList<QFileInfo>>, 0, true},
+    {"listSeparator", &w_QDir_59, &describe<QChar>, 0, true},
+    {"separator", &w_QDir_60, &describe<QChar>, 0, true},
+    {"current", &w_QDir_61, &describe<QDir>, 0, true},
+    {"currentPath", &w_QDir_62, &describe<QString>, 0, true},
+    {"home", &w_QDir_63, &describe<QDir>, 0, true},
+    {"homePath", &w_QDir_64, &describe<QString>, 0, true},
+    {"root", &w_QDir_65, &describe<QDir>, 0, true},
+    {"rootPath", &w_QDir_66, &describe<QString>, 0, true},
+    {"temp", &w_QDir_67, &describe<QDir>, 0, true},
+    {"tempPath", &w_QDir_68, &describe<QString>, 0, true},
+    {"match", &w_QDir_69, &describe<bool, const QList<QString> &, const QString &>, 2, true},
+    {"match", &w_QDir_70, &describe<bool, const QString &, const QString &>, 2, true},
+    {"cleanPath", &w_QDir_71, &describe<QString, const QString &>, 1, true},
+    {"refresh", &w_QDir_72, &describe<void>, 0, false},
+};
+const Enum::Item QDir_e0[] = {
+    {"Dirs", int(QDir::Dirs)},
+    {"Files", int(QDir::Files)},
+    {"Drives", int(QDir::Drives)},
+    {"NoSymLinks", int(QDir::NoSymLinks)},
+    {"AllEntries", int(QDir::AllEntries)},
+    {"TypeMask", int(QDir::TypeMask)},
+    {"Readable", int(QDir::Readable)},
+    {"Writable", int(QDir::Writable)},
+    {"Executable", int(QDir::Executable)},
+    {"PermissionMask", int(QDir::PermissionMask)},
+    {"Modified", int(QDir::Modified)},
+    {"Hidden", int(QDir::Hidden)},
+    {"System", int(QDir::System)},
+    {"AccessMask", int(QDir::AccessMask)},
+    {"AllDirs", int(QDir::AllDirs)},
+    {"CaseSensitive", int(QDir::CaseSensitive)},
+    {"NoDot", int(QDir::NoDot)},
+    {"NoDotDot", int(QDir::NoDotDot)},
+    {"NoDotAndDotDot", int(QDir::NoDotAndDotDot)},
+    {"NoFilter", int(QDir::NoFilter)},
+    {nullptr, 0}};
+const Enum::Item QDir_e1[] = {
+    {"Name", int(QDir::Name)},
+    {"Time", int(QDir::Time)},
+    {"Size", int(QDir::Size)},
+    {"Unsorted", int(QDir::Unsorted)},
+    {"SortByMask", int(QDir::SortByMask)},
+    {"DirsFirst", int(QDir::DirsFirst)},
+    {"Reversed", int(QDir::Reversed)},
+    {"IgnoreCase", int(QDir::IgnoreCase)},
+    {"DirsLast", int(QDir::DirsLast)},
+    {"LocaleAware", int(QDir::LocaleAware)},
+    {"Type", int(QDir::Type)},
+    {"NoSort", int(QDir::NoSort)},
+    {nullptr, 0}};
+const EnumRow QDir_en[] = {
+    {"Filter", nullptr, QDir_e0, false},
+    {"SortFlag", nullptr, QDir_e1, false},
+};
+Tables QDir_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDir>;
+    t.equal = &equal<QDir>;
+    t.constructors = QDir_c;
+    t.numConstructors = int(std::size(QDir_c));
+    t.methods = QDir_m;
+    t.numMethods = int(std::size(QDir_m));
+    t.enums = QDir_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QDir_p[] = {
+    {"QString", "path", "path", "setPath"},
+    {"int", "filter", "filter", "setFilter"},
+    {"int", "sorting", "sorting", "setSorting"},
+};
+class WexelClass_QDir : public BindingClass
+{
+public:
+    WexelClass_QDir() : BindingClass("QDir", QDir_tables()) {}
+};
+class WexelPropertyDelegate_QDir : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QDir() : BindingPropertyDelegate("QDir", WEXEL_ROWS(QDir_p)) {}
+};
+void *w_QDirIterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->next()); }
+void *w_QDirIterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->nextFileInfo()); }
+void *w_QDirIterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->hasNext()); }
+void *w_QDirIterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileName()); }
+void *w_QDirIterator_4(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->filePath()); }
+void *w_QDirIterator_5(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->fileInfo()); }
+void *w_QDirIterator_6(void *o, void **a) { (void)o; (void)a; return give(self<QDirIterator>(o)->path()); }
+void *w_QDirIterator_7(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0])); }
+void *w_QDirIterator_8(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QDir &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
+void *w_QDirIterator_9(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0])); }
+void *w_QDirIterator_10(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDirIterator::IteratorFlag>>(a[1])); }
+void *w_QDirIterator_11(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1])); }
+void *w_QDirIterator_12(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<QFlags<QDir::Filter>>(a[1]), native<QFlags<QDirIterator::IteratorFlag>>(a[2])); }
+void *w_QDirIterator_13(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); }
+void *w_QDirIterator_14(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2])); }
+void *w_QDirIterator_15(void *o, void **a) { (void)o; (void)a; return new QDirIterator(native<const QString &>(a[0]), native<const QList<QString> &>(a[1]), native<QFlags<QDir::Filter>>(a[2]), native<QFlags<QDirIterator::IteratorFlag>>(a[3])); }
+const ConstructorRow QDirIterator_c[] = {
+    {&w_QDirIterator_7, &describe<void, const QDir &>, 1},
+    {&w_QDirIterator_8, &describe<void, const QDir &, QFlags<QDirIterator::IteratorFlag>>, 2},
+    {&w_QDirIterator_9, &describe<void, const QString &>, 1},
+    {&w_QDirIterator_10, &describe<void, const QString &, QFlags<QDirIterator::IteratorFlag>>, 2},
+    {&w_QDirIterator_11, &describe<void, const QString &, QFlags<QDir::Filter>>, 2},
+    {&w_QDirIterator_12, &describe<void, const QString &, QFlags<QDir::Filter>, QFlags<QDirIterator::IteratorFlag>>, 3},
+    {&w_QDirIterator_13, &describe<void, const QString &, const QList<QString> &>, 2},
+    {&w_QDirIterator_14, &describe<void, const QString &, const QList<QString> &, QFlags<QDir::Filter>>, 3},
+    {&w_QDirIterator_15, &describe<void, const QString &, const QList<QString> &, QFlags<QDir::Filter>, QFlags<QDirIterator::IteratorFlag>>, 4},
+};
+const MethodRow QDirIterator_m[] = {
+    {"next", &w_QDirIterator_0, &describe<QString>, 0, false},
+    {"nextFileInfo", &w_QDirIterator_1, &describe<QFileInfo>, 0, false},
+    {"hasNext", &w_QDirIterator_2, &describe<bool>, 0, false},
+    {"fileName", &w_QDirIterator_3, &describe<QString>, 0, false},
+    {"filePath", &w_QDirIterator_4, &describe<QString>, 0, false},
+    {"fileInfo", &w_QDirIterator_5, &describe<QFileInfo>, 0, false},
+    {"path", &w_QDirIterator_6, &describe<QString>, 0, false},
+};
+const Enum::Item QDirIterator_e0[] = {
+    {"NoIteratorFlags", int(QDirIterator::NoIteratorFlags)},
+    {"FollowSymlinks", int(QDirIterator::FollowSymlinks)},
+    {"Subdirectories", int(QDirIterator::Subdirectories)},
+    {nullptr, 0}};
+const EnumRow QDirIterator_en[] = {
+    {"IteratorFlag", nullptr, QDirIterator_e0, false},
+};
+Tables QDirIterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QDirIterator>;
+    t.constructors = QDirIterator_c;
+    t.numConstructors = int(std::size(QDirIterator_c));
+    t.methods = QDirIterator_m;
+    t.numMethods = int(std::size(QDirIterator_m));
+    t.enums = QDirIterator_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QDirIterator : public BindingClass
+{
+public:
+    WexelClass_QDirIterator() : BindingClass("QDirIterator", QDirIterator_tables()) {}
+};
+void *w_QEasingCurve_0(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->swap(native<QEasingCurve &>(a[0])); return nullptr; }
+void *w_QEasingCurve_1(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->amplitude()); }
+void *w_QEasingCurve_2(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setAmplitude(native<double>(a[0])); return nullptr; }
+void *w_QEasingCurve_3(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->period()); }
+void *w_QEasingCurve_4(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setPeriod(native<double>(a[0])); return nullptr; }
+void *w_QEasingCurve_5(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->overshoot()); }
+void *w_QEasingCurve_6(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setOvershoot(native<double>(a[0])); return nullptr; }
+void *w_QEasingCurve_7(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addCubicBezierSegment(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
+void *w_QEasingCurve_8(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->addTCBSegment(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QEasingCurve_9(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->toCubicSpline()); }
+void *w_QEasingCurve_10(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->type()); }
+void *w_QEasingCurve_11(void *o, void **a) { (void)o; (void)a; self<QEasingCurve>(o)->setType(native<QEasingCurve::Type>(a[0])); return nullptr; }
+void *w_QEasingCurve_12(void *o, void **a) { (void)o; (void)a; return give(self<QEasingCurve>(o)->valueForProgress(native<double>(a[0]))); }
+void *w_QEasingCurve_13(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(); }
+void *w_QEasingCurve_14(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<QEasingCurve::Type>(a[0])); }
+void *w_QEasingCurve_15(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(native<const QEasingCurve &>(a[0])); }
+void *w_QEasingCurve_16(void *o, void **a) { (void)o; (void)a; return new QEasingCurve(QEasingCurve(native<QEasingCurve>(a[0]))); }
+const ConstructorRow QEasingCurve_c[] = {
+    {&w_QEasingCurve_13, &describe<void>, 0},
+    {&w_QEasingCurve_14, &describe<void, QEasingCurve::Type>, 1},
+    {&w_QEasingCurve_15, &describe<void, const QEasingCurve &>, 1},
+    {&w_QEasingCurve_16, &describe<void, QEasingCurve>, 1},
+};
+const MethodRow QEasingCurve_m[] = {
+    {"swap", &w_QEasingCurve_0, &describe<void, QEasingCurve &>, 1, false},
+    {"amplitude", &w_QEasingCurve_1, &describe<double>, 0, false},
+    {"setAmplitude", &w_QEasingCurve_2, &describe<void, double>, 1, false},
+    {"period", &w_QEasingCurve_3, &describe<double>, 0, false},
+    {"setPeriod", &w_QEasingCurve_4, &describe<void, double>, 1, false},
+    {"overshoot", &w_QEasingCurve_5, &describe<double>, 0, false},
+    {"setOvershoot", &w_QEasingCurve_6, &describe<void, double>, 1, false},
+    {"addCubicBezierSegment", &w_QEasingCurve_7, &describe<void, const QPointF &, const QPointF &, const QPointF &>, 3, false},
+    {"addTCBSegment", &w_QEasingCurve_8, &describe<void, const QPointF &, double, double, double>, 4, false},
+    {"toCubicSpline", &w_QEasingCurve_9, &describe<QList<QPointF>>, 0, false},
+    {"type", &w_QEasingCurve_10, &describe<QEasingCurve::Type>, 0, false},
+    {"setType", &w_QEasingCurve_11, &describe<void, QEasingCurve::Type>, 1, false},
+    {"valueForProgress", &w_QEasingCurve_12, &describe<double, double>, 1, false},
+};
+const EnumRow QEasingCurve_en[] = {
+    {"Type", nullptr, nullptr, false},
+};
+Tables QEasingCurve_tables()
+{
+    Tables t;
+    t.metaObject = &QEasingCurve::staticMetaObject;
+    t.destroy = &destroy<QEasingCurve>;
+    t.equal = &equal<QEasingCurve>;
+    t.constructors = QEasingCurve_c;
+    t.numConstructors = int(std::size(QEasingCurve_c));
+    t.methods = QEasingCurve_m;
+    t.numMethods = int(std::size(QEasingCurve_m));
+    t.enums = QEasingCurve_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QEasingCurve_p[] = {
+    {"double", "amplitude", "amplitude", "setAmplitude"},
+    {"double", "period", "period", "setPeriod"},
+    {"double", "overshoot", "overshoot", "setOvershoot"},
+    {"int", "type", "type", "setType"},
+};
+class WexelClass_QEasingCurve : public BindingClass
+{
+public:
+    WexelClass_QEasingCurve() : BindingClass("QEasingCurve", QEasingCurve_tables()) {}
+};
+class WexelPropertyDelegate_QEasingCurve : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QEasingCurve() : BindingPropertyDelegate("QEasingCurve", WEXEL_ROWS(QEasingCurve_p)) {}
+};
+void *w_QException_0(void *o, void **a) { (void)o; (void)a; return give(self<QException>(o)->clone()); }
+const MethodRow QException_m[] = {
+    {"clone", &w_QException_0, &describe<QException *>, 0, false},
+};
+Tables QException_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QException>;
+    t.methods = QException_m;
+    t.numMethods = int(std::size(QException_m));
+    return t;
+}
+class WexelClass_QException : public BindingClass
+{
+public:
+    WexelClass_QException() : BindingClass("QException", QException_tables()) {}
+};
+void *w_QUnhandledException_0(void *o, void **a) { (void)o; (void)a; self<QUnhandledException>(o)->swap(native<QUnhandledException &>(a[0])); return nullptr; }
+void *w_QUnhandledException_1(void *o, void **a) { (void)o; (void)a; return give(self<QUnhandledException>(o)->clone()); }
+void *w_QUnhandledException_2(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(); }
+void *w_QUnhandledException_3(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(QUnhandledException(native<QUnhandledException>(a[0]))); }
+void *w_QUnhandledException_4(void *o, void **a) { (void)o; (void)a; return new QUnhandledException(native<const QUnhandledException &>(a[0])); }
+const ConstructorRow QUnhandledException_c[] = {
+    {&w_QUnhandledException_2, &describe<void>, 0},
+    {&w_QUnhandledException_3, &describe<void, QUnhandledException>, 1},
+    {&w_QUnhandledException_4, &describe<void, const QUnhandledException &>, 1},
+};
+const MethodRow QUnhandledException_m[] = {
+    {"swap", &w_QUnhandledException_0, &describe<void, QUnhandledException &>, 1, false},
+    {"clone", &w_QUnhandledException_1, &describe<QUnhandledException *>, 0, false},
+};
+Tables QUnhandledException_tables()
+{
+    Tables t;
+    t.superName = "QException";
+    t.destroy = &destroy<QUnhandledException>;
+    t.constructors = QUnhandledException_c;
+    t.numConstructors = int(std::size(QUnhandledException_c));
+    t.methods = QUnhandledException_m;
+    t.numMethods = int(std::size(QUnhandledException_m));
+    return t;
+}
+class WexelClass_QUnhandledException : public BindingClass
+{
+public:
+    WexelClass_QUnhandledException() : BindingClass("QUnhandledException", QUnhandledException_tables()) {}
+};
+void *w_QFactoryInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QFactoryInterface>(o)->keys()); }
+const MethodRow QFactoryInterface_m[] = {
+    {"keys", &w_QFactoryInterface_0, &describe<QList<QString>>, 0, false},
+};
+Tables QFactoryInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QFactoryInterface>;
+    t.methods = QFactoryInterface_m;
+    t.numMethods = int(std::size(QFactoryInterface_m));
+    return t;
+}
+class WexelClass_QFactoryInterface : public BindingClass
+{
+public:
+    WexelClass_QFactoryInterface() : BindingClass("QFactoryInterface", QFactoryInterface_tables()) {}
+};
+void *w_QFileSelector_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->metaObject()); }
+void *w_QFileSelector_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileSelector_2(void *o, void **a) { (void)o; (void)a; return give(QFileSelector::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileSelector_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QString &>(a[0]))); }
+void *w_QFileSelector_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->select(native<const QUrl &>(a[0]))); }
+void *w_QFileSelector_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->extraSelectors()); }
+void *w_QFileSelector_6(void *o, void **a) { (void)o; (void)a; self<QFileSelector>(o)->setExtraSelectors(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QFileSelector_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSelector>(o)->allSelectors()); }
+void *w_QFileSelector_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector()); }
+void *w_QFileSelector_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSelector(native<QObject *>(a[0]))); }
+const ConstructorRow QFileSelector_c[] = {
+    {&w_QFileSelector_8, &describe<void>, 0},
+    {&w_QFileSelector_9, &describe<void, QObject *>, 1},
+};
+const MethodRow QFileSelector_m[] = {
+    {"metaObject", &w_QFileSelector_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QFileSelector_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileSelector_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"select", &w_QFileSelector_3, &describe<QString, const QString &>, 1, false},
+    {"select", &w_QFileSelector_4, &describe<QUrl, const QUrl &>, 1, false},
+    {"extraSelectors", &w_QFileSelector_5, &describe<QList<QString>>, 0, false},
+    {"setExtraSelectors", &w_QFileSelector_6, &describe<void, const QList<QString> &>, 1, false},
+    {"allSelectors", &w_QFileSelector_7, &describe<QList<QString>>, 0, false},
+};
+Tables QFileSelector_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QFileSelector::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QFileSelector_c;
+    t.numConstructors = int(std::size(QFileSelector_c));
+    t.methods = QFileSelector_m;
+    t.numMethods = int(std::size(QFileSelector_m));
+    return t;
+}
+class WexelClass_QFileSelector : public BindingClass
+{
+public:
+    WexelClass_QFileSelector() : BindingClass("QFileSelector", QFileSelector_tables()) {}
+};
+void *w_QFileSystemWatcher_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->metaObject()); }
+void *w_QFileSystemWatcher_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFileSystemWatcher_2(void *o, void **a) { (void)o; (void)a; return give(QFileSystemWatcher::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFileSystemWatcher_3(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPath(native<const QString &>(a[0]))); }
+void *w_QFileSystemWatcher_4(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->addPaths(native<const QList<QString> &>(a[0]))); }
+void *w_QFileSystemWatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePath(native<const QString &>(a[0]))); }
+void *w_QFileSystemWatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->removePaths(native<const QList<QString> &>(a[0]))); }
+void *w_QFileSystemWatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->files()); }
+void *w_QFileSystemWatcher_8(void *o, void **a) { (void)o; (void)a; return give(self<QFileSystemWatcher>(o)->directories()); }
+void *w_QFileSystemWatcher_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher()); }
+void *w_QFileSystemWatcher_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<QObject *>(a[0]))); }
+void *w_QFileSystemWatcher_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]))); }
+void *w_QFileSystemWatcher_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileSystemWatcher(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
+const ConstructorRow QFileSystemWatcher_c[] = {
+    {&w_QFileSystemWatcher_9, &describe<void>, 0},
+    {&w_QFileSystemWatcher_10, &describe<void, QObject *>, 1},
+    {&w_QFileSystemWatcher_11, &describe<void, const QList<QString> &>, 1},
+    {&w_QFileSystemWatcher_12, &describe<void, const QList<QString> &, QObject *>, 2},
+};
+const MethodRow QFileSystemWatcher_m[] = {
+    {"metaObject", &w_QFileSystemWatcher_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QFileSystemWatcher_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFileSystemWatcher_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addPath", &w_QFileSystemWatcher_3, &describe<bool, const QString &>, 1, false},
+    {"addPaths", &w_QFileSystemWatcher_4, &describe<QList<QString>, const QList<QString> &>, 1, false},
+    {"removePath", &w_QFileSystemWatcher_5, &describe<bool, const QString &>, 1, false},
+    {"removePaths", &w_QFileSystemWatcher_6, &describe<QList<QString>, const QList<QString> &>, 1, false},
+    {"files", &w_QFileSystemWatcher_7, &describe<QList<QString>>, 0, false},
+    {"directories", &w_QFileSystemWatcher_8, &describe<QList<QString>>, 0, false},
+};
+Tables QFileSystemWatcher_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QFileSystemWatcher::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QFileSystemWatcher_c;
+    t.numConstructors = int(std::size(QFileSystemWatcher_c));
+    t.methods = QFileSystemWatcher_m;
+    t.numMethods = int(std::size(QFileSystemWatcher_m));
+    return t;
+}
+class WexelClass_QFileSystemWatcher : public BindingClass
+{
+public:
+    WexelClass_QFileSystemWatcher() : BindingClass("QFileSystemWatcher", QFileSystemWatcher_tables()) {}
+};
+void *w_QFutureInterfaceBase_0(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportStarted(); return nullptr; }
+void *w_QFutureInterfaceBase_1(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportFinished(); return nullptr; }
+void *w_QFutureInterfaceBase_2(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportCanceled(); return nullptr; }
+void *w_QFutureInterfaceBase_3(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportException(native<const QException &>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_4(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportResultsReady(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QFutureInterfaceBase_5(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setRunnable(native<QRunnable *>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_6(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setThreadPool(native<QThreadPool *>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->threadPool()); }
+void *w_QFutureInterfaceBase_8(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setFilterMode(native<bool>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_9(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setProgressRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QFutureInterfaceBase_10(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressMinimum()); }
+void *w_QFutureInterfaceBase_11(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressMaximum()); }
+void *w_QFutureInterfaceBase_12(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isProgressUpdateNeeded()); }
+void *w_QFutureInterfaceBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setProgressValue(native<int>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_14(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressValue()); }
+void *w_QFutureInterfaceBase_15(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setProgressValueAndText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QFutureInterfaceBase_16(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->progressText()); }
+void *w_QFutureInterfaceBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setExpectedResultCount(native<int>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_18(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->expectedResultCount()); }
+void *w_QFutureInterfaceBase_19(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->resultCount()); }
+void *w_QFutureInterfaceBase_20(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->queryState(native<QFutureInterfaceBase::State>(a[0]))); }
+void *w_QFutureInterfaceBase_21(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isRunning()); }
+void *w_QFutureInterfaceBase_22(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isStarted()); }
+void *w_QFutureInterfaceBase_23(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isCanceled()); }
+void *w_QFutureInterfaceBase_24(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isFinished()); }
+void *w_QFutureInterfaceBase_25(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isSuspending()); }
+void *w_QFutureInterfaceBase_26(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isSuspended()); }
+void *w_QFutureInterfaceBase_27(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isThrottled()); }
+void *w_QFutureInterfaceBase_28(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isResultReadyAt(native<int>(a[0]))); }
+void *w_QFutureInterfaceBase_29(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isValid()); }
+void *w_QFutureInterfaceBase_30(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->loadState()); }
+void *w_QFutureInterfaceBase_31(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->cancel(); return nullptr; }
+void *w_QFutureInterfaceBase_32(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->cancelAndFinish(); return nullptr; }
+void *w_QFutureInterfaceBase_33(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setSuspended(native<bool>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_34(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->toggleSuspended(); return nullptr; }
+void *w_QFutureInterfaceBase_35(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->reportSuspended(); return nullptr; }
+void *w_QFutureInterfaceBase_36(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->setThrottled(native<bool>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_37(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->suspendIfRequested(); return nullptr; }
+void *w_QFutureInterfaceBase_38(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->mutex()); }
+void *w_QFutureInterfaceBase_39(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->hasException()); }
+void *w_QFutureInterfaceBase_40(void *o, void **a) { (void)o; (void)a; self<QFutureInterfaceBase>(o)->swap(native<QFutureInterfaceBase &>(a[0])); return nullptr; }
+void *w_QFutureInterfaceBase_41(void *o, void **a) { (void)o; (void)a; return give(self<QFutureInterfaceBase>(o)->isChainCanceled()); }
+void *w_QFutureInterfaceBase_42(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(); }
+void *w_QFutureInterfaceBase_43(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<QFutureInterfaceBase::State>(a[0])); }
+void *w_QFutureInterfaceBase_44(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(native<const QFutureInterfaceBase &>(a[0])); }
+void *w_QFutureInterfaceBase_45(void *o, void **a) { (void)o; (void)a; return new QFutureInterfaceBase(QFutureInterfaceBase(native<QFutureInterfaceBase>(a[0]))); }
+const ConstructorRow QFutureInterfaceBase_c[] = {
+    {&w_QFutureInterfaceBase_42, &describe<void>, 0},
+    {&w_QFutureInterfaceBase_43, &describe<void, QFutureInterfaceBase::State>, 1},
+    {&w_QFutureInterfaceBase_44, &describe<void, const QFutureInterfaceBase &>, 1},
+    {&w_QFutureInterfaceBase_45, &describe<void, QFutureInterfaceBase>, 1},
+};
+const MethodRow QFutureInterfaceBase_m[] = {
+    {"reportStarted", &w_QFutureInterfaceBase_0, &describe<void>, 0, false},
+    {"reportFinished", &w_QFutureInterfaceBase_1, &describe<void>, 0, false},
+    {"reportCanceled", &w_QFutureInterfaceBase_2, &describe<void>, 0, false},
+    {"reportException", &w_QFutureInterfaceBase_3, &describe<void, const QException &>, 1, false},
+    {"reportResultsReady", &w_QFutureInterfaceBase_4, &describe<void, int, int>, 2, false},
+    {"setRunnable", &w_QFutureInterfaceBase_5, &describe<void, QRunnable *>, 1, false},
+    {"setThreadPool", &w_QFutureInterfaceBase_6, &describe<void, QThreadPool *>, 1, false},
+    {"threadPool", &w_QFutureInterfaceBase_7, &describe<QThreadPool *>, 0, false},
+    {"setFilterMode", &w_QFutureInterfaceBase_8, &describe<void, bool>, 1, false},
+    {"setProgressRange", &w_QFutureInterfaceBase_9, &describe<void, int, int>, 2, false},
+    {"progressMinimum", &w_QFutureInterfaceBase_10, &describe<int>, 0, false},
+    {"progressMaximum", &w_QFutureInterfaceBase_11, &describe<int>, 0, false},
+    {"isProgressUpdateNeeded", &w_QFutureInterfaceBase_12, &describe<bool>, 0, false},
+    {"setProgressValue", &w_QFutureInterfaceBase_13, &describe<void, int>, 1, false},
+    {"progressValue", &w_QFutureInterfaceBase_14, &describe<int>, 0, false},
+    {"setProgressValueAndText", &w_QFutureInterfaceBase_15, &describe<void, int, const QString &>, 2, false},
+    {"progressText", &w_QFutureInterfaceBase_16, &describe<QString>, 0, false},
+    {"setExpectedResultCount", &w_QFutureInterfaceBase_17, &describe<void, int>, 1, false},
+    {"expectedResultCount", &w_QFutureInterfaceBase_18, &describe<int>, 0, false},
+    {"resultCount", &w_QFutureInterfaceBase_19, &describe<int>, 0, false},
+    {"queryState", &w_QFutureInterfaceBase_20, &describe<bool, QFutureInterfaceBase::State>, 1, false},
+    {"isRunning", &w_QFutureInterfaceBase_21, &describe<bool>, 0, false},
+    {"isStarted", &w_QFutureInterfaceBase_22, &describe<bool>, 0, false},
+    {"isCanceled", &w_QFutureInterfaceBase_23, &describe<bool>, 0, false},
+    {"isFinished", &w_QFutureInterfaceBase_24, &describe<bool>, 0, false},
+    {"isSuspending", &w_QFutureInterfaceBase_25, &describe<bool>, 0, false},
+    {"isSuspended", &w_QFutureInterfaceBase_26, &describe<bool>, 0, false},
+    {"isThrottled", &w_QFutureInterfaceBase_27, &describe<bool>, 0, false},
+    {"isResultReadyAt", &w_QFutureInterfaceBase_28, &describe<bool, int>, 1, false},
+    {"isValid", &w_QFutureInterfaceBase_29, &describe<bool>, 0, false},
+    {"loadState", &w_QFutureInterfaceBase_30, &describe<int>, 0, false},
+    {"cancel", &w_QFutureInterfaceBase_31, &describe<void>, 0, false},
+    {"cancelAndFinish", &w_QFutureInterfaceBase_32, &describe<void>, 0, false},
+    {"setSuspended", &w_QFutureInterfaceBase_33, &describe<void, bool>, 1, false},
+    {"toggleSuspended", &w_QFutureInterfaceBase_34, &describe<void>, 0, false},
+    {"reportSuspended", &w_QFutureInterfaceBase_35, &describe<void>, 0, false},
+    {"setThrottled", &w_QFutureInterfaceBase_36, &describe<void, bool>, 1, false},
+    {"suspendIfRequested", &w_QFutureInterfaceBase_37, &describe<void>, 0, false},
+    {"mutex", &w_QFutureInterfaceBase_38, &describe<QMutex &>, 0, false},
+    {"hasException", &w_QFutureInterfaceBase_39, &describe<bool>, 0, false},
+    {"swap", &w_QFutureInterfaceBase_40, &describe<void, QFutureInterfaceBase &>, 1, false},
+    {"isChainCanceled", &w_QFutureInterfaceBase_41, &describe<bool>, 0, false},
+};
+const Enum::Item QFutureInterfaceBase_e0[] = {
+    {"NoState", int(QFutureInterfaceBase::NoState)},
+    {"Running", int(QFutureInterfaceBase::Running)},
+    {"Started", int(QFutureInterfaceBase::Started)},
+    {"Finished", int(QFutureInterfaceBase::Finished)},
+    {"Canceled", int(QFutureInterfaceBase::Canceled)},
+    {"Suspending", int(QFutureInterfaceBase::Suspending)},
+    {"Suspended", int(QFutureInterfaceBase::Suspended)},
+    {"Throttled", int(QFutureInterfaceBase::Throttled)},
+    {"Pending", int(QFutureInterfaceBase::Pending)},
+    {nullptr, 0}};
+const EnumRow QFutureInterfaceBase_en[] = {
+    {"State", nullptr, QFutureInterfaceBase_e0, false},
+};
+Tables QFutureInterfaceBase_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QFutureInterfaceBase>;
+    t.equal = &equal<QFutureInterfaceBase>;
+    t.constructors = QFutureInterfaceBase_c;
+    t.numConstructors = int(std::size(QFutureInterfaceBase_c));
+    t.methods = QFutureInterfaceBase_m;
+    t.numMethods = int(std::size(QFutureInterfaceBase_m));
+    t.enums = QFutureInterfaceBase_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QFutureInterfaceBase_p[] = {
+    {"QThreadPool*", "threadPool", "threadPool", "setThreadPool"},
+    {"int", "progressValue", "progressValue", "setProgressValue"},
+    {"int", "expectedResultCount", "expectedResultCount", "setExpectedResultCount"},
+    {"bool", "suspended", "isSuspended", "setSuspended"},
+    {"bool", "throttled", "isThrottled", "setThrottled"},
+};
+class WexelClass_QFutureInterfaceBase : public BindingClass
+{
+public:
+    WexelClass_QFutureInterfaceBase() : BindingClass("QFutureInterfaceBase", QFutureInterfaceBase_tables()) {}
+};
+class WexelPropertyDelegate_QFutureInterfaceBase : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QFutureInterfaceBase() : BindingPropertyDelegate("QFutureInterfaceBase", WEXEL_ROWS(QFutureInterfaceBase_p)) {}
+};
+void *w_QThread_0(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->metaObject()); }
+void *w_QThread_1(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QThread_2(void *o, void **a) { (void)o; (void)a; return give(QThread::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QThread_3(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThreadId()); }
+void *w_QThread_4(void *o, void **a) { (void)o; (void)a; return give(QThread::currentThread()); }
+void *w_QThread_5(void *o, void **a) { (void)o; (void)a; return give(QThread::idealThreadCount()); }
+void *w_QThread_6(void *o, void **a) { (void)o; (void)a; QThread::yieldCurrentThread(); return nullptr; }
+void *w_QThread_7(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setPriority(native<QThread::Priority>(a[0])); return nullptr; }
+void *w_QThread_8(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->priority()); }
+void *w_QThread_9(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isFinished()); }
+void *w_QThread_10(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isRunning()); }
+void *w_QThread_11(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->requestInterruption(); return nullptr; }
+void *w_QThread_12(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->isInterruptionRequested()); }
+void *w_QThread_13(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
+void *w_QThread_14(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->stackSize()); }
+void *w_QThread_15(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->eventDispatcher()); }
+void *w_QThread_16(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
+void *w_QThread_17(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QThread_18(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->loopLevel()); }
+void *w_QThread_19(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(); return nullptr; }
+void *w_QThread_20(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(native<QThread::Priority>(a[0])); return nullptr; }
+void *w_QThread_21(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(); return nullptr; }
+void *w_QThread_22(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->exit(native<int>(a[0])); return nullptr; }
+void *w_QThread_23(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->quit(); return nullptr; }
+void *w_QThread_24(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait()); }
+void *w_QThread_25(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<QDeadlineTimer>(a[0]))); }
+void *w_QThread_26(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<unsigned long>(a[0]))); }
+void *w_QThread_27(void *o, void **a) { (void)o; (void)a; QThread::sleep(native<unsigned long>(a[0])); return nullptr; }
+void *w_QThread_28(void *o, void **a) { (void)o; (void)a; QThread::msleep(native<unsigned long>(a[0])); return nullptr; }
+void *w_QThread_29(void *o, void **a) { (void)o; (void)a; QThread::usleep(native<unsigned long>(a[0])); return nullptr; }
+void *w_QThread_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread()); }
+void *w_QThread_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread(native<QObject *>(a[0]))); }
+const ConstructorRow QThread_c[] = {
+    {&w_QThread_30, &describe<void>, 0},
+    {&w_QThread_31, &describe<void, QObject *>, 1},
+};
+const MethodRow QThread_m[] = {
+    {"metaObject", &w_QThread_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QThread_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QThread_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"currentThreadId", &w_QThread_3, &describe<void *>, 0, true},
+    {"currentThread", &w_QThread_4, &describe<QThread *>, 0, true},
+    {"idealThreadCount", &w_QThread_5, &describe<int>, 0, true},
+    {"yieldCurrentThread", &w_QThread_6, &describe<void>, 0, true},
+    {"setPriority", &w_QThread_7, &describe<void, QThread::Priority>, 1, false},
+    {"priority", &w_QThread_8, &describe<QThread::Priority>, 0, false},
+    {"isFinished", &w_QThread_9, &describe<bool>, 0, false},
+    {"isRunning", &w_QThread_10, &describe<bool>, 0, false},
+    {"requestInterruption", &w_QThread_11, &describe<void>, 0, false},
+    {"isInterruptionRequested", &w_QThread_12, &describe<bool>, 0, false},
+    {"setStackSize", &w_QThread_13, &describe<void, unsigned int>, 1, false},
+    {"stackSize", &w_QThread_14, &describe<unsigned int>, 0, false},
+    {"eventDispatcher", &w_QThread_15, &describe<QAbstractEventDispatcher *>, 0, false},
+    {"setEventDispatcher", &w_QThread_16, &describe<void, QAbstractEventDispatcher *>, 1, false},
+    {"event", &w_QThread_17, &describe<bool, QEvent *>, 1, false},
+    {"loopLevel", &w_QThread_18, &describe<int>, 0, false},
+    {"start", &w_QThread_19, &describe<void>, 0, false},
+    {"start", &w_QThread_20, &describe<void, QThread::Priority>, 1, false},
+    {"exit", &w_QThread_21, &describe<void>, 0, false},
+    {"exit", &w_QThread_22, &describe<void, int>, 1, false},
+    {"quit", &w_QThread_23, &describe<void>, 0, false},
+    {"wait", &w_QThread_24, &describe<bool>, 0, false},
+    {"wait", &w_QThread_25, &describe<bool, QDeadlineTimer>, 1, false},
+    {"wait", &w_QThread_26, &describe<bool, unsigned long>, 1, false},
+    {"sleep", &w_QThread_27, &describe<void, unsigned long>, 1, true},
+    {"msleep", &w_QThread_28, &describe<void, unsigned long>, 1, true},
+    {"usleep", &w_QThread_29, &describe<void, unsigned long>, 1, true},
+};
+const Enum::Item QThread_e0[] = {
+    {"IdlePriority", int(QThread::IdlePriority)},
+    {"LowestPriority", int(QThread::LowestPriority)},
+    {"LowPriority", int(QThread::LowPriority)},
+    {"NormalPriority", int(QThread::NormalPriority)},
+    {"HighPriority", int(QThread::HighPriority)},
+    {"HighestPriority", int(QThread::HighestPriority)},
+    {"TimeCriticalPriority", int(QThread::TimeCriticalPriority)},
+    {"InheritPriority", int(QThread::InheritPriority)},
+    {nullptr, 0}};
+const EnumRow QThread_en[] = {
+    {"Priority", nullptr, QThread_e0, false},
+};
+Tables QThread_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QThread::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QThread_c;
+    t.numConstructors = int(std::size(QThread_c));
+    t.methods = QThread_m;
+    t.numMethods = int(std::size(QThread_m));
+    t.enums = QThread_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QThread_p[] = {
+    {"int", "priority", "priority", "setPriority"},
+    {"int", "stackSize", "stackSize", "setStackSize"},
+    {"QAbstractEventDispatcher*", "eventDispatcher", "eventDispatcher", "setEventDispatcher"},
+};
+class WexelClass_QThread : public BindingClass
+{
+public:
+    WexelClass_QThread() : BindingClass("QThread", QThread_tables()) {}
+};
+class WexelPropertyDelegate_QThread : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QThread() : BindingPropertyDelegate("QThread", WEXEL_ROWS(QThread_p)) {}
+};
+void *w_QRunnable_0(void *o, void **a) { (void)o; (void)a; self<QRunnable>(o)->run(); return nullptr; }
+void *w_QRunnable_1(void *o, void **a) { (void)o; (void)a; return give(self<QRunnable>(o)->autoDelete()); }
+void *w_QRunnable_2(void *o, void **a) { (void)o; (void)a; self<QRunnable>(o)->setAutoDelete(native<bool>(a[0])); return nullptr; }
+const MethodRow QRunnable_m[] = {
+    {"run", &w_QRunnable_0, &describe<void>, 0, false},
+    {"autoDelete", &w_QRunnable_1, &describe<bool>, 0, false},
+    {"setAutoDelete", &w_QRunnable_2, &describe<void, bool>, 1, false},
+};
+Tables QRunnable_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QRunnable>;
+    t.methods = QRunnable_m;
+    t.numMethods = int(std::size(QRunnable_m));
+    return t;
+}
+const PropertyRow QRunnable_p[] = {
+    {"bool", "autoDelete", "autoDelete", "setAutoDelete"},
+};
+class WexelClass_QRunnable : public BindingClass
+{
+public:
+    WexelClass_QRunnable() : BindingClass("QRunnable", QRunnable_tables()) {}
+};
+class WexelPropertyDelegate_QRunnable : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QRunnable() : BindingPropertyDelegate("QRunnable", WEXEL_ROWS(QRunnable_p)) {}
+};
+void *w_QThreadPool_0(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->metaObject()); }
+void *w_QThreadPool_1(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QThreadPool_2(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QThreadPool_3(void *o, void **a) { (void)o; (void)a; return give(QThreadPool::globalInstance()); }
+void *w_QThreadPool_4(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0])); return nullptr; }
+void *w_QThreadPool_5(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->start(native<QRunnable *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QThreadPool_6(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryStart(native<QRunnable *>(a[0]))); }
+void *w_QThreadPool_7(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->startOnReservedThread(native<QRunnable *>(a[0])); return nullptr; }
+void *w_QThreadPool_8(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->expiryTimeout()); }
+void *w_QThreadPool_9(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setExpiryTimeout(native<int>(a[0])); return nullptr; }
+void *w_QThreadPool_10(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->maxThreadCount()); }
+void *w_QThreadPool_11(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setMaxThreadCount(native<int>(a[0])); return nullptr; }
+void *w_QThreadPool_12(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->activeThreadCount()); }
+void *w_QThreadPool_13(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setStackSize(native<unsigned int>(a[0])); return nullptr; }
+void *w_QThreadPool_14(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->stackSize()); }
+void *w_QThreadPool_15(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->setThreadPriority(native<QThread::Priority>(a[0])); return nullptr; }
+void *w_QThreadPool_16(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->threadPriority()); }
+void *w_QThreadPool_17(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->reserveThread(); return nullptr; }
+void *w_QThreadPool_18(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->releaseThread(); return nullptr; }
+void *w_QThreadPool_19(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone()); }
+void *w_QThreadPool_20(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->waitForDone(native<int>(a[0]))); }
+void *w_QThreadPool_21(void *o, void **a) { (void)o; (void)a; self<QThreadPool>(o)->clear(); return nullptr; }
+void *w_QThreadPool_22(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->contains(native<const QThread *>(a[0]))); }
+void *w_QThreadPool_23(void *o, void **a) { (void)o; (void)a; return give(self<QThreadPool>(o)->tryTake(native<QRunnable *>(a[0]))); }
+void *w_QThreadPool_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool()); }
+void *w_QThreadPool_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThreadPool(native<QObject *>(a[0]))); }
+const ConstructorRow QThreadPool_c[] = {
+    {&w_QThreadPool_24, &describe<void>, 0},
+    {&w_QThreadPool_25, &describe<void, QObject *>, 1},
+};
+const MethodRow QThreadPool_m[] = {
+    {"metaObject", &w_QThreadPool_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QThreadPool_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QThreadPool_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"globalInstance", &w_QThreadPool_3, &describe<QThreadPool *>, 0, true},
+    {"start", &w_QThreadPool_4, &describe<void, QRunnable *>, 1, false},
+    {"start", &w_QThreadPool_5, &describe<void, QRunnable *, int>, 2, false},
+    {"tryStart", &w_QThreadPool_6, &describe<bool, QRunnable *>, 1, false},
+    {"startOnReservedThread", &w_QThreadPool_7, &describe<void, QRunnable *>, 1, false},
+    {"expiryTimeout", &w_QThreadPool_8, &describe<int>, 0, false},
+    {"setExpiryTimeout", &w_QThreadPool_9, &describe<void, int>, 1, false},
+    {"maxThreadCount", &w_QThreadPool_10, &describe<int>, 0, false},
+    {"setMaxThreadCount", &w_QThreadPool_11, &describe<void, int>, 1, false},
+    {"activeThreadCount", &w_QThreadPool_12, &describe<int>, 0, false},
+    {"setStackSize", &w_QThreadPool_13, &describe<void, unsigned int>, 1, false},
+    {"stackSize", &w_QThreadPool_14, &describe<unsigned int>, 0, false},
+    {"setThreadPriority", &w_QThreadPool_15, &describe<void, QThread::Priority>, 1, false},
+    {"threadPriority", &w_QThreadPool_16, &describe<QThread::Priority>, 0, false},
+    {"reserveThread", &w_QThreadPool_17, &describe<void>, 0, false},
+    {"releaseThread", &w_QThreadPool_18, &describe<void>, 0, false},
+    {"waitForDone", &w_QThreadPool_19, &describe<bool>, 0, false},
+    {"waitForDone", &w_QThreadPool_20, &describe<bool, int>, 1, false},
+    {"clear", &w_QThreadPool_21, &describe<void>, 0, false},
+    {"contains", &w_QThreadPool_22, &describe<bool, const QThread *>, 1, false},
+    {"tryTake", &w_QThreadPool_23, &describe<bool, QRunnable *>, 1, false},
+};
+Tables QThreadPool_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QThreadPool::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QThreadPool_c;
+    t.numConstructors = int(std::size(QThreadPool_c));
+    t.methods = QThreadPool_m;
+    t.numMethods = int(std::size(QThreadPool_m));
+    return t;
+}
+const PropertyRow QThreadPool_p[] = {
+    {"int", "expiryTimeout", "expiryTimeout", "setExpiryTimeout"},
+    {"int", "maxThreadCount", "maxThreadCount", "setMaxThreadCount"},
+    {"int", "activeThreadCount", "activeThreadCount", nullptr},
+    {"int", "stackSize", "stackSize", "setStackSize"},
+    {"int", "threadPriority", "threadPriority", "setThreadPriority"},
+};
+class WexelClass_QThreadPool : public BindingClass
+{
+public:
+    WexelClass_QThreadPool() : BindingClass("QThreadPool", QThreadPool_tables()) {}
+};
+class WexelPropertyDelegate_QThreadPool : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QThreadPool() : BindingPropertyDelegate("QThreadPool", WEXEL_ROWS(QThreadPool_p)) {}
+};
+void *w_QFutureWatcherBase_0(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->metaObject()); }
+void *w_QFutureWatcherBase_1(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QFutureWatcherBase_2(void *o, void **a) { (void)o; (void)a; return give(QFutureWatcherBase::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QFutureWatcherBase_3(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressValue()); }
+void *w_QFutureWatcherBase_4(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMinimum()); }
+void *w_QFutureWatcherBase_5(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressMaximum()); }
+void *w_QFutureWatcherBase_6(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->progressText()); }
+void *w_QFutureWatcherBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isStarted()); }
+void *w_QFutureWatcherBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isFinished()); }
+void *w_QFutureWatcherBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isRunning()); }
+void *w_QFutureWatcherBase_10(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isCanceled()); }
+void *w_QFutureWatcherBase_11(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspending()); }
+void *w_QFutureWatcherBase_12(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspended()); }
+void *w_QFutureWatcherBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->waitForFinished(); return nullptr; }
+void *w_QFutureWatcherBase_14(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setPendingResultsLimit(native<int>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_15(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QFutureWatcherBase_16(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->started(); return nullptr; }
+void *w_QFutureWatcherBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->finished(); return nullptr; }
+void *w_QFutureWatcherBase_18(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->canceled(); return nullptr; }
+void *w_QFutureWatcherBase_19(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspending(); return nullptr; }
+void *w_QFutureWatcherBase_20(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspended(); return nullptr; }
+void *w_QFutureWatcherBase_21(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resumed(); return nullptr; }
+void *w_QFutureWatcherBase_22(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultReadyAt(native<int>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_23(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resultsReadyAt(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QFutureWatcherBase_24(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressRangeChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QFutureWatcherBase_25(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressValueChanged(native<int>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_26(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->progressTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_27(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->cancel(); return nullptr; }
+void *w_QFutureWatcherBase_28(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setSuspended(native<bool>(a[0])); return nullptr; }
+void *w_QFutureWatcherBase_29(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->suspend(); return nullptr; }
+void *w_QFutureWatcherBase_30(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->resume(); return nullptr; }
+void *w_QFutureWatcherBase_31(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->toggleSuspended(); return nullptr; }
+const MethodRow QFutureWatcherBase_m[] = {
+    {"metaObject", &w_QFutureWatcherBase_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QFutureWatcherBase_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QFutureWatcherBase_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"progressValue", &w_QFutureWatcherBase_3, &describe<int>, 0, false},
+    {"progressMinimum", &w_QFutureWatcherBase_4, &describe<int>, 0, false},
+    {"progressMaximum", &w_QFutureWatcherBase_5, &describe<int>, 0, false},
+    {"progressText", &w_QFutureWatcherBase_6, &describe<QString>, 0, false},
+    {"isStarted", &w_QFutureWatcherBase_7, &describe<bool>, 0, false},
+    {"isFinished", &w_QFutureWatcherBase_8, &describe<bool>, 0, false},
+    {"isRunning", &w_QFutureWatcherBase_9, &describe<bool>, 0, false},
+    {"isCanceled", &w_QFutureWatcherBase_10, &describe<bool>, 0, false},
+    {"isSuspending", &w_QFutureWatcherBase_11, &describe<bool>, 0, false},
+    {"isSuspended", &w_QFutureWatcherBase_12, &describe<bool>, 0, false},
+    {"waitForFinished", &w_QFutureWatcherBase_13, &describe<void>, 0, false},
+    {"setPendingResultsLimit", &w_QFutureWatcherBase_14, &describe<void, int>, 1, false},
+    {"event", &w_QFutureWatcherBase_15, &describe<bool, QEvent *>, 1, false},
+    {"started", &w_QFutureWatcherBase_16, &describe<void>, 0, false},
+    {"finished", &w_QFutureWatcherBase_17, &describe<void>, 0, false},
+    {"canceled", &w_QFutureWatcherBase_18, &describe<void>, 0, false},
+    {"suspending", &w_QFutureWatcherBase_19, &describe<void>, 0, false},
+    {"suspended", &w_QFutureWatcherBase_20, &describe<void>, 0, false},
+    {"resumed", &w_QFutureWatcherBase_21, &describe<void>, 0, false},
+    {"resultReadyAt", &w_QFutureWatcherBase_22, &describe<void, int>, 1, false},
+    {"resultsReadyAt", &w_QFutureWatcherBase_23, &describe<void, int, int>, 2, false},
+    {"progressRangeChanged", &w_QFutureWatcherBase_24, &describe<void, int, int>, 2, false},
+    {"progressValueChanged", &w_QFutureWatcherBase_25, &describe<void, int>, 1, false},
+    {"progressTextChanged", &w_QFutureWatcherBase_26, &describe<void, const QString &>, 1, false},
+    {"cancel", &w_QFutureWatcherBase_27, &describe<void>, 0, false},
+    {"setSuspended", &w_QFutureWatcherBase_28, &describe<void, bool>, 1, false},
+    {"suspend", &w_QFutureWatcherBase_29, &describe<void>, 0, false},
+    {"resume", &w_QFutureWatcherBase_30, &describe<void>, 0, false},
+    {"toggleSuspended", &w_QFutureWatcherBase_31, &describe<void>, 0, false},
+};
+Tables QFutureWatcherBase_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QFutureWatcherBase::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QFutureWatcherBase_m;
+    t.numMethods = int(std::size(QFutureWatcherBase_m));
+    return t;
+}
+const PropertyRow QFutureWatcherBase_p[] = {
+    {"bool", "suspended", "isSuspended", "setSuspended"},
+};
+class WexelClass_QFutureWatcherBase : public BindingClass
+{
+public:
+    WexelClass_QFutureWatcherBase() : BindingClass("QFutureWatcherBase", QFutureWatcherBase_tables()) {}
+};
+class WexelPropertyDelegate_QFutureWatcherBase : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QFutureWatcherBase() : BindingPropertyDelegate("QFutureWatcherBase", WEXEL_ROWS(QFutureWatcherBase_p)) {}
+};
+void *w_QIdentityProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->metaObject()); }
+void *w_QIdentityProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QIdentityProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QIdentityProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QIdentityProxyModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount()); }
+void *w_QIdentityProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount()); }
+void *w_QIdentityProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QIdentityProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QIdentityProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QIdentityProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QIdentityProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QIdentityProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QIdentityProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QIdentityProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QIdentityProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QIdentityProxyModel_21(void *o, void **a) { (void)o; (void)a; self<QIdentityProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QIdentityProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QIdentityProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QIdentityProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QIdentityProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QIdentityProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QIdentityProxyModel_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel()); }
+void *w_QIdentityProxyModel_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIdentityProxyModel(native<QObject *>(a[0]))); }
+const ConstructorRow QIdentityProxyModel_c[] = {
+    {&w_QIdentityProxyModel_32, &describe<void>, 0},
+    {&w_QIdentityProxyModel_33, &describe<void, QObject *>, 1},
+};
+const MethodRow QIdentityProxyModel_m[] = {
+    {"metaObject", &w_QIdentityProxyModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QIdentityProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QIdentityProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"columnCount", &w_QIdentityProxyModel_3, &describe<int>, 0, false},
+    {"columnCount", &w_QIdentityProxyModel_4, &describe<int, const QModelIndex &>, 1, false},
+    {"index", &w_QIdentityProxyModel_5, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QIdentityProxyModel_6, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mapFromSource", &w_QIdentityProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapToSource", &w_QIdentityProxyModel_8, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"parent", &w_QIdentityProxyModel_9, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"rowCount", &w_QIdentityProxyModel_10, &describe<int>, 0, false},
+    {"rowCount", &w_QIdentityProxyModel_11, &describe<int, const QModelIndex &>, 1, false},
+    {"headerData", &w_QIdentityProxyModel_12, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QIdentityProxyModel_13, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"dropMimeData", &w_QIdentityProxyModel_14, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"sibling", &w_QIdentityProxyModel_15, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mapSelectionFromSource", &w_QIdentityProxyModel_16, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionToSource", &w_QIdentityProxyModel_17, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"match", &w_QIdentityProxyModel_18, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QIdentityProxyModel_19, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QIdentityProxyModel_20, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"setSourceModel", &w_QIdentityProxyModel_21, &describe<void, QAbstractItemModel *>, 1, false},
+    {"insertColumns", &w_QIdentityProxyModel_22, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QIdentityProxyModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertRows", &w_QIdentityProxyModel_24, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QIdentityProxyModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QIdentityProxyModel_26, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QIdentityProxyModel_27, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QIdentityProxyModel_28, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QIdentityProxyModel_29, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QIdentityProxyModel_30, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"moveColumns", &w_QIdentityProxyModel_31, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+};
+Tables QIdentityProxyModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractProxyModel";
+    t.metaObject = &QIdentityProxyModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QIdentityProxyModel_c;
+    t.numConstructors = int(std::size(QIdentityProxyModel_c));
+    t.methods = QIdentityProxyModel_m;
+    t.numMethods = int(std::size(QIdentityProxyModel_m));
+    return t;
+}
+class WexelClass_QIdentityProxyModel : public BindingClass
+{
+public:
+    WexelClass_QIdentityProxyModel() : BindingClass("QIdentityProxyModel", QIdentityProxyModel_tables()) {}
+};
+void *w_QItemSelectionRange_0(void *o, void **a) { (void)o; (void)a; self<QItemSelectionRange>(o)->swap(native<QItemSelectionRange &>(a[0])); return nullptr; }
+void *w_QItemSelectionRange_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->top()); }
+void *w_QItemSelectionRange_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->left()); }
+void *w_QItemSelectionRange_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->bottom()); }
+void *w_QItemSelectionRange_4(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->right()); }
+void *w_QItemSelectionRange_5(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->width()); }
+void *w_QItemSelectionRange_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->height()); }
+void *w_QItemSelectionRange_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->topLeft()); }
+void *w_QItemSelectionRange_8(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->bottomRight()); }
+void *w_QItemSelectionRange_9(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->parent()); }
+void *w_QItemSelectionRange_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->model()); }
+void *w_QItemSelectionRange_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->contains(native<const QModelIndex &>(a[0]))); }
+void *w_QItemSelectionRange_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->contains(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QItemSelectionRange_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->intersects(native<const QItemSelectionRange &>(a[0]))); }
+void *w_QItemSelectionRange_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->intersected(native<const QItemSelectionRange &>(a[0]))); }
+void *w_QItemSelectionRange_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isValid()); }
+void *w_QItemSelectionRange_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->isEmpty()); }
+void *w_QItemSelectionRange_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionRange>(o)->indexes()); }
+void *w_QItemSelectionRange_18(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(); }
+void *w_QItemSelectionRange_19(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
+void *w_QItemSelectionRange_20(void *o, void **a) { (void)o; (void)a; return new QItemSelectionRange(native<const QModelIndex &>(a[0])); }
+const ConstructorRow QItemSelectionRange_c[] = {
+    {&w_QItemSelectionRange_18, &describe<void>, 0},
+    {&w_QItemSelectionRange_19, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
+    {&w_QItemSelectionRange_20, &describe<void, const QModelIndex &>, 1},
+};
+const MethodRow QItemSelectionRange_m[] = {
+    {"swap", &w_QItemSelectionRange_0, &describe<void, QItemSelectionRange &>, 1, false},
+    {"top", &w_QItemSelectionRange_1, &describe<int>, 0, false},
+    {"left", &w_QItemSelectionRange_2, &describe<int>, 0, false},
+    {"bottom", &w_QItemSelectionRange_3, &describe<int>, 0, false},
+    {"right", &w_QItemSelectionRange_4, &describe<int>, 0, false},
+    {"width", &w_QItemSelectionRange_5, &describe<int>, 0, false},
+    {"height", &w_QItemSelectionRange_6, &describe<int>, 0, false},
+    {"topLeft", &w_QItemSelectionRange_7, &describe<const QPersistentModelIndex &>, 0, false},
+    {"bottomRight", &w_QItemSelectionRange_8, &describe<const QPersistentModelIndex &>, 0, false},
+    {"parent", &w_QItemSelectionRange_9, &describe<QModelIndex>, 0, false},
+    {"model", &w_QItemSelectionRange_10, &describe<const QAbstractItemModel *>, 0, false},
+    {"contains", &w_QItemSelectionRange_11, &describe<bool, const QModelIndex &>, 1, false},
+    {"contains", &w_QItemSelectionRange_12, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"intersects", &w_QItemSelectionRange_13, &describe<bool, const QItemSelectionRange &>, 1, false},
+    {"intersected", &w_QItemSelectionRange_14, &describe<QItemSelectionRange, const QItemSelectionRange &>, 1, false},
+    {"isValid", &w_QItemSelectionRange_15, &describe<bool>, 0, false},
+    {"isEmpty", &w_QItemSelectionRange_16, &describe<bool>, 0, false},
+    {"indexes", &w_QItemSelectionRange_17, &describe<QList<QModelIndex>>, 0, false},
+};
+Tables QItemSelectionRange_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QItemSelectionRange>;
+    t.equal = &equal<QItemSelectionRange>;
+    t.constructors = QItemSelectionRange_c;
+    t.numConstructors = int(std::size(QItemSelectionRange_c));
+    t.methods = QItemSelectionRange_m;
+    t.numMethods = int(std::size(QItemSelectionRange_m));
+    return t;
+}
+class WexelClass_QItemSelectionRange : public BindingClass
+{
+public:
+    WexelClass_QItemSelectionRange() : BindingClass("QItemSelectionRange", QItemSelectionRange_tables()) {}
+};
+void *w_QItemSelectionModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->metaObject()); }
+void *w_QItemSelectionModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QItemSelectionModel_2(void *o, void **a) { (void)o; (void)a; return give(QItemSelectionModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QItemSelectionModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->currentIndex()); }
+void *w_QItemSelectionModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isSelected(native<const QModelIndex &>(a[0]))); }
+void *w_QItemSelectionModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]))); }
+void *w_QItemSelectionModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isRowSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]))); }
+void *w_QItemSelectionModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->isColumnSelected(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]))); }
+void *w_QItemSelectionModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->rowIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]))); }
+void *w_QItemSelectionModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->columnIntersectsSelection(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemSelectionModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->hasSelection()); }
+void *w_QItemSelectionModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedIndexes()); }
+void *w_QItemSelectionModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows()); }
+void *w_QItemSelectionModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedRows(native<int>(a[0]))); }
+void *w_QItemSelectionModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns()); }
+void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selectedColumns(native<int>(a[0]))); }
+void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
+void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
+void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
+void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
+void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
+void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
+void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
+void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
+void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
+void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
+const ConstructorRow QItemSelectionModel_c[] = {
+    {&w_QItemSelectionModel_35, &describe<void>, 0},
+    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *>, 1},
+    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *, QObject *>, 2},
+};
+const MethodRow QItemSelectionModel_m[] = {
+    {"metaObject", &w_QItemSelectionModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QItemSelectionModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QItemSelectionModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"currentIndex", &w_QItemSelectionModel_3, &describe<QModelIndex>, 0, false},
+    {"isSelected", &w_QItemSelectionModel_4, &describe<bool, const QModelIndex &>, 1, false},
+    {"isRowSelected", &w_QItemSelectionModel_5, &describe<bool, int>, 1, false},
+    {"isRowSelected", &w_QItemSelectionModel_6, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"isColumnSelected", &w_QItemSelectionModel_7, &describe<bool, int>, 1, false},
+    {"isColumnSelected", &w_QItemSelectionModel_8, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"rowIntersectsSelection", &w_QItemSelectionModel_9, &describe<bool, int>, 1, false},
+    {"rowIntersectsSelection", &w_QItemSelectionModel_10, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"columnIntersectsSelection", &w_QItemSelectionModel_11, &describe<bool, int>, 1, false},
+    {"columnIntersectsSelection", &w_QItemSelectionModel_12, &describe<bool, int, const QModelIndex &>, 2, false},
+    {"hasSelection", &w_QItemSelectionModel_13, &describe<bool>, 0, false},
+    {"selectedIndexes", &w_QItemSelectionModel_14, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedRows", &w_QItemSelectionModel_15, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedRows", &w_QItemSelectionModel_16, &describe<QList<QModelIndex>, int>, 1, false},
+    {"selectedColumns", &w_QItemSelectionModel_17, &describe<QList<QModelIndex>>, 0, false},
+    {"selectedColumns", &w_QItemSelectionModel_18, &describe<QList<QModelIndex>, int>, 1, false},
+    {"selection", &w_QItemSelectionModel_19, &describe<const QItemSelection>, 0, false},
+    {"model", &w_QItemSelectionModel_20, &describe<const QAbstractItemModel *>, 0, false},
+    {"model", &w_QItemSelectionModel_21, &describe<QAbstractItemModel *>, 0, false},
+    {"setModel", &w_QItemSelectionModel_22, &describe<void, QAbstractItemModel *>, 1, false},
+    {"setCurrentIndex", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_25, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"clear", &w_QItemSelectionModel_26, &describe<void>, 0, false},
+    {"reset", &w_QItemSelectionModel_27, &describe<void>, 0, false},
+    {"clearSelection", &w_QItemSelectionModel_28, &describe<void>, 0, false},
+    {"clearCurrentIndex", &w_QItemSelectionModel_29, &describe<void>, 0, false},
+    {"selectionChanged", &w_QItemSelectionModel_30, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
+    {"currentChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentRowChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentColumnChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"modelChanged", &w_QItemSelectionModel_34, &describe<void, QAbstractItemModel *>, 1, false},
+};
+const EnumRow QItemSelectionModel_en[] = {
+    {"SelectionFlag", nullptr, nullptr, false},
+};
+Tables QItemSelectionModel_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QItemSelectionModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QItemSelectionModel_c;
+    t.numConstructors = int(std::size(QItemSelectionModel_c));
+    t.methods = QItemSelectionModel_m;
+    t.numMethods = int(std::size(QItemSelectionModel_m));
+    t.enums = QItemSelectionModel_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QItemSelectionModel_p[] = {
+    {"QAbstractItemModel*", "model", "model", "setModel"},
+    {"bool", "hasSelection", "hasSelection", nullptr},
+    {"QModelIndex", "currentIndex", "currentIndex", nullptr},
+    {"QItemSelection", "selection", "selection", nullptr},
+};
+class WexelClass_QItemSelectionModel : public BindingClass
+{
+public:
+    WexelClass_QItemSelectionModel() : BindingClass("QItemSelectionModel", QItemSelectionModel_tables()) {}
+};
+class WexelPropertyDelegate_QItemSelectionModel : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QItemSelectionModel() : BindingPropertyDelegate("QItemSelectionModel", WEXEL_ROWS(QItemSelectionModel_p)) {}
+};
+void *w_QItemSelection_0(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->select(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelection_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->contains(native<const QModelIndex &>(a[0]))); }
+void *w_QItemSelection_2(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelection>(o)->indexes()); }
+void *w_QItemSelection_3(void *o, void **a) { (void)o; (void)a; self<QItemSelection>(o)->merge(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelection_4(void *o, void **a) { (void)o; (void)a; QItemSelection::split(native<const QItemSelectionRange &>(a[0]), native<const QItemSelectionRange &>(a[1]), native<QItemSelection *>(a[2])); return nullptr; }
+void *w_QItemSelection_5(void *o, void **a) { (void)o; (void)a; return new QItemSelection(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); }
+const ConstructorRow QItemSelection_c[] = {
+    {&w_QItemSelection_5, &describe<void, const QModelIndex &, const QModelIndex &>, 2},
+};
+const MethodRow QItemSelection_m[] = {
+    {"select", &w_QItemSelection_0, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"contains", &w_QItemSelection_1, &describe<bool, const QModelIndex &>, 1, false},
+    {"indexes", &w_QItemSelection_2, &describe<QList<QModelIndex>>, 0, false},
+    {"merge", &w_QItemSelection_3, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"split", &w_QItemSelection_4, &describe<void, const QItemSelectionRange &, const QItemSelectionRange &, QItemSelection *>, 3, true},
+};
+Tables QItemSelection_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QItemSelection>;
+    t.constructors = QItemSelection_c;
+    t.numConstructors = int(std::size(QItemSelection_c));
+    t.methods = QItemSelection_m;
+    t.numMethods = int(std::size(QItemSelection_m));
+    return t;
+}
+class WexelClass_QItemSelection : public BindingClass
+{
+public:
+    WexelClass_QItemSelection() : BindingClass("QItemSelection", QItemSelection_tables()) {}
+};
+void *w_QJsonValue_0(void *o, void **a) { (void)o; (void)a; self<QJsonValue>(o)->swap(native<QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonValue_1(void *o, void **a) { (void)o; (void)a; return give(QJsonValue::fromVariant(native<const QVariant &>(a[0]))); }
+void *w_QJsonValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toVariant()); }
+void *w_QJsonValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->type()); }
+void *w_QJsonValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isNull()); }
+void *w_QJsonValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isBool()); }
+void *w_QJsonValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isDouble()); }
+void *w_QJsonValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isString()); }
+void *w_QJsonValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isArray()); }
+void *w_QJsonValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isObject()); }
+void *w_QJsonValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->isUndefined()); }
+void *w_QJsonValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toBool()); }
+void *w_QJsonValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toBool(native<bool>(a[0]))); }
+void *w_QJsonValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInt()); }
+void *w_QJsonValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInt(native<int>(a[0]))); }
+void *w_QJsonValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInteger()); }
+void *w_QJsonValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QJsonValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toDouble()); }
+void *w_QJsonValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toDouble(native<double>(a[0]))); }
+void *w_QJsonValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toString()); }
+void *w_QJsonValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QJsonValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toArray()); }
+void *w_QJsonValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toArray(native<const QJsonArray &>(a[0]))); }
+void *w_QJsonValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toObject()); }
+void *w_QJsonValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValue>(o)->toObject(native<const QJsonObject &>(a[0]))); }
+void *w_QJsonValue_25(void *o, void **a) { (void)o; (void)a; return new QJsonValue(); }
+void *w_QJsonValue_26(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QJsonValue::Type>(a[0])); }
+void *w_QJsonValue_27(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<bool>(a[0])); }
+void *w_QJsonValue_28(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<double>(a[0])); }
+void *w_QJsonValue_29(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<int>(a[0])); }
+void *w_QJsonValue_30(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<long long>(a[0])); }
+void *w_QJsonValue_31(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QString &>(a[0])); }
+void *w_QJsonValue_32(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<QLatin1String>(a[0])); }
+void *w_QJsonValue_33(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const char *>(a[0])); }
+void *w_QJsonValue_34(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonArray &>(a[0])); }
+void *w_QJsonValue_35(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonArray(native<QJsonArray>(a[0]))); }
+void *w_QJsonValue_36(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonObject &>(a[0])); }
+void *w_QJsonValue_37(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonObject(native<QJsonObject>(a[0]))); }
+void *w_QJsonValue_38(void *o, void **a) { (void)o; (void)a; return new QJsonValue(native<const QJsonValue &>(a[0])); }
+void *w_QJsonValue_39(void *o, void **a) { (void)o; (void)a; return new QJsonValue(QJsonValue(native<QJsonValue>(a[0]))); }
+const ConstructorRow QJsonValue_c[] = {
+    {&w_QJsonValue_25, &describe<void>, 0},
+    {&w_QJsonValue_26, &describe<void, QJsonValue::Type>, 1},
+    {&w_QJsonValue_27, &describe<void, bool>, 1},
+    {&w_QJsonValue_28, &describe<void, double>, 1},
+    {&w_QJsonValue_29, &describe<void, int>, 1},
+    {&w_QJsonValue_30, &describe<void, long long>, 1},
+    {&w_QJsonValue_31, &describe<void, const QString &>, 1},
+    {&w_QJsonValue_32, &describe<void, QLatin1String>, 1},
+    {&w_QJsonValue_33, &describe<void, const char *>, 1},
+    {&w_QJsonValue_34, &describe<void, const QJsonArray &>, 1},
+    {&w_QJsonValue_35, &describe<void, QJsonArray>, 1},
+    {&w_QJsonValue_36, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonValue_37, &describe<void, QJsonObject>, 1},
+    {&w_QJsonValue_38, &describe<void, const QJsonValue &>, 1},
+    {&w_QJsonValue_39, &describe<void, QJsonValue>, 1},
+};
+const MethodRow QJsonValue_m[] = {
+    {"swap", &w_QJsonValue_0, &describe<void, QJsonValue &>, 1, false},
+    {"fromVariant", &w_QJsonValue_1, &describe<QJsonValue, const QVariant &>, 1, true},
+    {"toVariant", &w_QJsonValue_2, &describe<QVariant>, 0, false},
+    {"type", &w_QJsonValue_3, &describe<QJsonValue::Type>, 0, false},
+    {"isNull", &w_QJsonValue_4, &describe<bool>, 0, false},
+    {"isBool", &w_QJsonValue_5, &describe<bool>, 0, false},
+    {"isDouble", &w_QJsonValue_6, &describe<bool>, 0, false},
+    {"isString", &w_QJsonValue_7, &describe<bool>, 0, false},
+    {"isArray", &w_QJsonValue_8, &describe<bool>, 0, false},
+    {"isObject", &w_QJsonValue_9, &describe<bool>, 0, false},
+    {"isUndefined", &w_QJsonValue_10, &describe<bool>, 0, false},
+    {"toBool", &w_QJsonValue_11, &describe<bool>, 0, false},
+    {"toBool", &w_QJsonValue_12, &describe<bool, bool>, 1, false},
+    {"toInt", &w_QJsonValue_13, &describe<int>, 0, false},
+    {"toInt", &w_QJsonValue_14, &describe<int, int>, 1, false},
+    {"toInteger", &w_QJsonValue_15, &describe<long long>, 0, false},
+    {"toInteger", &w_QJsonValue_16, &describe<long long, long long>, 1, false},
+    {"toDouble", &w_QJsonValue_17, &describe<double>, 0, false},
+    {"toDouble", &w_QJsonValue_18, &describe<double, double>, 1, false},
+    {"toString", &w_QJsonValue_19, &describe<QString>, 0, false},
+    {"toString", &w_QJsonValue_20, &describe<QString, const QString &>, 1, false},
+    {"toArray", &w_QJsonValue_21, &describe<QJsonArray>, 0, false},
+    {"toArray", &w_QJsonValue_22, &describe<QJsonArray, const QJsonArray &>, 1, false},
+    {"toObject", &w_QJsonValue_23, &describe<QJsonObject>, 0, false},
+    {"toObject", &w_QJsonValue_24, &describe<QJsonObject, const QJsonObject &>, 1, false},
+};
+const Enum::Item QJsonValue_e0[] = {
+    {"Null", int(QJsonValue::Null)},
+    {"Bool", int(QJsonValue::Bool)},
+    {"Double", int(QJsonValue::Double)},
+    {"String", int(QJsonValue::String)},
+    {"Array", int(QJsonValue::Array)},
+    {"Object", int(QJsonValue::Object)},
+    {"Undefined", int(QJsonValue::Undefined)},
+    {nullptr, 0}};
+const EnumRow QJsonValue_en[] = {
+    {"Type", nullptr, QJsonValue_e0, false},
+};
+Tables QJsonValue_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonValue>;
+    t.equal = &equal<QJsonValue>;
+    t.constructors = QJsonValue_c;
+    t.numConstructors = int(std::size(QJsonValue_c));
+    t.methods = QJsonValue_m;
+    t.numMethods = int(std::size(QJsonValue_m));
+    t.enums = QJsonValue_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QJsonValue : public BindingClass
+{
+public:
+    WexelClass_QJsonValue() : BindingClass("QJsonValue", QJsonValue_tables()) {}
+};
+void *w_QJsonValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toVariant()); }
+void *w_QJsonValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->type()); }
+void *w_QJsonValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isNull()); }
+void *w_QJsonValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isBool()); }
+void *w_QJsonValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isDouble()); }
+void *w_QJsonValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isString()); }
+void *w_QJsonValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isArray()); }
+void *w_QJsonValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isObject()); }
+void *w_QJsonValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->isUndefined()); }
+void *w_QJsonValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toBool()); }
+void *w_QJsonValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QJsonValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInt()); }
+void *w_QJsonValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInt(native<int>(a[0]))); }
+void *w_QJsonValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInteger()); }
+void *w_QJsonValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QJsonValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toDouble()); }
+void *w_QJsonValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QJsonValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toString()); }
+void *w_QJsonValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QJsonValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toArray()); }
+void *w_QJsonValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueConstRef>(o)->toObject()); }
+void *w_QJsonValueConstRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueConstRef(native<const QJsonValueConstRef &>(a[0])); }
+const ConstructorRow QJsonValueConstRef_c[] = {
+    {&w_QJsonValueConstRef_21, &describe<void, const QJsonValueConstRef &>, 1},
+};
+const MethodRow QJsonValueConstRef_m[] = {
+    {"toVariant", &w_QJsonValueConstRef_0, &describe<QVariant>, 0, false},
+    {"type", &w_QJsonValueConstRef_1, &describe<QJsonValue::Type>, 0, false},
+    {"isNull", &w_QJsonValueConstRef_2, &describe<bool>, 0, false},
+    {"isBool", &w_QJsonValueConstRef_3, &describe<bool>, 0, false},
+    {"isDouble", &w_QJsonValueConstRef_4, &describe<bool>, 0, false},
+    {"isString", &w_QJsonValueConstRef_5, &describe<bool>, 0, false},
+    {"isArray", &w_QJsonValueConstRef_6, &describe<bool>, 0, false},
+    {"isObject", &w_QJsonValueConstRef_7, &describe<bool>, 0, false},
+    {"isUndefined", &w_QJsonValueConstRef_8, &describe<bool>, 0, false},
+    {"toBool", &w_QJsonValueConstRef_9, &describe<bool>, 0, false},
+    {"toBool", &w_QJsonValueConstRef_10, &describe<bool, bool>, 1, false},
+    {"toInt", &w_QJsonValueConstRef_11, &describe<int>, 0, false},
+    {"toInt", &w_QJsonValueConstRef_12, &describe<int, int>, 1, false},
+    {"toInteger", &w_QJsonValueConstRef_13, &describe<long long>, 0, false},
+    {"toInteger", &w_QJsonValueConstRef_14, &describe<long long, long long>, 1, false},
+    {"toDouble", &w_QJsonValueConstRef_15, &describe<double>, 0, false},
+    {"toDouble", &w_QJsonValueConstRef_16, &describe<double, double>, 1, false},
+    {"toString", &w_QJsonValueConstRef_17, &describe<QString>, 0, false},
+    {"toString", &w_QJsonValueConstRef_18, &describe<QString, const QString &>, 1, false},
+    {"toArray", &w_QJsonValueConstRef_19, &describe<QJsonArray>, 0, false},
+    {"toObject", &w_QJsonValueConstRef_20, &describe<QJsonObject>, 0, false},
+};
+Tables QJsonValueConstRef_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonValueConstRef>;
+    t.equal = &equal<QJsonValueConstRef>;
+    t.constructors = QJsonValueConstRef_c;
+    t.numConstructors = int(std::size(QJsonValueConstRef_c));
+    t.methods = QJsonValueConstRef_m;
+    t.numMethods = int(std::size(QJsonValueConstRef_m));
+    return t;
+}
+class WexelClass_QJsonValueConstRef : public BindingClass
+{
+public:
+    WexelClass_QJsonValueConstRef() : BindingClass("QJsonValueConstRef", QJsonValueConstRef_tables()) {}
+};
+void *w_QJsonValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toVariant()); }
+void *w_QJsonValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->type()); }
+void *w_QJsonValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isNull()); }
+void *w_QJsonValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isBool()); }
+void *w_QJsonValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isDouble()); }
+void *w_QJsonValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isString()); }
+void *w_QJsonValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isArray()); }
+void *w_QJsonValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isObject()); }
+void *w_QJsonValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->isUndefined()); }
+void *w_QJsonValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toBool()); }
+void *w_QJsonValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QJsonValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInt()); }
+void *w_QJsonValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInt(native<int>(a[0]))); }
+void *w_QJsonValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInteger()); }
+void *w_QJsonValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QJsonValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toDouble()); }
+void *w_QJsonValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QJsonValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toString()); }
+void *w_QJsonValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QJsonValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toArray()); }
+void *w_QJsonValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toObject()); }
+void *w_QJsonValueRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<const QJsonValueRef &>(a[0])); }
+void *w_QJsonValueRef_22(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonValueRef_23(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
+const ConstructorRow QJsonValueRef_c[] = {
+    {&w_QJsonValueRef_21, &describe<void, const QJsonValueRef &>, 1},
+    {&w_QJsonValueRef_22, &describe<void, QJsonArray *, long long>, 2},
+    {&w_QJsonValueRef_23, &describe<void, QJsonObject *, long long>, 2},
+};
+const MethodRow QJsonValueRef_m[] = {
+    {"toVariant", &w_QJsonValueRef_0, &describe<QVariant>, 0, false},
+    {"type", &w_QJsonValueRef_1, &describe<QJsonValue::Type>, 0, false},
+    {"isNull", &w_QJsonValueRef_2, &describe<bool>, 0, false},
+    {"isBool", &w_QJsonValueRef_3, &describe<bool>, 0, false},
+    {"isDouble", &w_QJsonValueRef_4, &describe<bool>, 0, false},
+    {"isString", &w_QJsonValueRef_5, &describe<bool>, 0, false},
+    {"isArray", &w_QJsonValueRef_6, &describe<bool>, 0, false},
+    {"isObject", &w_QJsonValueRef_7, &describe<bool>, 0, false},
+    {"isUndefined", &w_QJsonValueRef_8, &describe<bool>, 0, false},
+    {"toBool", &w_QJsonValueRef_9, &describe<bool>, 0, false},
+    {"toBool", &w_QJsonValueRef_10, &describe<bool, bool>, 1, false},
+    {"toInt", &w_QJsonValueRef_11, &describe<int>, 0, false},
+    {"toInt", &w_QJsonValueRef_12, &describe<int, int>, 1, false},
+    {"toInteger", &w_QJsonValueRef_13, &describe<long long>, 0, false},
+    {"toInteger", &w_QJsonValueRef_14, &describe<long long, long long>, 1, false},
+    {"toDouble", &w_QJsonValueRef_15, &describe<double>, 0, false},
+    {"toDouble", &w_QJsonValueRef_16, &describe<double, double>, 1, false},
+    {"toString", &w_QJsonValueRef_17, &describe<QString>, 0, false},
+    {"toString", &w_QJsonValueRef_18, &describe<QString, const QString &>, 1, false},
+    {"toArray", &w_QJsonValueRef_19, &describe<QJsonArray>, 0, false},
+    {"toObject", &w_QJsonValueRef_20, &describe<QJsonObject>, 0, false},
+};
+Tables QJsonValueRef_tables()
+{
+    Tables t;
+    t.superName = "QJsonValueConstRef";
+    t.destroy = &destroy<QJsonValueRef>;
+    t.equal = &equal<QJsonValueRef>;
+    t.constructors = QJsonValueRef_c;
+    t.numConstructors = int(std::size(QJsonValueRef_c));
+    t.methods = QJsonValueRef_m;
+    t.numMethods = int(std::size(QJsonValueRef_m));
+    return t;
+}
+class WexelClass_QJsonValueRef : public BindingClass
+{
+public:
+    WexelClass_QJsonValueRef() : BindingClass("QJsonValueRef", QJsonValueRef_tables()) {}
+};
+void *w_QJsonArray_0(void *o, void **a) { (void)o; (void)a; return give(QJsonArray::fromStringList(native<const QList<QString> &>(a[0]))); }
+void *w_QJsonArray_1(void *o, void **a) { (void)o; (void)a; return give(QJsonArray::fromVariantList(native<const QList<QVariant> &>(a[0]))); }
+void *w_QJsonArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->toVariantList()); }
+void *w_QJsonArray_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->size()); }
+void *w_QJsonArray_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->count()); }
+void *w_QJsonArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->isEmpty()); }
+void *w_QJsonArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->at(native<long long>(a[0]))); }
+void *w_QJsonArray_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->first()); }
+void *w_QJsonArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->last()); }
+void *w_QJsonArray_9(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->prepend(native<const QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonArray_10(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->append(native<const QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonArray_11(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeAt(native<long long>(a[0])); return nullptr; }
+void *w_QJsonArray_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->takeAt(native<long long>(a[0]))); }
+void *w_QJsonArray_13(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeFirst(); return nullptr; }
+void *w_QJsonArray_14(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->removeLast(); return nullptr; }
+void *w_QJsonArray_15(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->insert(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
+void *w_QJsonArray_16(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->replace(native<long long>(a[0]), native<const QJsonValue &>(a[1])); return nullptr; }
+void *w_QJsonArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->contains(native<const QJsonValue &>(a[0]))); }
+void *w_QJsonArray_18(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->swap(native<QJsonArray &>(a[0])); return nullptr; }
+void *w_QJsonArray_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }
+void *w_QJsonArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->begin()); }
+void *w_QJsonArray_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->constBegin()); }
+void *w_QJsonArray_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->cbegin()); }
+void *w_QJsonArray_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->end()); }
+void *w_QJsonArray_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->end()); }
+void *w_QJsonArray_25(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->constEnd()); }
+void *w_QJsonArray_26(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->cend()); }
+void *w_QJsonArray_27(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->insert(native<QJsonArray::iterator>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonArray_28(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->erase(native<QJsonArray::iterator>(a[0]))); }
+void *w_QJsonArray_29(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_back(native<const QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonArray_30(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->push_front(native<const QJsonValue &>(a[0])); return nullptr; }
+void *w_QJsonArray_31(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_front(); return nullptr; }
+void *w_QJsonArray_32(void *o, void **a) { (void)o; (void)a; self<QJsonArray>(o)->pop_back(); return nullptr; }
+void *w_QJsonArray_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonArray>(o)->empty()); }
+void *w_QJsonArray_34(void *o, void **a) { (void)o; (void)a; return new QJsonArray(); }
+void *w_QJsonArray_35(void *o, void **a) { (void)o; (void)a; return new QJsonArray(native<const QJsonArray &>(a[0])); }
+void *w_QJsonArray_36(void *o, void **a) { (void)o; (void)a; return new QJsonArray(QJsonArray(native<QJsonArray>(a[0]))); }
+const ConstructorRow QJsonArray_c[] = {
+    {&w_QJsonArray_34, &describe<void>, 0},
+    {&w_QJsonArray_35, &describe<void, const QJsonArray &>, 1},
+    {&w_QJsonArray_36, &describe<void, QJsonArray>, 1},
+};
+const MethodRow QJsonArray_m[] = {
+    {"fromStringList", &w_QJsonArray_0, &describe<QJsonArray, const QList<QString> &>, 1, true},
+    {"fromVariantList", &w_QJsonArray_1, &describe<QJsonArray, const QList<QVariant> &>, 1, true},
+    {"toVariantList", &w_QJsonArray_2, &describe<QList<QVariant>>, 0, false},
+    {"size", &w_QJsonArray_3, &describe<long long>, 0, false},
+    {"count", &w_QJsonArray_4, &describe<long long>, 0, false},
+    {"isEmpty", &w_QJsonArray_5, &describe<bool>, 0, false},
+    {"at", &w_QJsonArray_6, &describe<QJsonValue, long long>, 1, false},
+    {"first", &w_QJsonArray_7, &describe<QJsonValue>, 0, false},
+    {"last", &w_QJsonArray_8, &describe<QJsonValue>, 0, false},
+    {"prepend", &w_QJsonArray_9, &describe<void, const QJsonValue &>, 1, false},
+    {"append", &w_QJsonArray_10, &describe<void, const QJsonValue &>, 1, false},
+    {"removeAt", &w_QJsonArray_11, &describe<void, long long>, 1, false},
+    {"takeAt", &w_QJsonArray_12, &describe<QJsonValue, long long>, 1, false},
+    {"removeFirst", &w_QJsonArray_13, &describe<void>, 0, false},
+    {"removeLast", &w_QJsonArray_14, &describe<void>, 0, false},
+    {"insert", &w_QJsonArray_15, &describe<void, long long, const QJsonValue &>, 2, false},
+    {"replace", &w_QJsonArray_16, &describe<void, long long, const QJsonValue &>, 2, false},
+    {"contains", &w_QJsonArray_17, &describe<bool, const QJsonValue &>, 1, false},
+    {"swap", &w_QJsonArray_18, &describe<void, QJsonArray &>, 1, false},
+    {"begin", &w_QJsonArray_19, &describe<QJsonArray::iterator>, 0, false},
+    {"begin", &w_QJsonArray_20, &describe<QJsonArray::const_iterator>, 0, false},
+    {"constBegin", &w_QJsonArray_21, &describe<QJsonArray::const_iterator>, 0, false},
+    {"cbegin", &w_QJsonArray_22, &describe<QJsonArray::const_iterator>, 0, false},
+    {"end", &w_QJsonArray_23, &describe<QJsonArray::iterator>, 0, false},
+    {"end", &w_QJsonArray_24, &describe<QJsonArray::const_iterator>, 0, false},
+    {"constEnd", &w_QJsonArray_25, &describe<QJsonArray::const_iterator>, 0, false},
+    {"cend", &w_QJsonArray_26, &describe<QJsonArray::const_iterator>, 0, false},
+    {"insert", &w_QJsonArray_27, &describe<QJsonArray::iterator, QJsonArray::iterator, const QJsonValue &>, 2, false},
+    {"erase", &w_QJsonArray_28, &describe<QJsonArray::iterator, QJsonArray::iterator>, 1, false},
+    {"push_back", &w_QJsonArray_29, &describe<void, const QJsonValue &>, 1, false},
+    {"push_front", &w_QJsonArray_30, &describe<void, const QJsonValue &>, 1, false},
+    {"pop_front", &w_QJsonArray_31, &describe<void>, 0, false},
+    {"pop_back", &w_QJsonArray_32, &describe<void>, 0, false},
+    {"empty", &w_QJsonArray_33, &describe<bool>, 0, false},
+};
+Tables QJsonArray_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonArray>;
+    t.equal = &equal<QJsonArray>;
+    t.constructors = QJsonArray_c;
+    t.numConstructors = int(std::size(QJsonArray_c));
+    t.methods = QJsonArray_m;
+    t.numMethods = int(std::size(QJsonArray_m));
+    return t;
+}
+class WexelClass_QJsonArray : public BindingClass
+{
+public:
+    WexelClass_QJsonArray() : BindingClass("QJsonArray", QJsonArray_tables()) {}
+};
+void *w_QJsonArray__iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(); }
+void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonArray__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<const QJsonArray::iterator &>(a[0])); }
+const ConstructorRow QJsonArray__iterator_c[] = {
+    {&w_QJsonArray__iterator_0, &describe<void>, 0},
+    {&w_QJsonArray__iterator_1, &describe<void, QJsonArray *, long long>, 2},
+    {&w_QJsonArray__iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
+};
+Tables QJsonArray__iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonArray::iterator>;
+    t.equal = &equal<QJsonArray::iterator>;
+    t.constructors = QJsonArray__iterator_c;
+    t.numConstructors = int(std::size(QJsonArray__iterator_c));
+    return t;
+}
+class WexelClass_QJsonArray__iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonArray__iterator() : BindingClass("QJsonArray::iterator", QJsonArray__iterator_tables()) {}
+};
+void *w_QJsonArray__const_iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(); }
+void *w_QJsonArray__const_iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonArray__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::iterator &>(a[0])); }
+void *w_QJsonArray__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonArray::const_iterator(native<const QJsonArray::const_iterator &>(a[0])); }
+const ConstructorRow QJsonArray__const_iterator_c[] = {
+    {&w_QJsonArray__const_iterator_0, &describe<void>, 0},
+    {&w_QJsonArray__const_iterator_1, &describe<void, const QJsonArray *, long long>, 2},
+    {&w_QJsonArray__const_iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
+    {&w_QJsonArray__const_iterator_3, &describe<void, const QJsonArray::const_iterator &>, 1},
+};
+Tables QJsonArray__const_iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonArray::const_iterator>;
+    t.equal = &equal<QJsonArray::const_iterator>;
+    t.constructors = QJsonArray__const_iterator_c;
+    t.numConstructors = int(std::size(QJsonArray__const_iterator_c));
+    return t;
+}
+class WexelClass_QJsonArray__const_iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonArray__const_iterator() : BindingClass("QJsonArray::const_iterator", QJsonArray__const_iterator_tables()) {}
+};
+void *w_QJsonParseError_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonParseError>(o)->errorString()); }
+void *w_QJsonParseError_1(void *o, void **a) { (void)o; (void)a; return new QJsonParseError(); }
+const ConstructorRow QJsonParseError_c[] = {
+    {&w_QJsonParseError_1, &describe<void>, 0},
+};
+const MethodRow QJsonParseError_m[] = {
+    {"errorString", &w_QJsonParseError_0, &describe<QString>, 0, false},
+};
+void *fg_QJsonParseError_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QJsonParseError>(o)->offset)); }
+void *fs_QJsonParseError_0(void *o, void **a) { self<QJsonParseError>(o)->offset = native<int>(a[0]); return nullptr; }
+void *fg_QJsonParseError_1(void *o, void **a) { (void)a; return give(static_cast<QJsonParseError::ParseError>(self<QJsonParseError>(o)->error)); }
+void *fs_QJsonParseError_1(void *o, void **a) { self<QJsonParseError>(o)->error = native<QJsonParseError::ParseError>(a[0]); return nullptr; }
+const FieldRow QJsonParseError_f[] = {
+    {"offset", &fg_QJsonParseError_0, &fs_QJsonParseError_0, &describe<int>},
+    {"error", &fg_QJsonParseError_1, &fs_QJsonParseError_1, &describe<QJsonParseError::ParseError>},
+};
+const Enum::Item QJsonParseError_e0[] = {
+    {"NoError", int(QJsonParseError::NoError)},
+    {"UnterminatedObject", int(QJsonParseError::UnterminatedObject)},
+    {"MissingNameSeparator", int(QJsonParseError::MissingNameSeparator)},
+    {"UnterminatedArray", int(QJsonParseError::UnterminatedArray)},
+    {"MissingValueSeparator", int(QJsonParseError::MissingValueSeparator)},
+    {"IllegalValue", int(QJsonParseError::IllegalValue)},
+    {"TerminationByNumber", int(QJsonParseError::TerminationByNumber)},
+    {"IllegalNumber", int(QJsonParseError::IllegalNumber)},
+    {"IllegalEscapeSequence", int(QJsonParseError::IllegalEscapeSequence)},
+    {"IllegalUTF8String", int(QJsonParseError::IllegalUTF8String)},
+    {"UnterminatedString", int(QJsonParseError::UnterminatedString)},
+    {"MissingObject", int(QJsonParseError::MissingObject)},
+    {"DeepNesting", int(QJsonParseError::DeepNesting)},
+    {"DocumentTooLarge", int(QJsonParseError::DocumentTooLarge)},
+    {"GarbageAtEnd", int(QJsonParseError::GarbageAtEnd)},
+    {nullptr, 0}};
+const EnumRow QJsonParseError_en[] = {
+    {"ParseError", nullptr, QJsonParseError_e0, false},
+};
+Tables QJsonParseError_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonParseError>;
+    t.constructors = QJsonParseError_c;
+    t.numConstructors = int(std::size(QJsonParseError_c));
+    t.methods = QJsonParseError_m;
+    t.numMethods = int(std::size(QJsonParseError_m));
+    t.fields = QJsonParseError_f;
+    t.numFields = int(std::size(QJsonParseError_f));
+    t.enums = QJsonParseError_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QJsonParseError : public BindingClass
+{
+public:
+    WexelClass_QJsonParseError() : BindingClass("QJsonParseError", QJsonParseError_tables()) {}
+};
+void *w_QJsonDocument_0(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->swap(native<QJsonDocument &>(a[0])); return nullptr; }
+void *w_QJsonDocument_1(void *o, void **a) { (void)o; (void)a; return give(QJsonDocument::fromVariant(native<const QVariant &>(a[0]))); }
+void *w_QJsonDocument_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->toVariant()); }
+void *w_QJsonDocument_3(void *o, void **a) { (void)o; (void)a; return give(QJsonDocument::fromJson(native<const QByteArray &>(a[0]))); }
+void *w_QJsonDocument_4(void *o, void **a) { (void)o; (void)a; return give(QJsonDocument::fromJson(native<const QByteArray &>(a[0]), native<QJsonParseError *>(a[1]))); }
+void *w_QJsonDocument_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->toJson()); }
+void *w_QJsonDocument_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->toJson(native<QJsonDocument::JsonFormat>(a[0]))); }
+void *w_QJsonDocument_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isEmpty()); }
+void *w_QJsonDocument_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isArray()); }
+void *w_QJsonDocument_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isObject()); }
+void *w_QJsonDocument_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->object()); }
+void *w_QJsonDocument_11(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->array()); }
+void *w_QJsonDocument_12(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->setObject(native<const QJsonObject &>(a[0])); return nullptr; }
+void *w_QJsonDocument_13(void *o, void **a) { (void)o; (void)a; self<QJsonDocument>(o)->setArray(native<const QJsonArray &>(a[0])); return nullptr; }
+void *w_QJsonDocument_14(void *o, void **a) { (void)o; (void)a; return give(self<QJsonDocument>(o)->isNull()); }
+void *w_QJsonDocument_15(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(); }
+void *w_QJsonDocument_16(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonObject &>(a[0])); }
+void *w_QJsonDocument_17(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonArray &>(a[0])); }
+void *w_QJsonDocument_18(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(native<const QJsonDocument &>(a[0])); }
+void *w_QJsonDocument_19(void *o, void **a) { (void)o; (void)a; return new QJsonDocument(QJsonDocument(native<QJsonDocument>(a[0]))); }
+const ConstructorRow QJsonDocument_c[] = {
+    {&w_QJsonDocument_15, &describe<void>, 0},
+    {&w_QJsonDocument_16, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonDocument_17, &describe<void, const QJsonArray &>, 1},
+    {&w_QJsonDocument_18, &describe<void, const QJsonDocument &>, 1},
+    {&w_QJsonDocument_19, &describe<void, QJsonDocument>, 1},
+};
+const MethodRow QJsonDocument_m[] = {
+    {"swap", &w_QJsonDocument_0, &describe<void, QJsonDocument &>, 1, false},
+    {"fromVariant", &w_QJsonDocument_1, &describe<QJsonDocument, const QVariant &>, 1, true},
+    {"toVariant", &w_QJsonDocument_2, &describe<QVariant>, 0, false},
+    {"fromJson", &w_QJsonDocument_3, &describe<QJsonDocument, const QByteArray &>, 1, true},
+    {"fromJson", &w_QJsonDocument_4, &describe<QJsonDocument, const QByteArray &, QJsonParseError *>, 2, true},
+    {"toJson", &w_QJsonDocument_5, &describe<QByteArray>, 0, false},
+    {"toJson", &w_QJsonDocument_6, &describe<QByteArray, QJsonDocument::JsonFormat>, 1, false},
+    {"isEmpty", &w_QJsonDocument_7, &describe<bool>, 0, false},
+    {"isArray", &w_QJsonDocument_8, &describe<bool>, 0, false},
+    {"isObject", &w_QJsonDocument_9, &describe<bool>, 0, false},
+    {"object", &w_QJsonDocument_10, &describe<QJsonObject>, 0, false},
+    {"array", &w_QJsonDocument_11, &describe<QJsonArray>, 0, false},
+    {"setObject", &w_QJsonDocument_12, &describe<void, const QJsonObject &>, 1, false},
+    {"setArray", &w_QJsonDocument_13, &describe<void, const QJsonArray &>, 1, false},
+    {"isNull", &w_QJsonDocument_14, &describe<bool>, 0, false},
+};
+const Enum::Item QJsonDocument_e0[] = {
+    {"Indented", int(QJsonDocument::Indented)},
+    {"Compact", int(QJsonDocument::Compact)},
+    {nullptr, 0}};
+const EnumRow QJsonDocument_en[] = {
+    {"JsonFormat", nullptr, QJsonDocument_e0, false},
+};
+Tables QJsonDocument_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonDocument>;
+    t.equal = &equal<QJsonDocument>;
+    t.constructors = QJsonDocument_c;
+    t.numConstructors = int(std::size(QJsonDocument_c));
+    t.methods = QJsonDocument_m;
+    t.numMethods = int(std::size(QJsonDocument_m));
+    t.enums = QJsonDocument_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QJsonDocument_p[] = {
+    {"bool", "array", "isArray", "setArray"},
+    {"bool", "object", "isObject", "setObject"},
+};
+class WexelClass_QJsonDocument : public BindingClass
+{
+public:
+    WexelClass_QJsonDocument() : BindingClass("QJsonDocument", QJsonDocument_tables()) {}
+};
+class WexelPropertyDelegate_QJsonDocument : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QJsonDocument() : BindingPropertyDelegate("QJsonDocument", WEXEL_ROWS(QJsonDocument_p)) {}
+};
+void *w_QJsonObject_0(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->swap(native<QJsonObject &>(a[0])); return nullptr; }
+void *w_QJsonObject_1(void *o, void **a) { (void)o; (void)a; return give(QJsonObject::fromVariantMap(native<const QMap<QString, QVariant> &>(a[0]))); }
+void *w_QJsonObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->toVariantMap()); }
+void *w_QJsonObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->keys()); }
+void *w_QJsonObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->size()); }
+void *w_QJsonObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->count()); }
+void *w_QJsonObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->length()); }
+void *w_QJsonObject_7(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->isEmpty()); }
+void *w_QJsonObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<const QString &>(a[0]))); }
+void *w_QJsonObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QStringView>(a[0]))); }
+void *w_QJsonObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->value(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_11(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<const QString &>(a[0])); return nullptr; }
+void *w_QJsonObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<const QString &>(a[0]))); }
+void *w_QJsonObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<const QString &>(a[0]))); }
+void *w_QJsonObject_14(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QStringView>(a[0])); return nullptr; }
+void *w_QJsonObject_15(void *o, void **a) { (void)o; (void)a; self<QJsonObject>(o)->remove(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QJsonObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QStringView>(a[0]))); }
+void *w_QJsonObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->take(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QStringView>(a[0]))); }
+void *w_QJsonObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->contains(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->begin()); }
+void *w_QJsonObject_21(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->begin()); }
+void *w_QJsonObject_22(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constBegin()); }
+void *w_QJsonObject_23(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->end()); }
+void *w_QJsonObject_24(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->end()); }
+void *w_QJsonObject_25(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constEnd()); }
+void *w_QJsonObject_26(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->erase(native<QJsonObject::iterator>(a[0]))); }
+void *w_QJsonObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<const QString &>(a[0]))); }
+void *w_QJsonObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<const QString &>(a[0]))); }
+void *w_QJsonObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<const QString &>(a[0]))); }
+void *w_QJsonObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<const QString &>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonObject_31(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QStringView>(a[0]))); }
+void *w_QJsonObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QStringView>(a[0]))); }
+void *w_QJsonObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->find(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<QStringView>(a[0]))); }
+void *w_QJsonObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->constFind(native<QLatin1String>(a[0]))); }
+void *w_QJsonObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QStringView>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonObject_38(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->insert(native<QLatin1String>(a[0]), native<const QJsonValue &>(a[1]))); }
+void *w_QJsonObject_39(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject>(o)->empty()); }
+void *w_QJsonObject_40(void *o, void **a) { (void)o; (void)a; return new QJsonObject(); }
+void *w_QJsonObject_41(void *o, void **a) { (void)o; (void)a; return new QJsonObject(native<const QJsonObject &>(a[0])); }
+void *w_QJsonObject_42(void *o, void **a) { (void)o; (void)a; return new QJsonObject(QJsonObject(native<QJsonObject>(a[0]))); }
+const ConstructorRow QJsonObject_c[] = {
+    {&w_QJsonObject_40, &describe<void>, 0},
+    {&w_QJsonObject_41, &describe<void, const QJsonObject &>, 1},
+    {&w_QJsonObject_42, &describe<void, QJsonObject>, 1},
+};
+const MethodRow QJsonObject_m[] = {
+    {"swap", &w_QJsonObject_0, &describe<void, QJsonObject &>, 1, false},
+    {"fromVariantMap", &w_QJsonObject_1, &describe<QJsonObject, const QMap<QString, QVariant> &>, 1, true},
+    {"toVariantMap", &w_QJsonObject_2, &describe<QMap<QString, QVariant>>, 0, false},
+    {"keys", &w_QJsonObject_3, &describe<QList<QString>>, 0, false},
+    {"size", &w_QJsonObject_4, &describe<long long>, 0, false},
+    {"count", &w_QJsonObject_5, &describe<long long>, 0, false},
+    {"length", &w_QJsonObject_6, &describe<long long>, 0, false},
+    {"isEmpty", &w_QJsonObject_7, &describe<bool>, 0, false},
+    {"value", &w_QJsonObject_8, &describe<QJsonValue, const QString &>, 1, false},
+    {"value", &w_QJsonObject_9, &describe<QJsonValue, QStringView>, 1, false},
+    {"value", &w_QJsonObject_10, &describe<QJsonValue, QLatin1String>, 1, false},
+    {"remove", &w_QJsonObject_11, &describe<void, const QString &>, 1, false},
+    {"take", &w_QJsonObject_12, &describe<QJsonValue, const QString &>, 1, false},
+    {"contains", &w_QJsonObject_13, &describe<bool, const QString &>, 1, false},
+    {"remove", &w_QJsonObject_14, &describe<void, QStringView>, 1, false},
+    {"remove", &w_QJsonObject_15, &describe<void, QLatin1String>, 1, false},
+    {"take", &w_QJsonObject_16, &describe<QJsonValue, QStringView>, 1, false},
+    {"take", &w_QJsonObject_17, &describe<QJsonValue, QLatin1String>, 1, false},
+    {"contains", &w_QJsonObject_18, &describe<bool, QStringView>, 1, false},
+    {"contains", &w_QJsonObject_19, &describe<bool, QLatin1String>, 1, false},
+    {"begin", &w_QJsonObject_20, &describe<QJsonObject::iterator>, 0, false},
+    {"begin", &w_QJsonObject_21, &describe<QJsonObject::const_iterator>, 0, false},
+    {"constBegin", &w_QJsonObject_22, &describe<QJsonObject::const_iterator>, 0, false},
+    {"end", &w_QJsonObject_23, &describe<QJsonObject::iterator>, 0, false},
+    {"end", &w_QJsonObject_24, &describe<QJsonObject::const_iterator>, 0, false},
+    {"constEnd", &w_QJsonObject_25, &describe<QJsonObject::const_iterator>, 0, false},
+    {"erase", &w_QJsonObject_26, &describe<QJsonObject::iterator, QJsonObject::iterator>, 1, false},
+    {"find", &w_QJsonObject_27, &describe<QJsonObject::iterator, const QString &>, 1, false},
+    {"find", &w_QJsonObject_28, &describe<QJsonObject::const_iterator, const QString &>, 1, false},
+    {"constFind", &w_QJsonObject_29, &describe<QJsonObject::const_iterator, const QString &>, 1, false},
+    {"insert", &w_QJsonObject_30, &describe<QJsonObject::iterator, const QString &, const QJsonValue &>, 2, false},
+    {"find", &w_QJsonObject_31, &describe<QJsonObject::iterator, QStringView>, 1, false},
+    {"find", &w_QJsonObject_32, &describe<QJsonObject::iterator, QLatin1String>, 1, false},
+    {"find", &w_QJsonObject_33, &describe<QJsonObject::const_iterator, QStringView>, 1, false},
+    {"find", &w_QJsonObject_34, &describe<QJsonObject::const_iterator, QLatin1String>, 1, false},
+    {"constFind", &w_QJsonObject_35, &describe<QJsonObject::const_iterator, QStringView>, 1, false},
+    {"constFind", &w_QJsonObject_36, &describe<QJsonObject::const_iterator, QLatin1String>, 1, false},
+    {"insert", &w_QJsonObject_37, &describe<QJsonObject::iterator, QStringView, const QJsonValue &>, 2, false},
+    {"insert", &w_QJsonObject_38, &describe<QJsonObject::iterator, QLatin1String, const QJsonValue &>, 2, false},
+    {"empty", &w_QJsonObject_39, &describe<bool>, 0, false},
+};
+Tables QJsonObject_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonObject>;
+    t.equal = &equal<QJsonObject>;
+    t.constructors = QJsonObject_c;
+    t.numConstructors = int(std::size(QJsonObject_c));
+    t.methods = QJsonObject_m;
+    t.numMethods = int(std::size(QJsonObject_m));
+    return t;
+}
+class WexelClass_QJsonObject : public BindingClass
+{
+public:
+    WexelClass_QJsonObject() : BindingClass("QJsonObject", QJsonObject_tables()) {}
+};
+void *w_QJsonObject__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->value()); }
+void *w_QJsonObject__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(); }
+void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonObject__iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<const QJsonObject::iterator &>(a[0])); }
+const ConstructorRow QJsonObject__iterator_c[] = {
+    {&w_QJsonObject__iterator_1, &describe<void>, 0},
+    {&w_QJsonObject__iterator_2, &describe<void, QJsonObject *, long long>, 2},
+    {&w_QJsonObject__iterator_3, &describe<void, const QJsonObject::iterator &>, 1},
+};
+const MethodRow QJsonObject__iterator_m[] = {
+    {"value", &w_QJsonObject__iterator_0, &describe<QJsonValueRef>, 0, false},
+};
+Tables QJsonObject__iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonObject::iterator>;
+    t.equal = &equal<QJsonObject::iterator>;
+    t.constructors = QJsonObject__iterator_c;
+    t.numConstructors = int(std::size(QJsonObject__iterator_c));
+    t.methods = QJsonObject__iterator_m;
+    t.numMethods = int(std::size(QJsonObject__iterator_m));
+    return t;
+}
+class WexelClass_QJsonObject__iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonObject__iterator() : BindingClass("QJsonObject::iterator", QJsonObject__iterator_tables()) {}
+};
+void *w_QJsonObject__const_iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::const_iterator>(o)->value()); }
+void *w_QJsonObject__const_iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(); }
+void *w_QJsonObject__const_iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject *>(a[0]), native<long long>(a[1])); }
+void *w_QJsonObject__const_iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::iterator &>(a[0])); }
+void *w_QJsonObject__const_iterator_4(void *o, void **a) { (void)o; (void)a; return new QJsonObject::const_iterator(native<const QJsonObject::const_iterator &>(a[0])); }
+const ConstructorRow QJsonObject__const_iterator_c[] = {
+    {&w_QJsonObject__const_iterator_1, &describe<void>, 0},
+    {&w_QJsonObject__const_iterator_2, &describe<void, const QJsonObject *, long long>, 2},
+    {&w_QJsonObject__const_iterator_3, &describe<void, const QJsonObject::iterator &>, 1},
+    {&w_QJsonObject__const_iterator_4, &describe<void, const QJsonObject::const_iterator &>, 1},
+};
+const MethodRow QJsonObject__const_iterator_m[] = {
+    {"value", &w_QJsonObject__const_iterator_0, &describe<QJsonValueConstRef>, 0, false},
+};
+Tables QJsonObject__const_iterator_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QJsonObject::const_iterator>;
+    t.equal = &equal<QJsonObject::const_iterator>;
+    t.constructors = QJsonObject__const_iterator_c;
+    t.numConstructors = int(std::size(QJsonObject__const_iterator_c));
+    t.methods = QJsonObject__const_iterator_m;
+    t.numMethods = int(std::size(QJsonObject__const_iterator_m));
+    return t;
+}
+class WexelClass_QJsonObject__const_iterator : public BindingClass
+{
+public:
+    WexelClass_QJsonObject__const_iterator() : BindingClass("QJsonObject::const_iterator", QJsonObject__const_iterator_tables()) {}
 };
 } // namespace
 
-void wexelinit_qsortfilterproxymodel()
+void wexelinit_quuid()
 {
-    new WexelClass_QSortFilterProxyModel;
-    new WexelPropertyDelegate_QSortFilterProxyModel;
+    new WexelClass_QUuid;
 }
-void wexelinit_qstandardpaths()
+void wexelinit_qcborvalue()
 {
-    new WexelClass_QStandardPaths;
+    new WexelClass_QCborParserError;
+    new WexelClass_QCborValue;
+    new WexelClass_QCborValueConstRef;
+    new WexelClass_QCborValueRef;
 }
-void wexelinit_qstorageinfo()
+void wexelinit_qcborarray()
 {
-    new WexelClass_QStorageInfo;
+    new WexelClass_QCborArray;
+    new WexelClass_QCborArray__Iterator;
+    new WexelClass_QCborArray__ConstIterator;
 }
-void wexelinit_qstringbuilder()
+void wexelinit_qcbormap()
 {
-    new WexelClass_QAbstractConcatenable;
+    new WexelClass_QCborMap;
+    new WexelClass_QCborMap__Iterator;
+    new WexelClass_QCborMap__ConstIterator;
 }
-void wexelinit_qstringconverter()
+void wexelinit_qcborstreamreader()
 {
-    new WexelClass_QStringEncoder;
-    new WexelClass_QStringDecoder;
+    new WexelClass_QCborStreamReader;
+    new WexelPropertyDelegate_QCborStreamReader;
 }
-void wexelinit_qstringlistmodel()
+void wexelinit_qcborstreamwriter()
 {
-    new WexelClass_QStringListModel;
-    new WexelPropertyDelegate_QStringListModel;
+    new WexelClass_QCborStreamWriter;
+    new WexelPropertyDelegate_QCborStreamWriter;
 }
-void wexelinit_qsystemsemaphore()
+void wexelinit_qcollator()
 {
-    new WexelClass_QSystemSemaphore;
-    new WexelPropertyDelegate_QSystemSemaphore;
+    new WexelClass_QCollatorSortKey;
+    new WexelClass_QCollator;
+    new WexelPropertyDelegate_QCollator;
 }
-void wexelinit_qtemporarydir()
+void wexelinit_qcommandlineoption()
 {
-    new WexelClass_QTemporaryDir;
-    new WexelPropertyDelegate_QTemporaryDir;
+    new WexelClass_QCommandLineOption;
+    new WexelPropertyDelegate_QCommandLineOption;
 }
-void wexelinit_qtemporaryfile()
+void wexelinit_qcommandlineparser()
 {
-    new WexelClass_QTemporaryFile;
-    new WexelPropertyDelegate_QTemporaryFile;
+    new WexelClass_QCommandLineParser;
+    new WexelPropertyDelegate_QCommandLineParser;
 }
-void wexelinit_qtextboundaryfinder()
+void wexelinit_qconcatenatetablesproxymodel()
 {
-    new WexelClass_QTextBoundaryFinder;
-    new WexelPropertyDelegate_QTextBoundaryFinder;
+    new WexelClass_QConcatenateTablesProxyModel;
 }
-void wexelinit_qthreadstorage()
+void wexelinit_qcryptographichash()
 {
-    new WexelClass_QThreadStorageData;
+    new WexelClass_QCryptographicHash;
 }
-void wexelinit_qtimeline()
+void wexelinit_qelapsedtimer()
 {
-    new WexelClass_QTimeLine;
-    new WexelPropertyDelegate_QTimeLine;
+    new WexelClass_QElapsedTimer;
 }
-void wexelinit_qtimer()
+void wexelinit_qdeadlinetimer()
 {
-    new WexelClass_QTimer;
-    new WexelPropertyDelegate_QTimer;
+    new WexelClass_QDeadlineTimer;
+    new WexelPropertyDelegate_QDeadlineTimer;
 }
-void wexelinit_qtimezone()
+void wexelinit_qfiledevice()
 {
-    new WexelClass_QTimeZone;
-    new WexelClass_QTimeZone__OffsetData;
+    new WexelClass_QFileDevice;
+    new WexelPropertyDelegate_QFileDevice;
 }
-void wexelinit_qtranslator()
+void wexelinit_qfile()
 {
-    new WexelClass_QTranslator;
+    new WexelClass_QFile;
+    new WexelPropertyDelegate_QFile;
 }
-void wexelinit_qtransposeproxymodel()
+void wexelinit_qfileinfo()
 {
-    new WexelClass_QTransposeProxyModel;
+    new WexelClass_QFileInfo;
+    new WexelPropertyDelegate_QFileInfo;
 }
-void wexelinit_qurlquery()
+void wexelinit_qdir()
 {
-    new WexelClass_QUrlQuery;
-    new WexelPropertyDelegate_QUrlQuery;
+    new WexelClass_QDir;
+    new WexelPropertyDelegate_QDir;
 }
-void wexelinit_qwaitcondition()
+void wexelinit_qdiriterator()
 {
-    new WexelClass_QWaitCondition;
+    new WexelClass_QDirIterator;
 }
-void wexelinit_qxmlstream()
+void wexelinit_qeasingcurve()
 {
-    new WexelClass_QXmlStreamAttribute;
-    new WexelClass_QXmlStreamAttributes;
-    new WexelClass_QXmlStreamNamespaceDeclaration;
-    new WexelClass_QXmlStreamNotationDeclaration;
-    new WexelClass_QXmlStreamEntityDeclaration;
-    new WexelClass_QXmlStreamEntityResolver;
-    new WexelClass_QXmlStreamReader;
-    new WexelPropertyDelegate_QXmlStreamReader;
-    new WexelClass_QXmlStreamWriter;
-    new WexelPropertyDelegate_QXmlStreamWriter;
+    new WexelClass_QEasingCurve;
+    new WexelPropertyDelegate_QEasingCurve;
+}
+void wexelinit_qexception()
+{
+    new WexelClass_QException;
+    new WexelClass_QUnhandledException;
+}
+void wexelinit_qfactoryinterface()
+{
+    new WexelClass_QFactoryInterface;
+}
+void wexelinit_qfileselector()
+{
+    new WexelClass_QFileSelector;
+}
+void wexelinit_qfilesystemwatcher()
+{
+    new WexelClass_QFileSystemWatcher;
+}
+void wexelinit_qfutureinterface()
+{
+    new WexelClass_QFutureInterfaceBase;
+    new WexelPropertyDelegate_QFutureInterfaceBase;
+}
+void wexelinit_qthread()
+{
+    new WexelClass_QThread;
+    new WexelPropertyDelegate_QThread;
+}
+void wexelinit_qrunnable()
+{
+    new WexelClass_QRunnable;
+    new WexelPropertyDelegate_QRunnable;
+}
+void wexelinit_qthreadpool()
+{
+    new WexelClass_QThreadPool;
+    new WexelPropertyDelegate_QThreadPool;
+}
+void wexelinit_qfuturewatcher()
+{
+    new WexelClass_QFutureWatcherBase;
+    new WexelPropertyDelegate_QFutureWatcherBase;
+}
+void wexelinit_qidentityproxymodel()
+{
+    new WexelClass_QIdentityProxyModel;
+}
+void wexelinit_qitemselectionmodel()
+{
+    new WexelClass_QItemSelectionRange;
+    new WexelClass_QItemSelectionModel;
+    new WexelPropertyDelegate_QItemSelectionModel;
+    new WexelClass_QItemSelection;
+}
+void wexelinit_qjsonvalue()
+{
+    new WexelClass_QJsonValue;
+    new WexelClass_QJsonValueConstRef;
+    new WexelClass_QJsonValueRef;
+}
+void wexelinit_qjsonarray()
+{
+    new WexelClass_QJsonArray;
+    new WexelClass_QJsonArray__iterator;
+    new WexelClass_QJsonArray__const_iterator;
+}
+void wexelinit_qjsondocument()
+{
+    new WexelClass_QJsonParseError;
+    new WexelClass_QJsonDocument;
+    new WexelPropertyDelegate_QJsonDocument;
+}
+void wexelinit_qjsonobject()
+{
+    new WexelClass_QJsonObject;
+    new WexelClass_QJsonObject__iterator;
+    new WexelClass_QJsonObject__const_iterator;
 }
 } // namespace Wexel

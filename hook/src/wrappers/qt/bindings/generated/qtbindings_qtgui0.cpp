@@ -138,10 +138,10 @@ Tables QRgba64_tables()
     return t;
 }
 const PropertyRow QRgba64_p[] = {
-    {"unsigned short", "red", "red", "setRed"},
-    {"unsigned short", "green", "green", "setGreen"},
-    {"unsigned short", "blue", "blue", "setBlue"},
-    {"unsigned short", "alpha", "alpha", "setAlpha"},
+    {"short", "red", "red", "setRed"},
+    {"short", "green", "green", "setGreen"},
+    {"short", "blue", "blue", "setBlue"},
+    {"short", "alpha", "alpha", "setAlpha"},
 };
 class WexelClass_QRgba64 : public BindingClass
 {
@@ -154,278 +154,250 @@ public:
     WexelPropertyDelegate_QRgba64() : BindingPropertyDelegate("QRgba64", WEXEL_ROWS(QRgba64_p)) {}
 };
 void *w_QColor_0(void *o, void **a) { (void)o; (void)a; return give(QColor::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QColor_1(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->isValid()); }
-void *w_QColor_2(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name()); }
-void *w_QColor_3(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name(native<QColor::NameFormat>(a[0]))); }
-void *w_QColor_4(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<const QString &>(a[0])); return nullptr; }
-void *w_QColor_5(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QStringView>(a[0])); return nullptr; }
-void *w_QColor_6(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QLatin1String>(a[0])); return nullptr; }
-void *w_QColor_7(void *o, void **a) { (void)o; (void)a; return give(QColor::colorNames()); }
-void *w_QColor_8(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->spec()); }
-void *w_QColor_9(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alpha()); }
-void *w_QColor_10(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlpha(native<int>(a[0])); return nullptr; }
-void *w_QColor_11(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alphaF()); }
-void *w_QColor_12(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlphaF(native<float>(a[0])); return nullptr; }
-void *w_QColor_13(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->red()); }
-void *w_QColor_14(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->green()); }
-void *w_QColor_15(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blue()); }
-void *w_QColor_16(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRed(native<int>(a[0])); return nullptr; }
-void *w_QColor_17(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreen(native<int>(a[0])); return nullptr; }
-void *w_QColor_18(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlue(native<int>(a[0])); return nullptr; }
-void *w_QColor_19(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->redF()); }
-void *w_QColor_20(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->greenF()); }
-void *w_QColor_21(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blueF()); }
-void *w_QColor_22(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRedF(native<float>(a[0])); return nullptr; }
-void *w_QColor_23(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreenF(native<float>(a[0])); return nullptr; }
-void *w_QColor_24(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlueF(native<float>(a[0])); return nullptr; }
-void *w_QColor_25(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getRgb(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_26(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getRgb(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_27(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_28(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_29(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getRgbF(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_30(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getRgbF(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_31(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_32(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_33(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba64()); }
-void *w_QColor_34(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba64(native<QRgba64>(a[0])); return nullptr; }
-void *w_QColor_35(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba()); }
-void *w_QColor_36(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba(native<unsigned int>(a[0])); return nullptr; }
-void *w_QColor_37(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgb()); }
-void *w_QColor_38(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<unsigned int>(a[0])); return nullptr; }
-void *w_QColor_39(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hue()); }
-void *w_QColor_40(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturation()); }
-void *w_QColor_41(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHue()); }
-void *w_QColor_42(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturation()); }
-void *w_QColor_43(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->value()); }
-void *w_QColor_44(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hueF()); }
-void *w_QColor_45(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturationF()); }
-void *w_QColor_46(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHueF()); }
-void *w_QColor_47(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturationF()); }
-void *w_QColor_48(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->valueF()); }
-void *w_QColor_49(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getHsv(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_50(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getHsv(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_51(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_52(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_53(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getHsvF(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_54(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getHsvF(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_55(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_56(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_57(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyan()); }
-void *w_QColor_58(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magenta()); }
-void *w_QColor_59(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellow()); }
-void *w_QColor_60(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->black()); }
-void *w_QColor_61(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyanF()); }
-void *w_QColor_62(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magentaF()); }
-void *w_QColor_63(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellowF()); }
-void *w_QColor_64(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blackF()); }
-void *w_QColor_65(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getCmyk(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_66(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; int out4{}; self<QColor>(o)->getCmyk(&out0, &out1, &out2, &out3, &out4); return nullptr; }
-void *w_QColor_67(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_68(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QColor_69(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getCmykF(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_70(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; float out4{}; self<QColor>(o)->getCmykF(&out0, &out1, &out2, &out3, &out4); return nullptr; }
-void *w_QColor_71(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_72(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QColor_73(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHue()); }
-void *w_QColor_74(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturation()); }
-void *w_QColor_75(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightness()); }
-void *w_QColor_76(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHueF()); }
-void *w_QColor_77(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturationF()); }
-void *w_QColor_78(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightnessF()); }
-void *w_QColor_79(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; self<QColor>(o)->getHsl(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_80(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QColor>(o)->getHsl(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_81(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QColor_82(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QColor_83(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QColor>(o)->getHslF(&out0, &out1, &out2); return nullptr; }
-void *w_QColor_84(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QColor>(o)->getHslF(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QColor_85(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QColor_86(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QColor_87(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toRgb()); }
-void *w_QColor_88(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsv()); }
-void *w_QColor_89(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toCmyk()); }
-void *w_QColor_90(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsl()); }
-void *w_QColor_91(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toExtendedRgb()); }
-void *w_QColor_92(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->convertTo(native<QColor::Spec>(a[0]))); }
-void *w_QColor_93(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<unsigned int>(a[0]))); }
-void *w_QColor_94(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba(native<unsigned int>(a[0]))); }
-void *w_QColor_95(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_96(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_97(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_98(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_99(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]))); }
-void *w_QColor_100(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]))); }
-void *w_QColor_101(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<QRgba64>(a[0]))); }
-void *w_QColor_102(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_103(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]))); }
-void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
-void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter()); }
-void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter(native<int>(a[0]))); }
-void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker()); }
-void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker(native<int>(a[0]))); }
-void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<const QString &>(a[0]))); }
-void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QStringView>(a[0]))); }
-void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
-void *w_QColor_121(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
-void *w_QColor_122(void *o, void **a) { (void)o; (void)a; return new QColor(); }
-void *w_QColor_123(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
-void *w_QColor_124(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QColor_125(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QColor_126(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
-void *w_QColor_127(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
-void *w_QColor_128(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
-void *w_QColor_129(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
-void *w_QColor_130(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
-void *w_QColor_131(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
-void *w_QColor_132(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
-void *w_QColor_133(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
-void *w_QColor_134(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
+void *w_QColor_1(void *o, void **a) { (void)o; (void)a; return give(QColor::fromString(utf8View(a[0]))); }
+void *w_QColor_2(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->isValid()); }
+void *w_QColor_3(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name()); }
+void *w_QColor_4(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->name(native<QColor::NameFormat>(a[0]))); }
+void *w_QColor_5(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<const QString &>(a[0])); return nullptr; }
+void *w_QColor_6(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QStringView>(a[0])); return nullptr; }
+void *w_QColor_7(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setNamedColor(native<QLatin1String>(a[0])); return nullptr; }
+void *w_QColor_8(void *o, void **a) { (void)o; (void)a; return give(QColor::colorNames()); }
+void *w_QColor_9(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->spec()); }
+void *w_QColor_10(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alpha()); }
+void *w_QColor_11(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlpha(native<int>(a[0])); return nullptr; }
+void *w_QColor_12(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->alphaF()); }
+void *w_QColor_13(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setAlphaF(native<float>(a[0])); return nullptr; }
+void *w_QColor_14(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->red()); }
+void *w_QColor_15(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->green()); }
+void *w_QColor_16(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blue()); }
+void *w_QColor_17(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRed(native<int>(a[0])); return nullptr; }
+void *w_QColor_18(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreen(native<int>(a[0])); return nullptr; }
+void *w_QColor_19(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlue(native<int>(a[0])); return nullptr; }
+void *w_QColor_20(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->redF()); }
+void *w_QColor_21(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->greenF()); }
+void *w_QColor_22(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blueF()); }
+void *w_QColor_23(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRedF(native<float>(a[0])); return nullptr; }
+void *w_QColor_24(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setGreenF(native<float>(a[0])); return nullptr; }
+void *w_QColor_25(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setBlueF(native<float>(a[0])); return nullptr; }
+void *w_QColor_26(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_27(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_28(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_29(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_30(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba64()); }
+void *w_QColor_31(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba64(native<QRgba64>(a[0])); return nullptr; }
+void *w_QColor_32(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgba()); }
+void *w_QColor_33(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgba(native<unsigned int>(a[0])); return nullptr; }
+void *w_QColor_34(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->rgb()); }
+void *w_QColor_35(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setRgb(native<unsigned int>(a[0])); return nullptr; }
+void *w_QColor_36(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hue()); }
+void *w_QColor_37(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturation()); }
+void *w_QColor_38(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHue()); }
+void *w_QColor_39(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturation()); }
+void *w_QColor_40(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->value()); }
+void *w_QColor_41(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hueF()); }
+void *w_QColor_42(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->saturationF()); }
+void *w_QColor_43(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvHueF()); }
+void *w_QColor_44(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hsvSaturationF()); }
+void *w_QColor_45(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->valueF()); }
+void *w_QColor_46(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_47(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_48(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_49(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_50(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyan()); }
+void *w_QColor_51(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magenta()); }
+void *w_QColor_52(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellow()); }
+void *w_QColor_53(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->black()); }
+void *w_QColor_54(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->cyanF()); }
+void *w_QColor_55(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->magentaF()); }
+void *w_QColor_56(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->yellowF()); }
+void *w_QColor_57(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->blackF()); }
+void *w_QColor_58(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_59(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QColor_60(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_61(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QColor_62(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHue()); }
+void *w_QColor_63(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturation()); }
+void *w_QColor_64(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightness()); }
+void *w_QColor_65(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslHueF()); }
+void *w_QColor_66(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->hslSaturationF()); }
+void *w_QColor_67(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lightnessF()); }
+void *w_QColor_68(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QColor_69(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QColor_70(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QColor_71(void *o, void **a) { (void)o; (void)a; self<QColor>(o)->setHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QColor_72(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toRgb()); }
+void *w_QColor_73(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsv()); }
+void *w_QColor_74(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toCmyk()); }
+void *w_QColor_75(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toHsl()); }
+void *w_QColor_76(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->toExtendedRgb()); }
+void *w_QColor_77(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->convertTo(native<QColor::Spec>(a[0]))); }
+void *w_QColor_78(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<unsigned int>(a[0]))); }
+void *w_QColor_79(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba(native<unsigned int>(a[0]))); }
+void *w_QColor_80(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_81(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgb(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_82(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_83(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgbF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_84(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]))); }
+void *w_QColor_85(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<unsigned short>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]))); }
+void *w_QColor_86(void *o, void **a) { (void)o; (void)a; return give(QColor::fromRgba64(native<QRgba64>(a[0]))); }
+void *w_QColor_87(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_88(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsv(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_89(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_90(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsvF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_91(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_92(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmyk(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QColor_93(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_94(void *o, void **a) { (void)o; (void)a; return give(QColor::fromCmykF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]))); }
+void *w_QColor_95(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]))); }
+void *w_QColor_96(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHsl(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QColor_97(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
+void *w_QColor_98(void *o, void **a) { (void)o; (void)a; return give(QColor::fromHslF(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
+void *w_QColor_99(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter()); }
+void *w_QColor_100(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->lighter(native<int>(a[0]))); }
+void *w_QColor_101(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker()); }
+void *w_QColor_102(void *o, void **a) { (void)o; (void)a; return give(self<QColor>(o)->darker(native<int>(a[0]))); }
+void *w_QColor_103(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<const QString &>(a[0]))); }
+void *w_QColor_104(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QStringView>(a[0]))); }
+void *w_QColor_105(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColor(native<QLatin1String>(a[0]))); }
+void *w_QColor_106(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(native<QAnyStringView>(a[0]))); }
+void *w_QColor_107(void *o, void **a) { (void)o; (void)a; return give(QColor::isValidColorName(utf8View(a[0]))); }
+void *w_QColor_108(void *o, void **a) { (void)o; (void)a; return new QColor(); }
+void *w_QColor_109(void *o, void **a) { (void)o; (void)a; return new QColor(native<Qt::GlobalColor>(a[0])); }
+void *w_QColor_110(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QColor_111(void *o, void **a) { (void)o; (void)a; return new QColor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QColor_112(void *o, void **a) { (void)o; (void)a; return new QColor(native<unsigned int>(a[0])); }
+void *w_QColor_113(void *o, void **a) { (void)o; (void)a; return new QColor(native<QRgba64>(a[0])); }
+void *w_QColor_114(void *o, void **a) { (void)o; (void)a; return new QColor(native<const QString &>(a[0])); }
+void *w_QColor_115(void *o, void **a) { (void)o; (void)a; return new QColor(native<QStringView>(a[0])); }
+void *w_QColor_116(void *o, void **a) { (void)o; (void)a; return new QColor(native<const char *>(a[0])); }
+void *w_QColor_117(void *o, void **a) { (void)o; (void)a; return new QColor(native<QLatin1String>(a[0])); }
+void *w_QColor_118(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0])); }
+void *w_QColor_119(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4])); }
+void *w_QColor_120(void *o, void **a) { (void)o; (void)a; return new QColor(native<QColor::Spec>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned short>(a[3]), native<unsigned short>(a[4]), native<unsigned short>(a[5])); }
 const ConstructorRow QColor_c[] = {
-    {&w_QColor_122, &describe<void>, 0},
-    {&w_QColor_123, &describe<void, Qt::GlobalColor>, 1},
-    {&w_QColor_124, &describe<void, int, int, int>, 3},
-    {&w_QColor_125, &describe<void, int, int, int, int>, 4},
-    {&w_QColor_126, &describe<void, unsigned int>, 1},
-    {&w_QColor_127, &describe<void, QRgba64>, 1},
-    {&w_QColor_128, &describe<void, const QString &>, 1},
-    {&w_QColor_129, &describe<void, QStringView>, 1},
-    {&w_QColor_130, &describe<void, const char *>, 1},
-    {&w_QColor_131, &describe<void, QLatin1String>, 1},
-    {&w_QColor_132, &describe<void, QColor::Spec>, 1},
-    {&w_QColor_133, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short>, 5},
-    {&w_QColor_134, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short, unsigned short>, 6},
+    {&w_QColor_108, &describe<void>, 0},
+    {&w_QColor_109, &describe<void, Qt::GlobalColor>, 1},
+    {&w_QColor_110, &describe<void, int, int, int>, 3},
+    {&w_QColor_111, &describe<void, int, int, int, int>, 4},
+    {&w_QColor_112, &describe<void, unsigned int>, 1},
+    {&w_QColor_113, &describe<void, QRgba64>, 1},
+    {&w_QColor_114, &describe<void, const QString &>, 1},
+    {&w_QColor_115, &describe<void, QStringView>, 1},
+    {&w_QColor_116, &describe<void, const char *>, 1},
+    {&w_QColor_117, &describe<void, QLatin1String>, 1},
+    {&w_QColor_118, &describe<void, QColor::Spec>, 1},
+    {&w_QColor_119, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short>, 5},
+    {&w_QColor_120, &describe<void, QColor::Spec, unsigned short, unsigned short, unsigned short, unsigned short, unsigned short>, 6},
 };
 const MethodRow QColor_m[] = {
     {"fromString", &w_QColor_0, &describe<QColor, QAnyStringView>, 1, true},
-    {"isValid", &w_QColor_1, &describe<bool>, 0, false},
-    {"name", &w_QColor_2, &describe<QString>, 0, false},
-    {"name", &w_QColor_3, &describe<QString, QColor::NameFormat>, 1, false},
-    {"setNamedColor", &w_QColor_4, &describe<void, const QString &>, 1, false},
-    {"setNamedColor", &w_QColor_5, &describe<void, QStringView>, 1, false},
-    {"setNamedColor", &w_QColor_6, &describe<void, QLatin1String>, 1, false},
-    {"colorNames", &w_QColor_7, &describe<QList<QString>>, 0, true},
-    {"spec", &w_QColor_8, &describe<QColor::Spec>, 0, false},
-    {"alpha", &w_QColor_9, &describe<int>, 0, false},
-    {"setAlpha", &w_QColor_10, &describe<void, int>, 1, false},
-    {"alphaF", &w_QColor_11, &describe<float>, 0, false},
-    {"setAlphaF", &w_QColor_12, &describe<void, float>, 1, false},
-    {"red", &w_QColor_13, &describe<int>, 0, false},
-    {"green", &w_QColor_14, &describe<int>, 0, false},
-    {"blue", &w_QColor_15, &describe<int>, 0, false},
-    {"setRed", &w_QColor_16, &describe<void, int>, 1, false},
-    {"setGreen", &w_QColor_17, &describe<void, int>, 1, false},
-    {"setBlue", &w_QColor_18, &describe<void, int>, 1, false},
-    {"redF", &w_QColor_19, &describe<float>, 0, false},
-    {"greenF", &w_QColor_20, &describe<float>, 0, false},
-    {"blueF", &w_QColor_21, &describe<float>, 0, false},
-    {"setRedF", &w_QColor_22, &describe<void, float>, 1, false},
-    {"setGreenF", &w_QColor_23, &describe<void, float>, 1, false},
-    {"setBlueF", &w_QColor_24, &describe<void, float>, 1, false},
-    {"getRgb", &w_QColor_25, &describe<void>, 0, false},
-    {"getRgb", &w_QColor_26, &describe<void>, 0, false},
-    {"setRgb", &w_QColor_27, &describe<void, int, int, int>, 3, false},
-    {"setRgb", &w_QColor_28, &describe<void, int, int, int, int>, 4, false},
-    {"getRgbF", &w_QColor_29, &describe<void>, 0, false},
-    {"getRgbF", &w_QColor_30, &describe<void>, 0, false},
-    {"setRgbF", &w_QColor_31, &describe<void, float, float, float>, 3, false},
-    {"setRgbF", &w_QColor_32, &describe<void, float, float, float, float>, 4, false},
-    {"rgba64", &w_QColor_33, &describe<QRgba64>, 0, false},
-    {"setRgba64", &w_QColor_34, &describe<void, QRgba64>, 1, false},
-    {"rgba", &w_QColor_35, &describe<unsigned int>, 0, false},
-    {"setRgba", &w_QColor_36, &describe<void, unsigned int>, 1, false},
-    {"rgb", &w_QColor_37, &describe<unsigned int>, 0, false},
-    {"setRgb", &w_QColor_38, &describe<void, unsigned int>, 1, false},
-    {"hue", &w_QColor_39, &describe<int>, 0, false},
-    {"saturation", &w_QColor_40, &describe<int>, 0, false},
-    {"hsvHue", &w_QColor_41, &describe<int>, 0, false},
-    {"hsvSaturation", &w_QColor_42, &describe<int>, 0, false},
-    {"value", &w_QColor_43, &describe<int>, 0, false},
-    {"hueF", &w_QColor_44, &describe<float>, 0, false},
-    {"saturationF", &w_QColor_45, &describe<float>, 0, false},
-    {"hsvHueF", &w_QColor_46, &describe<float>, 0, false},
-    {"hsvSaturationF", &w_QColor_47, &describe<float>, 0, false},
-    {"valueF", &w_QColor_48, &describe<float>, 0, false},
-    {"getHsv", &w_QColor_49, &describe<void>, 0, false},
-    {"getHsv", &w_QColor_50, &describe<void>, 0, false},
-    {"setHsv", &w_QColor_51, &describe<void, int, int, int>, 3, false},
-    {"setHsv", &w_QColor_52, &describe<void, int, int, int, int>, 4, false},
-    {"getHsvF", &w_QColor_53, &describe<void>, 0, false},
-    {"getHsvF", &w_QColor_54, &describe<void>, 0, false},
-    {"setHsvF", &w_QColor_55, &describe<void, float, float, float>, 3, false},
-    {"setHsvF", &w_QColor_56, &describe<void, float, float, float, float>, 4, false},
-    {"cyan", &w_QColor_57, &describe<int>, 0, false},
-    {"magenta", &w_QColor_58, &describe<int>, 0, false},
-    {"yellow", &w_QColor_59, &describe<int>, 0, false},
-    {"black", &w_QColor_60, &describe<int>, 0, false},
-    {"cyanF", &w_QColor_61, &describe<float>, 0, false},
-    {"magentaF", &w_QColor_62, &describe<float>, 0, false},
-    {"yellowF", &w_QColor_63, &describe<float>, 0, false},
-    {"blackF", &w_QColor_64, &describe<float>, 0, false},
-    {"getCmyk", &w_QColor_65, &describe<void>, 0, false},
-    {"getCmyk", &w_QColor_66, &describe<void>, 0, false},
-    {"setCmyk", &w_QColor_67, &describe<void, int, int, int, int>, 4, false},
-    {"setCmyk", &w_QColor_68, &describe<void, int, int, int, int, int>, 5, false},
-    {"getCmykF", &w_QColor_69, &describe<void>, 0, false},
-    {"getCmykF", &w_QColor_70, &describe<void>, 0, false},
-    {"setCmykF", &w_QColor_71, &describe<void, float, float, float, float>, 4, false},
-    {"setCmykF", &w_QColor_72, &describe<void, float, float, float, float, float>, 5, false},
-    {"hslHue", &w_QColor_73, &describe<int>, 0, false},
-    {"hslSaturation", &w_QColor_74, &describe<int>, 0, false},
-    {"lightness", &w_QColor_75, &describe<int>, 0, false},
-    {"hslHueF", &w_QColor_76, &describe<float>, 0, false},
-    {"hslSaturationF", &w_QColor_77, &describe<float>, 0, false},
-    {"lightnessF", &w_QColor_78, &describe<float>, 0, false},
-    {"getHsl", &w_QColor_79, &describe<void>, 0, false},
-    {"getHsl", &w_QColor_80, &describe<void>, 0, false},
-    {"setHsl", &w_QColor_81, &describe<void, int, int, int>, 3, false},
-    {"setHsl", &w_QColor_82, &describe<void, int, int, int, int>, 4, false},
-    {"getHslF", &w_QColor_83, &describe<void>, 0, false},
-    {"getHslF", &w_QColor_84, &describe<void>, 0, false},
-    {"setHslF", &w_QColor_85, &describe<void, float, float, float>, 3, false},
-    {"setHslF", &w_QColor_86, &describe<void, float, float, float, float>, 4, false},
-    {"toRgb", &w_QColor_87, &describe<QColor>, 0, false},
-    {"toHsv", &w_QColor_88, &describe<QColor>, 0, false},
-    {"toCmyk", &w_QColor_89, &describe<QColor>, 0, false},
-    {"toHsl", &w_QColor_90, &describe<QColor>, 0, false},
-    {"toExtendedRgb", &w_QColor_91, &describe<QColor>, 0, false},
-    {"convertTo", &w_QColor_92, &describe<QColor, QColor::Spec>, 1, false},
-    {"fromRgb", &w_QColor_93, &describe<QColor, unsigned int>, 1, true},
-    {"fromRgba", &w_QColor_94, &describe<QColor, unsigned int>, 1, true},
-    {"fromRgb", &w_QColor_95, &describe<QColor, int, int, int>, 3, true},
-    {"fromRgb", &w_QColor_96, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromRgbF", &w_QColor_97, &describe<QColor, float, float, float>, 3, true},
-    {"fromRgbF", &w_QColor_98, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromRgba64", &w_QColor_99, &describe<QColor, unsigned short, unsigned short, unsigned short>, 3, true},
-    {"fromRgba64", &w_QColor_100, &describe<QColor, unsigned short, unsigned short, unsigned short, unsigned short>, 4, true},
-    {"fromRgba64", &w_QColor_101, &describe<QColor, QRgba64>, 1, true},
-    {"fromHsv", &w_QColor_102, &describe<QColor, int, int, int>, 3, true},
-    {"fromHsv", &w_QColor_103, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromHsvF", &w_QColor_104, &describe<QColor, float, float, float>, 3, true},
-    {"fromHsvF", &w_QColor_105, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromCmyk", &w_QColor_106, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromCmyk", &w_QColor_107, &describe<QColor, int, int, int, int, int>, 5, true},
-    {"fromCmykF", &w_QColor_108, &describe<QColor, float, float, float, float>, 4, true},
-    {"fromCmykF", &w_QColor_109, &describe<QColor, float, float, float, float, float>, 5, true},
-    {"fromHsl", &w_QColor_110, &describe<QColor, int, int, int>, 3, true},
-    {"fromHsl", &w_QColor_111, &describe<QColor, int, int, int, int>, 4, true},
-    {"fromHslF", &w_QColor_112, &describe<QColor, float, float, float>, 3, true},
-    {"fromHslF", &w_QColor_113, &describe<QColor, float, float, float, float>, 4, true},
-    {"lighter", &w_QColor_114, &describe<QColor>, 0, false},
-    {"lighter", &w_QColor_115, &describe<QColor, int>, 1, false},
-    {"darker", &w_QColor_116, &describe<QColor>, 0, false},
-    {"darker", &w_QColor_117, &describe<QColor, int>, 1, false},
-    {"isValidColor", &w_QColor_118, &describe<bool, const QString &>, 1, true},
-    {"isValidColor", &w_QColor_119, &describe<bool, QStringView>, 1, true},
-    {"isValidColor", &w_QColor_120, &describe<bool, QLatin1String>, 1, true},
-    {"isValidColorName", &w_QColor_121, &describe<bool, QAnyStringView>, 1, true},
+    {"fromString", &w_QColor_1, &describe<QColor, Utf8Text>, 1, true},
+    {"isValid", &w_QColor_2, &describe<bool>, 0, false},
+    {"name", &w_QColor_3, &describe<QString>, 0, false},
+    {"name", &w_QColor_4, &describe<QString, QColor::NameFormat>, 1, false},
+    {"setNamedColor", &w_QColor_5, &describe<void, const QString &>, 1, false},
+    {"setNamedColor", &w_QColor_6, &describe<void, QStringView>, 1, false},
+    {"setNamedColor", &w_QColor_7, &describe<void, QLatin1String>, 1, false},
+    {"colorNames", &w_QColor_8, &describe<QList<QString>>, 0, true},
+    {"spec", &w_QColor_9, &describe<QColor::Spec>, 0, false},
+    {"alpha", &w_QColor_10, &describe<int>, 0, false},
+    {"setAlpha", &w_QColor_11, &describe<void, int>, 1, false},
+    {"alphaF", &w_QColor_12, &describe<float>, 0, false},
+    {"setAlphaF", &w_QColor_13, &describe<void, float>, 1, false},
+    {"red", &w_QColor_14, &describe<int>, 0, false},
+    {"green", &w_QColor_15, &describe<int>, 0, false},
+    {"blue", &w_QColor_16, &describe<int>, 0, false},
+    {"setRed", &w_QColor_17, &describe<void, int>, 1, false},
+    {"setGreen", &w_QColor_18, &describe<void, int>, 1, false},
+    {"setBlue", &w_QColor_19, &describe<void, int>, 1, false},
+    {"redF", &w_QColor_20, &describe<float>, 0, false},
+    {"greenF", &w_QColor_21, &describe<float>, 0, false},
+    {"blueF", &w_QColor_22, &describe<float>, 0, false},
+    {"setRedF", &w_QColor_23, &describe<void, float>, 1, false},
+    {"setGreenF", &w_QColor_24, &describe<void, float>, 1, false},
+    {"setBlueF", &w_QColor_25, &describe<void, float>, 1, false},
+    {"setRgb", &w_QColor_26, &describe<void, int, int, int>, 3, false},
+    {"setRgb", &w_QColor_27, &describe<void, int, int, int, int>, 4, false},
+    {"setRgbF", &w_QColor_28, &describe<void, float, float, float>, 3, false},
+    {"setRgbF", &w_QColor_29, &describe<void, float, float, float, float>, 4, false},
+    {"rgba64", &w_QColor_30, &describe<QRgba64>, 0, false},
+    {"setRgba64", &w_QColor_31, &describe<void, QRgba64>, 1, false},
+    {"rgba", &w_QColor_32, &describe<unsigned int>, 0, false},
+    {"setRgba", &w_QColor_33, &describe<void, unsigned int>, 1, false},
+    {"rgb", &w_QColor_34, &describe<unsigned int>, 0, false},
+    {"setRgb", &w_QColor_35, &describe<void, unsigned int>, 1, false},
+    {"hue", &w_QColor_36, &describe<int>, 0, false},
+    {"saturation", &w_QColor_37, &describe<int>, 0, false},
+    {"hsvHue", &w_QColor_38, &describe<int>, 0, false},
+    {"hsvSaturation", &w_QColor_39, &describe<int>, 0, false},
+    {"value", &w_QColor_40, &describe<int>, 0, false},
+    {"hueF", &w_QColor_41, &describe<float>, 0, false},
+    {"saturationF", &w_QColor_42, &describe<float>, 0, false},
+    {"hsvHueF", &w_QColor_43, &describe<float>, 0, false},
+    {"hsvSaturationF", &w_QColor_44, &describe<float>, 0, false},
+    {"valueF", &w_QColor_45, &describe<float>, 0, false},
+    {"setHsv", &w_QColor_46, &describe<void, int, int, int>, 3, false},
+    {"setHsv", &w_QColor_47, &describe<void, int, int, int, int>, 4, false},
+    {"setHsvF", &w_QColor_48, &describe<void, float, float, float>, 3, false},
+    {"setHsvF", &w_QColor_49, &describe<void, float, float, float, float>, 4, false},
+    {"cyan", &w_QColor_50, &describe<int>, 0, false},
+    {"magenta", &w_QColor_51, &describe<int>, 0, false},
+    {"yellow", &w_QColor_52, &describe<int>, 0, false},
+    {"black", &w_QColor_53, &describe<int>, 0, false},
+    {"cyanF", &w_QColor_54, &describe<float>, 0, false},
+    {"magentaF", &w_QColor_55, &describe<float>, 0, false},
+    {"yellowF", &w_QColor_56, &describe<float>, 0, false},
+    {"blackF", &w_QColor_57, &describe<float>, 0, false},
+    {"setCmyk", &w_QColor_58, &describe<void, int, int, int, int>, 4, false},
+    {"setCmyk", &w_QColor_59, &describe<void, int, int, int, int, int>, 5, false},
+    {"setCmykF", &w_QColor_60, &describe<void, float, float, float, float>, 4, false},
+    {"setCmykF", &w_QColor_61, &describe<void, float, float, float, float, float>, 5, false},
+    {"hslHue", &w_QColor_62, &describe<int>, 0, false},
+    {"hslSaturation", &w_QColor_63, &describe<int>, 0, false},
+    {"lightness", &w_QColor_64, &describe<int>, 0, false},
+    {"hslHueF", &w_QColor_65, &describe<float>, 0, false},
+    {"hslSaturationF", &w_QColor_66, &describe<float>, 0, false},
+    {"lightnessF", &w_QColor_67, &describe<float>, 0, false},
+    {"setHsl", &w_QColor_68, &describe<void, int, int, int>, 3, false},
+    {"setHsl", &w_QColor_69, &describe<void, int, int, int, int>, 4, false},
+    {"setHslF", &w_QColor_70, &describe<void, float, float, float>, 3, false},
+    {"setHslF", &w_QColor_71, &describe<void, float, float, float, float>, 4, false},
+    {"toRgb", &w_QColor_72, &describe<QColor>, 0, false},
+    {"toHsv", &w_QColor_73, &describe<QColor>, 0, false},
+    {"toCmyk", &w_QColor_74, &describe<QColor>, 0, false},
+    {"toHsl", &w_QColor_75, &describe<QColor>, 0, false},
+    {"toExtendedRgb", &w_QColor_76, &describe<QColor>, 0, false},
+    {"convertTo", &w_QColor_77, &describe<QColor, QColor::Spec>, 1, false},
+    {"fromRgb", &w_QColor_78, &describe<QColor, unsigned int>, 1, true},
+    {"fromRgba", &w_QColor_79, &describe<QColor, unsigned int>, 1, true},
+    {"fromRgb", &w_QColor_80, &describe<QColor, int, int, int>, 3, true},
+    {"fromRgb", &w_QColor_81, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromRgbF", &w_QColor_82, &describe<QColor, float, float, float>, 3, true},
+    {"fromRgbF", &w_QColor_83, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromRgba64", &w_QColor_84, &describe<QColor, unsigned short, unsigned short, unsigned short>, 3, true},
+    {"fromRgba64", &w_QColor_85, &describe<QColor, unsigned short, unsigned short, unsigned short, unsigned short>, 4, true},
+    {"fromRgba64", &w_QColor_86, &describe<QColor, QRgba64>, 1, true},
+    {"fromHsv", &w_QColor_87, &describe<QColor, int, int, int>, 3, true},
+    {"fromHsv", &w_QColor_88, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromHsvF", &w_QColor_89, &describe<QColor, float, float, float>, 3, true},
+    {"fromHsvF", &w_QColor_90, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromCmyk", &w_QColor_91, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromCmyk", &w_QColor_92, &describe<QColor, int, int, int, int, int>, 5, true},
+    {"fromCmykF", &w_QColor_93, &describe<QColor, float, float, float, float>, 4, true},
+    {"fromCmykF", &w_QColor_94, &describe<QColor, float, float, float, float, float>, 5, true},
+    {"fromHsl", &w_QColor_95, &describe<QColor, int, int, int>, 3, true},
+    {"fromHsl", &w_QColor_96, &describe<QColor, int, int, int, int>, 4, true},
+    {"fromHslF", &w_QColor_97, &describe<QColor, float, float, float>, 3, true},
+    {"fromHslF", &w_QColor_98, &describe<QColor, float, float, float, float>, 4, true},
+    {"lighter", &w_QColor_99, &describe<QColor>, 0, false},
+    {"lighter", &w_QColor_100, &describe<QColor, int>, 1, false},
+    {"darker", &w_QColor_101, &describe<QColor>, 0, false},
+    {"darker", &w_QColor_102, &describe<QColor, int>, 1, false},
+    {"isValidColor", &w_QColor_103, &describe<bool, const QString &>, 1, true},
+    {"isValidColor", &w_QColor_104, &describe<bool, QStringView>, 1, true},
+    {"isValidColor", &w_QColor_105, &describe<bool, QLatin1String>, 1, true},
+    {"isValidColorName", &w_QColor_106, &describe<bool, QAnyStringView>, 1, true},
+    {"isValidColorName", &w_QColor_107, &describe<bool, Utf8Text>, 1, true},
 };
 const Enum::Item QColor_e0[] = {
     {"Invalid", int(QColor::Invalid)},
@@ -620,31 +592,30 @@ void *w_QPolygon_2(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->tra
 void *w_QPolygon_3(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QPolygon_4(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->translated(native<const QPoint &>(a[0]))); }
 void *w_QPolygon_5(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->boundingRect()); }
-void *w_QPolygon_6(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; self<QPolygon>(o)->point(native<int>(a[0]), &out1, &out2); return nullptr; }
-void *w_QPolygon_7(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->point(native<int>(a[0]))); }
-void *w_QPolygon_8(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPolygon_9(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QPolygon_10(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPolygon_11(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPolygon_12(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2])); return nullptr; }
-void *w_QPolygon_13(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPolygon_14(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->containsPoint(native<const QPoint &>(a[0]), native<Qt::FillRule>(a[1]))); }
-void *w_QPolygon_15(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->united(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_16(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersected(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_17(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->subtracted(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_18(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersects(native<const QPolygon &>(a[0]))); }
-void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->toPolygonF()); }
-void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return new QPolygon(); }
-void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QList<QPoint> &>(a[0])); }
-void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(QList<QPoint>(native<QList<QPoint>>(a[0]))); }
-void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
-void *w_QPolygon_24(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
+void *w_QPolygon_6(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->point(native<int>(a[0]))); }
+void *w_QPolygon_7(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPolygon_8(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoint(native<int>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QPolygon_9(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->setPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPolygon_10(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPolygon_11(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2])); return nullptr; }
+void *w_QPolygon_12(void *o, void **a) { (void)o; (void)a; self<QPolygon>(o)->putPoints(native<int>(a[0]), native<int>(a[1]), native<const QPolygon &>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPolygon_13(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->containsPoint(native<const QPoint &>(a[0]), native<Qt::FillRule>(a[1]))); }
+void *w_QPolygon_14(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->united(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_15(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersected(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_16(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->subtracted(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_17(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->intersects(native<const QPolygon &>(a[0]))); }
+void *w_QPolygon_18(void *o, void **a) { (void)o; (void)a; return give(self<QPolygon>(o)->toPolygonF()); }
+void *w_QPolygon_19(void *o, void **a) { (void)o; (void)a; return new QPolygon(); }
+void *w_QPolygon_20(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QList<QPoint> &>(a[0])); }
+void *w_QPolygon_21(void *o, void **a) { (void)o; (void)a; return new QPolygon(QList<QPoint>(native<QList<QPoint>>(a[0]))); }
+void *w_QPolygon_22(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0])); }
+void *w_QPolygon_23(void *o, void **a) { (void)o; (void)a; return new QPolygon(native<const QRect &>(a[0]), native<bool>(a[1])); }
 const ConstructorRow QPolygon_c[] = {
-    {&w_QPolygon_20, &describe<void>, 0},
-    {&w_QPolygon_21, &describe<void, const QList<QPoint> &>, 1},
-    {&w_QPolygon_22, &describe<void, QList<QPoint>>, 1},
-    {&w_QPolygon_23, &describe<void, const QRect &>, 1},
-    {&w_QPolygon_24, &describe<void, const QRect &, bool>, 2},
+    {&w_QPolygon_19, &describe<void>, 0},
+    {&w_QPolygon_20, &describe<void, const QList<QPoint> &>, 1},
+    {&w_QPolygon_21, &describe<void, QList<QPoint>>, 1},
+    {&w_QPolygon_22, &describe<void, const QRect &>, 1},
+    {&w_QPolygon_23, &describe<void, const QRect &, bool>, 2},
 };
 const MethodRow QPolygon_m[] = {
     {"swap", &w_QPolygon_0, &describe<void, QPolygon &>, 1, false},
@@ -653,20 +624,19 @@ const MethodRow QPolygon_m[] = {
     {"translated", &w_QPolygon_3, &describe<QPolygon, int, int>, 2, false},
     {"translated", &w_QPolygon_4, &describe<QPolygon, const QPoint &>, 1, false},
     {"boundingRect", &w_QPolygon_5, &describe<QRect>, 0, false},
-    {"point", &w_QPolygon_6, &describe<void, int>, 1, false},
-    {"point", &w_QPolygon_7, &describe<QPoint, int>, 1, false},
-    {"setPoint", &w_QPolygon_8, &describe<void, int, int, int>, 3, false},
-    {"setPoint", &w_QPolygon_9, &describe<void, int, const QPoint &>, 2, false},
-    {"setPoints", &w_QPolygon_10, &describe<void, int, int, int>, 3, false},
-    {"putPoints", &w_QPolygon_11, &describe<void, int, int, int, int>, 4, false},
-    {"putPoints", &w_QPolygon_12, &describe<void, int, int, const QPolygon &>, 3, false},
-    {"putPoints", &w_QPolygon_13, &describe<void, int, int, const QPolygon &, int>, 4, false},
-    {"containsPoint", &w_QPolygon_14, &describe<bool, const QPoint &, Qt::FillRule>, 2, false},
-    {"united", &w_QPolygon_15, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"intersected", &w_QPolygon_16, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"subtracted", &w_QPolygon_17, &describe<QPolygon, const QPolygon &>, 1, false},
-    {"intersects", &w_QPolygon_18, &describe<bool, const QPolygon &>, 1, false},
-    {"toPolygonF", &w_QPolygon_19, &describe<QPolygonF>, 0, false},
+    {"point", &w_QPolygon_6, &describe<QPoint, int>, 1, false},
+    {"setPoint", &w_QPolygon_7, &describe<void, int, int, int>, 3, false},
+    {"setPoint", &w_QPolygon_8, &describe<void, int, const QPoint &>, 2, false},
+    {"setPoints", &w_QPolygon_9, &describe<void, int, int, int>, 3, false},
+    {"putPoints", &w_QPolygon_10, &describe<void, int, int, int, int>, 4, false},
+    {"putPoints", &w_QPolygon_11, &describe<void, int, int, const QPolygon &>, 3, false},
+    {"putPoints", &w_QPolygon_12, &describe<void, int, int, const QPolygon &, int>, 4, false},
+    {"containsPoint", &w_QPolygon_13, &describe<bool, const QPoint &, Qt::FillRule>, 2, false},
+    {"united", &w_QPolygon_14, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"intersected", &w_QPolygon_15, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"subtracted", &w_QPolygon_16, &describe<QPolygon, const QPolygon &>, 1, false},
+    {"intersects", &w_QPolygon_17, &describe<bool, const QPolygon &>, 1, false},
+    {"toPolygonF", &w_QPolygon_18, &describe<QPolygonF>, 0, false},
 };
 Tables QPolygon_tables()
 {
@@ -760,29 +730,28 @@ void *w_QRegion_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegi
 void *w_QRegion_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRegion &>(a[0]))); }
 void *w_QRegion_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRect &>(a[0]))); }
 void *w_QRegion_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->boundingRect()); }
-void *w_QRegion_22(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->setRects(native<const QRect *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRegion_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->rectCount()); }
-void *w_QRegion_24(void *o, void **a) { (void)o; (void)a; return new QRegion(); }
-void *w_QRegion_25(void *o, void **a) { (void)o; (void)a; return new QRegion(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QRegion_26(void *o, void **a) { (void)o; (void)a; return new QRegion(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QRegion::RegionType>(a[4])); }
-void *w_QRegion_27(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRect &>(a[0])); }
-void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRect &>(a[0]), native<QRegion::RegionType>(a[1])); }
-void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0])); }
-void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
-void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRegion &>(a[0])); }
-void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return new QRegion(QRegion(native<QRegion>(a[0]))); }
-void *w_QRegion_33(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QBitmap &>(a[0])); }
+void *w_QRegion_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->rectCount()); }
+void *w_QRegion_23(void *o, void **a) { (void)o; (void)a; return new QRegion(); }
+void *w_QRegion_24(void *o, void **a) { (void)o; (void)a; return new QRegion(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QRegion_25(void *o, void **a) { (void)o; (void)a; return new QRegion(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QRegion::RegionType>(a[4])); }
+void *w_QRegion_26(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRect &>(a[0])); }
+void *w_QRegion_27(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRect &>(a[0]), native<QRegion::RegionType>(a[1])); }
+void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0])); }
+void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
+void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QRegion &>(a[0])); }
+void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return new QRegion(QRegion(native<QRegion>(a[0]))); }
+void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return new QRegion(native<const QBitmap &>(a[0])); }
 const ConstructorRow QRegion_c[] = {
-    {&w_QRegion_24, &describe<void>, 0},
-    {&w_QRegion_25, &describe<void, int, int, int, int>, 4},
-    {&w_QRegion_26, &describe<void, int, int, int, int, QRegion::RegionType>, 5},
-    {&w_QRegion_27, &describe<void, const QRect &>, 1},
-    {&w_QRegion_28, &describe<void, const QRect &, QRegion::RegionType>, 2},
-    {&w_QRegion_29, &describe<void, const QPolygon &>, 1},
-    {&w_QRegion_30, &describe<void, const QPolygon &, Qt::FillRule>, 2},
-    {&w_QRegion_31, &describe<void, const QRegion &>, 1},
-    {&w_QRegion_32, &describe<void, QRegion>, 1},
-    {&w_QRegion_33, &describe<void, const QBitmap &>, 1},
+    {&w_QRegion_23, &describe<void>, 0},
+    {&w_QRegion_24, &describe<void, int, int, int, int>, 4},
+    {&w_QRegion_25, &describe<void, int, int, int, int, QRegion::RegionType>, 5},
+    {&w_QRegion_26, &describe<void, const QRect &>, 1},
+    {&w_QRegion_27, &describe<void, const QRect &, QRegion::RegionType>, 2},
+    {&w_QRegion_28, &describe<void, const QPolygon &>, 1},
+    {&w_QRegion_29, &describe<void, const QPolygon &, Qt::FillRule>, 2},
+    {&w_QRegion_30, &describe<void, const QRegion &>, 1},
+    {&w_QRegion_31, &describe<void, QRegion>, 1},
+    {&w_QRegion_32, &describe<void, const QBitmap &>, 1},
 };
 const MethodRow QRegion_m[] = {
     {"swap", &w_QRegion_0, &describe<void, QRegion &>, 1, false},
@@ -807,8 +776,7 @@ const MethodRow QRegion_m[] = {
     {"intersects", &w_QRegion_19, &describe<bool, const QRegion &>, 1, false},
     {"intersects", &w_QRegion_20, &describe<bool, const QRect &>, 1, false},
     {"boundingRect", &w_QRegion_21, &describe<QRect>, 0, false},
-    {"setRects", &w_QRegion_22, &describe<void, const QRect *, int>, 2, false},
-    {"rectCount", &w_QRegion_23, &describe<int>, 0, false},
+    {"rectCount", &w_QRegion_22, &describe<int>, 0, false},
 };
 const Enum::Item QRegion_e0[] = {
     {"Rectangle", int(QRegion::Rectangle)},
@@ -881,21 +849,19 @@ void *w_QTransform_42(void *o, void **a) { (void)o; (void)a; return give(self<QT
 void *w_QTransform_43(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapToPolygon(native<const QRect &>(a[0]))); }
 void *w_QTransform_44(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRect &>(a[0]))); }
 void *w_QTransform_45(void *o, void **a) { (void)o; (void)a; return give(self<QTransform>(o)->mapRect(native<const QRectF &>(a[0]))); }
-void *w_QTransform_46(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; self<QTransform>(o)->map(native<int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QTransform_47(void *o, void **a) { (void)o; (void)a; double out2{}; double out3{}; self<QTransform>(o)->map(native<double>(a[0]), native<double>(a[1]), &out2, &out3); return nullptr; }
-void *w_QTransform_48(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromTranslate(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromScale(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return new QTransform(); }
-void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
-void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
-void *w_QTransform_53(void *o, void **a) { (void)o; (void)a; return new QTransform(QTransform(native<QTransform>(a[0]))); }
-void *w_QTransform_54(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
+void *w_QTransform_46(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromTranslate(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_47(void *o, void **a) { (void)o; (void)a; return give(QTransform::fromScale(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTransform_48(void *o, void **a) { (void)o; (void)a; return new QTransform(); }
+void *w_QTransform_49(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<double>(a[6]), native<double>(a[7]), native<double>(a[8])); }
+void *w_QTransform_50(void *o, void **a) { (void)o; (void)a; return new QTransform(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
+void *w_QTransform_51(void *o, void **a) { (void)o; (void)a; return new QTransform(QTransform(native<QTransform>(a[0]))); }
+void *w_QTransform_52(void *o, void **a) { (void)o; (void)a; return new QTransform(native<const QTransform &>(a[0])); }
 const ConstructorRow QTransform_c[] = {
-    {&w_QTransform_50, &describe<void>, 0},
-    {&w_QTransform_51, &describe<void, double, double, double, double, double, double, double, double, double>, 9},
-    {&w_QTransform_52, &describe<void, double, double, double, double, double, double>, 6},
-    {&w_QTransform_53, &describe<void, QTransform>, 1},
-    {&w_QTransform_54, &describe<void, const QTransform &>, 1},
+    {&w_QTransform_48, &describe<void>, 0},
+    {&w_QTransform_49, &describe<void, double, double, double, double, double, double, double, double, double>, 9},
+    {&w_QTransform_50, &describe<void, double, double, double, double, double, double>, 6},
+    {&w_QTransform_51, &describe<void, QTransform>, 1},
+    {&w_QTransform_52, &describe<void, const QTransform &>, 1},
 };
 const MethodRow QTransform_m[] = {
     {"isAffine", &w_QTransform_0, &describe<bool>, 0, false},
@@ -944,10 +910,8 @@ const MethodRow QTransform_m[] = {
     {"mapToPolygon", &w_QTransform_43, &describe<QPolygon, const QRect &>, 1, false},
     {"mapRect", &w_QTransform_44, &describe<QRect, const QRect &>, 1, false},
     {"mapRect", &w_QTransform_45, &describe<QRectF, const QRectF &>, 1, false},
-    {"map", &w_QTransform_46, &describe<void, int, int>, 2, false},
-    {"map", &w_QTransform_47, &describe<void, double, double>, 2, false},
-    {"fromTranslate", &w_QTransform_48, &describe<QTransform, double, double>, 2, true},
-    {"fromScale", &w_QTransform_49, &describe<QTransform, double, double>, 2, true},
+    {"fromTranslate", &w_QTransform_46, &describe<QTransform, double, double>, 2, true},
+    {"fromScale", &w_QTransform_47, &describe<QTransform, double, double>, 2, true},
 };
 const Enum::Item QTransform_e0[] = {
     {"TxNone", int(QTransform::TxNone)},
@@ -1301,7 +1265,6 @@ Tables QImage_tables()
 }
 const PropertyRow QImage_p[] = {
     {"int", "colorCount", "colorCount", "setColorCount"},
-    {"QList<unsigned int>", "colorTable", "colorTable", "setColorTable"},
     {"double", "devicePixelRatio", "devicePixelRatio", "setDevicePixelRatio"},
     {"QColorSpace", "colorSpace", "colorSpace", "setColorSpace"},
     {"int", "dotsPerMeterX", "dotsPerMeterX", "setDotsPerMeterX"},
@@ -2184,7 +2147,7 @@ const PropertyRow QInputDevice_p[] = {
     {"QString", "name", "name", nullptr},
     {"int", "type", "type", nullptr},
     {"int", "capabilities", "capabilities", nullptr},
-    {"qlonglong", "systemId", "systemId", nullptr},
+    {"int64", "systemId", "systemId", nullptr},
     {"QString", "seatName", "seatName", nullptr},
     {"QRect", "availableVirtualGeometry", "availableVirtualGeometry", nullptr},
 };
@@ -2223,7 +2186,7 @@ Tables QPointingDeviceUniqueId_tables()
     return t;
 }
 const PropertyRow QPointingDeviceUniqueId_p[] = {
-    {"qlonglong", "numericId", "numericId", nullptr},
+    {"int64", "numericId", "numericId", nullptr},
 };
 class WexelClass_QPointingDeviceUniqueId : public BindingClass
 {
@@ -2319,35 +2282,34 @@ void *w_QEventPoint_9(void *o, void **a) { (void)o; (void)a; return give(self<QE
 void *w_QEventPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalPressPosition()); }
 void *w_QEventPoint_11(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalGrabPosition()); }
 void *w_QEventPoint_12(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->globalLastPosition()); }
-void *w_QEventPoint_13(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->normalizedPosition()); }
-void *w_QEventPoint_14(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->velocity()); }
-void *w_QEventPoint_15(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->state()); }
-void *w_QEventPoint_16(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->device()); }
-void *w_QEventPoint_17(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->id()); }
-void *w_QEventPoint_18(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->uniqueId()); }
-void *w_QEventPoint_19(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timestamp()); }
-void *w_QEventPoint_20(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->lastTimestamp()); }
-void *w_QEventPoint_21(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressTimestamp()); }
-void *w_QEventPoint_22(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timeHeld()); }
-void *w_QEventPoint_23(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressure()); }
-void *w_QEventPoint_24(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->rotation()); }
-void *w_QEventPoint_25(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->ellipseDiameters()); }
-void *w_QEventPoint_26(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->isAccepted()); }
-void *w_QEventPoint_27(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(); return nullptr; }
-void *w_QEventPoint_28(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
-void *w_QEventPoint_29(void *o, void **a) { (void)o; (void)a; return new QEventPoint(); }
-void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0])); }
-void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
-void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
-void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<const QEventPoint &>(a[0])); }
-void *w_QEventPoint_34(void *o, void **a) { (void)o; (void)a; return new QEventPoint(QEventPoint(native<QEventPoint>(a[0]))); }
+void *w_QEventPoint_13(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->velocity()); }
+void *w_QEventPoint_14(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->state()); }
+void *w_QEventPoint_15(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->device()); }
+void *w_QEventPoint_16(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->id()); }
+void *w_QEventPoint_17(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->uniqueId()); }
+void *w_QEventPoint_18(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timestamp()); }
+void *w_QEventPoint_19(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->lastTimestamp()); }
+void *w_QEventPoint_20(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressTimestamp()); }
+void *w_QEventPoint_21(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->timeHeld()); }
+void *w_QEventPoint_22(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->pressure()); }
+void *w_QEventPoint_23(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->rotation()); }
+void *w_QEventPoint_24(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->ellipseDiameters()); }
+void *w_QEventPoint_25(void *o, void **a) { (void)o; (void)a; return give(self<QEventPoint>(o)->isAccepted()); }
+void *w_QEventPoint_26(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(); return nullptr; }
+void *w_QEventPoint_27(void *o, void **a) { (void)o; (void)a; self<QEventPoint>(o)->setAccepted(native<bool>(a[0])); return nullptr; }
+void *w_QEventPoint_28(void *o, void **a) { (void)o; (void)a; return new QEventPoint(); }
+void *w_QEventPoint_29(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0])); }
+void *w_QEventPoint_30(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<const QPointingDevice *>(a[1])); }
+void *w_QEventPoint_31(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<int>(a[0]), native<QEventPoint::State>(a[1]), native<const QPointF &>(a[2]), native<const QPointF &>(a[3])); }
+void *w_QEventPoint_32(void *o, void **a) { (void)o; (void)a; return new QEventPoint(native<const QEventPoint &>(a[0])); }
+void *w_QEventPoint_33(void *o, void **a) { (void)o; (void)a; return new QEventPoint(QEventPoint(native<QEventPoint>(a[0]))); }
 const ConstructorRow QEventPoint_c[] = {
-    {&w_QEventPoint_29, &describe<void>, 0},
-    {&w_QEventPoint_30, &describe<void, int>, 1},
-    {&w_QEventPoint_31, &describe<void, int, const QPointingDevice *>, 2},
-    {&w_QEventPoint_32, &describe<void, int, QEventPoint::State, const QPointF &, const QPointF &>, 4},
-    {&w_QEventPoint_33, &describe<void, const QEventPoint &>, 1},
-    {&w_QEventPoint_34, &describe<void, QEventPoint>, 1},
+    {&w_QEventPoint_28, &describe<void>, 0},
+    {&w_QEventPoint_29, &describe<void, int>, 1},
+    {&w_QEventPoint_30, &describe<void, int, const QPointingDevice *>, 2},
+    {&w_QEventPoint_31, &describe<void, int, QEventPoint::State, const QPointF &, const QPointF &>, 4},
+    {&w_QEventPoint_32, &describe<void, const QEventPoint &>, 1},
+    {&w_QEventPoint_33, &describe<void, QEventPoint>, 1},
 };
 const MethodRow QEventPoint_m[] = {
     {"swap", &w_QEventPoint_0, &describe<void, QEventPoint &>, 1, false},
@@ -2363,22 +2325,21 @@ const MethodRow QEventPoint_m[] = {
     {"globalPressPosition", &w_QEventPoint_10, &describe<QPointF>, 0, false},
     {"globalGrabPosition", &w_QEventPoint_11, &describe<QPointF>, 0, false},
     {"globalLastPosition", &w_QEventPoint_12, &describe<QPointF>, 0, false},
-    {"normalizedPosition", &w_QEventPoint_13, &describe<QPointF>, 0, false},
-    {"velocity", &w_QEventPoint_14, &describe<QVector2D>, 0, false},
-    {"state", &w_QEventPoint_15, &describe<QEventPoint::State>, 0, false},
-    {"device", &w_QEventPoint_16, &describe<const QPointingDevice *>, 0, false},
-    {"id", &w_QEventPoint_17, &describe<int>, 0, false},
-    {"uniqueId", &w_QEventPoint_18, &describe<QPointingDeviceUniqueId>, 0, false},
-    {"timestamp", &w_QEventPoint_19, &describe<unsigned long>, 0, false},
-    {"lastTimestamp", &w_QEventPoint_20, &describe<unsigned long>, 0, false},
-    {"pressTimestamp", &w_QEventPoint_21, &describe<unsigned long>, 0, false},
-    {"timeHeld", &w_QEventPoint_22, &describe<double>, 0, false},
-    {"pressure", &w_QEventPoint_23, &describe<double>, 0, false},
-    {"rotation", &w_QEventPoint_24, &describe<double>, 0, false},
-    {"ellipseDiameters", &w_QEventPoint_25, &describe<QSizeF>, 0, false},
-    {"isAccepted", &w_QEventPoint_26, &describe<bool>, 0, false},
-    {"setAccepted", &w_QEventPoint_27, &describe<void>, 0, false},
-    {"setAccepted", &w_QEventPoint_28, &describe<void, bool>, 1, false},
+    {"velocity", &w_QEventPoint_13, &describe<QVector2D>, 0, false},
+    {"state", &w_QEventPoint_14, &describe<QEventPoint::State>, 0, false},
+    {"device", &w_QEventPoint_15, &describe<const QPointingDevice *>, 0, false},
+    {"id", &w_QEventPoint_16, &describe<int>, 0, false},
+    {"uniqueId", &w_QEventPoint_17, &describe<QPointingDeviceUniqueId>, 0, false},
+    {"timestamp", &w_QEventPoint_18, &describe<unsigned long>, 0, false},
+    {"lastTimestamp", &w_QEventPoint_19, &describe<unsigned long>, 0, false},
+    {"pressTimestamp", &w_QEventPoint_20, &describe<unsigned long>, 0, false},
+    {"timeHeld", &w_QEventPoint_21, &describe<double>, 0, false},
+    {"pressure", &w_QEventPoint_22, &describe<double>, 0, false},
+    {"rotation", &w_QEventPoint_23, &describe<double>, 0, false},
+    {"ellipseDiameters", &w_QEventPoint_24, &describe<QSizeF>, 0, false},
+    {"isAccepted", &w_QEventPoint_25, &describe<bool>, 0, false},
+    {"setAccepted", &w_QEventPoint_26, &describe<void>, 0, false},
+    {"setAccepted", &w_QEventPoint_27, &describe<void, bool>, 1, false},
 };
 const EnumRow QEventPoint_en[] = {
     {"State", nullptr, nullptr, false},
@@ -2403,9 +2364,9 @@ const PropertyRow QEventPoint_p[] = {
     {"int", "id", "id", nullptr},
     {"QPointingDeviceUniqueId", "uniqueId", "uniqueId", nullptr},
     {"int", "state", "state", nullptr},
-    {"unsigned long", "timestamp", "timestamp", nullptr},
-    {"unsigned long", "pressTimestamp", "pressTimestamp", nullptr},
-    {"unsigned long", "lastTimestamp", "lastTimestamp", nullptr},
+    {"long", "timestamp", "timestamp", nullptr},
+    {"long", "pressTimestamp", "pressTimestamp", nullptr},
+    {"long", "lastTimestamp", "lastTimestamp", nullptr},
     {"double", "timeHeld", "timeHeld", nullptr},
     {"double", "pressure", "pressure", nullptr},
     {"double", "rotation", "rotation", nullptr},
@@ -2562,7 +2523,7 @@ Tables QInputEvent_tables()
 }
 const PropertyRow QInputEvent_p[] = {
     {"int", "modifiers", "modifiers", "setModifiers"},
-    {"unsigned long long", "timestamp", "timestamp", "setTimestamp"},
+    {"int64", "timestamp", "timestamp", "setTimestamp"},
 };
 class WexelClass_QInputEvent : public BindingClass
 {
@@ -3362,12 +3323,28 @@ const ConstructorRow QInputMethodEvent__Attribute_c[] = {
     {&w_QInputMethodEvent__Attribute_0, &describe<void, QInputMethodEvent::AttributeType, int, int, QVariant>, 4},
     {&w_QInputMethodEvent__Attribute_1, &describe<void, QInputMethodEvent::AttributeType, int, int>, 3},
 };
+void *fg_QInputMethodEvent__Attribute_0(void *o, void **a) { (void)a; return give(static_cast<QInputMethodEvent::AttributeType>(self<QInputMethodEvent::Attribute>(o)->type)); }
+void *fs_QInputMethodEvent__Attribute_0(void *o, void **a) { self<QInputMethodEvent::Attribute>(o)->type = native<QInputMethodEvent::AttributeType>(a[0]); return nullptr; }
+void *fg_QInputMethodEvent__Attribute_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QInputMethodEvent::Attribute>(o)->start)); }
+void *fs_QInputMethodEvent__Attribute_1(void *o, void **a) { self<QInputMethodEvent::Attribute>(o)->start = native<int>(a[0]); return nullptr; }
+void *fg_QInputMethodEvent__Attribute_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QInputMethodEvent::Attribute>(o)->length)); }
+void *fs_QInputMethodEvent__Attribute_2(void *o, void **a) { self<QInputMethodEvent::Attribute>(o)->length = native<int>(a[0]); return nullptr; }
+void *fg_QInputMethodEvent__Attribute_3(void *o, void **a) { (void)a; return give(static_cast<QVariant>(self<QInputMethodEvent::Attribute>(o)->value)); }
+void *fs_QInputMethodEvent__Attribute_3(void *o, void **a) { self<QInputMethodEvent::Attribute>(o)->value = native<QVariant>(a[0]); return nullptr; }
+const FieldRow QInputMethodEvent__Attribute_f[] = {
+    {"type", &fg_QInputMethodEvent__Attribute_0, &fs_QInputMethodEvent__Attribute_0, &describe<QInputMethodEvent::AttributeType>},
+    {"start", &fg_QInputMethodEvent__Attribute_1, &fs_QInputMethodEvent__Attribute_1, &describe<int>},
+    {"length", &fg_QInputMethodEvent__Attribute_2, &fs_QInputMethodEvent__Attribute_2, &describe<int>},
+    {"value", &fg_QInputMethodEvent__Attribute_3, &fs_QInputMethodEvent__Attribute_3, &describe<QVariant>},
+};
 Tables QInputMethodEvent__Attribute_tables()
 {
     Tables t;
     t.destroy = &destroy<QInputMethodEvent::Attribute>;
     t.constructors = QInputMethodEvent__Attribute_c;
     t.numConstructors = int(std::size(QInputMethodEvent__Attribute_c));
+    t.fields = QInputMethodEvent__Attribute_f;
+    t.numFields = int(std::size(QInputMethodEvent__Attribute_f));
     return t;
 }
 class WexelClass_QInputMethodEvent__Attribute : public BindingClass
@@ -4146,7 +4123,6 @@ Tables QFont_tables()
 }
 const PropertyRow QFont_p[] = {
     {"QString", "family", "family", "setFamily"},
-    {"QList<QString>", "families", "families", "setFamilies"},
     {"QString", "styleName", "styleName", "setStyleName"},
     {"int", "pointSize", "pointSize", "setPointSize"},
     {"double", "pointSizeF", "pointSizeF", "setPointSizeF"},
@@ -4271,45 +4247,44 @@ void *w_QRawFont_5(void *o, void **a) { (void)o; (void)a; return give(self<QRawF
 void *w_QRawFont_6(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->glyphIndexesForString(native<const QString &>(a[0]))); }
 void *w_QRawFont_7(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->advancesForGlyphIndexes(native<const QList<unsigned int> &>(a[0]))); }
 void *w_QRawFont_8(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->advancesForGlyphIndexes(native<const QList<unsigned int> &>(a[0]), native<QFlags<QRawFont::LayoutFlag>>(a[1]))); }
-void *w_QRawFont_9(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; int out3{}; return give(self<QRawFont>(o)->glyphIndexesForChars(native<const QChar *>(a[0]), native<int>(a[1]), &out2, &out3)); }
-void *w_QRawFont_10(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->alphaMapForGlyph(native<unsigned int>(a[0]))); }
-void *w_QRawFont_11(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->alphaMapForGlyph(native<unsigned int>(a[0]), native<QRawFont::AntialiasingType>(a[1]))); }
-void *w_QRawFont_12(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->alphaMapForGlyph(native<unsigned int>(a[0]), native<QRawFont::AntialiasingType>(a[1]), native<const QTransform &>(a[2]))); }
-void *w_QRawFont_13(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->pathForGlyph(native<unsigned int>(a[0]))); }
-void *w_QRawFont_14(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->boundingRect(native<unsigned int>(a[0]))); }
-void *w_QRawFont_15(void *o, void **a) { (void)o; (void)a; self<QRawFont>(o)->setPixelSize(native<double>(a[0])); return nullptr; }
-void *w_QRawFont_16(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->pixelSize()); }
-void *w_QRawFont_17(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->hintingPreference()); }
-void *w_QRawFont_18(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->ascent()); }
-void *w_QRawFont_19(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->capHeight()); }
-void *w_QRawFont_20(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->descent()); }
-void *w_QRawFont_21(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->leading()); }
-void *w_QRawFont_22(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->xHeight()); }
-void *w_QRawFont_23(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->averageCharWidth()); }
-void *w_QRawFont_24(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->maxCharWidth()); }
-void *w_QRawFont_25(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->lineThickness()); }
-void *w_QRawFont_26(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->underlinePosition()); }
-void *w_QRawFont_27(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->unitsPerEm()); }
-void *w_QRawFont_28(void *o, void **a) { (void)o; (void)a; self<QRawFont>(o)->loadFromFile(native<const QString &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); return nullptr; }
-void *w_QRawFont_29(void *o, void **a) { (void)o; (void)a; self<QRawFont>(o)->loadFromData(native<const QByteArray &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); return nullptr; }
-void *w_QRawFont_30(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->supportsCharacter(native<unsigned int>(a[0]))); }
-void *w_QRawFont_31(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->supportsCharacter(native<QChar>(a[0]))); }
-void *w_QRawFont_32(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->fontTable(native<const char *>(a[0]))); }
-void *w_QRawFont_33(void *o, void **a) { (void)o; (void)a; return give(QRawFont::fromFont(native<const QFont &>(a[0]))); }
-void *w_QRawFont_34(void *o, void **a) { (void)o; (void)a; return give(QRawFont::fromFont(native<const QFont &>(a[0]), native<QFontDatabase::WritingSystem>(a[1]))); }
-void *w_QRawFont_35(void *o, void **a) { (void)o; (void)a; return new QRawFont(); }
-void *w_QRawFont_36(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QString &>(a[0]), native<double>(a[1])); }
-void *w_QRawFont_37(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QString &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
-void *w_QRawFont_38(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QByteArray &>(a[0]), native<double>(a[1])); }
-void *w_QRawFont_39(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QByteArray &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
-void *w_QRawFont_40(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QRawFont &>(a[0])); }
+void *w_QRawFont_9(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->alphaMapForGlyph(native<unsigned int>(a[0]))); }
+void *w_QRawFont_10(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->alphaMapForGlyph(native<unsigned int>(a[0]), native<QRawFont::AntialiasingType>(a[1]))); }
+void *w_QRawFont_11(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->alphaMapForGlyph(native<unsigned int>(a[0]), native<QRawFont::AntialiasingType>(a[1]), native<const QTransform &>(a[2]))); }
+void *w_QRawFont_12(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->pathForGlyph(native<unsigned int>(a[0]))); }
+void *w_QRawFont_13(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->boundingRect(native<unsigned int>(a[0]))); }
+void *w_QRawFont_14(void *o, void **a) { (void)o; (void)a; self<QRawFont>(o)->setPixelSize(native<double>(a[0])); return nullptr; }
+void *w_QRawFont_15(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->pixelSize()); }
+void *w_QRawFont_16(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->hintingPreference()); }
+void *w_QRawFont_17(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->ascent()); }
+void *w_QRawFont_18(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->capHeight()); }
+void *w_QRawFont_19(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->descent()); }
+void *w_QRawFont_20(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->leading()); }
+void *w_QRawFont_21(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->xHeight()); }
+void *w_QRawFont_22(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->averageCharWidth()); }
+void *w_QRawFont_23(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->maxCharWidth()); }
+void *w_QRawFont_24(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->lineThickness()); }
+void *w_QRawFont_25(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->underlinePosition()); }
+void *w_QRawFont_26(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->unitsPerEm()); }
+void *w_QRawFont_27(void *o, void **a) { (void)o; (void)a; self<QRawFont>(o)->loadFromFile(native<const QString &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); return nullptr; }
+void *w_QRawFont_28(void *o, void **a) { (void)o; (void)a; self<QRawFont>(o)->loadFromData(native<const QByteArray &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); return nullptr; }
+void *w_QRawFont_29(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->supportsCharacter(native<unsigned int>(a[0]))); }
+void *w_QRawFont_30(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->supportsCharacter(native<QChar>(a[0]))); }
+void *w_QRawFont_31(void *o, void **a) { (void)o; (void)a; return give(self<QRawFont>(o)->fontTable(native<const char *>(a[0]))); }
+void *w_QRawFont_32(void *o, void **a) { (void)o; (void)a; return give(QRawFont::fromFont(native<const QFont &>(a[0]))); }
+void *w_QRawFont_33(void *o, void **a) { (void)o; (void)a; return give(QRawFont::fromFont(native<const QFont &>(a[0]), native<QFontDatabase::WritingSystem>(a[1]))); }
+void *w_QRawFont_34(void *o, void **a) { (void)o; (void)a; return new QRawFont(); }
+void *w_QRawFont_35(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QString &>(a[0]), native<double>(a[1])); }
+void *w_QRawFont_36(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QString &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
+void *w_QRawFont_37(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QByteArray &>(a[0]), native<double>(a[1])); }
+void *w_QRawFont_38(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QByteArray &>(a[0]), native<double>(a[1]), native<QFont::HintingPreference>(a[2])); }
+void *w_QRawFont_39(void *o, void **a) { (void)o; (void)a; return new QRawFont(native<const QRawFont &>(a[0])); }
 const ConstructorRow QRawFont_c[] = {
-    {&w_QRawFont_35, &describe<void>, 0},
-    {&w_QRawFont_36, &describe<void, const QString &, double>, 2},
-    {&w_QRawFont_37, &describe<void, const QString &, double, QFont::HintingPreference>, 3},
-    {&w_QRawFont_38, &describe<void, const QByteArray &, double>, 2},
-    {&w_QRawFont_39, &describe<void, const QByteArray &, double, QFont::HintingPreference>, 3},
-    {&w_QRawFont_40, &describe<void, const QRawFont &>, 1},
+    {&w_QRawFont_34, &describe<void>, 0},
+    {&w_QRawFont_35, &describe<void, const QString &, double>, 2},
+    {&w_QRawFont_36, &describe<void, const QString &, double, QFont::HintingPreference>, 3},
+    {&w_QRawFont_37, &describe<void, const QByteArray &, double>, 2},
+    {&w_QRawFont_38, &describe<void, const QByteArray &, double, QFont::HintingPreference>, 3},
+    {&w_QRawFont_39, &describe<void, const QRawFont &>, 1},
 };
 const MethodRow QRawFont_m[] = {
     {"swap", &w_QRawFont_0, &describe<void, QRawFont &>, 1, false},
@@ -4321,32 +4296,31 @@ const MethodRow QRawFont_m[] = {
     {"glyphIndexesForString", &w_QRawFont_6, &describe<QList<unsigned int>, const QString &>, 1, false},
     {"advancesForGlyphIndexes", &w_QRawFont_7, &describe<QList<QPointF>, const QList<unsigned int> &>, 1, false},
     {"advancesForGlyphIndexes", &w_QRawFont_8, &describe<QList<QPointF>, const QList<unsigned int> &, QFlags<QRawFont::LayoutFlag>>, 2, false},
-    {"glyphIndexesForChars", &w_QRawFont_9, &describe<bool, const QChar *, int>, 2, false},
-    {"alphaMapForGlyph", &w_QRawFont_10, &describe<QImage, unsigned int>, 1, false},
-    {"alphaMapForGlyph", &w_QRawFont_11, &describe<QImage, unsigned int, QRawFont::AntialiasingType>, 2, false},
-    {"alphaMapForGlyph", &w_QRawFont_12, &describe<QImage, unsigned int, QRawFont::AntialiasingType, const QTransform &>, 3, false},
-    {"pathForGlyph", &w_QRawFont_13, &describe<QPainterPath, unsigned int>, 1, false},
-    {"boundingRect", &w_QRawFont_14, &describe<QRectF, unsigned int>, 1, false},
-    {"setPixelSize", &w_QRawFont_15, &describe<void, double>, 1, false},
-    {"pixelSize", &w_QRawFont_16, &describe<double>, 0, false},
-    {"hintingPreference", &w_QRawFont_17, &describe<QFont::HintingPreference>, 0, false},
-    {"ascent", &w_QRawFont_18, &describe<double>, 0, false},
-    {"capHeight", &w_QRawFont_19, &describe<double>, 0, false},
-    {"descent", &w_QRawFont_20, &describe<double>, 0, false},
-    {"leading", &w_QRawFont_21, &describe<double>, 0, false},
-    {"xHeight", &w_QRawFont_22, &describe<double>, 0, false},
-    {"averageCharWidth", &w_QRawFont_23, &describe<double>, 0, false},
-    {"maxCharWidth", &w_QRawFont_24, &describe<double>, 0, false},
-    {"lineThickness", &w_QRawFont_25, &describe<double>, 0, false},
-    {"underlinePosition", &w_QRawFont_26, &describe<double>, 0, false},
-    {"unitsPerEm", &w_QRawFont_27, &describe<double>, 0, false},
-    {"loadFromFile", &w_QRawFont_28, &describe<void, const QString &, double, QFont::HintingPreference>, 3, false},
-    {"loadFromData", &w_QRawFont_29, &describe<void, const QByteArray &, double, QFont::HintingPreference>, 3, false},
-    {"supportsCharacter", &w_QRawFont_30, &describe<bool, unsigned int>, 1, false},
-    {"supportsCharacter", &w_QRawFont_31, &describe<bool, QChar>, 1, false},
-    {"fontTable", &w_QRawFont_32, &describe<QByteArray, const char *>, 1, false},
-    {"fromFont", &w_QRawFont_33, &describe<QRawFont, const QFont &>, 1, true},
-    {"fromFont", &w_QRawFont_34, &describe<QRawFont, const QFont &, QFontDatabase::WritingSystem>, 2, true},
+    {"alphaMapForGlyph", &w_QRawFont_9, &describe<QImage, unsigned int>, 1, false},
+    {"alphaMapForGlyph", &w_QRawFont_10, &describe<QImage, unsigned int, QRawFont::AntialiasingType>, 2, false},
+    {"alphaMapForGlyph", &w_QRawFont_11, &describe<QImage, unsigned int, QRawFont::AntialiasingType, const QTransform &>, 3, false},
+    {"pathForGlyph", &w_QRawFont_12, &describe<QPainterPath, unsigned int>, 1, false},
+    {"boundingRect", &w_QRawFont_13, &describe<QRectF, unsigned int>, 1, false},
+    {"setPixelSize", &w_QRawFont_14, &describe<void, double>, 1, false},
+    {"pixelSize", &w_QRawFont_15, &describe<double>, 0, false},
+    {"hintingPreference", &w_QRawFont_16, &describe<QFont::HintingPreference>, 0, false},
+    {"ascent", &w_QRawFont_17, &describe<double>, 0, false},
+    {"capHeight", &w_QRawFont_18, &describe<double>, 0, false},
+    {"descent", &w_QRawFont_19, &describe<double>, 0, false},
+    {"leading", &w_QRawFont_20, &describe<double>, 0, false},
+    {"xHeight", &w_QRawFont_21, &describe<double>, 0, false},
+    {"averageCharWidth", &w_QRawFont_22, &describe<double>, 0, false},
+    {"maxCharWidth", &w_QRawFont_23, &describe<double>, 0, false},
+    {"lineThickness", &w_QRawFont_24, &describe<double>, 0, false},
+    {"underlinePosition", &w_QRawFont_25, &describe<double>, 0, false},
+    {"unitsPerEm", &w_QRawFont_26, &describe<double>, 0, false},
+    {"loadFromFile", &w_QRawFont_27, &describe<void, const QString &, double, QFont::HintingPreference>, 3, false},
+    {"loadFromData", &w_QRawFont_28, &describe<void, const QByteArray &, double, QFont::HintingPreference>, 3, false},
+    {"supportsCharacter", &w_QRawFont_29, &describe<bool, unsigned int>, 1, false},
+    {"supportsCharacter", &w_QRawFont_30, &describe<bool, QChar>, 1, false},
+    {"fontTable", &w_QRawFont_31, &describe<QByteArray, const char *>, 1, false},
+    {"fromFont", &w_QRawFont_32, &describe<QRawFont, const QFont &>, 1, true},
+    {"fromFont", &w_QRawFont_33, &describe<QRawFont, const QFont &, QFontDatabase::WritingSystem>, 2, true},
 };
 const Enum::Item QRawFont_e0[] = {
     {"PixelAntialiasing", int(QRawFont::PixelAntialiasing)},
@@ -4466,8 +4440,6 @@ Tables QGlyphRun_tables()
 }
 const PropertyRow QGlyphRun_p[] = {
     {"QRawFont", "rawFont", "rawFont", "setRawFont"},
-    {"QList<unsigned int>", "glyphIndexes", "glyphIndexes", "setGlyphIndexes"},
-    {"QList<QPointF>", "positions", "positions", "setPositions"},
     {"bool", "overline", "overline", "setOverline"},
     {"bool", "underline", "underline", "setUnderline"},
     {"bool", "strikeOut", "strikeOut", "setStrikeOut"},
@@ -4811,4186 +4783,6 @@ class WexelPropertyDelegate_QTextDocument : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTextDocument() : BindingPropertyDelegate("QTextDocument", WEXEL_ROWS(QTextDocument_p)) {}
 };
-Tables QBrushDataPointerDeleter_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBrushDataPointerDeleter>;
-    return t;
-}
-class WexelClass_QBrushDataPointerDeleter : public BindingClass
-{
-public:
-    WexelClass_QBrushDataPointerDeleter() : BindingClass("QBrushDataPointerDeleter", QBrushDataPointerDeleter_tables()) {}
-};
-void *w_QBrush_0(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->swap(native<QBrush &>(a[0])); return nullptr; }
-void *w_QBrush_1(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->style()); }
-void *w_QBrush_2(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setStyle(native<Qt::BrushStyle>(a[0])); return nullptr; }
-void *w_QBrush_3(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->transform()); }
-void *w_QBrush_4(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QBrush_5(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->texture()); }
-void *w_QBrush_6(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setTexture(native<const QPixmap &>(a[0])); return nullptr; }
-void *w_QBrush_7(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->textureImage()); }
-void *w_QBrush_8(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setTextureImage(native<const QImage &>(a[0])); return nullptr; }
-void *w_QBrush_9(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->color()); }
-void *w_QBrush_10(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QBrush_11(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setColor(native<Qt::GlobalColor>(a[0])); return nullptr; }
-void *w_QBrush_12(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->gradient()); }
-void *w_QBrush_13(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->isOpaque()); }
-void *w_QBrush_14(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->isDetached()); }
-void *w_QBrush_15(void *o, void **a) { (void)o; (void)a; return new QBrush(); }
-void *w_QBrush_16(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::BrushStyle>(a[0])); }
-void *w_QBrush_17(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0])); }
-void *w_QBrush_18(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0]), native<Qt::BrushStyle>(a[1])); }
-void *w_QBrush_19(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0])); }
-void *w_QBrush_20(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0]), native<Qt::BrushStyle>(a[1])); }
-void *w_QBrush_21(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0]), native<const QPixmap &>(a[1])); }
-void *w_QBrush_22(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0]), native<const QPixmap &>(a[1])); }
-void *w_QBrush_23(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QPixmap &>(a[0])); }
-void *w_QBrush_24(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QImage &>(a[0])); }
-void *w_QBrush_25(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QBrush &>(a[0])); }
-void *w_QBrush_26(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QGradient &>(a[0])); }
-const ConstructorRow QBrush_c[] = {
-    {&w_QBrush_15, &describe<void>, 0},
-    {&w_QBrush_16, &describe<void, Qt::BrushStyle>, 1},
-    {&w_QBrush_17, &describe<void, const QColor &>, 1},
-    {&w_QBrush_18, &describe<void, const QColor &, Qt::BrushStyle>, 2},
-    {&w_QBrush_19, &describe<void, Qt::GlobalColor>, 1},
-    {&w_QBrush_20, &describe<void, Qt::GlobalColor, Qt::BrushStyle>, 2},
-    {&w_QBrush_21, &describe<void, const QColor &, const QPixmap &>, 2},
-    {&w_QBrush_22, &describe<void, Qt::GlobalColor, const QPixmap &>, 2},
-    {&w_QBrush_23, &describe<void, const QPixmap &>, 1},
-    {&w_QBrush_24, &describe<void, const QImage &>, 1},
-    {&w_QBrush_25, &describe<void, const QBrush &>, 1},
-    {&w_QBrush_26, &describe<void, const QGradient &>, 1},
-};
-const MethodRow QBrush_m[] = {
-    {"swap", &w_QBrush_0, &describe<void, QBrush &>, 1, false},
-    {"style", &w_QBrush_1, &describe<Qt::BrushStyle>, 0, false},
-    {"setStyle", &w_QBrush_2, &describe<void, Qt::BrushStyle>, 1, false},
-    {"transform", &w_QBrush_3, &describe<QTransform>, 0, false},
-    {"setTransform", &w_QBrush_4, &describe<void, const QTransform &>, 1, false},
-    {"texture", &w_QBrush_5, &describe<QPixmap>, 0, false},
-    {"setTexture", &w_QBrush_6, &describe<void, const QPixmap &>, 1, false},
-    {"textureImage", &w_QBrush_7, &describe<QImage>, 0, false},
-    {"setTextureImage", &w_QBrush_8, &describe<void, const QImage &>, 1, false},
-    {"color", &w_QBrush_9, &describe<const QColor &>, 0, false},
-    {"setColor", &w_QBrush_10, &describe<void, const QColor &>, 1, false},
-    {"setColor", &w_QBrush_11, &describe<void, Qt::GlobalColor>, 1, false},
-    {"gradient", &w_QBrush_12, &describe<const QGradient *>, 0, false},
-    {"isOpaque", &w_QBrush_13, &describe<bool>, 0, false},
-    {"isDetached", &w_QBrush_14, &describe<bool>, 0, false},
-};
-Tables QBrush_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBrush>;
-    t.equal = &equal<QBrush>;
-    t.constructors = QBrush_c;
-    t.numConstructors = int(std::size(QBrush_c));
-    t.methods = QBrush_m;
-    t.numMethods = int(std::size(QBrush_m));
-    return t;
-}
-const PropertyRow QBrush_p[] = {
-    {"int", "style", "style", "setStyle"},
-    {"QTransform", "transform", "transform", "setTransform"},
-    {"QPixmap", "texture", "texture", "setTexture"},
-    {"QImage", "textureImage", "textureImage", "setTextureImage"},
-    {"QColor", "color", "color", "setColor"},
-};
-class WexelClass_QBrush : public BindingClass
-{
-public:
-    WexelClass_QBrush() : BindingClass("QBrush", QBrush_tables()) {}
-};
-class WexelPropertyDelegate_QBrush : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QBrush() : BindingPropertyDelegate("QBrush", WEXEL_ROWS(QBrush_p)) {}
-};
-Tables QBrushData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBrushData>;
-    return t;
-}
-class WexelClass_QBrushData : public BindingClass
-{
-public:
-    WexelClass_QBrushData() : BindingClass("QBrushData", QBrushData_tables()) {}
-};
-void *w_QGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->type()); }
-void *w_QGradient_1(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setSpread(native<QGradient::Spread>(a[0])); return nullptr; }
-void *w_QGradient_2(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->spread()); }
-void *w_QGradient_3(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setColorAt(native<double>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QGradient_4(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->coordinateMode()); }
-void *w_QGradient_5(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setCoordinateMode(native<QGradient::CoordinateMode>(a[0])); return nullptr; }
-void *w_QGradient_6(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->interpolationMode()); }
-void *w_QGradient_7(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setInterpolationMode(native<QGradient::InterpolationMode>(a[0])); return nullptr; }
-void *w_QGradient_8(void *o, void **a) { (void)o; (void)a; return new QGradient(); }
-void *w_QGradient_9(void *o, void **a) { (void)o; (void)a; return new QGradient(native<QGradient::Preset>(a[0])); }
-const ConstructorRow QGradient_c[] = {
-    {&w_QGradient_8, &describe<void>, 0},
-    {&w_QGradient_9, &describe<void, QGradient::Preset>, 1},
-};
-const MethodRow QGradient_m[] = {
-    {"type", &w_QGradient_0, &describe<QGradient::Type>, 0, false},
-    {"setSpread", &w_QGradient_1, &describe<void, QGradient::Spread>, 1, false},
-    {"spread", &w_QGradient_2, &describe<QGradient::Spread>, 0, false},
-    {"setColorAt", &w_QGradient_3, &describe<void, double, const QColor &>, 2, false},
-    {"coordinateMode", &w_QGradient_4, &describe<QGradient::CoordinateMode>, 0, false},
-    {"setCoordinateMode", &w_QGradient_5, &describe<void, QGradient::CoordinateMode>, 1, false},
-    {"interpolationMode", &w_QGradient_6, &describe<QGradient::InterpolationMode>, 0, false},
-    {"setInterpolationMode", &w_QGradient_7, &describe<void, QGradient::InterpolationMode>, 1, false},
-};
-const Enum::Item QGradient_e3[] = {
-    {"ColorInterpolation", int(QGradient::ColorInterpolation)},
-    {"ComponentInterpolation", int(QGradient::ComponentInterpolation)},
-    {nullptr, 0}};
-const EnumRow QGradient_en[] = {
-    {"Type", nullptr, nullptr, false},
-    {"Spread", nullptr, nullptr, false},
-    {"CoordinateMode", nullptr, nullptr, false},
-    {"InterpolationMode", nullptr, QGradient_e3, false},
-    {"Preset", nullptr, nullptr, false},
-};
-Tables QGradient_tables()
-{
-    Tables t;
-    t.metaObject = &QGradient::staticMetaObject;
-    t.destroy = &destroy<QGradient>;
-    t.equal = &equal<QGradient>;
-    t.constructors = QGradient_c;
-    t.numConstructors = int(std::size(QGradient_c));
-    t.methods = QGradient_m;
-    t.numMethods = int(std::size(QGradient_m));
-    t.enums = QGradient_en;
-    t.numEnums = 5;
-    return t;
-}
-const PropertyRow QGradient_p[] = {
-    {"int", "spread", "spread", "setSpread"},
-    {"int", "coordinateMode", "coordinateMode", "setCoordinateMode"},
-    {"int", "interpolationMode", "interpolationMode", "setInterpolationMode"},
-};
-class WexelClass_QGradient : public BindingClass
-{
-public:
-    WexelClass_QGradient() : BindingClass("QGradient", QGradient_tables()) {}
-};
-class WexelPropertyDelegate_QGradient : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGradient() : BindingPropertyDelegate("QGradient", WEXEL_ROWS(QGradient_p)) {}
-};
-void *w_QLinearGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QLinearGradient>(o)->start()); }
-void *w_QLinearGradient_1(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setStart(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLinearGradient_2(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setStart(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QLinearGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QLinearGradient>(o)->finalStop()); }
-void *w_QLinearGradient_4(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setFinalStop(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLinearGradient_5(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setFinalStop(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QLinearGradient_6(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(); }
-void *w_QLinearGradient_7(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QLinearGradient_8(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-const ConstructorRow QLinearGradient_c[] = {
-    {&w_QLinearGradient_6, &describe<void>, 0},
-    {&w_QLinearGradient_7, &describe<void, const QPointF &, const QPointF &>, 2},
-    {&w_QLinearGradient_8, &describe<void, double, double, double, double>, 4},
-};
-const MethodRow QLinearGradient_m[] = {
-    {"start", &w_QLinearGradient_0, &describe<QPointF>, 0, false},
-    {"setStart", &w_QLinearGradient_1, &describe<void, const QPointF &>, 1, false},
-    {"setStart", &w_QLinearGradient_2, &describe<void, double, double>, 2, false},
-    {"finalStop", &w_QLinearGradient_3, &describe<QPointF>, 0, false},
-    {"setFinalStop", &w_QLinearGradient_4, &describe<void, const QPointF &>, 1, false},
-    {"setFinalStop", &w_QLinearGradient_5, &describe<void, double, double>, 2, false},
-};
-Tables QLinearGradient_tables()
-{
-    Tables t;
-    t.superName = "QGradient";
-    t.destroy = &destroy<QLinearGradient>;
-    t.constructors = QLinearGradient_c;
-    t.numConstructors = int(std::size(QLinearGradient_c));
-    t.methods = QLinearGradient_m;
-    t.numMethods = int(std::size(QLinearGradient_m));
-    return t;
-}
-const PropertyRow QLinearGradient_p[] = {
-    {"QPointF", "start", "start", "setStart"},
-    {"QPointF", "finalStop", "finalStop", "setFinalStop"},
-};
-class WexelClass_QLinearGradient : public BindingClass
-{
-public:
-    WexelClass_QLinearGradient() : BindingClass("QLinearGradient", QLinearGradient_tables()) {}
-};
-class WexelPropertyDelegate_QLinearGradient : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLinearGradient() : BindingPropertyDelegate("QLinearGradient", WEXEL_ROWS(QLinearGradient_p)) {}
-};
-void *w_QRadialGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->center()); }
-void *w_QRadialGradient_1(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenter(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRadialGradient_2(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenter(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QRadialGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->focalPoint()); }
-void *w_QRadialGradient_4(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QRadialGradient_5(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalPoint(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QRadialGradient_6(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->radius()); }
-void *w_QRadialGradient_7(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setRadius(native<double>(a[0])); return nullptr; }
-void *w_QRadialGradient_8(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->centerRadius()); }
-void *w_QRadialGradient_9(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenterRadius(native<double>(a[0])); return nullptr; }
-void *w_QRadialGradient_10(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->focalRadius()); }
-void *w_QRadialGradient_11(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalRadius(native<double>(a[0])); return nullptr; }
-void *w_QRadialGradient_12(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(); }
-void *w_QRadialGradient_13(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2])); }
-void *w_QRadialGradient_14(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4])); }
-void *w_QRadialGradient_15(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1])); }
-void *w_QRadialGradient_16(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
-void *w_QRadialGradient_17(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2]), native<double>(a[3])); }
-void *w_QRadialGradient_18(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
-const ConstructorRow QRadialGradient_c[] = {
-    {&w_QRadialGradient_12, &describe<void>, 0},
-    {&w_QRadialGradient_13, &describe<void, const QPointF &, double, const QPointF &>, 3},
-    {&w_QRadialGradient_14, &describe<void, double, double, double, double, double>, 5},
-    {&w_QRadialGradient_15, &describe<void, const QPointF &, double>, 2},
-    {&w_QRadialGradient_16, &describe<void, double, double, double>, 3},
-    {&w_QRadialGradient_17, &describe<void, const QPointF &, double, const QPointF &, double>, 4},
-    {&w_QRadialGradient_18, &describe<void, double, double, double, double, double, double>, 6},
-};
-const MethodRow QRadialGradient_m[] = {
-    {"center", &w_QRadialGradient_0, &describe<QPointF>, 0, false},
-    {"setCenter", &w_QRadialGradient_1, &describe<void, const QPointF &>, 1, false},
-    {"setCenter", &w_QRadialGradient_2, &describe<void, double, double>, 2, false},
-    {"focalPoint", &w_QRadialGradient_3, &describe<QPointF>, 0, false},
-    {"setFocalPoint", &w_QRadialGradient_4, &describe<void, const QPointF &>, 1, false},
-    {"setFocalPoint", &w_QRadialGradient_5, &describe<void, double, double>, 2, false},
-    {"radius", &w_QRadialGradient_6, &describe<double>, 0, false},
-    {"setRadius", &w_QRadialGradient_7, &describe<void, double>, 1, false},
-    {"centerRadius", &w_QRadialGradient_8, &describe<double>, 0, false},
-    {"setCenterRadius", &w_QRadialGradient_9, &describe<void, double>, 1, false},
-    {"focalRadius", &w_QRadialGradient_10, &describe<double>, 0, false},
-    {"setFocalRadius", &w_QRadialGradient_11, &describe<void, double>, 1, false},
-};
-Tables QRadialGradient_tables()
-{
-    Tables t;
-    t.superName = "QGradient";
-    t.destroy = &destroy<QRadialGradient>;
-    t.constructors = QRadialGradient_c;
-    t.numConstructors = int(std::size(QRadialGradient_c));
-    t.methods = QRadialGradient_m;
-    t.numMethods = int(std::size(QRadialGradient_m));
-    return t;
-}
-const PropertyRow QRadialGradient_p[] = {
-    {"QPointF", "center", "center", "setCenter"},
-    {"QPointF", "focalPoint", "focalPoint", "setFocalPoint"},
-    {"double", "radius", "radius", "setRadius"},
-    {"double", "centerRadius", "centerRadius", "setCenterRadius"},
-    {"double", "focalRadius", "focalRadius", "setFocalRadius"},
-};
-class WexelClass_QRadialGradient : public BindingClass
-{
-public:
-    WexelClass_QRadialGradient() : BindingClass("QRadialGradient", QRadialGradient_tables()) {}
-};
-class WexelPropertyDelegate_QRadialGradient : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QRadialGradient() : BindingPropertyDelegate("QRadialGradient", WEXEL_ROWS(QRadialGradient_p)) {}
-};
-void *w_QConicalGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QConicalGradient>(o)->center()); }
-void *w_QConicalGradient_1(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setCenter(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QConicalGradient_2(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setCenter(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QConicalGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QConicalGradient>(o)->angle()); }
-void *w_QConicalGradient_4(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setAngle(native<double>(a[0])); return nullptr; }
-void *w_QConicalGradient_5(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(); }
-void *w_QConicalGradient_6(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(native<const QPointF &>(a[0]), native<double>(a[1])); }
-void *w_QConicalGradient_7(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
-const ConstructorRow QConicalGradient_c[] = {
-    {&w_QConicalGradient_5, &describe<void>, 0},
-    {&w_QConicalGradient_6, &describe<void, const QPointF &, double>, 2},
-    {&w_QConicalGradient_7, &describe<void, double, double, double>, 3},
-};
-const MethodRow QConicalGradient_m[] = {
-    {"center", &w_QConicalGradient_0, &describe<QPointF>, 0, false},
-    {"setCenter", &w_QConicalGradient_1, &describe<void, const QPointF &>, 1, false},
-    {"setCenter", &w_QConicalGradient_2, &describe<void, double, double>, 2, false},
-    {"angle", &w_QConicalGradient_3, &describe<double>, 0, false},
-    {"setAngle", &w_QConicalGradient_4, &describe<void, double>, 1, false},
-};
-Tables QConicalGradient_tables()
-{
-    Tables t;
-    t.superName = "QGradient";
-    t.destroy = &destroy<QConicalGradient>;
-    t.constructors = QConicalGradient_c;
-    t.numConstructors = int(std::size(QConicalGradient_c));
-    t.methods = QConicalGradient_m;
-    t.numMethods = int(std::size(QConicalGradient_m));
-    return t;
-}
-const PropertyRow QConicalGradient_p[] = {
-    {"QPointF", "center", "center", "setCenter"},
-    {"double", "angle", "angle", "setAngle"},
-};
-class WexelClass_QConicalGradient : public BindingClass
-{
-public:
-    WexelClass_QConicalGradient() : BindingClass("QConicalGradient", QConicalGradient_tables()) {}
-};
-class WexelPropertyDelegate_QConicalGradient : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QConicalGradient() : BindingPropertyDelegate("QConicalGradient", WEXEL_ROWS(QConicalGradient_p)) {}
-};
-void *w_QPen_0(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->swap(native<QPen &>(a[0])); return nullptr; }
-void *w_QPen_1(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->style()); }
-void *w_QPen_2(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setStyle(native<Qt::PenStyle>(a[0])); return nullptr; }
-void *w_QPen_3(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->dashPattern()); }
-void *w_QPen_4(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setDashPattern(native<const QList<double> &>(a[0])); return nullptr; }
-void *w_QPen_5(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->dashOffset()); }
-void *w_QPen_6(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setDashOffset(native<double>(a[0])); return nullptr; }
-void *w_QPen_7(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->miterLimit()); }
-void *w_QPen_8(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setMiterLimit(native<double>(a[0])); return nullptr; }
-void *w_QPen_9(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->widthF()); }
-void *w_QPen_10(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setWidthF(native<double>(a[0])); return nullptr; }
-void *w_QPen_11(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->width()); }
-void *w_QPen_12(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setWidth(native<int>(a[0])); return nullptr; }
-void *w_QPen_13(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->color()); }
-void *w_QPen_14(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QPen_15(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->brush()); }
-void *w_QPen_16(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPen_17(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isSolid()); }
-void *w_QPen_18(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->capStyle()); }
-void *w_QPen_19(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setCapStyle(native<Qt::PenCapStyle>(a[0])); return nullptr; }
-void *w_QPen_20(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->joinStyle()); }
-void *w_QPen_21(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setJoinStyle(native<Qt::PenJoinStyle>(a[0])); return nullptr; }
-void *w_QPen_22(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isCosmetic()); }
-void *w_QPen_23(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setCosmetic(native<bool>(a[0])); return nullptr; }
-void *w_QPen_24(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isDetached()); }
-void *w_QPen_25(void *o, void **a) { (void)o; (void)a; return new QPen(); }
-void *w_QPen_26(void *o, void **a) { (void)o; (void)a; return new QPen(native<Qt::PenStyle>(a[0])); }
-void *w_QPen_27(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QColor &>(a[0])); }
-void *w_QPen_28(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1])); }
-void *w_QPen_29(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2])); }
-void *w_QPen_30(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3])); }
-void *w_QPen_31(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3]), native<Qt::PenJoinStyle>(a[4])); }
-void *w_QPen_32(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QPen &>(a[0])); }
-void *w_QPen_33(void *o, void **a) { (void)o; (void)a; return new QPen(QPen(native<QPen>(a[0]))); }
-const ConstructorRow QPen_c[] = {
-    {&w_QPen_25, &describe<void>, 0},
-    {&w_QPen_26, &describe<void, Qt::PenStyle>, 1},
-    {&w_QPen_27, &describe<void, const QColor &>, 1},
-    {&w_QPen_28, &describe<void, const QBrush &, double>, 2},
-    {&w_QPen_29, &describe<void, const QBrush &, double, Qt::PenStyle>, 3},
-    {&w_QPen_30, &describe<void, const QBrush &, double, Qt::PenStyle, Qt::PenCapStyle>, 4},
-    {&w_QPen_31, &describe<void, const QBrush &, double, Qt::PenStyle, Qt::PenCapStyle, Qt::PenJoinStyle>, 5},
-    {&w_QPen_32, &describe<void, const QPen &>, 1},
-    {&w_QPen_33, &describe<void, QPen>, 1},
-};
-const MethodRow QPen_m[] = {
-    {"swap", &w_QPen_0, &describe<void, QPen &>, 1, false},
-    {"style", &w_QPen_1, &describe<Qt::PenStyle>, 0, false},
-    {"setStyle", &w_QPen_2, &describe<void, Qt::PenStyle>, 1, false},
-    {"dashPattern", &w_QPen_3, &describe<QList<double>>, 0, false},
-    {"setDashPattern", &w_QPen_4, &describe<void, const QList<double> &>, 1, false},
-    {"dashOffset", &w_QPen_5, &describe<double>, 0, false},
-    {"setDashOffset", &w_QPen_6, &describe<void, double>, 1, false},
-    {"miterLimit", &w_QPen_7, &describe<double>, 0, false},
-    {"setMiterLimit", &w_QPen_8, &describe<void, double>, 1, false},
-    {"widthF", &w_QPen_9, &describe<double>, 0, false},
-    {"setWidthF", &w_QPen_10, &describe<void, double>, 1, false},
-    {"width", &w_QPen_11, &describe<int>, 0, false},
-    {"setWidth", &w_QPen_12, &describe<void, int>, 1, false},
-    {"color", &w_QPen_13, &describe<QColor>, 0, false},
-    {"setColor", &w_QPen_14, &describe<void, const QColor &>, 1, false},
-    {"brush", &w_QPen_15, &describe<QBrush>, 0, false},
-    {"setBrush", &w_QPen_16, &describe<void, const QBrush &>, 1, false},
-    {"isSolid", &w_QPen_17, &describe<bool>, 0, false},
-    {"capStyle", &w_QPen_18, &describe<Qt::PenCapStyle>, 0, false},
-    {"setCapStyle", &w_QPen_19, &describe<void, Qt::PenCapStyle>, 1, false},
-    {"joinStyle", &w_QPen_20, &describe<Qt::PenJoinStyle>, 0, false},
-    {"setJoinStyle", &w_QPen_21, &describe<void, Qt::PenJoinStyle>, 1, false},
-    {"isCosmetic", &w_QPen_22, &describe<bool>, 0, false},
-    {"setCosmetic", &w_QPen_23, &describe<void, bool>, 1, false},
-    {"isDetached", &w_QPen_24, &describe<bool>, 0, false},
-};
-Tables QPen_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPen>;
-    t.equal = &equal<QPen>;
-    t.constructors = QPen_c;
-    t.numConstructors = int(std::size(QPen_c));
-    t.methods = QPen_m;
-    t.numMethods = int(std::size(QPen_m));
-    return t;
-}
-const PropertyRow QPen_p[] = {
-    {"int", "style", "style", "setStyle"},
-    {"QList<double>", "dashPattern", "dashPattern", "setDashPattern"},
-    {"double", "dashOffset", "dashOffset", "setDashOffset"},
-    {"double", "miterLimit", "miterLimit", "setMiterLimit"},
-    {"double", "widthF", "widthF", "setWidthF"},
-    {"int", "width", "width", "setWidth"},
-    {"QColor", "color", "color", "setColor"},
-    {"QBrush", "brush", "brush", "setBrush"},
-    {"int", "capStyle", "capStyle", "setCapStyle"},
-    {"int", "joinStyle", "joinStyle", "setJoinStyle"},
-    {"bool", "cosmetic", "isCosmetic", "setCosmetic"},
-};
-class WexelClass_QPen : public BindingClass
-{
-public:
-    WexelClass_QPen() : BindingClass("QPen", QPen_tables()) {}
-};
-class WexelPropertyDelegate_QPen : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPen() : BindingPropertyDelegate("QPen", WEXEL_ROWS(QPen_p)) {}
-};
-void *w_QTextOption_0(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QTextOption_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->alignment()); }
-void *w_QTextOption_2(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTextDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QTextOption_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->textDirection()); }
-void *w_QTextOption_4(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setWrapMode(native<QTextOption::WrapMode>(a[0])); return nullptr; }
-void *w_QTextOption_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->wrapMode()); }
-void *w_QTextOption_6(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setFlags(native<QFlags<QTextOption::Flag>>(a[0])); return nullptr; }
-void *w_QTextOption_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->flags()); }
-void *w_QTextOption_8(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabStopDistance(native<double>(a[0])); return nullptr; }
-void *w_QTextOption_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabStopDistance()); }
-void *w_QTextOption_10(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabArray(native<const QList<double> &>(a[0])); return nullptr; }
-void *w_QTextOption_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabArray()); }
-void *w_QTextOption_12(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabs(native<const QList<QTextOption::Tab> &>(a[0])); return nullptr; }
-void *w_QTextOption_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabs()); }
-void *w_QTextOption_14(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
-void *w_QTextOption_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->useDesignMetrics()); }
-void *w_QTextOption_16(void *o, void **a) { (void)o; (void)a; return new QTextOption(); }
-void *w_QTextOption_17(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<QFlags<Qt::AlignmentFlag>>(a[0])); }
-void *w_QTextOption_18(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<const QTextOption &>(a[0])); }
-const ConstructorRow QTextOption_c[] = {
-    {&w_QTextOption_16, &describe<void>, 0},
-    {&w_QTextOption_17, &describe<void, QFlags<Qt::AlignmentFlag>>, 1},
-    {&w_QTextOption_18, &describe<void, const QTextOption &>, 1},
-};
-const MethodRow QTextOption_m[] = {
-    {"setAlignment", &w_QTextOption_0, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"alignment", &w_QTextOption_1, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setTextDirection", &w_QTextOption_2, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"textDirection", &w_QTextOption_3, &describe<Qt::LayoutDirection>, 0, false},
-    {"setWrapMode", &w_QTextOption_4, &describe<void, QTextOption::WrapMode>, 1, false},
-    {"wrapMode", &w_QTextOption_5, &describe<QTextOption::WrapMode>, 0, false},
-    {"setFlags", &w_QTextOption_6, &describe<void, QFlags<QTextOption::Flag>>, 1, false},
-    {"flags", &w_QTextOption_7, &describe<QFlags<QTextOption::Flag>>, 0, false},
-    {"setTabStopDistance", &w_QTextOption_8, &describe<void, double>, 1, false},
-    {"tabStopDistance", &w_QTextOption_9, &describe<double>, 0, false},
-    {"setTabArray", &w_QTextOption_10, &describe<void, const QList<double> &>, 1, false},
-    {"tabArray", &w_QTextOption_11, &describe<QList<double>>, 0, false},
-    {"setTabs", &w_QTextOption_12, &describe<void, const QList<QTextOption::Tab> &>, 1, false},
-    {"tabs", &w_QTextOption_13, &describe<QList<QTextOption::Tab>>, 0, false},
-    {"setUseDesignMetrics", &w_QTextOption_14, &describe<void, bool>, 1, false},
-    {"useDesignMetrics", &w_QTextOption_15, &describe<bool>, 0, false},
-};
-const Enum::Item QTextOption_e0[] = {
-    {"LeftTab", int(QTextOption::LeftTab)},
-    {"RightTab", int(QTextOption::RightTab)},
-    {"CenterTab", int(QTextOption::CenterTab)},
-    {"DelimiterTab", int(QTextOption::DelimiterTab)},
-    {nullptr, 0}};
-const Enum::Item QTextOption_e1[] = {
-    {"NoWrap", int(QTextOption::NoWrap)},
-    {"WordWrap", int(QTextOption::WordWrap)},
-    {"ManualWrap", int(QTextOption::ManualWrap)},
-    {"WrapAnywhere", int(QTextOption::WrapAnywhere)},
-    {"WrapAtWordBoundaryOrAnywhere", int(QTextOption::WrapAtWordBoundaryOrAnywhere)},
-    {nullptr, 0}};
-const Enum::Item QTextOption_e2[] = {
-    {"ShowTabsAndSpaces", int(QTextOption::ShowTabsAndSpaces)},
-    {"ShowLineAndParagraphSeparators", int(QTextOption::ShowLineAndParagraphSeparators)},
-    {"AddSpaceForLineAndParagraphSeparators", int(QTextOption::AddSpaceForLineAndParagraphSeparators)},
-    {"SuppressColors", int(QTextOption::SuppressColors)},
-    {"ShowDocumentTerminator", int(QTextOption::ShowDocumentTerminator)},
-    {"IncludeTrailingSpaces", int(QTextOption::IncludeTrailingSpaces)},
-    {nullptr, 0}};
-const EnumRow QTextOption_en[] = {
-    {"TabType", nullptr, QTextOption_e0, false},
-    {"WrapMode", nullptr, QTextOption_e1, false},
-    {"Flag", nullptr, QTextOption_e2, false},
-};
-Tables QTextOption_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextOption>;
-    t.constructors = QTextOption_c;
-    t.numConstructors = int(std::size(QTextOption_c));
-    t.methods = QTextOption_m;
-    t.numMethods = int(std::size(QTextOption_m));
-    t.enums = QTextOption_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QTextOption_p[] = {
-    {"int", "alignment", "alignment", "setAlignment"},
-    {"int", "textDirection", "textDirection", "setTextDirection"},
-    {"int", "wrapMode", "wrapMode", "setWrapMode"},
-    {"int", "flags", "flags", "setFlags"},
-    {"double", "tabStopDistance", "tabStopDistance", "setTabStopDistance"},
-    {"QList<double>", "tabArray", "tabArray", "setTabArray"},
-    {"QList<QTextOption::Tab>", "tabs", "tabs", "setTabs"},
-    {"bool", "useDesignMetrics", "useDesignMetrics", "setUseDesignMetrics"},
-};
-class WexelClass_QTextOption : public BindingClass
-{
-public:
-    WexelClass_QTextOption() : BindingClass("QTextOption", QTextOption_tables()) {}
-};
-class WexelPropertyDelegate_QTextOption : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextOption() : BindingPropertyDelegate("QTextOption", WEXEL_ROWS(QTextOption_p)) {}
-};
-void *w_QTextOption__Tab_0(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(); }
-void *w_QTextOption__Tab_1(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1])); }
-void *w_QTextOption__Tab_2(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1]), native<QChar>(a[2])); }
-const ConstructorRow QTextOption__Tab_c[] = {
-    {&w_QTextOption__Tab_0, &describe<void>, 0},
-    {&w_QTextOption__Tab_1, &describe<void, double, QTextOption::TabType>, 2},
-    {&w_QTextOption__Tab_2, &describe<void, double, QTextOption::TabType, QChar>, 3},
-};
-Tables QTextOption__Tab_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextOption::Tab>;
-    t.equal = &equal<QTextOption::Tab>;
-    t.constructors = QTextOption__Tab_c;
-    t.numConstructors = int(std::size(QTextOption__Tab_c));
-    return t;
-}
-class WexelClass_QTextOption__Tab : public BindingClass
-{
-public:
-    WexelClass_QTextOption__Tab() : BindingClass("QTextOption::Tab", QTextOption__Tab_tables()) {}
-};
-void *w_QTextLength_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->type()); }
-void *w_QTextLength_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->value(native<double>(a[0]))); }
-void *w_QTextLength_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->rawValue()); }
-void *w_QTextLength_3(void *o, void **a) { (void)o; (void)a; return new QTextLength(); }
-void *w_QTextLength_4(void *o, void **a) { (void)o; (void)a; return new QTextLength(native<QTextLength::Type>(a[0]), native<double>(a[1])); }
-const ConstructorRow QTextLength_c[] = {
-    {&w_QTextLength_3, &describe<void>, 0},
-    {&w_QTextLength_4, &describe<void, QTextLength::Type, double>, 2},
-};
-const MethodRow QTextLength_m[] = {
-    {"type", &w_QTextLength_0, &describe<QTextLength::Type>, 0, false},
-    {"value", &w_QTextLength_1, &describe<double, double>, 1, false},
-    {"rawValue", &w_QTextLength_2, &describe<double>, 0, false},
-};
-const Enum::Item QTextLength_e0[] = {
-    {"VariableLength", int(QTextLength::VariableLength)},
-    {"FixedLength", int(QTextLength::FixedLength)},
-    {"PercentageLength", int(QTextLength::PercentageLength)},
-    {nullptr, 0}};
-const EnumRow QTextLength_en[] = {
-    {"Type", nullptr, QTextLength_e0, false},
-};
-Tables QTextLength_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextLength>;
-    t.equal = &equal<QTextLength>;
-    t.constructors = QTextLength_c;
-    t.numConstructors = int(std::size(QTextLength_c));
-    t.methods = QTextLength_m;
-    t.numMethods = int(std::size(QTextLength_m));
-    t.enums = QTextLength_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QTextLength : public BindingClass
-{
-public:
-    WexelClass_QTextLength() : BindingClass("QTextLength", QTextLength_tables()) {}
-};
-void *w_QTextFormat_0(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->swap(native<QTextFormat &>(a[0])); return nullptr; }
-void *w_QTextFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->merge(native<const QTextFormat &>(a[0])); return nullptr; }
-void *w_QTextFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isValid()); }
-void *w_QTextFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isEmpty()); }
-void *w_QTextFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->type()); }
-void *w_QTextFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectIndex()); }
-void *w_QTextFormat_6(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectIndex(native<int>(a[0])); return nullptr; }
-void *w_QTextFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->property(native<int>(a[0]))); }
-void *w_QTextFormat_8(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QTextFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearProperty(native<int>(a[0])); return nullptr; }
-void *w_QTextFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->hasProperty(native<int>(a[0]))); }
-void *w_QTextFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->boolProperty(native<int>(a[0]))); }
-void *w_QTextFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->intProperty(native<int>(a[0]))); }
-void *w_QTextFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->doubleProperty(native<int>(a[0]))); }
-void *w_QTextFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->stringProperty(native<int>(a[0]))); }
-void *w_QTextFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->colorProperty(native<int>(a[0]))); }
-void *w_QTextFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->penProperty(native<int>(a[0]))); }
-void *w_QTextFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->brushProperty(native<int>(a[0]))); }
-void *w_QTextFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthProperty(native<int>(a[0]))); }
-void *w_QTextFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthVectorProperty(native<int>(a[0]))); }
-void *w_QTextFormat_20(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QList<QTextLength> &>(a[1])); return nullptr; }
-void *w_QTextFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->propertyCount()); }
-void *w_QTextFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectType(native<int>(a[0])); return nullptr; }
-void *w_QTextFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectType()); }
-void *w_QTextFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isCharFormat()); }
-void *w_QTextFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isBlockFormat()); }
-void *w_QTextFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isListFormat()); }
-void *w_QTextFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isFrameFormat()); }
-void *w_QTextFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isImageFormat()); }
-void *w_QTextFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableFormat()); }
-void *w_QTextFormat_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableCellFormat()); }
-void *w_QTextFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toBlockFormat()); }
-void *w_QTextFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toCharFormat()); }
-void *w_QTextFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toListFormat()); }
-void *w_QTextFormat_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableFormat()); }
-void *w_QTextFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toFrameFormat()); }
-void *w_QTextFormat_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toImageFormat()); }
-void *w_QTextFormat_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableCellFormat()); }
-void *w_QTextFormat_38(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QTextFormat_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->layoutDirection()); }
-void *w_QTextFormat_40(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextFormat_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->background()); }
-void *w_QTextFormat_42(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearBackground(); return nullptr; }
-void *w_QTextFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextFormat_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->foreground()); }
-void *w_QTextFormat_45(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearForeground(); return nullptr; }
-void *w_QTextFormat_46(void *o, void **a) { (void)o; (void)a; return new QTextFormat(); }
-void *w_QTextFormat_47(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<int>(a[0])); }
-void *w_QTextFormat_48(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<const QTextFormat &>(a[0])); }
-const ConstructorRow QTextFormat_c[] = {
-    {&w_QTextFormat_46, &describe<void>, 0},
-    {&w_QTextFormat_47, &describe<void, int>, 1},
-    {&w_QTextFormat_48, &describe<void, const QTextFormat &>, 1},
-};
-const MethodRow QTextFormat_m[] = {
-    {"swap", &w_QTextFormat_0, &describe<void, QTextFormat &>, 1, false},
-    {"merge", &w_QTextFormat_1, &describe<void, const QTextFormat &>, 1, false},
-    {"isValid", &w_QTextFormat_2, &describe<bool>, 0, false},
-    {"isEmpty", &w_QTextFormat_3, &describe<bool>, 0, false},
-    {"type", &w_QTextFormat_4, &describe<int>, 0, false},
-    {"objectIndex", &w_QTextFormat_5, &describe<int>, 0, false},
-    {"setObjectIndex", &w_QTextFormat_6, &describe<void, int>, 1, false},
-    {"property", &w_QTextFormat_7, &describe<QVariant, int>, 1, false},
-    {"setProperty", &w_QTextFormat_8, &describe<void, int, const QVariant &>, 2, false},
-    {"clearProperty", &w_QTextFormat_9, &describe<void, int>, 1, false},
-    {"hasProperty", &w_QTextFormat_10, &describe<bool, int>, 1, false},
-    {"boolProperty", &w_QTextFormat_11, &describe<bool, int>, 1, false},
-    {"intProperty", &w_QTextFormat_12, &describe<int, int>, 1, false},
-    {"doubleProperty", &w_QTextFormat_13, &describe<double, int>, 1, false},
-    {"stringProperty", &w_QTextFormat_14, &describe<QString, int>, 1, false},
-    {"colorProperty", &w_QTextFormat_15, &describe<QColor, int>, 1, false},
-    {"penProperty", &w_QTextFormat_16, &describe<QPen, int>, 1, false},
-    {"brushProperty", &w_QTextFormat_17, &describe<QBrush, int>, 1, false},
-    {"lengthProperty", &w_QTextFormat_18, &describe<QTextLength, int>, 1, false},
-    {"lengthVectorProperty", &w_QTextFormat_19, &describe<QList<QTextLength>, int>, 1, false},
-    {"setProperty", &w_QTextFormat_20, &describe<void, int, const QList<QTextLength> &>, 2, false},
-    {"propertyCount", &w_QTextFormat_21, &describe<int>, 0, false},
-    {"setObjectType", &w_QTextFormat_22, &describe<void, int>, 1, false},
-    {"objectType", &w_QTextFormat_23, &describe<int>, 0, false},
-    {"isCharFormat", &w_QTextFormat_24, &describe<bool>, 0, false},
-    {"isBlockFormat", &w_QTextFormat_25, &describe<bool>, 0, false},
-    {"isListFormat", &w_QTextFormat_26, &describe<bool>, 0, false},
-    {"isFrameFormat", &w_QTextFormat_27, &describe<bool>, 0, false},
-    {"isImageFormat", &w_QTextFormat_28, &describe<bool>, 0, false},
-    {"isTableFormat", &w_QTextFormat_29, &describe<bool>, 0, false},
-    {"isTableCellFormat", &w_QTextFormat_30, &describe<bool>, 0, false},
-    {"toBlockFormat", &w_QTextFormat_31, &describe<QTextBlockFormat>, 0, false},
-    {"toCharFormat", &w_QTextFormat_32, &describe<QTextCharFormat>, 0, false},
-    {"toListFormat", &w_QTextFormat_33, &describe<QTextListFormat>, 0, false},
-    {"toTableFormat", &w_QTextFormat_34, &describe<QTextTableFormat>, 0, false},
-    {"toFrameFormat", &w_QTextFormat_35, &describe<QTextFrameFormat>, 0, false},
-    {"toImageFormat", &w_QTextFormat_36, &describe<QTextImageFormat>, 0, false},
-    {"toTableCellFormat", &w_QTextFormat_37, &describe<QTextTableCellFormat>, 0, false},
-    {"setLayoutDirection", &w_QTextFormat_38, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QTextFormat_39, &describe<Qt::LayoutDirection>, 0, false},
-    {"setBackground", &w_QTextFormat_40, &describe<void, const QBrush &>, 1, false},
-    {"background", &w_QTextFormat_41, &describe<QBrush>, 0, false},
-    {"clearBackground", &w_QTextFormat_42, &describe<void>, 0, false},
-    {"setForeground", &w_QTextFormat_43, &describe<void, const QBrush &>, 1, false},
-    {"foreground", &w_QTextFormat_44, &describe<QBrush>, 0, false},
-    {"clearForeground", &w_QTextFormat_45, &describe<void>, 0, false},
-};
-const Enum::Item QTextFormat_e3[] = {
-    {"PageBreak_Auto", int(QTextFormat::PageBreak_Auto)},
-    {"PageBreak_AlwaysBefore", int(QTextFormat::PageBreak_AlwaysBefore)},
-    {"PageBreak_AlwaysAfter", int(QTextFormat::PageBreak_AlwaysAfter)},
-    {nullptr, 0}};
-const EnumRow QTextFormat_en[] = {
-    {"FormatType", nullptr, nullptr, false},
-    {"Property", nullptr, nullptr, false},
-    {"ObjectTypes", nullptr, nullptr, false},
-    {"PageBreakFlag", nullptr, QTextFormat_e3, false},
-};
-Tables QTextFormat_tables()
-{
-    Tables t;
-    t.metaObject = &QTextFormat::staticMetaObject;
-    t.destroy = &destroy<QTextFormat>;
-    t.equal = &equal<QTextFormat>;
-    t.constructors = QTextFormat_c;
-    t.numConstructors = int(std::size(QTextFormat_c));
-    t.methods = QTextFormat_m;
-    t.numMethods = int(std::size(QTextFormat_m));
-    t.enums = QTextFormat_en;
-    t.numEnums = 4;
-    return t;
-}
-const PropertyRow QTextFormat_p[] = {
-    {"int", "objectIndex", "objectIndex", "setObjectIndex"},
-    {"int", "objectType", "objectType", "setObjectType"},
-    {"int", "layoutDirection", "layoutDirection", "setLayoutDirection"},
-    {"QBrush", "background", "background", "setBackground"},
-    {"QBrush", "foreground", "foreground", "setForeground"},
-};
-class WexelClass_QTextFormat : public BindingClass
-{
-public:
-    WexelClass_QTextFormat() : BindingClass("QTextFormat", QTextFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextFormat() : BindingPropertyDelegate("QTextFormat", WEXEL_ROWS(QTextFormat_p)) {}
-};
-void *w_QTextCharFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->isValid()); }
-void *w_QTextCharFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_2(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFont(native<const QFont &>(a[0]), native<QTextCharFormat::FontPropertiesInheritanceBehavior>(a[1])); return nullptr; }
-void *w_QTextCharFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->font()); }
-void *w_QTextCharFormat_4(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontFamilies(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontFamilies()); }
-void *w_QTextCharFormat_6(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleName(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStyleName()); }
-void *w_QTextCharFormat_8(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontPointSize(native<double>(a[0])); return nullptr; }
-void *w_QTextCharFormat_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontPointSize()); }
-void *w_QTextCharFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontWeight(native<int>(a[0])); return nullptr; }
-void *w_QTextCharFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontWeight()); }
-void *w_QTextCharFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontItalic(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontItalic()); }
-void *w_QTextCharFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontCapitalization(native<QFont::Capitalization>(a[0])); return nullptr; }
-void *w_QTextCharFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontCapitalization()); }
-void *w_QTextCharFormat_16(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontLetterSpacingType(native<QFont::SpacingType>(a[0])); return nullptr; }
-void *w_QTextCharFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontLetterSpacingType()); }
-void *w_QTextCharFormat_18(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontLetterSpacing(native<double>(a[0])); return nullptr; }
-void *w_QTextCharFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontLetterSpacing()); }
-void *w_QTextCharFormat_20(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontWordSpacing(native<double>(a[0])); return nullptr; }
-void *w_QTextCharFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontWordSpacing()); }
-void *w_QTextCharFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontUnderline(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontUnderline()); }
-void *w_QTextCharFormat_24(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontOverline(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontOverline()); }
-void *w_QTextCharFormat_26(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStrikeOut(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStrikeOut()); }
-void *w_QTextCharFormat_28(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setUnderlineColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->underlineColor()); }
-void *w_QTextCharFormat_30(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontFixedPitch(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontFixedPitch()); }
-void *w_QTextCharFormat_32(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStretch(native<int>(a[0])); return nullptr; }
-void *w_QTextCharFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStretch()); }
-void *w_QTextCharFormat_34(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleHint(native<QFont::StyleHint>(a[0])); return nullptr; }
-void *w_QTextCharFormat_35(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleHint(native<QFont::StyleHint>(a[0]), native<QFont::StyleStrategy>(a[1])); return nullptr; }
-void *w_QTextCharFormat_36(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleStrategy(native<QFont::StyleStrategy>(a[0])); return nullptr; }
-void *w_QTextCharFormat_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStyleHint()); }
-void *w_QTextCharFormat_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStyleStrategy()); }
-void *w_QTextCharFormat_39(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontHintingPreference(native<QFont::HintingPreference>(a[0])); return nullptr; }
-void *w_QTextCharFormat_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontHintingPreference()); }
-void *w_QTextCharFormat_41(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontKerning(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontKerning()); }
-void *w_QTextCharFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setUnderlineStyle(native<QTextCharFormat::UnderlineStyle>(a[0])); return nullptr; }
-void *w_QTextCharFormat_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->underlineStyle()); }
-void *w_QTextCharFormat_45(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setVerticalAlignment(native<QTextCharFormat::VerticalAlignment>(a[0])); return nullptr; }
-void *w_QTextCharFormat_46(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->verticalAlignment()); }
-void *w_QTextCharFormat_47(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTextOutline(native<const QPen &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_48(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->textOutline()); }
-void *w_QTextCharFormat_49(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_50(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->toolTip()); }
-void *w_QTextCharFormat_51(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setSuperScriptBaseline(native<double>(a[0])); return nullptr; }
-void *w_QTextCharFormat_52(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->superScriptBaseline()); }
-void *w_QTextCharFormat_53(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setSubScriptBaseline(native<double>(a[0])); return nullptr; }
-void *w_QTextCharFormat_54(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->subScriptBaseline()); }
-void *w_QTextCharFormat_55(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setBaselineOffset(native<double>(a[0])); return nullptr; }
-void *w_QTextCharFormat_56(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->baselineOffset()); }
-void *w_QTextCharFormat_57(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setAnchor(native<bool>(a[0])); return nullptr; }
-void *w_QTextCharFormat_58(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->isAnchor()); }
-void *w_QTextCharFormat_59(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setAnchorHref(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_60(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->anchorHref()); }
-void *w_QTextCharFormat_61(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setAnchorNames(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QTextCharFormat_62(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->anchorNames()); }
-void *w_QTextCharFormat_63(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTableCellRowSpan(native<int>(a[0])); return nullptr; }
-void *w_QTextCharFormat_64(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->tableCellRowSpan()); }
-void *w_QTextCharFormat_65(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTableCellColumnSpan(native<int>(a[0])); return nullptr; }
-void *w_QTextCharFormat_66(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->tableCellColumnSpan()); }
-void *w_QTextCharFormat_67(void *o, void **a) { (void)o; (void)a; return new QTextCharFormat(); }
-const ConstructorRow QTextCharFormat_c[] = {
-    {&w_QTextCharFormat_67, &describe<void>, 0},
-};
-const MethodRow QTextCharFormat_m[] = {
-    {"isValid", &w_QTextCharFormat_0, &describe<bool>, 0, false},
-    {"setFont", &w_QTextCharFormat_1, &describe<void, const QFont &>, 1, false},
-    {"setFont", &w_QTextCharFormat_2, &describe<void, const QFont &, QTextCharFormat::FontPropertiesInheritanceBehavior>, 2, false},
-    {"font", &w_QTextCharFormat_3, &describe<QFont>, 0, false},
-    {"setFontFamilies", &w_QTextCharFormat_4, &describe<void, const QList<QString> &>, 1, false},
-    {"fontFamilies", &w_QTextCharFormat_5, &describe<QVariant>, 0, false},
-    {"setFontStyleName", &w_QTextCharFormat_6, &describe<void, const QString &>, 1, false},
-    {"fontStyleName", &w_QTextCharFormat_7, &describe<QVariant>, 0, false},
-    {"setFontPointSize", &w_QTextCharFormat_8, &describe<void, double>, 1, false},
-    {"fontPointSize", &w_QTextCharFormat_9, &describe<double>, 0, false},
-    {"setFontWeight", &w_QTextCharFormat_10, &describe<void, int>, 1, false},
-    {"fontWeight", &w_QTextCharFormat_11, &describe<int>, 0, false},
-    {"setFontItalic", &w_QTextCharFormat_12, &describe<void, bool>, 1, false},
-    {"fontItalic", &w_QTextCharFormat_13, &describe<bool>, 0, false},
-    {"setFontCapitalization", &w_QTextCharFormat_14, &describe<void, QFont::Capitalization>, 1, false},
-    {"fontCapitalization", &w_QTextCharFormat_15, &describe<QFont::Capitalization>, 0, false},
-    {"setFontLetterSpacingType", &w_QTextCharFormat_16, &describe<void, QFont::SpacingType>, 1, false},
-    {"fontLetterSpacingType", &w_QTextCharFormat_17, &describe<QFont::SpacingType>, 0, false},
-    {"setFontLetterSpacing", &w_QTextCharFormat_18, &describe<void, double>, 1, false},
-    {"fontLetterSpacing", &w_QTextCharFormat_19, &describe<double>, 0, false},
-    {"setFontWordSpacing", &w_QTextCharFormat_20, &describe<void, double>, 1, false},
-    {"fontWordSpacing", &w_QTextCharFormat_21, &describe<double>, 0, false},
-    {"setFontUnderline", &w_QTextCharFormat_22, &describe<void, bool>, 1, false},
-    {"fontUnderline", &w_QTextCharFormat_23, &describe<bool>, 0, false},
-    {"setFontOverline", &w_QTextCharFormat_24, &describe<void, bool>, 1, false},
-    {"fontOverline", &w_QTextCharFormat_25, &describe<bool>, 0, false},
-    {"setFontStrikeOut", &w_QTextCharFormat_26, &describe<void, bool>, 1, false},
-    {"fontStrikeOut", &w_QTextCharFormat_27, &describe<bool>, 0, false},
-    {"setUnderlineColor", &w_QTextCharFormat_28, &describe<void, const QColor &>, 1, false},
-    {"underlineColor", &w_QTextCharFormat_29, &describe<QColor>, 0, false},
-    {"setFontFixedPitch", &w_QTextCharFormat_30, &describe<void, bool>, 1, false},
-    {"fontFixedPitch", &w_QTextCharFormat_31, &describe<bool>, 0, false},
-    {"setFontStretch", &w_QTextCharFormat_32, &describe<void, int>, 1, false},
-    {"fontStretch", &w_QTextCharFormat_33, &describe<int>, 0, false},
-    {"setFontStyleHint", &w_QTextCharFormat_34, &describe<void, QFont::StyleHint>, 1, false},
-    {"setFontStyleHint", &w_QTextCharFormat_35, &describe<void, QFont::StyleHint, QFont::StyleStrategy>, 2, false},
-    {"setFontStyleStrategy", &w_QTextCharFormat_36, &describe<void, QFont::StyleStrategy>, 1, false},
-    {"fontStyleHint", &w_QTextCharFormat_37, &describe<QFont::StyleHint>, 0, false},
-    {"fontStyleStrategy", &w_QTextCharFormat_38, &describe<QFont::StyleStrategy>, 0, false},
-    {"setFontHintingPreference", &w_QTextCharFormat_39, &describe<void, QFont::HintingPreference>, 1, false},
-    {"fontHintingPreference", &w_QTextCharFormat_40, &describe<QFont::HintingPreference>, 0, false},
-    {"setFontKerning", &w_QTextCharFormat_41, &describe<void, bool>, 1, false},
-    {"fontKerning", &w_QTextCharFormat_42, &describe<bool>, 0, false},
-    {"setUnderlineStyle", &w_QTextCharFormat_43, &describe<void, QTextCharFormat::UnderlineStyle>, 1, false},
-    {"underlineStyle", &w_QTextCharFormat_44, &describe<QTextCharFormat::UnderlineStyle>, 0, false},
-    {"setVerticalAlignment", &w_QTextCharFormat_45, &describe<void, QTextCharFormat::VerticalAlignment>, 1, false},
-    {"verticalAlignment", &w_QTextCharFormat_46, &describe<QTextCharFormat::VerticalAlignment>, 0, false},
-    {"setTextOutline", &w_QTextCharFormat_47, &describe<void, const QPen &>, 1, false},
-    {"textOutline", &w_QTextCharFormat_48, &describe<QPen>, 0, false},
-    {"setToolTip", &w_QTextCharFormat_49, &describe<void, const QString &>, 1, false},
-    {"toolTip", &w_QTextCharFormat_50, &describe<QString>, 0, false},
-    {"setSuperScriptBaseline", &w_QTextCharFormat_51, &describe<void, double>, 1, false},
-    {"superScriptBaseline", &w_QTextCharFormat_52, &describe<double>, 0, false},
-    {"setSubScriptBaseline", &w_QTextCharFormat_53, &describe<void, double>, 1, false},
-    {"subScriptBaseline", &w_QTextCharFormat_54, &describe<double>, 0, false},
-    {"setBaselineOffset", &w_QTextCharFormat_55, &describe<void, double>, 1, false},
-    {"baselineOffset", &w_QTextCharFormat_56, &describe<double>, 0, false},
-    {"setAnchor", &w_QTextCharFormat_57, &describe<void, bool>, 1, false},
-    {"isAnchor", &w_QTextCharFormat_58, &describe<bool>, 0, false},
-    {"setAnchorHref", &w_QTextCharFormat_59, &describe<void, const QString &>, 1, false},
-    {"anchorHref", &w_QTextCharFormat_60, &describe<QString>, 0, false},
-    {"setAnchorNames", &w_QTextCharFormat_61, &describe<void, const QList<QString> &>, 1, false},
-    {"anchorNames", &w_QTextCharFormat_62, &describe<QList<QString>>, 0, false},
-    {"setTableCellRowSpan", &w_QTextCharFormat_63, &describe<void, int>, 1, false},
-    {"tableCellRowSpan", &w_QTextCharFormat_64, &describe<int>, 0, false},
-    {"setTableCellColumnSpan", &w_QTextCharFormat_65, &describe<void, int>, 1, false},
-    {"tableCellColumnSpan", &w_QTextCharFormat_66, &describe<int>, 0, false},
-};
-const Enum::Item QTextCharFormat_e0[] = {
-    {"AlignNormal", int(QTextCharFormat::AlignNormal)},
-    {"AlignSuperScript", int(QTextCharFormat::AlignSuperScript)},
-    {"AlignSubScript", int(QTextCharFormat::AlignSubScript)},
-    {"AlignMiddle", int(QTextCharFormat::AlignMiddle)},
-    {"AlignTop", int(QTextCharFormat::AlignTop)},
-    {"AlignBottom", int(QTextCharFormat::AlignBottom)},
-    {"AlignBaseline", int(QTextCharFormat::AlignBaseline)},
-    {nullptr, 0}};
-const Enum::Item QTextCharFormat_e1[] = {
-    {"NoUnderline", int(QTextCharFormat::NoUnderline)},
-    {"SingleUnderline", int(QTextCharFormat::SingleUnderline)},
-    {"DashUnderline", int(QTextCharFormat::DashUnderline)},
-    {"DotLine", int(QTextCharFormat::DotLine)},
-    {"DashDotLine", int(QTextCharFormat::DashDotLine)},
-    {"DashDotDotLine", int(QTextCharFormat::DashDotDotLine)},
-    {"WaveUnderline", int(QTextCharFormat::WaveUnderline)},
-    {"SpellCheckUnderline", int(QTextCharFormat::SpellCheckUnderline)},
-    {nullptr, 0}};
-const Enum::Item QTextCharFormat_e2[] = {
-    {"FontPropertiesSpecifiedOnly", int(QTextCharFormat::FontPropertiesSpecifiedOnly)},
-    {"FontPropertiesAll", int(QTextCharFormat::FontPropertiesAll)},
-    {nullptr, 0}};
-const EnumRow QTextCharFormat_en[] = {
-    {"VerticalAlignment", nullptr, QTextCharFormat_e0, false},
-    {"UnderlineStyle", nullptr, QTextCharFormat_e1, false},
-    {"FontPropertiesInheritanceBehavior", nullptr, QTextCharFormat_e2, false},
-};
-Tables QTextCharFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextFormat";
-    t.destroy = &destroy<QTextCharFormat>;
-    t.constructors = QTextCharFormat_c;
-    t.numConstructors = int(std::size(QTextCharFormat_c));
-    t.methods = QTextCharFormat_m;
-    t.numMethods = int(std::size(QTextCharFormat_m));
-    t.enums = QTextCharFormat_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QTextCharFormat_p[] = {
-    {"QFont", "font", "font", "setFont"},
-    {"QVariant", "fontFamilies", "fontFamilies", "setFontFamilies"},
-    {"QVariant", "fontStyleName", "fontStyleName", "setFontStyleName"},
-    {"double", "fontPointSize", "fontPointSize", "setFontPointSize"},
-    {"int", "fontWeight", "fontWeight", "setFontWeight"},
-    {"bool", "fontItalic", "fontItalic", "setFontItalic"},
-    {"int", "fontCapitalization", "fontCapitalization", "setFontCapitalization"},
-    {"int", "fontLetterSpacingType", "fontLetterSpacingType", "setFontLetterSpacingType"},
-    {"double", "fontLetterSpacing", "fontLetterSpacing", "setFontLetterSpacing"},
-    {"double", "fontWordSpacing", "fontWordSpacing", "setFontWordSpacing"},
-    {"bool", "fontUnderline", "fontUnderline", "setFontUnderline"},
-    {"bool", "fontOverline", "fontOverline", "setFontOverline"},
-    {"bool", "fontStrikeOut", "fontStrikeOut", "setFontStrikeOut"},
-    {"QColor", "underlineColor", "underlineColor", "setUnderlineColor"},
-    {"bool", "fontFixedPitch", "fontFixedPitch", "setFontFixedPitch"},
-    {"int", "fontStretch", "fontStretch", "setFontStretch"},
-    {"int", "fontStyleHint", "fontStyleHint", "setFontStyleHint"},
-    {"int", "fontStyleStrategy", "fontStyleStrategy", "setFontStyleStrategy"},
-    {"int", "fontHintingPreference", "fontHintingPreference", "setFontHintingPreference"},
-    {"bool", "fontKerning", "fontKerning", "setFontKerning"},
-    {"int", "underlineStyle", "underlineStyle", "setUnderlineStyle"},
-    {"int", "verticalAlignment", "verticalAlignment", "setVerticalAlignment"},
-    {"QPen", "textOutline", "textOutline", "setTextOutline"},
-    {"QString", "toolTip", "toolTip", "setToolTip"},
-    {"double", "superScriptBaseline", "superScriptBaseline", "setSuperScriptBaseline"},
-    {"double", "subScriptBaseline", "subScriptBaseline", "setSubScriptBaseline"},
-    {"double", "baselineOffset", "baselineOffset", "setBaselineOffset"},
-    {"bool", "anchor", "isAnchor", "setAnchor"},
-    {"QString", "anchorHref", "anchorHref", "setAnchorHref"},
-    {"QList<QString>", "anchorNames", "anchorNames", "setAnchorNames"},
-    {"int", "tableCellRowSpan", "tableCellRowSpan", "setTableCellRowSpan"},
-    {"int", "tableCellColumnSpan", "tableCellColumnSpan", "setTableCellColumnSpan"},
-};
-class WexelClass_QTextCharFormat : public BindingClass
-{
-public:
-    WexelClass_QTextCharFormat() : BindingClass("QTextCharFormat", QTextCharFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextCharFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextCharFormat() : BindingPropertyDelegate("QTextCharFormat", WEXEL_ROWS(QTextCharFormat_p)) {}
-};
-void *w_QTextBlockFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->isValid()); }
-void *w_QTextBlockFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->alignment()); }
-void *w_QTextBlockFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTopMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->topMargin()); }
-void *w_QTextBlockFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setBottomMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->bottomMargin()); }
-void *w_QTextBlockFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setLeftMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->leftMargin()); }
-void *w_QTextBlockFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setRightMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->rightMargin()); }
-void *w_QTextBlockFormat_11(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTextIndent(native<double>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->textIndent()); }
-void *w_QTextBlockFormat_13(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setIndent(native<int>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->indent()); }
-void *w_QTextBlockFormat_15(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setHeadingLevel(native<int>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->headingLevel()); }
-void *w_QTextBlockFormat_17(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setLineHeight(native<double>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextBlockFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->lineHeight(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QTextBlockFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->lineHeight()); }
-void *w_QTextBlockFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->lineHeightType()); }
-void *w_QTextBlockFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setNonBreakableLines(native<bool>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->nonBreakableLines()); }
-void *w_QTextBlockFormat_23(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setPageBreakPolicy(native<QFlags<QTextFormat::PageBreakFlag>>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->pageBreakPolicy()); }
-void *w_QTextBlockFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTabPositions(native<const QList<QTextOption::Tab> &>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->tabPositions()); }
-void *w_QTextBlockFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setMarker(native<QTextBlockFormat::MarkerType>(a[0])); return nullptr; }
-void *w_QTextBlockFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->marker()); }
-void *w_QTextBlockFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextBlockFormat(); }
-const ConstructorRow QTextBlockFormat_c[] = {
-    {&w_QTextBlockFormat_29, &describe<void>, 0},
-};
-const MethodRow QTextBlockFormat_m[] = {
-    {"isValid", &w_QTextBlockFormat_0, &describe<bool>, 0, false},
-    {"setAlignment", &w_QTextBlockFormat_1, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"alignment", &w_QTextBlockFormat_2, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setTopMargin", &w_QTextBlockFormat_3, &describe<void, double>, 1, false},
-    {"topMargin", &w_QTextBlockFormat_4, &describe<double>, 0, false},
-    {"setBottomMargin", &w_QTextBlockFormat_5, &describe<void, double>, 1, false},
-    {"bottomMargin", &w_QTextBlockFormat_6, &describe<double>, 0, false},
-    {"setLeftMargin", &w_QTextBlockFormat_7, &describe<void, double>, 1, false},
-    {"leftMargin", &w_QTextBlockFormat_8, &describe<double>, 0, false},
-    {"setRightMargin", &w_QTextBlockFormat_9, &describe<void, double>, 1, false},
-    {"rightMargin", &w_QTextBlockFormat_10, &describe<double>, 0, false},
-    {"setTextIndent", &w_QTextBlockFormat_11, &describe<void, double>, 1, false},
-    {"textIndent", &w_QTextBlockFormat_12, &describe<double>, 0, false},
-    {"setIndent", &w_QTextBlockFormat_13, &describe<void, int>, 1, false},
-    {"indent", &w_QTextBlockFormat_14, &describe<int>, 0, false},
-    {"setHeadingLevel", &w_QTextBlockFormat_15, &describe<void, int>, 1, false},
-    {"headingLevel", &w_QTextBlockFormat_16, &describe<int>, 0, false},
-    {"setLineHeight", &w_QTextBlockFormat_17, &describe<void, double, int>, 2, false},
-    {"lineHeight", &w_QTextBlockFormat_18, &describe<double, double, double>, 2, false},
-    {"lineHeight", &w_QTextBlockFormat_19, &describe<double>, 0, false},
-    {"lineHeightType", &w_QTextBlockFormat_20, &describe<int>, 0, false},
-    {"setNonBreakableLines", &w_QTextBlockFormat_21, &describe<void, bool>, 1, false},
-    {"nonBreakableLines", &w_QTextBlockFormat_22, &describe<bool>, 0, false},
-    {"setPageBreakPolicy", &w_QTextBlockFormat_23, &describe<void, QFlags<QTextFormat::PageBreakFlag>>, 1, false},
-    {"pageBreakPolicy", &w_QTextBlockFormat_24, &describe<QFlags<QTextFormat::PageBreakFlag>>, 0, false},
-    {"setTabPositions", &w_QTextBlockFormat_25, &describe<void, const QList<QTextOption::Tab> &>, 1, false},
-    {"tabPositions", &w_QTextBlockFormat_26, &describe<QList<QTextOption::Tab>>, 0, false},
-    {"setMarker", &w_QTextBlockFormat_27, &describe<void, QTextBlockFormat::MarkerType>, 1, false},
-    {"marker", &w_QTextBlockFormat_28, &describe<QTextBlockFormat::MarkerType>, 0, false},
-};
-const Enum::Item QTextBlockFormat_e0[] = {
-    {"SingleHeight", int(QTextBlockFormat::SingleHeight)},
-    {"ProportionalHeight", int(QTextBlockFormat::ProportionalHeight)},
-    {"FixedHeight", int(QTextBlockFormat::FixedHeight)},
-    {"MinimumHeight", int(QTextBlockFormat::MinimumHeight)},
-    {"LineDistanceHeight", int(QTextBlockFormat::LineDistanceHeight)},
-    {nullptr, 0}};
-const Enum::Item QTextBlockFormat_e1[] = {
-    {"NoMarker", int(QTextBlockFormat::MarkerType::NoMarker)},
-    {"Unchecked", int(QTextBlockFormat::MarkerType::Unchecked)},
-    {"Checked", int(QTextBlockFormat::MarkerType::Checked)},
-    {nullptr, 0}};
-const EnumRow QTextBlockFormat_en[] = {
-    {"LineHeightTypes", nullptr, QTextBlockFormat_e0, false},
-    {"MarkerType", nullptr, QTextBlockFormat_e1, false},
-};
-Tables QTextBlockFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextFormat";
-    t.destroy = &destroy<QTextBlockFormat>;
-    t.constructors = QTextBlockFormat_c;
-    t.numConstructors = int(std::size(QTextBlockFormat_c));
-    t.methods = QTextBlockFormat_m;
-    t.numMethods = int(std::size(QTextBlockFormat_m));
-    t.enums = QTextBlockFormat_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTextBlockFormat_p[] = {
-    {"int", "alignment", "alignment", "setAlignment"},
-    {"double", "topMargin", "topMargin", "setTopMargin"},
-    {"double", "bottomMargin", "bottomMargin", "setBottomMargin"},
-    {"double", "leftMargin", "leftMargin", "setLeftMargin"},
-    {"double", "rightMargin", "rightMargin", "setRightMargin"},
-    {"double", "textIndent", "textIndent", "setTextIndent"},
-    {"int", "indent", "indent", "setIndent"},
-    {"int", "headingLevel", "headingLevel", "setHeadingLevel"},
-    {"bool", "nonBreakableLines", "nonBreakableLines", "setNonBreakableLines"},
-    {"int", "pageBreakPolicy", "pageBreakPolicy", "setPageBreakPolicy"},
-    {"QList<QTextOption::Tab>", "tabPositions", "tabPositions", "setTabPositions"},
-    {"int", "marker", "marker", "setMarker"},
-};
-class WexelClass_QTextBlockFormat : public BindingClass
-{
-public:
-    WexelClass_QTextBlockFormat() : BindingClass("QTextBlockFormat", QTextBlockFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextBlockFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextBlockFormat() : BindingPropertyDelegate("QTextBlockFormat", WEXEL_ROWS(QTextBlockFormat_p)) {}
-};
-void *w_QTextListFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->isValid()); }
-void *w_QTextListFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setStyle(native<QTextListFormat::Style>(a[0])); return nullptr; }
-void *w_QTextListFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->style()); }
-void *w_QTextListFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setIndent(native<int>(a[0])); return nullptr; }
-void *w_QTextListFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->indent()); }
-void *w_QTextListFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setNumberPrefix(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextListFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->numberPrefix()); }
-void *w_QTextListFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setNumberSuffix(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextListFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->numberSuffix()); }
-void *w_QTextListFormat_9(void *o, void **a) { (void)o; (void)a; return new QTextListFormat(); }
-const ConstructorRow QTextListFormat_c[] = {
-    {&w_QTextListFormat_9, &describe<void>, 0},
-};
-const MethodRow QTextListFormat_m[] = {
-    {"isValid", &w_QTextListFormat_0, &describe<bool>, 0, false},
-    {"setStyle", &w_QTextListFormat_1, &describe<void, QTextListFormat::Style>, 1, false},
-    {"style", &w_QTextListFormat_2, &describe<QTextListFormat::Style>, 0, false},
-    {"setIndent", &w_QTextListFormat_3, &describe<void, int>, 1, false},
-    {"indent", &w_QTextListFormat_4, &describe<int>, 0, false},
-    {"setNumberPrefix", &w_QTextListFormat_5, &describe<void, const QString &>, 1, false},
-    {"numberPrefix", &w_QTextListFormat_6, &describe<QString>, 0, false},
-    {"setNumberSuffix", &w_QTextListFormat_7, &describe<void, const QString &>, 1, false},
-    {"numberSuffix", &w_QTextListFormat_8, &describe<QString>, 0, false},
-};
-const Enum::Item QTextListFormat_e0[] = {
-    {"ListDisc", int(QTextListFormat::ListDisc)},
-    {"ListCircle", int(QTextListFormat::ListCircle)},
-    {"ListSquare", int(QTextListFormat::ListSquare)},
-    {"ListDecimal", int(QTextListFormat::ListDecimal)},
-    {"ListLowerAlpha", int(QTextListFormat::ListLowerAlpha)},
-    {"ListUpperAlpha", int(QTextListFormat::ListUpperAlpha)},
-    {"ListLowerRoman", int(QTextListFormat::ListLowerRoman)},
-    {"ListUpperRoman", int(QTextListFormat::ListUpperRoman)},
-    {"ListStyleUndefined", int(QTextListFormat::ListStyleUndefined)},
-    {nullptr, 0}};
-const EnumRow QTextListFormat_en[] = {
-    {"Style", nullptr, QTextListFormat_e0, false},
-};
-Tables QTextListFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextFormat";
-    t.destroy = &destroy<QTextListFormat>;
-    t.constructors = QTextListFormat_c;
-    t.numConstructors = int(std::size(QTextListFormat_c));
-    t.methods = QTextListFormat_m;
-    t.numMethods = int(std::size(QTextListFormat_m));
-    t.enums = QTextListFormat_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QTextListFormat_p[] = {
-    {"int", "style", "style", "setStyle"},
-    {"int", "indent", "indent", "setIndent"},
-    {"QString", "numberPrefix", "numberPrefix", "setNumberPrefix"},
-    {"QString", "numberSuffix", "numberSuffix", "setNumberSuffix"},
-};
-class WexelClass_QTextListFormat : public BindingClass
-{
-public:
-    WexelClass_QTextListFormat() : BindingClass("QTextListFormat", QTextListFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextListFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextListFormat() : BindingPropertyDelegate("QTextListFormat", WEXEL_ROWS(QTextListFormat_p)) {}
-};
-void *w_QTextImageFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->isValid()); }
-void *w_QTextImageFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setName(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextImageFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->name()); }
-void *w_QTextImageFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setWidth(native<double>(a[0])); return nullptr; }
-void *w_QTextImageFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->width()); }
-void *w_QTextImageFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setHeight(native<double>(a[0])); return nullptr; }
-void *w_QTextImageFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->height()); }
-void *w_QTextImageFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setQuality(native<int>(a[0])); return nullptr; }
-void *w_QTextImageFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->quality()); }
-void *w_QTextImageFormat_9(void *o, void **a) { (void)o; (void)a; return new QTextImageFormat(); }
-const ConstructorRow QTextImageFormat_c[] = {
-    {&w_QTextImageFormat_9, &describe<void>, 0},
-};
-const MethodRow QTextImageFormat_m[] = {
-    {"isValid", &w_QTextImageFormat_0, &describe<bool>, 0, false},
-    {"setName", &w_QTextImageFormat_1, &describe<void, const QString &>, 1, false},
-    {"name", &w_QTextImageFormat_2, &describe<QString>, 0, false},
-    {"setWidth", &w_QTextImageFormat_3, &describe<void, double>, 1, false},
-    {"width", &w_QTextImageFormat_4, &describe<double>, 0, false},
-    {"setHeight", &w_QTextImageFormat_5, &describe<void, double>, 1, false},
-    {"height", &w_QTextImageFormat_6, &describe<double>, 0, false},
-    {"setQuality", &w_QTextImageFormat_7, &describe<void, int>, 1, false},
-    {"quality", &w_QTextImageFormat_8, &describe<int>, 0, false},
-};
-Tables QTextImageFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextCharFormat";
-    t.destroy = &destroy<QTextImageFormat>;
-    t.constructors = QTextImageFormat_c;
-    t.numConstructors = int(std::size(QTextImageFormat_c));
-    t.methods = QTextImageFormat_m;
-    t.numMethods = int(std::size(QTextImageFormat_m));
-    return t;
-}
-const PropertyRow QTextImageFormat_p[] = {
-    {"QString", "name", "name", "setName"},
-    {"double", "width", "width", "setWidth"},
-    {"double", "height", "height", "setHeight"},
-    {"int", "quality", "quality", "setQuality"},
-};
-class WexelClass_QTextImageFormat : public BindingClass
-{
-public:
-    WexelClass_QTextImageFormat() : BindingClass("QTextImageFormat", QTextImageFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextImageFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextImageFormat() : BindingPropertyDelegate("QTextImageFormat", WEXEL_ROWS(QTextImageFormat_p)) {}
-};
-void *w_QTextFrameFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->isValid()); }
-void *w_QTextFrameFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPosition(native<QTextFrameFormat::Position>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->position()); }
-void *w_QTextFrameFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBorder(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->border()); }
-void *w_QTextFrameFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->borderBrush()); }
-void *w_QTextFrameFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->borderStyle()); }
-void *w_QTextFrameFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->margin()); }
-void *w_QTextFrameFormat_11(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setTopMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->topMargin()); }
-void *w_QTextFrameFormat_13(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBottomMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->bottomMargin()); }
-void *w_QTextFrameFormat_15(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setLeftMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->leftMargin()); }
-void *w_QTextFrameFormat_17(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setRightMargin(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->rightMargin()); }
-void *w_QTextFrameFormat_19(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->padding()); }
-void *w_QTextFrameFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setWidth(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setWidth(native<const QTextLength &>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->width()); }
-void *w_QTextFrameFormat_24(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setHeight(native<double>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setHeight(native<const QTextLength &>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->height()); }
-void *w_QTextFrameFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPageBreakPolicy(native<QFlags<QTextFormat::PageBreakFlag>>(a[0])); return nullptr; }
-void *w_QTextFrameFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->pageBreakPolicy()); }
-void *w_QTextFrameFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextFrameFormat(); }
-const ConstructorRow QTextFrameFormat_c[] = {
-    {&w_QTextFrameFormat_29, &describe<void>, 0},
-};
-const MethodRow QTextFrameFormat_m[] = {
-    {"isValid", &w_QTextFrameFormat_0, &describe<bool>, 0, false},
-    {"setPosition", &w_QTextFrameFormat_1, &describe<void, QTextFrameFormat::Position>, 1, false},
-    {"position", &w_QTextFrameFormat_2, &describe<QTextFrameFormat::Position>, 0, false},
-    {"setBorder", &w_QTextFrameFormat_3, &describe<void, double>, 1, false},
-    {"border", &w_QTextFrameFormat_4, &describe<double>, 0, false},
-    {"setBorderBrush", &w_QTextFrameFormat_5, &describe<void, const QBrush &>, 1, false},
-    {"borderBrush", &w_QTextFrameFormat_6, &describe<QBrush>, 0, false},
-    {"setBorderStyle", &w_QTextFrameFormat_7, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
-    {"borderStyle", &w_QTextFrameFormat_8, &describe<QTextFrameFormat::BorderStyle>, 0, false},
-    {"setMargin", &w_QTextFrameFormat_9, &describe<void, double>, 1, false},
-    {"margin", &w_QTextFrameFormat_10, &describe<double>, 0, false},
-    {"setTopMargin", &w_QTextFrameFormat_11, &describe<void, double>, 1, false},
-    {"topMargin", &w_QTextFrameFormat_12, &describe<double>, 0, false},
-    {"setBottomMargin", &w_QTextFrameFormat_13, &describe<void, double>, 1, false},
-    {"bottomMargin", &w_QTextFrameFormat_14, &describe<double>, 0, false},
-    {"setLeftMargin", &w_QTextFrameFormat_15, &describe<void, double>, 1, false},
-    {"leftMargin", &w_QTextFrameFormat_16, &describe<double>, 0, false},
-    {"setRightMargin", &w_QTextFrameFormat_17, &describe<void, double>, 1, false},
-    {"rightMargin", &w_QTextFrameFormat_18, &describe<double>, 0, false},
-    {"setPadding", &w_QTextFrameFormat_19, &describe<void, double>, 1, false},
-    {"padding", &w_QTextFrameFormat_20, &describe<double>, 0, false},
-    {"setWidth", &w_QTextFrameFormat_21, &describe<void, double>, 1, false},
-    {"setWidth", &w_QTextFrameFormat_22, &describe<void, const QTextLength &>, 1, false},
-    {"width", &w_QTextFrameFormat_23, &describe<QTextLength>, 0, false},
-    {"setHeight", &w_QTextFrameFormat_24, &describe<void, double>, 1, false},
-    {"setHeight", &w_QTextFrameFormat_25, &describe<void, const QTextLength &>, 1, false},
-    {"height", &w_QTextFrameFormat_26, &describe<QTextLength>, 0, false},
-    {"setPageBreakPolicy", &w_QTextFrameFormat_27, &describe<void, QFlags<QTextFormat::PageBreakFlag>>, 1, false},
-    {"pageBreakPolicy", &w_QTextFrameFormat_28, &describe<QFlags<QTextFormat::PageBreakFlag>>, 0, false},
-};
-const Enum::Item QTextFrameFormat_e0[] = {
-    {"InFlow", int(QTextFrameFormat::InFlow)},
-    {"FloatLeft", int(QTextFrameFormat::FloatLeft)},
-    {"FloatRight", int(QTextFrameFormat::FloatRight)},
-    {nullptr, 0}};
-const Enum::Item QTextFrameFormat_e1[] = {
-    {"BorderStyle_None", int(QTextFrameFormat::BorderStyle_None)},
-    {"BorderStyle_Dotted", int(QTextFrameFormat::BorderStyle_Dotted)},
-    {"BorderStyle_Dashed", int(QTextFrameFormat::BorderStyle_Dashed)},
-    {"BorderStyle_Solid", int(QTextFrameFormat::BorderStyle_Solid)},
-    {"BorderStyle_Double", int(QTextFrameFormat::BorderStyle_Double)},
-    {"BorderStyle_DotDash", int(QTextFrameFormat::BorderStyle_DotDash)},
-    {"BorderStyle_DotDotDash", int(QTextFrameFormat::BorderStyle_DotDotDash)},
-    {"BorderStyle_Groove", int(QTextFrameFormat::BorderStyle_Groove)},
-    {"BorderStyle_Ridge", int(QTextFrameFormat::BorderStyle_Ridge)},
-    {"BorderStyle_Inset", int(QTextFrameFormat::BorderStyle_Inset)},
-    {"BorderStyle_Outset", int(QTextFrameFormat::BorderStyle_Outset)},
-    {nullptr, 0}};
-const EnumRow QTextFrameFormat_en[] = {
-    {"Position", nullptr, QTextFrameFormat_e0, false},
-    {"BorderStyle", nullptr, QTextFrameFormat_e1, false},
-};
-Tables QTextFrameFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextFormat";
-    t.destroy = &destroy<QTextFrameFormat>;
-    t.constructors = QTextFrameFormat_c;
-    t.numConstructors = int(std::size(QTextFrameFormat_c));
-    t.methods = QTextFrameFormat_m;
-    t.numMethods = int(std::size(QTextFrameFormat_m));
-    t.enums = QTextFrameFormat_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTextFrameFormat_p[] = {
-    {"int", "position", "position", "setPosition"},
-    {"double", "border", "border", "setBorder"},
-    {"QBrush", "borderBrush", "borderBrush", "setBorderBrush"},
-    {"int", "borderStyle", "borderStyle", "setBorderStyle"},
-    {"double", "margin", "margin", "setMargin"},
-    {"double", "topMargin", "topMargin", "setTopMargin"},
-    {"double", "bottomMargin", "bottomMargin", "setBottomMargin"},
-    {"double", "leftMargin", "leftMargin", "setLeftMargin"},
-    {"double", "rightMargin", "rightMargin", "setRightMargin"},
-    {"double", "padding", "padding", "setPadding"},
-    {"QTextLength", "width", "width", "setWidth"},
-    {"QTextLength", "height", "height", "setHeight"},
-    {"int", "pageBreakPolicy", "pageBreakPolicy", "setPageBreakPolicy"},
-};
-class WexelClass_QTextFrameFormat : public BindingClass
-{
-public:
-    WexelClass_QTextFrameFormat() : BindingClass("QTextFrameFormat", QTextFrameFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextFrameFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextFrameFormat() : BindingPropertyDelegate("QTextFrameFormat", WEXEL_ROWS(QTextFrameFormat_p)) {}
-};
-void *w_QTextTableFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->isValid()); }
-void *w_QTextTableFormat_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->columns()); }
-void *w_QTextTableFormat_2(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setColumns(native<int>(a[0])); return nullptr; }
-void *w_QTextTableFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setColumnWidthConstraints(native<const QList<QTextLength> &>(a[0])); return nullptr; }
-void *w_QTextTableFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->columnWidthConstraints()); }
-void *w_QTextTableFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->clearColumnWidthConstraints(); return nullptr; }
-void *w_QTextTableFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->cellSpacing()); }
-void *w_QTextTableFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setCellSpacing(native<double>(a[0])); return nullptr; }
-void *w_QTextTableFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->cellPadding()); }
-void *w_QTextTableFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setCellPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextTableFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QTextTableFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->alignment()); }
-void *w_QTextTableFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setHeaderRowCount(native<int>(a[0])); return nullptr; }
-void *w_QTextTableFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->headerRowCount()); }
-void *w_QTextTableFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setBorderCollapse(native<bool>(a[0])); return nullptr; }
-void *w_QTextTableFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->borderCollapse()); }
-void *w_QTextTableFormat_16(void *o, void **a) { (void)o; (void)a; return new QTextTableFormat(); }
-const ConstructorRow QTextTableFormat_c[] = {
-    {&w_QTextTableFormat_16, &describe<void>, 0},
-};
-const MethodRow QTextTableFormat_m[] = {
-    {"isValid", &w_QTextTableFormat_0, &describe<bool>, 0, false},
-    {"columns", &w_QTextTableFormat_1, &describe<int>, 0, false},
-    {"setColumns", &w_QTextTableFormat_2, &describe<void, int>, 1, false},
-    {"setColumnWidthConstraints", &w_QTextTableFormat_3, &describe<void, const QList<QTextLength> &>, 1, false},
-    {"columnWidthConstraints", &w_QTextTableFormat_4, &describe<QList<QTextLength>>, 0, false},
-    {"clearColumnWidthConstraints", &w_QTextTableFormat_5, &describe<void>, 0, false},
-    {"cellSpacing", &w_QTextTableFormat_6, &describe<double>, 0, false},
-    {"setCellSpacing", &w_QTextTableFormat_7, &describe<void, double>, 1, false},
-    {"cellPadding", &w_QTextTableFormat_8, &describe<double>, 0, false},
-    {"setCellPadding", &w_QTextTableFormat_9, &describe<void, double>, 1, false},
-    {"setAlignment", &w_QTextTableFormat_10, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"alignment", &w_QTextTableFormat_11, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setHeaderRowCount", &w_QTextTableFormat_12, &describe<void, int>, 1, false},
-    {"headerRowCount", &w_QTextTableFormat_13, &describe<int>, 0, false},
-    {"setBorderCollapse", &w_QTextTableFormat_14, &describe<void, bool>, 1, false},
-    {"borderCollapse", &w_QTextTableFormat_15, &describe<bool>, 0, false},
-};
-Tables QTextTableFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextFrameFormat";
-    t.destroy = &destroy<QTextTableFormat>;
-    t.constructors = QTextTableFormat_c;
-    t.numConstructors = int(std::size(QTextTableFormat_c));
-    t.methods = QTextTableFormat_m;
-    t.numMethods = int(std::size(QTextTableFormat_m));
-    return t;
-}
-const PropertyRow QTextTableFormat_p[] = {
-    {"int", "columns", "columns", "setColumns"},
-    {"QList<QTextLength>", "columnWidthConstraints", "columnWidthConstraints", "setColumnWidthConstraints"},
-    {"double", "cellSpacing", "cellSpacing", "setCellSpacing"},
-    {"double", "cellPadding", "cellPadding", "setCellPadding"},
-    {"int", "alignment", "alignment", "setAlignment"},
-    {"int", "headerRowCount", "headerRowCount", "setHeaderRowCount"},
-    {"bool", "borderCollapse", "borderCollapse", "setBorderCollapse"},
-};
-class WexelClass_QTextTableFormat : public BindingClass
-{
-public:
-    WexelClass_QTextTableFormat() : BindingClass("QTextTableFormat", QTextTableFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextTableFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextTableFormat() : BindingPropertyDelegate("QTextTableFormat", WEXEL_ROWS(QTextTableFormat_p)) {}
-};
-void *w_QTextTableCellFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->isValid()); }
-void *w_QTextTableCellFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topPadding()); }
-void *w_QTextTableCellFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomPadding()); }
-void *w_QTextTableCellFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftPadding()); }
-void *w_QTextTableCellFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightPadding()); }
-void *w_QTextTableCellFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setPadding(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopBorder(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topBorder()); }
-void *w_QTextTableCellFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomBorder(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomBorder()); }
-void *w_QTextTableCellFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftBorder(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftBorder()); }
-void *w_QTextTableCellFormat_16(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorder(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorder()); }
-void *w_QTextTableCellFormat_18(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorder(native<double>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_19(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topBorderStyle()); }
-void *w_QTextTableCellFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomBorderStyle()); }
-void *w_QTextTableCellFormat_23(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftBorderStyle()); }
-void *w_QTextTableCellFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorderStyle()); }
-void *w_QTextTableCellFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_28(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topBorderBrush()); }
-void *w_QTextTableCellFormat_30(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomBorderBrush()); }
-void *w_QTextTableCellFormat_32(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftBorderBrush()); }
-void *w_QTextTableCellFormat_34(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorderBrush()); }
-void *w_QTextTableCellFormat_36(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QTextTableCellFormat_37(void *o, void **a) { (void)o; (void)a; return new QTextTableCellFormat(); }
-const ConstructorRow QTextTableCellFormat_c[] = {
-    {&w_QTextTableCellFormat_37, &describe<void>, 0},
-};
-const MethodRow QTextTableCellFormat_m[] = {
-    {"isValid", &w_QTextTableCellFormat_0, &describe<bool>, 0, false},
-    {"setTopPadding", &w_QTextTableCellFormat_1, &describe<void, double>, 1, false},
-    {"topPadding", &w_QTextTableCellFormat_2, &describe<double>, 0, false},
-    {"setBottomPadding", &w_QTextTableCellFormat_3, &describe<void, double>, 1, false},
-    {"bottomPadding", &w_QTextTableCellFormat_4, &describe<double>, 0, false},
-    {"setLeftPadding", &w_QTextTableCellFormat_5, &describe<void, double>, 1, false},
-    {"leftPadding", &w_QTextTableCellFormat_6, &describe<double>, 0, false},
-    {"setRightPadding", &w_QTextTableCellFormat_7, &describe<void, double>, 1, false},
-    {"rightPadding", &w_QTextTableCellFormat_8, &describe<double>, 0, false},
-    {"setPadding", &w_QTextTableCellFormat_9, &describe<void, double>, 1, false},
-    {"setTopBorder", &w_QTextTableCellFormat_10, &describe<void, double>, 1, false},
-    {"topBorder", &w_QTextTableCellFormat_11, &describe<double>, 0, false},
-    {"setBottomBorder", &w_QTextTableCellFormat_12, &describe<void, double>, 1, false},
-    {"bottomBorder", &w_QTextTableCellFormat_13, &describe<double>, 0, false},
-    {"setLeftBorder", &w_QTextTableCellFormat_14, &describe<void, double>, 1, false},
-    {"leftBorder", &w_QTextTableCellFormat_15, &describe<double>, 0, false},
-    {"setRightBorder", &w_QTextTableCellFormat_16, &describe<void, double>, 1, false},
-    {"rightBorder", &w_QTextTableCellFormat_17, &describe<double>, 0, false},
-    {"setBorder", &w_QTextTableCellFormat_18, &describe<void, double>, 1, false},
-    {"setTopBorderStyle", &w_QTextTableCellFormat_19, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
-    {"topBorderStyle", &w_QTextTableCellFormat_20, &describe<QTextFrameFormat::BorderStyle>, 0, false},
-    {"setBottomBorderStyle", &w_QTextTableCellFormat_21, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
-    {"bottomBorderStyle", &w_QTextTableCellFormat_22, &describe<QTextFrameFormat::BorderStyle>, 0, false},
-    {"setLeftBorderStyle", &w_QTextTableCellFormat_23, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
-    {"leftBorderStyle", &w_QTextTableCellFormat_24, &describe<QTextFrameFormat::BorderStyle>, 0, false},
-    {"setRightBorderStyle", &w_QTextTableCellFormat_25, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
-    {"rightBorderStyle", &w_QTextTableCellFormat_26, &describe<QTextFrameFormat::BorderStyle>, 0, false},
-    {"setBorderStyle", &w_QTextTableCellFormat_27, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
-    {"setTopBorderBrush", &w_QTextTableCellFormat_28, &describe<void, const QBrush &>, 1, false},
-    {"topBorderBrush", &w_QTextTableCellFormat_29, &describe<QBrush>, 0, false},
-    {"setBottomBorderBrush", &w_QTextTableCellFormat_30, &describe<void, const QBrush &>, 1, false},
-    {"bottomBorderBrush", &w_QTextTableCellFormat_31, &describe<QBrush>, 0, false},
-    {"setLeftBorderBrush", &w_QTextTableCellFormat_32, &describe<void, const QBrush &>, 1, false},
-    {"leftBorderBrush", &w_QTextTableCellFormat_33, &describe<QBrush>, 0, false},
-    {"setRightBorderBrush", &w_QTextTableCellFormat_34, &describe<void, const QBrush &>, 1, false},
-    {"rightBorderBrush", &w_QTextTableCellFormat_35, &describe<QBrush>, 0, false},
-    {"setBorderBrush", &w_QTextTableCellFormat_36, &describe<void, const QBrush &>, 1, false},
-};
-Tables QTextTableCellFormat_tables()
-{
-    Tables t;
-    t.superName = "QTextCharFormat";
-    t.destroy = &destroy<QTextTableCellFormat>;
-    t.constructors = QTextTableCellFormat_c;
-    t.numConstructors = int(std::size(QTextTableCellFormat_c));
-    t.methods = QTextTableCellFormat_m;
-    t.numMethods = int(std::size(QTextTableCellFormat_m));
-    return t;
-}
-const PropertyRow QTextTableCellFormat_p[] = {
-    {"double", "topPadding", "topPadding", "setTopPadding"},
-    {"double", "bottomPadding", "bottomPadding", "setBottomPadding"},
-    {"double", "leftPadding", "leftPadding", "setLeftPadding"},
-    {"double", "rightPadding", "rightPadding", "setRightPadding"},
-    {"double", "topBorder", "topBorder", "setTopBorder"},
-    {"double", "bottomBorder", "bottomBorder", "setBottomBorder"},
-    {"double", "leftBorder", "leftBorder", "setLeftBorder"},
-    {"double", "rightBorder", "rightBorder", "setRightBorder"},
-    {"int", "topBorderStyle", "topBorderStyle", "setTopBorderStyle"},
-    {"int", "bottomBorderStyle", "bottomBorderStyle", "setBottomBorderStyle"},
-    {"int", "leftBorderStyle", "leftBorderStyle", "setLeftBorderStyle"},
-    {"int", "rightBorderStyle", "rightBorderStyle", "setRightBorderStyle"},
-    {"QBrush", "topBorderBrush", "topBorderBrush", "setTopBorderBrush"},
-    {"QBrush", "bottomBorderBrush", "bottomBorderBrush", "setBottomBorderBrush"},
-    {"QBrush", "leftBorderBrush", "leftBorderBrush", "setLeftBorderBrush"},
-    {"QBrush", "rightBorderBrush", "rightBorderBrush", "setRightBorderBrush"},
-};
-class WexelClass_QTextTableCellFormat : public BindingClass
-{
-public:
-    WexelClass_QTextTableCellFormat() : BindingClass("QTextTableCellFormat", QTextTableCellFormat_tables()) {}
-};
-class WexelPropertyDelegate_QTextTableCellFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextTableCellFormat() : BindingPropertyDelegate("QTextTableCellFormat", WEXEL_ROWS(QTextTableCellFormat_p)) {}
-};
-void *w_QTextCursor_0(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->swap(native<QTextCursor &>(a[0])); return nullptr; }
-void *w_QTextCursor_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->isNull()); }
-void *w_QTextCursor_2(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setPosition(native<int>(a[0])); return nullptr; }
-void *w_QTextCursor_3(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setPosition(native<int>(a[0]), native<QTextCursor::MoveMode>(a[1])); return nullptr; }
-void *w_QTextCursor_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->position()); }
-void *w_QTextCursor_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->positionInBlock()); }
-void *w_QTextCursor_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->anchor()); }
-void *w_QTextCursor_7(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertText(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCursor_8(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertText(native<const QString &>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
-void *w_QTextCursor_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->movePosition(native<QTextCursor::MoveOperation>(a[0]))); }
-void *w_QTextCursor_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->movePosition(native<QTextCursor::MoveOperation>(a[0]), native<QTextCursor::MoveMode>(a[1]))); }
-void *w_QTextCursor_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->movePosition(native<QTextCursor::MoveOperation>(a[0]), native<QTextCursor::MoveMode>(a[1]), native<int>(a[2]))); }
-void *w_QTextCursor_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->visualNavigation()); }
-void *w_QTextCursor_13(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setVisualNavigation(native<bool>(a[0])); return nullptr; }
-void *w_QTextCursor_14(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setVerticalMovementX(native<int>(a[0])); return nullptr; }
-void *w_QTextCursor_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->verticalMovementX()); }
-void *w_QTextCursor_16(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setKeepPositionOnInsert(native<bool>(a[0])); return nullptr; }
-void *w_QTextCursor_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->keepPositionOnInsert()); }
-void *w_QTextCursor_18(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->deleteChar(); return nullptr; }
-void *w_QTextCursor_19(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->deletePreviousChar(); return nullptr; }
-void *w_QTextCursor_20(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->select(native<QTextCursor::SelectionType>(a[0])); return nullptr; }
-void *w_QTextCursor_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->hasSelection()); }
-void *w_QTextCursor_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->hasComplexSelection()); }
-void *w_QTextCursor_23(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->removeSelectedText(); return nullptr; }
-void *w_QTextCursor_24(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->clearSelection(); return nullptr; }
-void *w_QTextCursor_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selectionStart()); }
-void *w_QTextCursor_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selectionEnd()); }
-void *w_QTextCursor_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selectedText()); }
-void *w_QTextCursor_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selection()); }
-void *w_QTextCursor_29(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QTextCursor>(o)->selectedTableCells(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QTextCursor_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->block()); }
-void *w_QTextCursor_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->charFormat()); }
-void *w_QTextCursor_32(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_33(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->mergeCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockFormat()); }
-void *w_QTextCursor_35(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setBlockFormat(native<const QTextBlockFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_36(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->mergeBlockFormat(native<const QTextBlockFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockCharFormat()); }
-void *w_QTextCursor_38(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setBlockCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_39(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->mergeBlockCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atBlockStart()); }
-void *w_QTextCursor_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atBlockEnd()); }
-void *w_QTextCursor_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atStart()); }
-void *w_QTextCursor_43(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atEnd()); }
-void *w_QTextCursor_44(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertBlock(); return nullptr; }
-void *w_QTextCursor_45(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertBlock(native<const QTextBlockFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_46(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertBlock(native<const QTextBlockFormat &>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
-void *w_QTextCursor_47(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertList(native<const QTextListFormat &>(a[0]))); }
-void *w_QTextCursor_48(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertList(native<QTextListFormat::Style>(a[0]))); }
-void *w_QTextCursor_49(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->createList(native<const QTextListFormat &>(a[0]))); }
-void *w_QTextCursor_50(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->createList(native<QTextListFormat::Style>(a[0]))); }
-void *w_QTextCursor_51(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->currentList()); }
-void *w_QTextCursor_52(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertTable(native<int>(a[0]), native<int>(a[1]), native<const QTextTableFormat &>(a[2]))); }
-void *w_QTextCursor_53(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertTable(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextCursor_54(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->currentTable()); }
-void *w_QTextCursor_55(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertFrame(native<const QTextFrameFormat &>(a[0]))); }
-void *w_QTextCursor_56(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->currentFrame()); }
-void *w_QTextCursor_57(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertFragment(native<const QTextDocumentFragment &>(a[0])); return nullptr; }
-void *w_QTextCursor_58(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertHtml(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCursor_59(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertMarkdown(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCursor_60(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertMarkdown(native<const QString &>(a[0]), native<QFlags<QTextDocument::MarkdownFeature>>(a[1])); return nullptr; }
-void *w_QTextCursor_61(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QTextImageFormat &>(a[0]), native<QTextFrameFormat::Position>(a[1])); return nullptr; }
-void *w_QTextCursor_62(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QTextImageFormat &>(a[0])); return nullptr; }
-void *w_QTextCursor_63(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextCursor_64(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QImage &>(a[0])); return nullptr; }
-void *w_QTextCursor_65(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QImage &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTextCursor_66(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->beginEditBlock(); return nullptr; }
-void *w_QTextCursor_67(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->joinPreviousEditBlock(); return nullptr; }
-void *w_QTextCursor_68(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->endEditBlock(); return nullptr; }
-void *w_QTextCursor_69(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->isCopyOf(native<const QTextCursor &>(a[0]))); }
-void *w_QTextCursor_70(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockNumber()); }
-void *w_QTextCursor_71(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->columnNumber()); }
-void *w_QTextCursor_72(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->document()); }
-void *w_QTextCursor_73(void *o, void **a) { (void)o; (void)a; return new QTextCursor(); }
-void *w_QTextCursor_74(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<QTextDocument *>(a[0])); }
-void *w_QTextCursor_75(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<QTextFrame *>(a[0])); }
-void *w_QTextCursor_76(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<const QTextBlock &>(a[0])); }
-void *w_QTextCursor_77(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<const QTextCursor &>(a[0])); }
-const ConstructorRow QTextCursor_c[] = {
-    {&w_QTextCursor_73, &describe<void>, 0},
-    {&w_QTextCursor_74, &describe<void, QTextDocument *>, 1},
-    {&w_QTextCursor_75, &describe<void, QTextFrame *>, 1},
-    {&w_QTextCursor_76, &describe<void, const QTextBlock &>, 1},
-    {&w_QTextCursor_77, &describe<void, const QTextCursor &>, 1},
-};
-const MethodRow QTextCursor_m[] = {
-    {"swap", &w_QTextCursor_0, &describe<void, QTextCursor &>, 1, false},
-    {"isNull", &w_QTextCursor_1, &describe<bool>, 0, false},
-    {"setPosition", &w_QTextCursor_2, &describe<void, int>, 1, false},
-    {"setPosition", &w_QTextCursor_3, &describe<void, int, QTextCursor::MoveMode>, 2, false},
-    {"position", &w_QTextCursor_4, &describe<int>, 0, false},
-    {"positionInBlock", &w_QTextCursor_5, &describe<int>, 0, false},
-    {"anchor", &w_QTextCursor_6, &describe<int>, 0, false},
-    {"insertText", &w_QTextCursor_7, &describe<void, const QString &>, 1, false},
-    {"insertText", &w_QTextCursor_8, &describe<void, const QString &, const QTextCharFormat &>, 2, false},
-    {"movePosition", &w_QTextCursor_9, &describe<bool, QTextCursor::MoveOperation>, 1, false},
-    {"movePosition", &w_QTextCursor_10, &describe<bool, QTextCursor::MoveOperation, QTextCursor::MoveMode>, 2, false},
-    {"movePosition", &w_QTextCursor_11, &describe<bool, QTextCursor::MoveOperation, QTextCursor::MoveMode, int>, 3, false},
-    {"visualNavigation", &w_QTextCursor_12, &describe<bool>, 0, false},
-    {"setVisualNavigation", &w_QTextCursor_13, &describe<void, bool>, 1, false},
-    {"setVerticalMovementX", &w_QTextCursor_14, &describe<void, int>, 1, false},
-    {"verticalMovementX", &w_QTextCursor_15, &describe<int>, 0, false},
-    {"setKeepPositionOnInsert", &w_QTextCursor_16, &describe<void, bool>, 1, false},
-    {"keepPositionOnInsert", &w_QTextCursor_17, &describe<bool>, 0, false},
-    {"deleteChar", &w_QTextCursor_18, &describe<void>, 0, false},
-    {"deletePreviousChar", &w_QTextCursor_19, &describe<void>, 0, false},
-    {"select", &w_QTextCursor_20, &describe<void, QTextCursor::SelectionType>, 1, false},
-    {"hasSelection", &w_QTextCursor_21, &describe<bool>, 0, false},
-    {"hasComplexSelection", &w_QTextCursor_22, &describe<bool>, 0, false},
-    {"removeSelectedText", &w_QTextCursor_23, &describe<void>, 0, false},
-    {"clearSelection", &w_QTextCursor_24, &describe<void>, 0, false},
-    {"selectionStart", &w_QTextCursor_25, &describe<int>, 0, false},
-    {"selectionEnd", &w_QTextCursor_26, &describe<int>, 0, false},
-    {"selectedText", &w_QTextCursor_27, &describe<QString>, 0, false},
-    {"selection", &w_QTextCursor_28, &describe<QTextDocumentFragment>, 0, false},
-    {"selectedTableCells", &w_QTextCursor_29, &describe<void>, 0, false},
-    {"block", &w_QTextCursor_30, &describe<QTextBlock>, 0, false},
-    {"charFormat", &w_QTextCursor_31, &describe<QTextCharFormat>, 0, false},
-    {"setCharFormat", &w_QTextCursor_32, &describe<void, const QTextCharFormat &>, 1, false},
-    {"mergeCharFormat", &w_QTextCursor_33, &describe<void, const QTextCharFormat &>, 1, false},
-    {"blockFormat", &w_QTextCursor_34, &describe<QTextBlockFormat>, 0, false},
-    {"setBlockFormat", &w_QTextCursor_35, &describe<void, const QTextBlockFormat &>, 1, false},
-    {"mergeBlockFormat", &w_QTextCursor_36, &describe<void, const QTextBlockFormat &>, 1, false},
-    {"blockCharFormat", &w_QTextCursor_37, &describe<QTextCharFormat>, 0, false},
-    {"setBlockCharFormat", &w_QTextCursor_38, &describe<void, const QTextCharFormat &>, 1, false},
-    {"mergeBlockCharFormat", &w_QTextCursor_39, &describe<void, const QTextCharFormat &>, 1, false},
-    {"atBlockStart", &w_QTextCursor_40, &describe<bool>, 0, false},
-    {"atBlockEnd", &w_QTextCursor_41, &describe<bool>, 0, false},
-    {"atStart", &w_QTextCursor_42, &describe<bool>, 0, false},
-    {"atEnd", &w_QTextCursor_43, &describe<bool>, 0, false},
-    {"insertBlock", &w_QTextCursor_44, &describe<void>, 0, false},
-    {"insertBlock", &w_QTextCursor_45, &describe<void, const QTextBlockFormat &>, 1, false},
-    {"insertBlock", &w_QTextCursor_46, &describe<void, const QTextBlockFormat &, const QTextCharFormat &>, 2, false},
-    {"insertList", &w_QTextCursor_47, &describe<QTextList *, const QTextListFormat &>, 1, false},
-    {"insertList", &w_QTextCursor_48, &describe<QTextList *, QTextListFormat::Style>, 1, false},
-    {"createList", &w_QTextCursor_49, &describe<QTextList *, const QTextListFormat &>, 1, false},
-    {"createList", &w_QTextCursor_50, &describe<QTextList *, QTextListFormat::Style>, 1, false},
-    {"currentList", &w_QTextCursor_51, &describe<QTextList *>, 0, false},
-    {"insertTable", &w_QTextCursor_52, &describe<QTextTable *, int, int, const QTextTableFormat &>, 3, false},
-    {"insertTable", &w_QTextCursor_53, &describe<QTextTable *, int, int>, 2, false},
-    {"currentTable", &w_QTextCursor_54, &describe<QTextTable *>, 0, false},
-    {"insertFrame", &w_QTextCursor_55, &describe<QTextFrame *, const QTextFrameFormat &>, 1, false},
-    {"currentFrame", &w_QTextCursor_56, &describe<QTextFrame *>, 0, false},
-    {"insertFragment", &w_QTextCursor_57, &describe<void, const QTextDocumentFragment &>, 1, false},
-    {"insertHtml", &w_QTextCursor_58, &describe<void, const QString &>, 1, false},
-    {"insertMarkdown", &w_QTextCursor_59, &describe<void, const QString &>, 1, false},
-    {"insertMarkdown", &w_QTextCursor_60, &describe<void, const QString &, QFlags<QTextDocument::MarkdownFeature>>, 2, false},
-    {"insertImage", &w_QTextCursor_61, &describe<void, const QTextImageFormat &, QTextFrameFormat::Position>, 2, false},
-    {"insertImage", &w_QTextCursor_62, &describe<void, const QTextImageFormat &>, 1, false},
-    {"insertImage", &w_QTextCursor_63, &describe<void, const QString &>, 1, false},
-    {"insertImage", &w_QTextCursor_64, &describe<void, const QImage &>, 1, false},
-    {"insertImage", &w_QTextCursor_65, &describe<void, const QImage &, const QString &>, 2, false},
-    {"beginEditBlock", &w_QTextCursor_66, &describe<void>, 0, false},
-    {"joinPreviousEditBlock", &w_QTextCursor_67, &describe<void>, 0, false},
-    {"endEditBlock", &w_QTextCursor_68, &describe<void>, 0, false},
-    {"isCopyOf", &w_QTextCursor_69, &describe<bool, const QTextCursor &>, 1, false},
-    {"blockNumber", &w_QTextCursor_70, &describe<int>, 0, false},
-    {"columnNumber", &w_QTextCursor_71, &describe<int>, 0, false},
-    {"document", &w_QTextCursor_72, &describe<QTextDocument *>, 0, false},
-};
-const Enum::Item QTextCursor_e0[] = {
-    {"MoveAnchor", int(QTextCursor::MoveAnchor)},
-    {"KeepAnchor", int(QTextCursor::KeepAnchor)},
-    {nullptr, 0}};
-const Enum::Item QTextCursor_e1[] = {
-    {"NoMove", int(QTextCursor::NoMove)},
-    {"Start", int(QTextCursor::Start)},
-    {"Up", int(QTextCursor::Up)},
-    {"StartOfLine", int(QTextCursor::StartOfLine)},
-    {"StartOfBlock", int(QTextCursor::StartOfBlock)},
-    {"StartOfWord", int(QTextCursor::StartOfWord)},
-    {"PreviousBlock", int(QTextCursor::PreviousBlock)},
-    {"PreviousCharacter", int(QTextCursor::PreviousCharacter)},
-    {"PreviousWord", int(QTextCursor::PreviousWord)},
-    {"Left", int(QTextCursor::Left)},
-    {"WordLeft", int(QTextCursor::WordLeft)},
-    {"End", int(QTextCursor::End)},
-    {"Down", int(QTextCursor::Down)},
-    {"EndOfLine", int(QTextCursor::EndOfLine)},
-    {"EndOfWord", int(QTextCursor::EndOfWord)},
-    {"EndOfBlock", int(QTextCursor::EndOfBlock)},
-    {"NextBlock", int(QTextCursor::NextBlock)},
-    {"NextCharacter", int(QTextCursor::NextCharacter)},
-    {"NextWord", int(QTextCursor::NextWord)},
-    {"Right", int(QTextCursor::Right)},
-    {"WordRight", int(QTextCursor::WordRight)},
-    {"NextCell", int(QTextCursor::NextCell)},
-    {"PreviousCell", int(QTextCursor::PreviousCell)},
-    {"NextRow", int(QTextCursor::NextRow)},
-    {"PreviousRow", int(QTextCursor::PreviousRow)},
-    {nullptr, 0}};
-const Enum::Item QTextCursor_e2[] = {
-    {"WordUnderCursor", int(QTextCursor::WordUnderCursor)},
-    {"LineUnderCursor", int(QTextCursor::LineUnderCursor)},
-    {"BlockUnderCursor", int(QTextCursor::BlockUnderCursor)},
-    {"Document", int(QTextCursor::Document)},
-    {nullptr, 0}};
-const EnumRow QTextCursor_en[] = {
-    {"MoveMode", nullptr, QTextCursor_e0, false},
-    {"MoveOperation", nullptr, QTextCursor_e1, false},
-    {"SelectionType", nullptr, QTextCursor_e2, false},
-};
-Tables QTextCursor_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextCursor>;
-    t.equal = &equal<QTextCursor>;
-    t.constructors = QTextCursor_c;
-    t.numConstructors = int(std::size(QTextCursor_c));
-    t.methods = QTextCursor_m;
-    t.numMethods = int(std::size(QTextCursor_m));
-    t.enums = QTextCursor_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QTextCursor_p[] = {
-    {"int", "position", "position", "setPosition"},
-    {"bool", "visualNavigation", "visualNavigation", "setVisualNavigation"},
-    {"int", "verticalMovementX", "verticalMovementX", "setVerticalMovementX"},
-    {"bool", "keepPositionOnInsert", "keepPositionOnInsert", "setKeepPositionOnInsert"},
-    {"QTextCharFormat", "charFormat", "charFormat", "setCharFormat"},
-    {"QTextBlockFormat", "blockFormat", "blockFormat", "setBlockFormat"},
-    {"QTextCharFormat", "blockCharFormat", "blockCharFormat", "setBlockCharFormat"},
-};
-class WexelClass_QTextCursor : public BindingClass
-{
-public:
-    WexelClass_QTextCursor() : BindingClass("QTextCursor", QTextCursor_tables()) {}
-};
-class WexelPropertyDelegate_QTextCursor : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextCursor() : BindingPropertyDelegate("QTextCursor", WEXEL_ROWS(QTextCursor_p)) {}
-};
-void *w_QTextInlineObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->isValid()); }
-void *w_QTextInlineObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->rect()); }
-void *w_QTextInlineObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->width()); }
-void *w_QTextInlineObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->ascent()); }
-void *w_QTextInlineObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->descent()); }
-void *w_QTextInlineObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->height()); }
-void *w_QTextInlineObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->textDirection()); }
-void *w_QTextInlineObject_7(void *o, void **a) { (void)o; (void)a; self<QTextInlineObject>(o)->setWidth(native<double>(a[0])); return nullptr; }
-void *w_QTextInlineObject_8(void *o, void **a) { (void)o; (void)a; self<QTextInlineObject>(o)->setAscent(native<double>(a[0])); return nullptr; }
-void *w_QTextInlineObject_9(void *o, void **a) { (void)o; (void)a; self<QTextInlineObject>(o)->setDescent(native<double>(a[0])); return nullptr; }
-void *w_QTextInlineObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->textPosition()); }
-void *w_QTextInlineObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->formatIndex()); }
-void *w_QTextInlineObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->format()); }
-void *w_QTextInlineObject_13(void *o, void **a) { (void)o; (void)a; return new QTextInlineObject(); }
-const ConstructorRow QTextInlineObject_c[] = {
-    {&w_QTextInlineObject_13, &describe<void>, 0},
-};
-const MethodRow QTextInlineObject_m[] = {
-    {"isValid", &w_QTextInlineObject_0, &describe<bool>, 0, false},
-    {"rect", &w_QTextInlineObject_1, &describe<QRectF>, 0, false},
-    {"width", &w_QTextInlineObject_2, &describe<double>, 0, false},
-    {"ascent", &w_QTextInlineObject_3, &describe<double>, 0, false},
-    {"descent", &w_QTextInlineObject_4, &describe<double>, 0, false},
-    {"height", &w_QTextInlineObject_5, &describe<double>, 0, false},
-    {"textDirection", &w_QTextInlineObject_6, &describe<Qt::LayoutDirection>, 0, false},
-    {"setWidth", &w_QTextInlineObject_7, &describe<void, double>, 1, false},
-    {"setAscent", &w_QTextInlineObject_8, &describe<void, double>, 1, false},
-    {"setDescent", &w_QTextInlineObject_9, &describe<void, double>, 1, false},
-    {"textPosition", &w_QTextInlineObject_10, &describe<int>, 0, false},
-    {"formatIndex", &w_QTextInlineObject_11, &describe<int>, 0, false},
-    {"format", &w_QTextInlineObject_12, &describe<QTextFormat>, 0, false},
-};
-Tables QTextInlineObject_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextInlineObject>;
-    t.constructors = QTextInlineObject_c;
-    t.numConstructors = int(std::size(QTextInlineObject_c));
-    t.methods = QTextInlineObject_m;
-    t.numMethods = int(std::size(QTextInlineObject_m));
-    return t;
-}
-const PropertyRow QTextInlineObject_p[] = {
-    {"double", "width", "width", "setWidth"},
-    {"double", "ascent", "ascent", "setAscent"},
-    {"double", "descent", "descent", "setDescent"},
-};
-class WexelClass_QTextInlineObject : public BindingClass
-{
-public:
-    WexelClass_QTextInlineObject() : BindingClass("QTextInlineObject", QTextInlineObject_tables()) {}
-};
-class WexelPropertyDelegate_QTextInlineObject : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextInlineObject() : BindingPropertyDelegate("QTextInlineObject", WEXEL_ROWS(QTextInlineObject_p)) {}
-};
-void *w_QTextLayout_0(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QTextLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->font()); }
-void *w_QTextLayout_2(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setRawFont(native<const QRawFont &>(a[0])); return nullptr; }
-void *w_QTextLayout_3(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->text()); }
-void *w_QTextLayout_5(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setTextOption(native<const QTextOption &>(a[0])); return nullptr; }
-void *w_QTextLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->textOption()); }
-void *w_QTextLayout_7(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPreeditArea(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QTextLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->preeditAreaPosition()); }
-void *w_QTextLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->preeditAreaText()); }
-void *w_QTextLayout_10(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFormats(native<const QList<QTextLayout::FormatRange> &>(a[0])); return nullptr; }
-void *w_QTextLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->formats()); }
-void *w_QTextLayout_12(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearFormats(); return nullptr; }
-void *w_QTextLayout_13(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCacheEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QTextLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cacheEnabled()); }
-void *w_QTextLayout_15(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
-void *w_QTextLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cursorMoveStyle()); }
-void *w_QTextLayout_17(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->beginLayout(); return nullptr; }
-void *w_QTextLayout_18(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->endLayout(); return nullptr; }
-void *w_QTextLayout_19(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearLayout(); return nullptr; }
-void *w_QTextLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->createLine()); }
-void *w_QTextLayout_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineCount()); }
-void *w_QTextLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineAt(native<int>(a[0]))); }
-void *w_QTextLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineForTextPosition(native<int>(a[0]))); }
-void *w_QTextLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->isValidCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
-void *w_QTextLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
-void *w_QTextLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->leftCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->rightCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_31(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QTextLayout_32(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2])); return nullptr; }
-void *w_QTextLayout_33(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2]), native<const QRectF &>(a[3])); return nullptr; }
-void *w_QTextLayout_34(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QTextLayout_35(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QTextLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->position()); }
-void *w_QTextLayout_37(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTextLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->boundingRect()); }
-void *w_QTextLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->minimumWidth()); }
-void *w_QTextLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->maximumWidth()); }
-void *w_QTextLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns()); }
-void *w_QTextLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]))); }
-void *w_QTextLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextLayout_44(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFlags(native<int>(a[0])); return nullptr; }
-void *w_QTextLayout_45(void *o, void **a) { (void)o; (void)a; return new QTextLayout(); }
-void *w_QTextLayout_46(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0])); }
-void *w_QTextLayout_47(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1])); }
-void *w_QTextLayout_48(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1]), native<const QPaintDevice *>(a[2])); }
-void *w_QTextLayout_49(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QTextBlock &>(a[0])); }
-const ConstructorRow QTextLayout_c[] = {
-    {&w_QTextLayout_45, &describe<void>, 0},
-    {&w_QTextLayout_46, &describe<void, const QString &>, 1},
-    {&w_QTextLayout_47, &describe<void, const QString &, const QFont &>, 2},
-    {&w_QTextLayout_48, &describe<void, const QString &, const QFont &, const QPaintDevice *>, 3},
-    {&w_QTextLayout_49, &describe<void, const QTextBlock &>, 1},
-};
-const MethodRow QTextLayout_m[] = {
-    {"setFont", &w_QTextLayout_0, &describe<void, const QFont &>, 1, false},
-    {"font", &w_QTextLayout_1, &describe<QFont>, 0, false},
-    {"setRawFont", &w_QTextLayout_2, &describe<void, const QRawFont &>, 1, false},
-    {"setText", &w_QTextLayout_3, &describe<void, const QString &>, 1, false},
-    {"text", &w_QTextLayout_4, &describe<QString>, 0, false},
-    {"setTextOption", &w_QTextLayout_5, &describe<void, const QTextOption &>, 1, false},
-    {"textOption", &w_QTextLayout_6, &describe<const QTextOption &>, 0, false},
-    {"setPreeditArea", &w_QTextLayout_7, &describe<void, int, const QString &>, 2, false},
-    {"preeditAreaPosition", &w_QTextLayout_8, &describe<int>, 0, false},
-    {"preeditAreaText", &w_QTextLayout_9, &describe<QString>, 0, false},
-    {"setFormats", &w_QTextLayout_10, &describe<void, const QList<QTextLayout::FormatRange> &>, 1, false},
-    {"formats", &w_QTextLayout_11, &describe<QList<QTextLayout::FormatRange>>, 0, false},
-    {"clearFormats", &w_QTextLayout_12, &describe<void>, 0, false},
-    {"setCacheEnabled", &w_QTextLayout_13, &describe<void, bool>, 1, false},
-    {"cacheEnabled", &w_QTextLayout_14, &describe<bool>, 0, false},
-    {"setCursorMoveStyle", &w_QTextLayout_15, &describe<void, Qt::CursorMoveStyle>, 1, false},
-    {"cursorMoveStyle", &w_QTextLayout_16, &describe<Qt::CursorMoveStyle>, 0, false},
-    {"beginLayout", &w_QTextLayout_17, &describe<void>, 0, false},
-    {"endLayout", &w_QTextLayout_18, &describe<void>, 0, false},
-    {"clearLayout", &w_QTextLayout_19, &describe<void>, 0, false},
-    {"createLine", &w_QTextLayout_20, &describe<QTextLine>, 0, false},
-    {"lineCount", &w_QTextLayout_21, &describe<int>, 0, false},
-    {"lineAt", &w_QTextLayout_22, &describe<QTextLine, int>, 1, false},
-    {"lineForTextPosition", &w_QTextLayout_23, &describe<QTextLine, int>, 1, false},
-    {"isValidCursorPosition", &w_QTextLayout_24, &describe<bool, int>, 1, false},
-    {"nextCursorPosition", &w_QTextLayout_25, &describe<int, int>, 1, false},
-    {"nextCursorPosition", &w_QTextLayout_26, &describe<int, int, QTextLayout::CursorMode>, 2, false},
-    {"previousCursorPosition", &w_QTextLayout_27, &describe<int, int>, 1, false},
-    {"previousCursorPosition", &w_QTextLayout_28, &describe<int, int, QTextLayout::CursorMode>, 2, false},
-    {"leftCursorPosition", &w_QTextLayout_29, &describe<int, int>, 1, false},
-    {"rightCursorPosition", &w_QTextLayout_30, &describe<int, int>, 1, false},
-    {"draw", &w_QTextLayout_31, &describe<void, QPainter *, const QPointF &>, 2, false},
-    {"draw", &w_QTextLayout_32, &describe<void, QPainter *, const QPointF &, const QList<QTextLayout::FormatRange> &>, 3, false},
-    {"draw", &w_QTextLayout_33, &describe<void, QPainter *, const QPointF &, const QList<QTextLayout::FormatRange> &, const QRectF &>, 4, false},
-    {"drawCursor", &w_QTextLayout_34, &describe<void, QPainter *, const QPointF &, int>, 3, false},
-    {"drawCursor", &w_QTextLayout_35, &describe<void, QPainter *, const QPointF &, int, int>, 4, false},
-    {"position", &w_QTextLayout_36, &describe<QPointF>, 0, false},
-    {"setPosition", &w_QTextLayout_37, &describe<void, const QPointF &>, 1, false},
-    {"boundingRect", &w_QTextLayout_38, &describe<QRectF>, 0, false},
-    {"minimumWidth", &w_QTextLayout_39, &describe<double>, 0, false},
-    {"maximumWidth", &w_QTextLayout_40, &describe<double>, 0, false},
-    {"glyphRuns", &w_QTextLayout_41, &describe<QList<QGlyphRun>>, 0, false},
-    {"glyphRuns", &w_QTextLayout_42, &describe<QList<QGlyphRun>, int>, 1, false},
-    {"glyphRuns", &w_QTextLayout_43, &describe<QList<QGlyphRun>, int, int>, 2, false},
-    {"setFlags", &w_QTextLayout_44, &describe<void, int>, 1, false},
-};
-const Enum::Item QTextLayout_e0[] = {
-    {"SkipCharacters", int(QTextLayout::SkipCharacters)},
-    {"SkipWords", int(QTextLayout::SkipWords)},
-    {nullptr, 0}};
-const EnumRow QTextLayout_en[] = {
-    {"CursorMode", nullptr, QTextLayout_e0, false},
-};
-Tables QTextLayout_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextLayout>;
-    t.constructors = QTextLayout_c;
-    t.numConstructors = int(std::size(QTextLayout_c));
-    t.methods = QTextLayout_m;
-    t.numMethods = int(std::size(QTextLayout_m));
-    t.enums = QTextLayout_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QTextLayout_p[] = {
-    {"QFont", "font", "font", "setFont"},
-    {"QString", "text", "text", "setText"},
-    {"QTextOption", "textOption", "textOption", "setTextOption"},
-    {"QList<QTextLayout::FormatRange>", "formats", "formats", "setFormats"},
-    {"bool", "cacheEnabled", "cacheEnabled", "setCacheEnabled"},
-    {"int", "cursorMoveStyle", "cursorMoveStyle", "setCursorMoveStyle"},
-    {"QPointF", "position", "position", "setPosition"},
-};
-class WexelClass_QTextLayout : public BindingClass
-{
-public:
-    WexelClass_QTextLayout() : BindingClass("QTextLayout", QTextLayout_tables()) {}
-};
-class WexelPropertyDelegate_QTextLayout : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextLayout() : BindingPropertyDelegate("QTextLayout", WEXEL_ROWS(QTextLayout_p)) {}
-};
-Tables QTextLayout__FormatRange_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextLayout::FormatRange>;
-    t.equal = &equal<QTextLayout::FormatRange>;
-    return t;
-}
-class WexelClass_QTextLayout__FormatRange : public BindingClass
-{
-public:
-    WexelClass_QTextLayout__FormatRange() : BindingClass("QTextLayout::FormatRange", QTextLayout__FormatRange_tables()) {}
-};
-void *w_QTextLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->isValid()); }
-void *w_QTextLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->rect()); }
-void *w_QTextLine_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->x()); }
-void *w_QTextLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->y()); }
-void *w_QTextLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->width()); }
-void *w_QTextLine_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->ascent()); }
-void *w_QTextLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->descent()); }
-void *w_QTextLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->height()); }
-void *w_QTextLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->leading()); }
-void *w_QTextLine_9(void *o, void **a) { (void)o; (void)a; self<QTextLine>(o)->setLeadingIncluded(native<bool>(a[0])); return nullptr; }
-void *w_QTextLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->leadingIncluded()); }
-void *w_QTextLine_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->naturalTextWidth()); }
-void *w_QTextLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->horizontalAdvance()); }
-void *w_QTextLine_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->naturalTextRect()); }
-void *w_QTextLine_14(void *o, void **a) { (void)o; (void)a; int out0{}; return give(self<QTextLine>(o)->cursorToX(&out0)); }
-void *w_QTextLine_15(void *o, void **a) { (void)o; (void)a; int out0{}; return give(self<QTextLine>(o)->cursorToX(&out0, native<QTextLine::Edge>(a[0]))); }
-void *w_QTextLine_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->cursorToX(native<int>(a[0]))); }
-void *w_QTextLine_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->cursorToX(native<int>(a[0]), native<QTextLine::Edge>(a[1]))); }
-void *w_QTextLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->xToCursor(native<double>(a[0]))); }
-void *w_QTextLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->xToCursor(native<double>(a[0]), native<QTextLine::CursorPosition>(a[1]))); }
-void *w_QTextLine_20(void *o, void **a) { (void)o; (void)a; self<QTextLine>(o)->setLineWidth(native<double>(a[0])); return nullptr; }
-void *w_QTextLine_21(void *o, void **a) { (void)o; (void)a; self<QTextLine>(o)->setNumColumns(native<int>(a[0])); return nullptr; }
-void *w_QTextLine_22(void *o, void **a) { (void)o; (void)a; self<QTextLine>(o)->setNumColumns(native<int>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QTextLine_23(void *o, void **a) { (void)o; (void)a; self<QTextLine>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTextLine_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->position()); }
-void *w_QTextLine_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->textStart()); }
-void *w_QTextLine_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->textLength()); }
-void *w_QTextLine_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->lineNumber()); }
-void *w_QTextLine_28(void *o, void **a) { (void)o; (void)a; self<QTextLine>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QTextLine_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->glyphRuns()); }
-void *w_QTextLine_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]))); }
-void *w_QTextLine_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextLine_32(void *o, void **a) { (void)o; (void)a; return new QTextLine(); }
-const ConstructorRow QTextLine_c[] = {
-    {&w_QTextLine_32, &describe<void>, 0},
-};
-const MethodRow QTextLine_m[] = {
-    {"isValid", &w_QTextLine_0, &describe<bool>, 0, false},
-    {"rect", &w_QTextLine_1, &describe<QRectF>, 0, false},
-    {"x", &w_QTextLine_2, &describe<double>, 0, false},
-    {"y", &w_QTextLine_3, &describe<double>, 0, false},
-    {"width", &w_QTextLine_4, &describe<double>, 0, false},
-    {"ascent", &w_QTextLine_5, &describe<double>, 0, false},
-    {"descent", &w_QTextLine_6, &describe<double>, 0, false},
-    {"height", &w_QTextLine_7, &describe<double>, 0, false},
-    {"leading", &w_QTextLine_8, &describe<double>, 0, false},
-    {"setLeadingIncluded", &w_QTextLine_9, &describe<void, bool>, 1, false},
-    {"leadingIncluded", &w_QTextLine_10, &describe<bool>, 0, false},
-    {"naturalTextWidth", &w_QTextLine_11, &describe<double>, 0, false},
-    {"horizontalAdvance", &w_QTextLine_12, &describe<double>, 0, false},
-    {"naturalTextRect", &w_QTextLine_13, &describe<QRectF>, 0, false},
-    {"cursorToX", &w_QTextLine_14, &describe<double>, 0, false},
-    {"cursorToX", &w_QTextLine_15, &describe<double, QTextLine::Edge>, 1, false},
-    {"cursorToX", &w_QTextLine_16, &describe<double, int>, 1, false},
-    {"cursorToX", &w_QTextLine_17, &describe<double, int, QTextLine::Edge>, 2, false},
-    {"xToCursor", &w_QTextLine_18, &describe<int, double>, 1, false},
-    {"xToCursor", &w_QTextLine_19, &describe<int, double, QTextLine::CursorPosition>, 2, false},
-    {"setLineWidth", &w_QTextLine_20, &describe<void, double>, 1, false},
-    {"setNumColumns", &w_QTextLine_21, &describe<void, int>, 1, false},
-    {"setNumColumns", &w_QTextLine_22, &describe<void, int, double>, 2, false},
-    {"setPosition", &w_QTextLine_23, &describe<void, const QPointF &>, 1, false},
-    {"position", &w_QTextLine_24, &describe<QPointF>, 0, false},
-    {"textStart", &w_QTextLine_25, &describe<int>, 0, false},
-    {"textLength", &w_QTextLine_26, &describe<int>, 0, false},
-    {"lineNumber", &w_QTextLine_27, &describe<int>, 0, false},
-    {"draw", &w_QTextLine_28, &describe<void, QPainter *, const QPointF &>, 2, false},
-    {"glyphRuns", &w_QTextLine_29, &describe<QList<QGlyphRun>>, 0, false},
-    {"glyphRuns", &w_QTextLine_30, &describe<QList<QGlyphRun>, int>, 1, false},
-    {"glyphRuns", &w_QTextLine_31, &describe<QList<QGlyphRun>, int, int>, 2, false},
-};
-const Enum::Item QTextLine_e0[] = {
-    {"Leading", int(QTextLine::Leading)},
-    {"Trailing", int(QTextLine::Trailing)},
-    {nullptr, 0}};
-const Enum::Item QTextLine_e1[] = {
-    {"CursorBetweenCharacters", int(QTextLine::CursorBetweenCharacters)},
-    {"CursorOnCharacter", int(QTextLine::CursorOnCharacter)},
-    {nullptr, 0}};
-const EnumRow QTextLine_en[] = {
-    {"Edge", nullptr, QTextLine_e0, false},
-    {"CursorPosition", nullptr, QTextLine_e1, false},
-};
-Tables QTextLine_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextLine>;
-    t.constructors = QTextLine_c;
-    t.numConstructors = int(std::size(QTextLine_c));
-    t.methods = QTextLine_m;
-    t.numMethods = int(std::size(QTextLine_m));
-    t.enums = QTextLine_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QTextLine_p[] = {
-    {"bool", "leadingIncluded", "leadingIncluded", "setLeadingIncluded"},
-    {"QPointF", "position", "position", "setPosition"},
-};
-class WexelClass_QTextLine : public BindingClass
-{
-public:
-    WexelClass_QTextLine() : BindingClass("QTextLine", QTextLine_tables()) {}
-};
-class WexelPropertyDelegate_QTextLine : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextLine() : BindingPropertyDelegate("QTextLine", WEXEL_ROWS(QTextLine_p)) {}
-};
-void *w_QPalette_0(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->swap(native<QPalette &>(a[0])); return nullptr; }
-void *w_QPalette_1(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->currentColorGroup()); }
-void *w_QPalette_2(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setCurrentColorGroup(native<QPalette::ColorGroup>(a[0])); return nullptr; }
-void *w_QPalette_3(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
-void *w_QPalette_4(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
-void *w_QPalette_5(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QColor &>(a[2])); return nullptr; }
-void *w_QPalette_6(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorRole>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPalette_7(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorRole>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPalette_8(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isBrushSet(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
-void *w_QPalette_9(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QBrush &>(a[2])); return nullptr; }
-void *w_QPalette_10(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColorGroup(native<QPalette::ColorGroup>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8]), native<const QBrush &>(a[9])); return nullptr; }
-void *w_QPalette_11(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isEqual(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorGroup>(a[1]))); }
-void *w_QPalette_12(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorRole>(a[0]))); }
-void *w_QPalette_13(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorRole>(a[0]))); }
-void *w_QPalette_14(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->windowText()); }
-void *w_QPalette_15(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->button()); }
-void *w_QPalette_16(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->light()); }
-void *w_QPalette_17(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->dark()); }
-void *w_QPalette_18(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->mid()); }
-void *w_QPalette_19(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->text()); }
-void *w_QPalette_20(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->base()); }
-void *w_QPalette_21(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->alternateBase()); }
-void *w_QPalette_22(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipBase()); }
-void *w_QPalette_23(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipText()); }
-void *w_QPalette_24(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->window()); }
-void *w_QPalette_25(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->midlight()); }
-void *w_QPalette_26(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brightText()); }
-void *w_QPalette_27(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->buttonText()); }
-void *w_QPalette_28(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->shadow()); }
-void *w_QPalette_29(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlight()); }
-void *w_QPalette_30(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlightedText()); }
-void *w_QPalette_31(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->link()); }
-void *w_QPalette_32(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->linkVisited()); }
-void *w_QPalette_33(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->placeholderText()); }
-void *w_QPalette_34(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isCopyOf(native<const QPalette &>(a[0]))); }
-void *w_QPalette_35(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->cacheKey()); }
-void *w_QPalette_36(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolve(native<const QPalette &>(a[0]))); }
-void *w_QPalette_37(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolveMask()); }
-void *w_QPalette_38(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setResolveMask(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QPalette_39(void *o, void **a) { (void)o; (void)a; return new QPalette(); }
-void *w_QPalette_40(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0])); }
-void *w_QPalette_41(void *o, void **a) { (void)o; (void)a; return new QPalette(native<Qt::GlobalColor>(a[0])); }
-void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1])); }
-void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
-void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
-void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QPalette &>(a[0])); }
-void *w_QPalette_46(void *o, void **a) { (void)o; (void)a; return new QPalette(QPalette(native<QPalette>(a[0]))); }
-const ConstructorRow QPalette_c[] = {
-    {&w_QPalette_39, &describe<void>, 0},
-    {&w_QPalette_40, &describe<void, const QColor &>, 1},
-    {&w_QPalette_41, &describe<void, Qt::GlobalColor>, 1},
-    {&w_QPalette_42, &describe<void, const QColor &, const QColor &>, 2},
-    {&w_QPalette_43, &describe<void, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 9},
-    {&w_QPalette_44, &describe<void, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &>, 7},
-    {&w_QPalette_45, &describe<void, const QPalette &>, 1},
-    {&w_QPalette_46, &describe<void, QPalette>, 1},
-};
-const MethodRow QPalette_m[] = {
-    {"swap", &w_QPalette_0, &describe<void, QPalette &>, 1, false},
-    {"currentColorGroup", &w_QPalette_1, &describe<QPalette::ColorGroup>, 0, false},
-    {"setCurrentColorGroup", &w_QPalette_2, &describe<void, QPalette::ColorGroup>, 1, false},
-    {"color", &w_QPalette_3, &describe<const QColor &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
-    {"brush", &w_QPalette_4, &describe<const QBrush &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
-    {"setColor", &w_QPalette_5, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QColor &>, 3, false},
-    {"setColor", &w_QPalette_6, &describe<void, QPalette::ColorRole, const QColor &>, 2, false},
-    {"setBrush", &w_QPalette_7, &describe<void, QPalette::ColorRole, const QBrush &>, 2, false},
-    {"isBrushSet", &w_QPalette_8, &describe<bool, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
-    {"setBrush", &w_QPalette_9, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QBrush &>, 3, false},
-    {"setColorGroup", &w_QPalette_10, &describe<void, QPalette::ColorGroup, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 10, false},
-    {"isEqual", &w_QPalette_11, &describe<bool, QPalette::ColorGroup, QPalette::ColorGroup>, 2, false},
-    {"color", &w_QPalette_12, &describe<const QColor &, QPalette::ColorRole>, 1, false},
-    {"brush", &w_QPalette_13, &describe<const QBrush &, QPalette::ColorRole>, 1, false},
-    {"windowText", &w_QPalette_14, &describe<const QBrush &>, 0, false},
-    {"button", &w_QPalette_15, &describe<const QBrush &>, 0, false},
-    {"light", &w_QPalette_16, &describe<const QBrush &>, 0, false},
-    {"dark", &w_QPalette_17, &describe<const QBrush &>, 0, false},
-    {"mid", &w_QPalette_18, &describe<const QBrush &>, 0, false},
-    {"text", &w_QPalette_19, &describe<const QBrush &>, 0, false},
-    {"base", &w_QPalette_20, &describe<const QBrush &>, 0, false},
-    {"alternateBase", &w_QPalette_21, &describe<const QBrush &>, 0, false},
-    {"toolTipBase", &w_QPalette_22, &describe<const QBrush &>, 0, false},
-    {"toolTipText", &w_QPalette_23, &describe<const QBrush &>, 0, false},
-    {"window", &w_QPalette_24, &describe<const QBrush &>, 0, false},
-    {"midlight", &w_QPalette_25, &describe<const QBrush &>, 0, false},
-    {"brightText", &w_QPalette_26, &describe<const QBrush &>, 0, false},
-    {"buttonText", &w_QPalette_27, &describe<const QBrush &>, 0, false},
-    {"shadow", &w_QPalette_28, &describe<const QBrush &>, 0, false},
-    {"highlight", &w_QPalette_29, &describe<const QBrush &>, 0, false},
-    {"highlightedText", &w_QPalette_30, &describe<const QBrush &>, 0, false},
-    {"link", &w_QPalette_31, &describe<const QBrush &>, 0, false},
-    {"linkVisited", &w_QPalette_32, &describe<const QBrush &>, 0, false},
-    {"placeholderText", &w_QPalette_33, &describe<const QBrush &>, 0, false},
-    {"isCopyOf", &w_QPalette_34, &describe<bool, const QPalette &>, 1, false},
-    {"cacheKey", &w_QPalette_35, &describe<long long>, 0, false},
-    {"resolve", &w_QPalette_36, &describe<QPalette, const QPalette &>, 1, false},
-    {"resolveMask", &w_QPalette_37, &describe<unsigned long long>, 0, false},
-    {"setResolveMask", &w_QPalette_38, &describe<void, unsigned long long>, 1, false},
-};
-const EnumRow QPalette_en[] = {
-    {"ColorGroup", nullptr, nullptr, false},
-    {"ColorRole", nullptr, nullptr, false},
-};
-Tables QPalette_tables()
-{
-    Tables t;
-    t.metaObject = &QPalette::staticMetaObject;
-    t.destroy = &destroy<QPalette>;
-    t.equal = &equal<QPalette>;
-    t.constructors = QPalette_c;
-    t.numConstructors = int(std::size(QPalette_c));
-    t.methods = QPalette_m;
-    t.numMethods = int(std::size(QPalette_m));
-    t.enums = QPalette_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QPalette_p[] = {
-    {"int", "currentColorGroup", "currentColorGroup", "setCurrentColorGroup"},
-    {"unsigned long long", "resolveMask", "resolveMask", "setResolveMask"},
-};
-class WexelClass_QPalette : public BindingClass
-{
-public:
-    WexelClass_QPalette() : BindingClass("QPalette", QPalette_tables()) {}
-};
-class WexelPropertyDelegate_QPalette : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPalette() : BindingPropertyDelegate("QPalette", WEXEL_ROWS(QPalette_p)) {}
-};
-void *w_QAbstractTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->metaObject()); }
-void *w_QAbstractTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockWithMarkerAt(native<const QPointF &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->pageCount()); }
-void *w_QAbstractTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->documentSize()); }
-void *w_QAbstractTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_12(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->paintDevice()); }
-void *w_QAbstractTextDocumentLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->document()); }
-void *w_QAbstractTextDocumentLayout_15(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->registerHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_16(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_17(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->handlerForObject(native<int>(a[0]))); }
-void *w_QAbstractTextDocumentLayout_19(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(); return nullptr; }
-void *w_QAbstractTextDocumentLayout_20(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_21(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->updateBlock(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_22(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->documentSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QAbstractTextDocumentLayout_23(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->pageCountChanged(native<int>(a[0])); return nullptr; }
-const MethodRow QAbstractTextDocumentLayout_m[] = {
-    {"metaObject", &w_QAbstractTextDocumentLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAbstractTextDocumentLayout_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAbstractTextDocumentLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"draw", &w_QAbstractTextDocumentLayout_3, &describe<void, QPainter *, const QAbstractTextDocumentLayout::PaintContext &>, 2, false},
-    {"anchorAt", &w_QAbstractTextDocumentLayout_4, &describe<QString, const QPointF &>, 1, false},
-    {"imageAt", &w_QAbstractTextDocumentLayout_5, &describe<QString, const QPointF &>, 1, false},
-    {"formatAt", &w_QAbstractTextDocumentLayout_6, &describe<QTextFormat, const QPointF &>, 1, false},
-    {"blockWithMarkerAt", &w_QAbstractTextDocumentLayout_7, &describe<QTextBlock, const QPointF &>, 1, false},
-    {"pageCount", &w_QAbstractTextDocumentLayout_8, &describe<int>, 0, false},
-    {"documentSize", &w_QAbstractTextDocumentLayout_9, &describe<QSizeF>, 0, false},
-    {"frameBoundingRect", &w_QAbstractTextDocumentLayout_10, &describe<QRectF, QTextFrame *>, 1, false},
-    {"blockBoundingRect", &w_QAbstractTextDocumentLayout_11, &describe<QRectF, const QTextBlock &>, 1, false},
-    {"setPaintDevice", &w_QAbstractTextDocumentLayout_12, &describe<void, QPaintDevice *>, 1, false},
-    {"paintDevice", &w_QAbstractTextDocumentLayout_13, &describe<QPaintDevice *>, 0, false},
-    {"document", &w_QAbstractTextDocumentLayout_14, &describe<QTextDocument *>, 0, false},
-    {"registerHandler", &w_QAbstractTextDocumentLayout_15, &describe<void, int, QObject *>, 2, false},
-    {"unregisterHandler", &w_QAbstractTextDocumentLayout_16, &describe<void, int>, 1, false},
-    {"unregisterHandler", &w_QAbstractTextDocumentLayout_17, &describe<void, int, QObject *>, 2, false},
-    {"handlerForObject", &w_QAbstractTextDocumentLayout_18, &describe<QTextObjectInterface *, int>, 1, false},
-    {"update", &w_QAbstractTextDocumentLayout_19, &describe<void>, 0, false},
-    {"update", &w_QAbstractTextDocumentLayout_20, &describe<void, const QRectF &>, 1, false},
-    {"updateBlock", &w_QAbstractTextDocumentLayout_21, &describe<void, const QTextBlock &>, 1, false},
-    {"documentSizeChanged", &w_QAbstractTextDocumentLayout_22, &describe<void, const QSizeF &>, 1, false},
-    {"pageCountChanged", &w_QAbstractTextDocumentLayout_23, &describe<void, int>, 1, false},
-};
-Tables QAbstractTextDocumentLayout_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAbstractTextDocumentLayout::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAbstractTextDocumentLayout_m;
-    t.numMethods = int(std::size(QAbstractTextDocumentLayout_m));
-    return t;
-}
-const PropertyRow QAbstractTextDocumentLayout_p[] = {
-    {"QPaintDevice*", "paintDevice", "paintDevice", "setPaintDevice"},
-};
-class WexelClass_QAbstractTextDocumentLayout : public BindingClass
-{
-public:
-    WexelClass_QAbstractTextDocumentLayout() : BindingClass("QAbstractTextDocumentLayout", QAbstractTextDocumentLayout_tables()) {}
-};
-class WexelPropertyDelegate_QAbstractTextDocumentLayout : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAbstractTextDocumentLayout() : BindingPropertyDelegate("QAbstractTextDocumentLayout", WEXEL_ROWS(QAbstractTextDocumentLayout_p)) {}
-};
-Tables QAbstractTextDocumentLayout__Selection_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAbstractTextDocumentLayout::Selection>;
-    return t;
-}
-class WexelClass_QAbstractTextDocumentLayout__Selection : public BindingClass
-{
-public:
-    WexelClass_QAbstractTextDocumentLayout__Selection() : BindingClass("QAbstractTextDocumentLayout::Selection", QAbstractTextDocumentLayout__Selection_tables()) {}
-};
-void *w_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { (void)o; (void)a; return new QAbstractTextDocumentLayout::PaintContext(); }
-const ConstructorRow QAbstractTextDocumentLayout__PaintContext_c[] = {
-    {&w_QAbstractTextDocumentLayout__PaintContext_0, &describe<void>, 0},
-};
-Tables QAbstractTextDocumentLayout__PaintContext_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAbstractTextDocumentLayout::PaintContext>;
-    t.constructors = QAbstractTextDocumentLayout__PaintContext_c;
-    t.numConstructors = int(std::size(QAbstractTextDocumentLayout__PaintContext_c));
-    return t;
-}
-class WexelClass_QAbstractTextDocumentLayout__PaintContext : public BindingClass
-{
-public:
-    WexelClass_QAbstractTextDocumentLayout__PaintContext() : BindingClass("QAbstractTextDocumentLayout::PaintContext", QAbstractTextDocumentLayout__PaintContext_tables()) {}
-};
-void *w_QTextObjectInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextObjectInterface>(o)->intrinsicSize(native<QTextDocument *>(a[0]), native<int>(a[1]), native<const QTextFormat &>(a[2]))); }
-void *w_QTextObjectInterface_1(void *o, void **a) { (void)o; (void)a; self<QTextObjectInterface>(o)->drawObject(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<QTextDocument *>(a[2]), native<int>(a[3]), native<const QTextFormat &>(a[4])); return nullptr; }
-const MethodRow QTextObjectInterface_m[] = {
-    {"intrinsicSize", &w_QTextObjectInterface_0, &describe<QSizeF, QTextDocument *, int, const QTextFormat &>, 3, false},
-    {"drawObject", &w_QTextObjectInterface_1, &describe<void, QPainter *, const QRectF &, QTextDocument *, int, const QTextFormat &>, 5, false},
-};
-Tables QTextObjectInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextObjectInterface>;
-    t.methods = QTextObjectInterface_m;
-    t.numMethods = int(std::size(QTextObjectInterface_m));
-    return t;
-}
-class WexelClass_QTextObjectInterface : public BindingClass
-{
-public:
-    WexelClass_QTextObjectInterface() : BindingClass("QTextObjectInterface", QTextObjectInterface_tables()) {}
-};
-void *w_QAccessible_0(void *o, void **a) { (void)o; (void)a; QAccessible::installActivationObserver(native<QAccessible::ActivationObserver *>(a[0])); return nullptr; }
-void *w_QAccessible_1(void *o, void **a) { (void)o; (void)a; QAccessible::removeActivationObserver(native<QAccessible::ActivationObserver *>(a[0])); return nullptr; }
-void *w_QAccessible_2(void *o, void **a) { (void)o; (void)a; return give(QAccessible::queryAccessibleInterface(native<QObject *>(a[0]))); }
-void *w_QAccessible_3(void *o, void **a) { (void)o; (void)a; return give(QAccessible::uniqueId(native<QAccessibleInterface *>(a[0]))); }
-void *w_QAccessible_4(void *o, void **a) { (void)o; (void)a; return give(QAccessible::accessibleInterface(native<unsigned int>(a[0]))); }
-void *w_QAccessible_5(void *o, void **a) { (void)o; (void)a; return give(QAccessible::registerAccessibleInterface(native<QAccessibleInterface *>(a[0]))); }
-void *w_QAccessible_6(void *o, void **a) { (void)o; (void)a; QAccessible::deleteAccessibleInterface(native<unsigned int>(a[0])); return nullptr; }
-void *w_QAccessible_7(void *o, void **a) { (void)o; (void)a; QAccessible::updateAccessibility(native<QAccessibleEvent *>(a[0])); return nullptr; }
-void *w_QAccessible_8(void *o, void **a) { (void)o; (void)a; return give(QAccessible::isActive()); }
-void *w_QAccessible_9(void *o, void **a) { (void)o; (void)a; QAccessible::setActive(native<bool>(a[0])); return nullptr; }
-void *w_QAccessible_10(void *o, void **a) { (void)o; (void)a; QAccessible::setRootObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QAccessible_11(void *o, void **a) { (void)o; (void)a; QAccessible::cleanup(); return nullptr; }
-const MethodRow QAccessible_m[] = {
-    {"installActivationObserver", &w_QAccessible_0, &describe<void, QAccessible::ActivationObserver *>, 1, true},
-    {"removeActivationObserver", &w_QAccessible_1, &describe<void, QAccessible::ActivationObserver *>, 1, true},
-    {"queryAccessibleInterface", &w_QAccessible_2, &describe<QAccessibleInterface *, QObject *>, 1, true},
-    {"uniqueId", &w_QAccessible_3, &describe<unsigned int, QAccessibleInterface *>, 1, true},
-    {"accessibleInterface", &w_QAccessible_4, &describe<QAccessibleInterface *, unsigned int>, 1, true},
-    {"registerAccessibleInterface", &w_QAccessible_5, &describe<unsigned int, QAccessibleInterface *>, 1, true},
-    {"deleteAccessibleInterface", &w_QAccessible_6, &describe<void, unsigned int>, 1, true},
-    {"updateAccessibility", &w_QAccessible_7, &describe<void, QAccessibleEvent *>, 1, true},
-    {"isActive", &w_QAccessible_8, &describe<bool>, 0, true},
-    {"setActive", &w_QAccessible_9, &describe<void, bool>, 1, true},
-    {"setRootObject", &w_QAccessible_10, &describe<void, QObject *>, 1, true},
-    {"cleanup", &w_QAccessible_11, &describe<void>, 0, true},
-};
-const Enum::Item QAccessible_e2[] = {
-    {"Name", int(QAccessible::Name)},
-    {"Description", int(QAccessible::Description)},
-    {"Value", int(QAccessible::Value)},
-    {"Help", int(QAccessible::Help)},
-    {"Accelerator", int(QAccessible::Accelerator)},
-    {"DebugDescription", int(QAccessible::DebugDescription)},
-    {"UserText", int(QAccessible::UserText)},
-    {nullptr, 0}};
-const Enum::Item QAccessible_e3[] = {
-    {"Label", int(QAccessible::Label)},
-    {"Labelled", int(QAccessible::Labelled)},
-    {"Controller", int(QAccessible::Controller)},
-    {"Controlled", int(QAccessible::Controlled)},
-    {"AllRelations", int(QAccessible::AllRelations)},
-    {nullptr, 0}};
-const Enum::Item QAccessible_e4[] = {
-    {"TextInterface", int(QAccessible::TextInterface)},
-    {"EditableTextInterface", int(QAccessible::EditableTextInterface)},
-    {"ValueInterface", int(QAccessible::ValueInterface)},
-    {"ActionInterface", int(QAccessible::ActionInterface)},
-    {"ImageInterface", int(QAccessible::ImageInterface)},
-    {"TableInterface", int(QAccessible::TableInterface)},
-    {"TableCellInterface", int(QAccessible::TableCellInterface)},
-    {"HyperlinkInterface", int(QAccessible::HyperlinkInterface)},
-    {nullptr, 0}};
-const Enum::Item QAccessible_e5[] = {
-    {"CharBoundary", int(QAccessible::CharBoundary)},
-    {"WordBoundary", int(QAccessible::WordBoundary)},
-    {"SentenceBoundary", int(QAccessible::SentenceBoundary)},
-    {"ParagraphBoundary", int(QAccessible::ParagraphBoundary)},
-    {"LineBoundary", int(QAccessible::LineBoundary)},
-    {"NoBoundary", int(QAccessible::NoBoundary)},
-    {nullptr, 0}};
-const EnumRow QAccessible_en[] = {
-    {"Event", nullptr, nullptr, false},
-    {"Role", nullptr, nullptr, false},
-    {"Text", nullptr, QAccessible_e2, false},
-    {"RelationFlag", nullptr, QAccessible_e3, false},
-    {"InterfaceType", nullptr, QAccessible_e4, false},
-    {"TextBoundaryType", nullptr, QAccessible_e5, false},
-};
-Tables QAccessible_tables()
-{
-    Tables t;
-    t.metaObject = &QAccessible::staticMetaObject;
-    t.destroy = &destroy<QAccessible>;
-    t.methods = QAccessible_m;
-    t.numMethods = int(std::size(QAccessible_m));
-    t.enums = QAccessible_en;
-    t.numEnums = 6;
-    return t;
-}
-class WexelClass_QAccessible : public BindingClass
-{
-public:
-    WexelClass_QAccessible() : BindingClass("QAccessible", QAccessible_tables()) {}
-};
-void *w_QAccessible__State_0(void *o, void **a) { (void)o; (void)a; return new QAccessible::State(); }
-const ConstructorRow QAccessible__State_c[] = {
-    {&w_QAccessible__State_0, &describe<void>, 0},
-};
-Tables QAccessible__State_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessible::State>;
-    t.equal = &equal<QAccessible::State>;
-    t.constructors = QAccessible__State_c;
-    t.numConstructors = int(std::size(QAccessible__State_c));
-    return t;
-}
-class WexelClass_QAccessible__State : public BindingClass
-{
-public:
-    WexelClass_QAccessible__State() : BindingClass("QAccessible::State", QAccessible__State_tables()) {}
-};
-void *w_QAccessible__ActivationObserver_0(void *o, void **a) { (void)o; (void)a; self<QAccessible::ActivationObserver>(o)->accessibilityActiveChanged(native<bool>(a[0])); return nullptr; }
-const MethodRow QAccessible__ActivationObserver_m[] = {
-    {"accessibilityActiveChanged", &w_QAccessible__ActivationObserver_0, &describe<void, bool>, 1, false},
-};
-Tables QAccessible__ActivationObserver_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessible::ActivationObserver>;
-    t.methods = QAccessible__ActivationObserver_m;
-    t.numMethods = int(std::size(QAccessible__ActivationObserver_m));
-    return t;
-}
-class WexelClass_QAccessible__ActivationObserver : public BindingClass
-{
-public:
-    WexelClass_QAccessible__ActivationObserver() : BindingClass("QAccessible::ActivationObserver", QAccessible__ActivationObserver_tables()) {}
-};
-void *w_QAccessibleInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->isValid()); }
-void *w_QAccessibleInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->object()); }
-void *w_QAccessibleInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->window()); }
-void *w_QAccessibleInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->focusChild()); }
-void *w_QAccessibleInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->childAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAccessibleInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->parent()); }
-void *w_QAccessibleInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->child(native<int>(a[0]))); }
-void *w_QAccessibleInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->childCount()); }
-void *w_QAccessibleInterface_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->indexOfChild(native<const QAccessibleInterface *>(a[0]))); }
-void *w_QAccessibleInterface_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->text(native<QAccessible::Text>(a[0]))); }
-void *w_QAccessibleInterface_10(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->setText(native<QAccessible::Text>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QAccessibleInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->rect()); }
-void *w_QAccessibleInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->role()); }
-void *w_QAccessibleInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->state()); }
-void *w_QAccessibleInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->foregroundColor()); }
-void *w_QAccessibleInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->backgroundColor()); }
-void *w_QAccessibleInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->textInterface()); }
-void *w_QAccessibleInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->editableTextInterface()); }
-void *w_QAccessibleInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->valueInterface()); }
-void *w_QAccessibleInterface_19(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->actionInterface()); }
-void *w_QAccessibleInterface_20(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->imageInterface()); }
-void *w_QAccessibleInterface_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableInterface()); }
-void *w_QAccessibleInterface_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableCellInterface()); }
-void *w_QAccessibleInterface_23(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->hyperlinkInterface()); }
-void *w_QAccessibleInterface_24(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QAccessibleInterface_25(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->interface_cast(native<QAccessible::InterfaceType>(a[0]))); }
-const MethodRow QAccessibleInterface_m[] = {
-    {"isValid", &w_QAccessibleInterface_0, &describe<bool>, 0, false},
-    {"object", &w_QAccessibleInterface_1, &describe<QObject *>, 0, false},
-    {"window", &w_QAccessibleInterface_2, &describe<QWindow *>, 0, false},
-    {"focusChild", &w_QAccessibleInterface_3, &describe<QAccessibleInterface *>, 0, false},
-    {"childAt", &w_QAccessibleInterface_4, &describe<QAccessibleInterface *, int, int>, 2, false},
-    {"parent", &w_QAccessibleInterface_5, &describe<QAccessibleInterface *>, 0, false},
-    {"child", &w_QAccessibleInterface_6, &describe<QAccessibleInterface *, int>, 1, false},
-    {"childCount", &w_QAccessibleInterface_7, &describe<int>, 0, false},
-    {"indexOfChild", &w_QAccessibleInterface_8, &describe<int, const QAccessibleInterface *>, 1, false},
-    {"text", &w_QAccessibleInterface_9, &describe<QString, QAccessible::Text>, 1, false},
-    {"setText", &w_QAccessibleInterface_10, &describe<void, QAccessible::Text, const QString &>, 2, false},
-    {"rect", &w_QAccessibleInterface_11, &describe<QRect>, 0, false},
-    {"role", &w_QAccessibleInterface_12, &describe<QAccessible::Role>, 0, false},
-    {"state", &w_QAccessibleInterface_13, &describe<QAccessible::State>, 0, false},
-    {"foregroundColor", &w_QAccessibleInterface_14, &describe<QColor>, 0, false},
-    {"backgroundColor", &w_QAccessibleInterface_15, &describe<QColor>, 0, false},
-    {"textInterface", &w_QAccessibleInterface_16, &describe<QAccessibleTextInterface *>, 0, false},
-    {"editableTextInterface", &w_QAccessibleInterface_17, &describe<QAccessibleEditableTextInterface *>, 0, false},
-    {"valueInterface", &w_QAccessibleInterface_18, &describe<QAccessibleValueInterface *>, 0, false},
-    {"actionInterface", &w_QAccessibleInterface_19, &describe<QAccessibleActionInterface *>, 0, false},
-    {"imageInterface", &w_QAccessibleInterface_20, &describe<QAccessibleImageInterface *>, 0, false},
-    {"tableInterface", &w_QAccessibleInterface_21, &describe<QAccessibleTableInterface *>, 0, false},
-    {"tableCellInterface", &w_QAccessibleInterface_22, &describe<QAccessibleTableCellInterface *>, 0, false},
-    {"hyperlinkInterface", &w_QAccessibleInterface_23, &describe<QAccessibleHyperlinkInterface *>, 0, false},
-    {"virtual_hook", &w_QAccessibleInterface_24, &describe<void, int, void *>, 2, false},
-    {"interface_cast", &w_QAccessibleInterface_25, &describe<void *, QAccessible::InterfaceType>, 1, false},
-};
-Tables QAccessibleInterface_tables()
-{
-    Tables t;
-    t.methods = QAccessibleInterface_m;
-    t.numMethods = int(std::size(QAccessibleInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleInterface() : BindingClass("QAccessibleInterface", QAccessibleInterface_tables()) {}
-};
-void *w_QAccessibleTextInterface_0(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; self<QAccessibleTextInterface>(o)->selection(native<int>(a[0]), &out1, &out2); return nullptr; }
-void *w_QAccessibleTextInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->selectionCount()); }
-void *w_QAccessibleTextInterface_2(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->addSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QAccessibleTextInterface_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->removeSelection(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTextInterface_4(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->setSelection(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QAccessibleTextInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->cursorPosition()); }
-void *w_QAccessibleTextInterface_6(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTextInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->text(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAccessibleTextInterface_8(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; return give(self<QAccessibleTextInterface>(o)->textBeforeOffset(native<int>(a[0]), native<QAccessible::TextBoundaryType>(a[1]), &out2, &out3)); }
-void *w_QAccessibleTextInterface_9(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; return give(self<QAccessibleTextInterface>(o)->textAfterOffset(native<int>(a[0]), native<QAccessible::TextBoundaryType>(a[1]), &out2, &out3)); }
-void *w_QAccessibleTextInterface_10(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; return give(self<QAccessibleTextInterface>(o)->textAtOffset(native<int>(a[0]), native<QAccessible::TextBoundaryType>(a[1]), &out2, &out3)); }
-void *w_QAccessibleTextInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->characterCount()); }
-void *w_QAccessibleTextInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->characterRect(native<int>(a[0]))); }
-void *w_QAccessibleTextInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->offsetAtPoint(native<const QPoint &>(a[0]))); }
-void *w_QAccessibleTextInterface_14(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->scrollToSubstring(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QAccessibleTextInterface_15(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; return give(self<QAccessibleTextInterface>(o)->attributes(native<int>(a[0]), &out1, &out2)); }
-const MethodRow QAccessibleTextInterface_m[] = {
-    {"selection", &w_QAccessibleTextInterface_0, &describe<void, int>, 1, false},
-    {"selectionCount", &w_QAccessibleTextInterface_1, &describe<int>, 0, false},
-    {"addSelection", &w_QAccessibleTextInterface_2, &describe<void, int, int>, 2, false},
-    {"removeSelection", &w_QAccessibleTextInterface_3, &describe<void, int>, 1, false},
-    {"setSelection", &w_QAccessibleTextInterface_4, &describe<void, int, int, int>, 3, false},
-    {"cursorPosition", &w_QAccessibleTextInterface_5, &describe<int>, 0, false},
-    {"setCursorPosition", &w_QAccessibleTextInterface_6, &describe<void, int>, 1, false},
-    {"text", &w_QAccessibleTextInterface_7, &describe<QString, int, int>, 2, false},
-    {"textBeforeOffset", &w_QAccessibleTextInterface_8, &describe<QString, int, QAccessible::TextBoundaryType>, 2, false},
-    {"textAfterOffset", &w_QAccessibleTextInterface_9, &describe<QString, int, QAccessible::TextBoundaryType>, 2, false},
-    {"textAtOffset", &w_QAccessibleTextInterface_10, &describe<QString, int, QAccessible::TextBoundaryType>, 2, false},
-    {"characterCount", &w_QAccessibleTextInterface_11, &describe<int>, 0, false},
-    {"characterRect", &w_QAccessibleTextInterface_12, &describe<QRect, int>, 1, false},
-    {"offsetAtPoint", &w_QAccessibleTextInterface_13, &describe<int, const QPoint &>, 1, false},
-    {"scrollToSubstring", &w_QAccessibleTextInterface_14, &describe<void, int, int>, 2, false},
-    {"attributes", &w_QAccessibleTextInterface_15, &describe<QString, int>, 1, false},
-};
-Tables QAccessibleTextInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleTextInterface>;
-    t.methods = QAccessibleTextInterface_m;
-    t.numMethods = int(std::size(QAccessibleTextInterface_m));
-    return t;
-}
-const PropertyRow QAccessibleTextInterface_p[] = {
-    {"int", "cursorPosition", "cursorPosition", "setCursorPosition"},
-};
-class WexelClass_QAccessibleTextInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTextInterface() : BindingClass("QAccessibleTextInterface", QAccessibleTextInterface_tables()) {}
-};
-class WexelPropertyDelegate_QAccessibleTextInterface : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAccessibleTextInterface() : BindingPropertyDelegate("QAccessibleTextInterface", WEXEL_ROWS(QAccessibleTextInterface_p)) {}
-};
-void *w_QAccessibleEditableTextInterface_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleEditableTextInterface>(o)->deleteText(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QAccessibleEditableTextInterface_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleEditableTextInterface>(o)->insertText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QAccessibleEditableTextInterface_2(void *o, void **a) { (void)o; (void)a; self<QAccessibleEditableTextInterface>(o)->replaceText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-const MethodRow QAccessibleEditableTextInterface_m[] = {
-    {"deleteText", &w_QAccessibleEditableTextInterface_0, &describe<void, int, int>, 2, false},
-    {"insertText", &w_QAccessibleEditableTextInterface_1, &describe<void, int, const QString &>, 2, false},
-    {"replaceText", &w_QAccessibleEditableTextInterface_2, &describe<void, int, int, const QString &>, 3, false},
-};
-Tables QAccessibleEditableTextInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleEditableTextInterface>;
-    t.methods = QAccessibleEditableTextInterface_m;
-    t.numMethods = int(std::size(QAccessibleEditableTextInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleEditableTextInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleEditableTextInterface() : BindingClass("QAccessibleEditableTextInterface", QAccessibleEditableTextInterface_tables()) {}
-};
-void *w_QAccessibleValueInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->currentValue()); }
-void *w_QAccessibleValueInterface_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleValueInterface>(o)->setCurrentValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QAccessibleValueInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->maximumValue()); }
-void *w_QAccessibleValueInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->minimumValue()); }
-void *w_QAccessibleValueInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->minimumStepSize()); }
-const MethodRow QAccessibleValueInterface_m[] = {
-    {"currentValue", &w_QAccessibleValueInterface_0, &describe<QVariant>, 0, false},
-    {"setCurrentValue", &w_QAccessibleValueInterface_1, &describe<void, const QVariant &>, 1, false},
-    {"maximumValue", &w_QAccessibleValueInterface_2, &describe<QVariant>, 0, false},
-    {"minimumValue", &w_QAccessibleValueInterface_3, &describe<QVariant>, 0, false},
-    {"minimumStepSize", &w_QAccessibleValueInterface_4, &describe<QVariant>, 0, false},
-};
-Tables QAccessibleValueInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleValueInterface>;
-    t.methods = QAccessibleValueInterface_m;
-    t.numMethods = int(std::size(QAccessibleValueInterface_m));
-    return t;
-}
-const PropertyRow QAccessibleValueInterface_p[] = {
-    {"QVariant", "currentValue", "currentValue", "setCurrentValue"},
-};
-class WexelClass_QAccessibleValueInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleValueInterface() : BindingClass("QAccessibleValueInterface", QAccessibleValueInterface_tables()) {}
-};
-class WexelPropertyDelegate_QAccessibleValueInterface : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAccessibleValueInterface() : BindingPropertyDelegate("QAccessibleValueInterface", WEXEL_ROWS(QAccessibleValueInterface_p)) {}
-};
-void *w_QAccessibleTableCellInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->isSelected()); }
-void *w_QAccessibleTableCellInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->columnHeaderCells()); }
-void *w_QAccessibleTableCellInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->rowHeaderCells()); }
-void *w_QAccessibleTableCellInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->columnIndex()); }
-void *w_QAccessibleTableCellInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->rowIndex()); }
-void *w_QAccessibleTableCellInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->columnExtent()); }
-void *w_QAccessibleTableCellInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->rowExtent()); }
-void *w_QAccessibleTableCellInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->table()); }
-const MethodRow QAccessibleTableCellInterface_m[] = {
-    {"isSelected", &w_QAccessibleTableCellInterface_0, &describe<bool>, 0, false},
-    {"columnHeaderCells", &w_QAccessibleTableCellInterface_1, &describe<QList<QAccessibleInterface *>>, 0, false},
-    {"rowHeaderCells", &w_QAccessibleTableCellInterface_2, &describe<QList<QAccessibleInterface *>>, 0, false},
-    {"columnIndex", &w_QAccessibleTableCellInterface_3, &describe<int>, 0, false},
-    {"rowIndex", &w_QAccessibleTableCellInterface_4, &describe<int>, 0, false},
-    {"columnExtent", &w_QAccessibleTableCellInterface_5, &describe<int>, 0, false},
-    {"rowExtent", &w_QAccessibleTableCellInterface_6, &describe<int>, 0, false},
-    {"table", &w_QAccessibleTableCellInterface_7, &describe<QAccessibleInterface *>, 0, false},
-};
-Tables QAccessibleTableCellInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleTableCellInterface>;
-    t.methods = QAccessibleTableCellInterface_m;
-    t.numMethods = int(std::size(QAccessibleTableCellInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleTableCellInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTableCellInterface() : BindingClass("QAccessibleTableCellInterface", QAccessibleTableCellInterface_tables()) {}
-};
-void *w_QAccessibleTableInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->caption()); }
-void *w_QAccessibleTableInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->summary()); }
-void *w_QAccessibleTableInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QAccessibleTableInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedCellCount()); }
-void *w_QAccessibleTableInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedCells()); }
-void *w_QAccessibleTableInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->columnDescription(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->rowDescription(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedColumnCount()); }
-void *w_QAccessibleTableInterface_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedRowCount()); }
-void *w_QAccessibleTableInterface_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->columnCount()); }
-void *w_QAccessibleTableInterface_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->rowCount()); }
-void *w_QAccessibleTableInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedColumns()); }
-void *w_QAccessibleTableInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedRows()); }
-void *w_QAccessibleTableInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->isColumnSelected(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->isRowSelected(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectRow(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectColumn(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->unselectRow(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->unselectColumn(native<int>(a[0]))); }
-void *w_QAccessibleTableInterface_19(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableInterface>(o)->modelChange(native<QAccessibleTableModelChangeEvent *>(a[0])); return nullptr; }
-const MethodRow QAccessibleTableInterface_m[] = {
-    {"caption", &w_QAccessibleTableInterface_0, &describe<QAccessibleInterface *>, 0, false},
-    {"summary", &w_QAccessibleTableInterface_1, &describe<QAccessibleInterface *>, 0, false},
-    {"cellAt", &w_QAccessibleTableInterface_2, &describe<QAccessibleInterface *, int, int>, 2, false},
-    {"selectedCellCount", &w_QAccessibleTableInterface_3, &describe<int>, 0, false},
-    {"selectedCells", &w_QAccessibleTableInterface_4, &describe<QList<QAccessibleInterface *>>, 0, false},
-    {"columnDescription", &w_QAccessibleTableInterface_5, &describe<QString, int>, 1, false},
-    {"rowDescription", &w_QAccessibleTableInterface_6, &describe<QString, int>, 1, false},
-    {"selectedColumnCount", &w_QAccessibleTableInterface_7, &describe<int>, 0, false},
-    {"selectedRowCount", &w_QAccessibleTableInterface_8, &describe<int>, 0, false},
-    {"columnCount", &w_QAccessibleTableInterface_9, &describe<int>, 0, false},
-    {"rowCount", &w_QAccessibleTableInterface_10, &describe<int>, 0, false},
-    {"selectedColumns", &w_QAccessibleTableInterface_11, &describe<QList<int>>, 0, false},
-    {"selectedRows", &w_QAccessibleTableInterface_12, &describe<QList<int>>, 0, false},
-    {"isColumnSelected", &w_QAccessibleTableInterface_13, &describe<bool, int>, 1, false},
-    {"isRowSelected", &w_QAccessibleTableInterface_14, &describe<bool, int>, 1, false},
-    {"selectRow", &w_QAccessibleTableInterface_15, &describe<bool, int>, 1, false},
-    {"selectColumn", &w_QAccessibleTableInterface_16, &describe<bool, int>, 1, false},
-    {"unselectRow", &w_QAccessibleTableInterface_17, &describe<bool, int>, 1, false},
-    {"unselectColumn", &w_QAccessibleTableInterface_18, &describe<bool, int>, 1, false},
-    {"modelChange", &w_QAccessibleTableInterface_19, &describe<void, QAccessibleTableModelChangeEvent *>, 1, false},
-};
-Tables QAccessibleTableInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleTableInterface>;
-    t.methods = QAccessibleTableInterface_m;
-    t.numMethods = int(std::size(QAccessibleTableInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleTableInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTableInterface() : BindingClass("QAccessibleTableInterface", QAccessibleTableInterface_tables()) {}
-};
-void *w_QAccessibleActionInterface_0(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAccessibleActionInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->actionNames()); }
-void *w_QAccessibleActionInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->localizedActionName(native<const QString &>(a[0]))); }
-void *w_QAccessibleActionInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->localizedActionDescription(native<const QString &>(a[0]))); }
-void *w_QAccessibleActionInterface_4(void *o, void **a) { (void)o; (void)a; self<QAccessibleActionInterface>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
-void *w_QAccessibleActionInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
-void *w_QAccessibleActionInterface_6(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::pressAction()); }
-void *w_QAccessibleActionInterface_7(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::increaseAction()); }
-void *w_QAccessibleActionInterface_8(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::decreaseAction()); }
-void *w_QAccessibleActionInterface_9(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::showMenuAction()); }
-void *w_QAccessibleActionInterface_10(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::setFocusAction()); }
-void *w_QAccessibleActionInterface_11(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::toggleAction()); }
-void *w_QAccessibleActionInterface_12(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollLeftAction()); }
-void *w_QAccessibleActionInterface_13(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollRightAction()); }
-void *w_QAccessibleActionInterface_14(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollUpAction()); }
-void *w_QAccessibleActionInterface_15(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollDownAction()); }
-void *w_QAccessibleActionInterface_16(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::nextPageAction()); }
-void *w_QAccessibleActionInterface_17(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::previousPageAction()); }
-const MethodRow QAccessibleActionInterface_m[] = {
-    {"tr", &w_QAccessibleActionInterface_0, &describe<QString, const char *, const char *, int>, 3, true},
-    {"actionNames", &w_QAccessibleActionInterface_1, &describe<QList<QString>>, 0, false},
-    {"localizedActionName", &w_QAccessibleActionInterface_2, &describe<QString, const QString &>, 1, false},
-    {"localizedActionDescription", &w_QAccessibleActionInterface_3, &describe<QString, const QString &>, 1, false},
-    {"doAction", &w_QAccessibleActionInterface_4, &describe<void, const QString &>, 1, false},
-    {"keyBindingsForAction", &w_QAccessibleActionInterface_5, &describe<QList<QString>, const QString &>, 1, false},
-    {"pressAction", &w_QAccessibleActionInterface_6, &describe<const QString &>, 0, true},
-    {"increaseAction", &w_QAccessibleActionInterface_7, &describe<const QString &>, 0, true},
-    {"decreaseAction", &w_QAccessibleActionInterface_8, &describe<const QString &>, 0, true},
-    {"showMenuAction", &w_QAccessibleActionInterface_9, &describe<const QString &>, 0, true},
-    {"setFocusAction", &w_QAccessibleActionInterface_10, &describe<const QString &>, 0, true},
-    {"toggleAction", &w_QAccessibleActionInterface_11, &describe<const QString &>, 0, true},
-    {"scrollLeftAction", &w_QAccessibleActionInterface_12, &describe<QString>, 0, true},
-    {"scrollRightAction", &w_QAccessibleActionInterface_13, &describe<QString>, 0, true},
-    {"scrollUpAction", &w_QAccessibleActionInterface_14, &describe<QString>, 0, true},
-    {"scrollDownAction", &w_QAccessibleActionInterface_15, &describe<QString>, 0, true},
-    {"nextPageAction", &w_QAccessibleActionInterface_16, &describe<QString>, 0, true},
-    {"previousPageAction", &w_QAccessibleActionInterface_17, &describe<QString>, 0, true},
-};
-Tables QAccessibleActionInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleActionInterface>;
-    t.methods = QAccessibleActionInterface_m;
-    t.numMethods = int(std::size(QAccessibleActionInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleActionInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleActionInterface() : BindingClass("QAccessibleActionInterface", QAccessibleActionInterface_tables()) {}
-};
-void *w_QAccessibleImageInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleImageInterface>(o)->imageDescription()); }
-void *w_QAccessibleImageInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleImageInterface>(o)->imageSize()); }
-void *w_QAccessibleImageInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleImageInterface>(o)->imagePosition()); }
-const MethodRow QAccessibleImageInterface_m[] = {
-    {"imageDescription", &w_QAccessibleImageInterface_0, &describe<QString>, 0, false},
-    {"imageSize", &w_QAccessibleImageInterface_1, &describe<QSize>, 0, false},
-    {"imagePosition", &w_QAccessibleImageInterface_2, &describe<QPoint>, 0, false},
-};
-Tables QAccessibleImageInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleImageInterface>;
-    t.methods = QAccessibleImageInterface_m;
-    t.numMethods = int(std::size(QAccessibleImageInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleImageInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleImageInterface() : BindingClass("QAccessibleImageInterface", QAccessibleImageInterface_tables()) {}
-};
-void *w_QAccessibleHyperlinkInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->anchor()); }
-void *w_QAccessibleHyperlinkInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->anchorTarget()); }
-void *w_QAccessibleHyperlinkInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->startIndex()); }
-void *w_QAccessibleHyperlinkInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->endIndex()); }
-void *w_QAccessibleHyperlinkInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->isValid()); }
-const MethodRow QAccessibleHyperlinkInterface_m[] = {
-    {"anchor", &w_QAccessibleHyperlinkInterface_0, &describe<QString>, 0, false},
-    {"anchorTarget", &w_QAccessibleHyperlinkInterface_1, &describe<QString>, 0, false},
-    {"startIndex", &w_QAccessibleHyperlinkInterface_2, &describe<int>, 0, false},
-    {"endIndex", &w_QAccessibleHyperlinkInterface_3, &describe<int>, 0, false},
-    {"isValid", &w_QAccessibleHyperlinkInterface_4, &describe<bool>, 0, false},
-};
-Tables QAccessibleHyperlinkInterface_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleHyperlinkInterface>;
-    t.methods = QAccessibleHyperlinkInterface_m;
-    t.numMethods = int(std::size(QAccessibleHyperlinkInterface_m));
-    return t;
-}
-class WexelClass_QAccessibleHyperlinkInterface : public BindingClass
-{
-public:
-    WexelClass_QAccessibleHyperlinkInterface() : BindingClass("QAccessibleHyperlinkInterface", QAccessibleHyperlinkInterface_tables()) {}
-};
-void *w_QAccessibleEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->type()); }
-void *w_QAccessibleEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->object()); }
-void *w_QAccessibleEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->uniqueId()); }
-void *w_QAccessibleEvent_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleEvent>(o)->setChild(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->child()); }
-void *w_QAccessibleEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->accessibleInterface()); }
-void *w_QAccessibleEvent_6(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QObject *>(a[0]), native<QAccessible::Event>(a[1])); }
-void *w_QAccessibleEvent_7(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::Event>(a[1])); }
-const ConstructorRow QAccessibleEvent_c[] = {
-    {&w_QAccessibleEvent_6, &describe<void, QObject *, QAccessible::Event>, 2},
-    {&w_QAccessibleEvent_7, &describe<void, QAccessibleInterface *, QAccessible::Event>, 2},
-};
-const MethodRow QAccessibleEvent_m[] = {
-    {"type", &w_QAccessibleEvent_0, &describe<QAccessible::Event>, 0, false},
-    {"object", &w_QAccessibleEvent_1, &describe<QObject *>, 0, false},
-    {"uniqueId", &w_QAccessibleEvent_2, &describe<unsigned int>, 0, false},
-    {"setChild", &w_QAccessibleEvent_3, &describe<void, int>, 1, false},
-    {"child", &w_QAccessibleEvent_4, &describe<int>, 0, false},
-    {"accessibleInterface", &w_QAccessibleEvent_5, &describe<QAccessibleInterface *>, 0, false},
-};
-Tables QAccessibleEvent_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleEvent>;
-    t.constructors = QAccessibleEvent_c;
-    t.numConstructors = int(std::size(QAccessibleEvent_c));
-    t.methods = QAccessibleEvent_m;
-    t.numMethods = int(std::size(QAccessibleEvent_m));
-    return t;
-}
-const PropertyRow QAccessibleEvent_p[] = {
-    {"int", "child", "child", "setChild"},
-};
-class WexelClass_QAccessibleEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleEvent() : BindingClass("QAccessibleEvent", QAccessibleEvent_tables()) {}
-};
-class WexelPropertyDelegate_QAccessibleEvent : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAccessibleEvent() : BindingPropertyDelegate("QAccessibleEvent", WEXEL_ROWS(QAccessibleEvent_p)) {}
-};
-void *w_QAccessibleStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleStateChangeEvent>(o)->changedStates()); }
-void *w_QAccessibleStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QObject *>(a[0]), native<QAccessible::State>(a[1])); }
-void *w_QAccessibleStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::State>(a[1])); }
-const ConstructorRow QAccessibleStateChangeEvent_c[] = {
-    {&w_QAccessibleStateChangeEvent_1, &describe<void, QObject *, QAccessible::State>, 2},
-    {&w_QAccessibleStateChangeEvent_2, &describe<void, QAccessibleInterface *, QAccessible::State>, 2},
-};
-const MethodRow QAccessibleStateChangeEvent_m[] = {
-    {"changedStates", &w_QAccessibleStateChangeEvent_0, &describe<QAccessible::State>, 0, false},
-};
-Tables QAccessibleStateChangeEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleEvent";
-    t.destroy = &destroy<QAccessibleStateChangeEvent>;
-    t.constructors = QAccessibleStateChangeEvent_c;
-    t.numConstructors = int(std::size(QAccessibleStateChangeEvent_c));
-    t.methods = QAccessibleStateChangeEvent_m;
-    t.numMethods = int(std::size(QAccessibleStateChangeEvent_m));
-    return t;
-}
-class WexelClass_QAccessibleStateChangeEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleStateChangeEvent() : BindingClass("QAccessibleStateChangeEvent", QAccessibleStateChangeEvent_tables()) {}
-};
-void *w_QAccessibleTextCursorEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextCursorEvent>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTextCursorEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextCursorEvent>(o)->cursorPosition()); }
-void *w_QAccessibleTextCursorEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QObject *>(a[0]), native<int>(a[1])); }
-void *w_QAccessibleTextCursorEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1])); }
-const ConstructorRow QAccessibleTextCursorEvent_c[] = {
-    {&w_QAccessibleTextCursorEvent_2, &describe<void, QObject *, int>, 2},
-    {&w_QAccessibleTextCursorEvent_3, &describe<void, QAccessibleInterface *, int>, 2},
-};
-const MethodRow QAccessibleTextCursorEvent_m[] = {
-    {"setCursorPosition", &w_QAccessibleTextCursorEvent_0, &describe<void, int>, 1, false},
-    {"cursorPosition", &w_QAccessibleTextCursorEvent_1, &describe<int>, 0, false},
-};
-Tables QAccessibleTextCursorEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleEvent";
-    t.destroy = &destroy<QAccessibleTextCursorEvent>;
-    t.constructors = QAccessibleTextCursorEvent_c;
-    t.numConstructors = int(std::size(QAccessibleTextCursorEvent_c));
-    t.methods = QAccessibleTextCursorEvent_m;
-    t.numMethods = int(std::size(QAccessibleTextCursorEvent_m));
-    return t;
-}
-const PropertyRow QAccessibleTextCursorEvent_p[] = {
-    {"int", "cursorPosition", "cursorPosition", "setCursorPosition"},
-};
-class WexelClass_QAccessibleTextCursorEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTextCursorEvent() : BindingClass("QAccessibleTextCursorEvent", QAccessibleTextCursorEvent_tables()) {}
-};
-class WexelPropertyDelegate_QAccessibleTextCursorEvent : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAccessibleTextCursorEvent() : BindingPropertyDelegate("QAccessibleTextCursorEvent", WEXEL_ROWS(QAccessibleTextCursorEvent_p)) {}
-};
-void *w_QAccessibleTextSelectionEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextSelectionEvent>(o)->setSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QAccessibleTextSelectionEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionStart()); }
-void *w_QAccessibleTextSelectionEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionEnd()); }
-void *w_QAccessibleTextSelectionEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QObject *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QAccessibleTextSelectionEvent_4(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-const ConstructorRow QAccessibleTextSelectionEvent_c[] = {
-    {&w_QAccessibleTextSelectionEvent_3, &describe<void, QObject *, int, int>, 3},
-    {&w_QAccessibleTextSelectionEvent_4, &describe<void, QAccessibleInterface *, int, int>, 3},
-};
-const MethodRow QAccessibleTextSelectionEvent_m[] = {
-    {"setSelection", &w_QAccessibleTextSelectionEvent_0, &describe<void, int, int>, 2, false},
-    {"selectionStart", &w_QAccessibleTextSelectionEvent_1, &describe<int>, 0, false},
-    {"selectionEnd", &w_QAccessibleTextSelectionEvent_2, &describe<int>, 0, false},
-};
-Tables QAccessibleTextSelectionEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleTextCursorEvent";
-    t.destroy = &destroy<QAccessibleTextSelectionEvent>;
-    t.constructors = QAccessibleTextSelectionEvent_c;
-    t.numConstructors = int(std::size(QAccessibleTextSelectionEvent_c));
-    t.methods = QAccessibleTextSelectionEvent_m;
-    t.numMethods = int(std::size(QAccessibleTextSelectionEvent_m));
-    return t;
-}
-class WexelClass_QAccessibleTextSelectionEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTextSelectionEvent() : BindingClass("QAccessibleTextSelectionEvent", QAccessibleTextSelectionEvent_tables()) {}
-};
-void *w_QAccessibleTextInsertEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->textInserted()); }
-void *w_QAccessibleTextInsertEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->changePosition()); }
-void *w_QAccessibleTextInsertEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
-void *w_QAccessibleTextInsertEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
-const ConstructorRow QAccessibleTextInsertEvent_c[] = {
-    {&w_QAccessibleTextInsertEvent_2, &describe<void, QObject *, int, const QString &>, 3},
-    {&w_QAccessibleTextInsertEvent_3, &describe<void, QAccessibleInterface *, int, const QString &>, 3},
-};
-const MethodRow QAccessibleTextInsertEvent_m[] = {
-    {"textInserted", &w_QAccessibleTextInsertEvent_0, &describe<QString>, 0, false},
-    {"changePosition", &w_QAccessibleTextInsertEvent_1, &describe<int>, 0, false},
-};
-Tables QAccessibleTextInsertEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleTextCursorEvent";
-    t.destroy = &destroy<QAccessibleTextInsertEvent>;
-    t.constructors = QAccessibleTextInsertEvent_c;
-    t.numConstructors = int(std::size(QAccessibleTextInsertEvent_c));
-    t.methods = QAccessibleTextInsertEvent_m;
-    t.numMethods = int(std::size(QAccessibleTextInsertEvent_m));
-    return t;
-}
-class WexelClass_QAccessibleTextInsertEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTextInsertEvent() : BindingClass("QAccessibleTextInsertEvent", QAccessibleTextInsertEvent_tables()) {}
-};
-void *w_QAccessibleTextRemoveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->textRemoved()); }
-void *w_QAccessibleTextRemoveEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->changePosition()); }
-void *w_QAccessibleTextRemoveEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
-void *w_QAccessibleTextRemoveEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
-const ConstructorRow QAccessibleTextRemoveEvent_c[] = {
-    {&w_QAccessibleTextRemoveEvent_2, &describe<void, QObject *, int, const QString &>, 3},
-    {&w_QAccessibleTextRemoveEvent_3, &describe<void, QAccessibleInterface *, int, const QString &>, 3},
-};
-const MethodRow QAccessibleTextRemoveEvent_m[] = {
-    {"textRemoved", &w_QAccessibleTextRemoveEvent_0, &describe<QString>, 0, false},
-    {"changePosition", &w_QAccessibleTextRemoveEvent_1, &describe<int>, 0, false},
-};
-Tables QAccessibleTextRemoveEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleTextCursorEvent";
-    t.destroy = &destroy<QAccessibleTextRemoveEvent>;
-    t.constructors = QAccessibleTextRemoveEvent_c;
-    t.numConstructors = int(std::size(QAccessibleTextRemoveEvent_c));
-    t.methods = QAccessibleTextRemoveEvent_m;
-    t.numMethods = int(std::size(QAccessibleTextRemoveEvent_m));
-    return t;
-}
-class WexelClass_QAccessibleTextRemoveEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTextRemoveEvent() : BindingClass("QAccessibleTextRemoveEvent", QAccessibleTextRemoveEvent_tables()) {}
-};
-void *w_QAccessibleTextUpdateEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textRemoved()); }
-void *w_QAccessibleTextUpdateEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textInserted()); }
-void *w_QAccessibleTextUpdateEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->changePosition()); }
-void *w_QAccessibleTextUpdateEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QAccessibleTextUpdateEvent_4(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-const ConstructorRow QAccessibleTextUpdateEvent_c[] = {
-    {&w_QAccessibleTextUpdateEvent_3, &describe<void, QObject *, int, const QString &, const QString &>, 4},
-    {&w_QAccessibleTextUpdateEvent_4, &describe<void, QAccessibleInterface *, int, const QString &, const QString &>, 4},
-};
-const MethodRow QAccessibleTextUpdateEvent_m[] = {
-    {"textRemoved", &w_QAccessibleTextUpdateEvent_0, &describe<QString>, 0, false},
-    {"textInserted", &w_QAccessibleTextUpdateEvent_1, &describe<QString>, 0, false},
-    {"changePosition", &w_QAccessibleTextUpdateEvent_2, &describe<int>, 0, false},
-};
-Tables QAccessibleTextUpdateEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleTextCursorEvent";
-    t.destroy = &destroy<QAccessibleTextUpdateEvent>;
-    t.constructors = QAccessibleTextUpdateEvent_c;
-    t.numConstructors = int(std::size(QAccessibleTextUpdateEvent_c));
-    t.methods = QAccessibleTextUpdateEvent_m;
-    t.numMethods = int(std::size(QAccessibleTextUpdateEvent_m));
-    return t;
-}
-class WexelClass_QAccessibleTextUpdateEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTextUpdateEvent() : BindingClass("QAccessibleTextUpdateEvent", QAccessibleTextUpdateEvent_tables()) {}
-};
-void *w_QAccessibleValueChangeEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleValueChangeEvent>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QAccessibleValueChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueChangeEvent>(o)->value()); }
-void *w_QAccessibleValueChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QObject *>(a[0]), native<const QVariant &>(a[1])); }
-void *w_QAccessibleValueChangeEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QAccessibleInterface *>(a[0]), native<const QVariant &>(a[1])); }
-const ConstructorRow QAccessibleValueChangeEvent_c[] = {
-    {&w_QAccessibleValueChangeEvent_2, &describe<void, QObject *, const QVariant &>, 2},
-    {&w_QAccessibleValueChangeEvent_3, &describe<void, QAccessibleInterface *, const QVariant &>, 2},
-};
-const MethodRow QAccessibleValueChangeEvent_m[] = {
-    {"setValue", &w_QAccessibleValueChangeEvent_0, &describe<void, const QVariant &>, 1, false},
-    {"value", &w_QAccessibleValueChangeEvent_1, &describe<QVariant>, 0, false},
-};
-Tables QAccessibleValueChangeEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleEvent";
-    t.destroy = &destroy<QAccessibleValueChangeEvent>;
-    t.constructors = QAccessibleValueChangeEvent_c;
-    t.numConstructors = int(std::size(QAccessibleValueChangeEvent_c));
-    t.methods = QAccessibleValueChangeEvent_m;
-    t.numMethods = int(std::size(QAccessibleValueChangeEvent_m));
-    return t;
-}
-const PropertyRow QAccessibleValueChangeEvent_p[] = {
-    {"QVariant", "value", "value", "setValue"},
-};
-class WexelClass_QAccessibleValueChangeEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleValueChangeEvent() : BindingClass("QAccessibleValueChangeEvent", QAccessibleValueChangeEvent_tables()) {}
-};
-class WexelPropertyDelegate_QAccessibleValueChangeEvent : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAccessibleValueChangeEvent() : BindingPropertyDelegate("QAccessibleValueChangeEvent", WEXEL_ROWS(QAccessibleValueChangeEvent_p)) {}
-};
-void *w_QAccessibleTableModelChangeEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setModelChangeType(native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[0])); return nullptr; }
-void *w_QAccessibleTableModelChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->modelChangeType()); }
-void *w_QAccessibleTableModelChangeEvent_2(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setFirstRow(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTableModelChangeEvent_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setFirstColumn(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTableModelChangeEvent_4(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setLastRow(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTableModelChangeEvent_5(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setLastColumn(native<int>(a[0])); return nullptr; }
-void *w_QAccessibleTableModelChangeEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->firstRow()); }
-void *w_QAccessibleTableModelChangeEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->firstColumn()); }
-void *w_QAccessibleTableModelChangeEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastRow()); }
-void *w_QAccessibleTableModelChangeEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastColumn()); }
-void *w_QAccessibleTableModelChangeEvent_10(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QObject *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
-void *w_QAccessibleTableModelChangeEvent_11(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
-const ConstructorRow QAccessibleTableModelChangeEvent_c[] = {
-    {&w_QAccessibleTableModelChangeEvent_10, &describe<void, QObject *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
-    {&w_QAccessibleTableModelChangeEvent_11, &describe<void, QAccessibleInterface *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
-};
-const MethodRow QAccessibleTableModelChangeEvent_m[] = {
-    {"setModelChangeType", &w_QAccessibleTableModelChangeEvent_0, &describe<void, QAccessibleTableModelChangeEvent::ModelChangeType>, 1, false},
-    {"modelChangeType", &w_QAccessibleTableModelChangeEvent_1, &describe<QAccessibleTableModelChangeEvent::ModelChangeType>, 0, false},
-    {"setFirstRow", &w_QAccessibleTableModelChangeEvent_2, &describe<void, int>, 1, false},
-    {"setFirstColumn", &w_QAccessibleTableModelChangeEvent_3, &describe<void, int>, 1, false},
-    {"setLastRow", &w_QAccessibleTableModelChangeEvent_4, &describe<void, int>, 1, false},
-    {"setLastColumn", &w_QAccessibleTableModelChangeEvent_5, &describe<void, int>, 1, false},
-    {"firstRow", &w_QAccessibleTableModelChangeEvent_6, &describe<int>, 0, false},
-    {"firstColumn", &w_QAccessibleTableModelChangeEvent_7, &describe<int>, 0, false},
-    {"lastRow", &w_QAccessibleTableModelChangeEvent_8, &describe<int>, 0, false},
-    {"lastColumn", &w_QAccessibleTableModelChangeEvent_9, &describe<int>, 0, false},
-};
-const Enum::Item QAccessibleTableModelChangeEvent_e0[] = {
-    {"ModelReset", int(QAccessibleTableModelChangeEvent::ModelReset)},
-    {"DataChanged", int(QAccessibleTableModelChangeEvent::DataChanged)},
-    {"RowsInserted", int(QAccessibleTableModelChangeEvent::RowsInserted)},
-    {"ColumnsInserted", int(QAccessibleTableModelChangeEvent::ColumnsInserted)},
-    {"RowsRemoved", int(QAccessibleTableModelChangeEvent::RowsRemoved)},
-    {"ColumnsRemoved", int(QAccessibleTableModelChangeEvent::ColumnsRemoved)},
-    {nullptr, 0}};
-const EnumRow QAccessibleTableModelChangeEvent_en[] = {
-    {"ModelChangeType", nullptr, QAccessibleTableModelChangeEvent_e0, false},
-};
-Tables QAccessibleTableModelChangeEvent_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleEvent";
-    t.destroy = &destroy<QAccessibleTableModelChangeEvent>;
-    t.constructors = QAccessibleTableModelChangeEvent_c;
-    t.numConstructors = int(std::size(QAccessibleTableModelChangeEvent_c));
-    t.methods = QAccessibleTableModelChangeEvent_m;
-    t.numMethods = int(std::size(QAccessibleTableModelChangeEvent_m));
-    t.enums = QAccessibleTableModelChangeEvent_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QAccessibleTableModelChangeEvent_p[] = {
-    {"int", "modelChangeType", "modelChangeType", "setModelChangeType"},
-    {"int", "firstRow", "firstRow", "setFirstRow"},
-    {"int", "firstColumn", "firstColumn", "setFirstColumn"},
-    {"int", "lastRow", "lastRow", "setLastRow"},
-    {"int", "lastColumn", "lastColumn", "setLastColumn"},
-};
-class WexelClass_QAccessibleTableModelChangeEvent : public BindingClass
-{
-public:
-    WexelClass_QAccessibleTableModelChangeEvent() : BindingClass("QAccessibleTableModelChangeEvent", QAccessibleTableModelChangeEvent_tables()) {}
-};
-class WexelPropertyDelegate_QAccessibleTableModelChangeEvent : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAccessibleTableModelChangeEvent() : BindingPropertyDelegate("QAccessibleTableModelChangeEvent", WEXEL_ROWS(QAccessibleTableModelChangeEvent_p)) {}
-};
-void *w_QAccessibleBridge_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleBridge>(o)->setRootObject(native<QAccessibleInterface *>(a[0])); return nullptr; }
-void *w_QAccessibleBridge_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleBridge>(o)->notifyAccessibilityUpdate(native<QAccessibleEvent *>(a[0])); return nullptr; }
-const MethodRow QAccessibleBridge_m[] = {
-    {"setRootObject", &w_QAccessibleBridge_0, &describe<void, QAccessibleInterface *>, 1, false},
-    {"notifyAccessibilityUpdate", &w_QAccessibleBridge_1, &describe<void, QAccessibleEvent *>, 1, false},
-};
-Tables QAccessibleBridge_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QAccessibleBridge>;
-    t.methods = QAccessibleBridge_m;
-    t.numMethods = int(std::size(QAccessibleBridge_m));
-    return t;
-}
-class WexelClass_QAccessibleBridge : public BindingClass
-{
-public:
-    WexelClass_QAccessibleBridge() : BindingClass("QAccessibleBridge", QAccessibleBridge_tables()) {}
-};
-void *w_QAccessibleBridgePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->metaObject()); }
-void *w_QAccessibleBridgePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAccessibleBridgePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QAccessibleBridgePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAccessibleBridgePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->create(native<const QString &>(a[0]))); }
-const MethodRow QAccessibleBridgePlugin_m[] = {
-    {"metaObject", &w_QAccessibleBridgePlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAccessibleBridgePlugin_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAccessibleBridgePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QAccessibleBridgePlugin_3, &describe<QAccessibleBridge *, const QString &>, 1, false},
-};
-Tables QAccessibleBridgePlugin_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAccessibleBridgePlugin::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAccessibleBridgePlugin_m;
-    t.numMethods = int(std::size(QAccessibleBridgePlugin_m));
-    return t;
-}
-class WexelClass_QAccessibleBridgePlugin : public BindingClass
-{
-public:
-    WexelClass_QAccessibleBridgePlugin() : BindingClass("QAccessibleBridgePlugin", QAccessibleBridgePlugin_tables()) {}
-};
-void *w_QAccessibleObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->isValid()); }
-void *w_QAccessibleObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->object()); }
-void *w_QAccessibleObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->rect()); }
-void *w_QAccessibleObject_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleObject>(o)->setText(native<QAccessible::Text>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QAccessibleObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->childAt(native<int>(a[0]), native<int>(a[1]))); }
-const MethodRow QAccessibleObject_m[] = {
-    {"isValid", &w_QAccessibleObject_0, &describe<bool>, 0, false},
-    {"object", &w_QAccessibleObject_1, &describe<QObject *>, 0, false},
-    {"rect", &w_QAccessibleObject_2, &describe<QRect>, 0, false},
-    {"setText", &w_QAccessibleObject_3, &describe<void, QAccessible::Text, const QString &>, 2, false},
-    {"childAt", &w_QAccessibleObject_4, &describe<QAccessibleInterface *, int, int>, 2, false},
-};
-Tables QAccessibleObject_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleInterface";
-    t.methods = QAccessibleObject_m;
-    t.numMethods = int(std::size(QAccessibleObject_m));
-    return t;
-}
-class WexelClass_QAccessibleObject : public BindingClass
-{
-public:
-    WexelClass_QAccessibleObject() : BindingClass("QAccessibleObject", QAccessibleObject_tables()) {}
-};
-void *w_QAccessibleApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->window()); }
-void *w_QAccessibleApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->childCount()); }
-void *w_QAccessibleApplication_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->indexOfChild(native<const QAccessibleInterface *>(a[0]))); }
-void *w_QAccessibleApplication_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->focusChild()); }
-void *w_QAccessibleApplication_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->parent()); }
-void *w_QAccessibleApplication_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->child(native<int>(a[0]))); }
-void *w_QAccessibleApplication_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->text(native<QAccessible::Text>(a[0]))); }
-void *w_QAccessibleApplication_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->role()); }
-void *w_QAccessibleApplication_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->state()); }
-void *w_QAccessibleApplication_9(void *o, void **a) { (void)o; (void)a; return new QAccessibleApplication(); }
-const ConstructorRow QAccessibleApplication_c[] = {
-    {&w_QAccessibleApplication_9, &describe<void>, 0},
-};
-const MethodRow QAccessibleApplication_m[] = {
-    {"window", &w_QAccessibleApplication_0, &describe<QWindow *>, 0, false},
-    {"childCount", &w_QAccessibleApplication_1, &describe<int>, 0, false},
-    {"indexOfChild", &w_QAccessibleApplication_2, &describe<int, const QAccessibleInterface *>, 1, false},
-    {"focusChild", &w_QAccessibleApplication_3, &describe<QAccessibleInterface *>, 0, false},
-    {"parent", &w_QAccessibleApplication_4, &describe<QAccessibleInterface *>, 0, false},
-    {"child", &w_QAccessibleApplication_5, &describe<QAccessibleInterface *, int>, 1, false},
-    {"text", &w_QAccessibleApplication_6, &describe<QString, QAccessible::Text>, 1, false},
-    {"role", &w_QAccessibleApplication_7, &describe<QAccessible::Role>, 0, false},
-    {"state", &w_QAccessibleApplication_8, &describe<QAccessible::State>, 0, false},
-};
-Tables QAccessibleApplication_tables()
-{
-    Tables t;
-    t.superName = "QAccessibleObject";
-    t.destroy = &destroy<QAccessibleApplication>;
-    t.constructors = QAccessibleApplication_c;
-    t.numConstructors = int(std::size(QAccessibleApplication_c));
-    t.methods = QAccessibleApplication_m;
-    t.numMethods = int(std::size(QAccessibleApplication_m));
-    return t;
-}
-class WexelClass_QAccessibleApplication : public BindingClass
-{
-public:
-    WexelClass_QAccessibleApplication() : BindingClass("QAccessibleApplication", QAccessibleApplication_tables()) {}
-};
-void *w_QAccessiblePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->metaObject()); }
-void *w_QAccessiblePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAccessiblePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QAccessiblePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAccessiblePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->create(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-const MethodRow QAccessiblePlugin_m[] = {
-    {"metaObject", &w_QAccessiblePlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAccessiblePlugin_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAccessiblePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QAccessiblePlugin_3, &describe<QAccessibleInterface *, const QString &, QObject *>, 2, false},
-};
-Tables QAccessiblePlugin_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAccessiblePlugin::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QAccessiblePlugin_m;
-    t.numMethods = int(std::size(QAccessiblePlugin_m));
-    return t;
-}
-class WexelClass_QAccessiblePlugin : public BindingClass
-{
-public:
-    WexelClass_QAccessiblePlugin() : BindingClass("QAccessiblePlugin", QAccessiblePlugin_tables()) {}
-};
-void *w_QAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->metaObject()); }
-void *w_QAction_1(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QAction_2(void *o, void **a) { (void)o; (void)a; return give(QAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAction_3(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->associatedObjects()); }
-void *w_QAction_4(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setActionGroup(native<QActionGroup *>(a[0])); return nullptr; }
-void *w_QAction_5(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->actionGroup()); }
-void *w_QAction_6(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QAction_7(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->icon()); }
-void *w_QAction_8(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_9(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->text()); }
-void *w_QAction_10(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconText(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_11(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->iconText()); }
-void *w_QAction_12(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_13(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->toolTip()); }
-void *w_QAction_14(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_15(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->statusTip()); }
-void *w_QAction_16(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QAction_17(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->whatsThis()); }
-void *w_QAction_18(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setPriority(native<QAction::Priority>(a[0])); return nullptr; }
-void *w_QAction_19(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->priority()); }
-void *w_QAction_20(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setSeparator(native<bool>(a[0])); return nullptr; }
-void *w_QAction_21(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isSeparator()); }
-void *w_QAction_22(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcut(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QAction_23(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcut()); }
-void *w_QAction_24(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
-void *w_QAction_25(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
-void *w_QAction_26(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcuts()); }
-void *w_QAction_27(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
-void *w_QAction_28(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcutContext()); }
-void *w_QAction_29(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QAction_30(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->autoRepeat()); }
-void *w_QAction_31(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QAction_32(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->font()); }
-void *w_QAction_33(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
-void *w_QAction_34(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isCheckable()); }
-void *w_QAction_35(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->data()); }
-void *w_QAction_36(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QAction_37(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isChecked()); }
-void *w_QAction_38(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isEnabled()); }
-void *w_QAction_39(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isVisible()); }
-void *w_QAction_40(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->activate(native<QAction::ActionEvent>(a[0])); return nullptr; }
-void *w_QAction_41(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setMenuRole(native<QAction::MenuRole>(a[0])); return nullptr; }
-void *w_QAction_42(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->menuRole()); }
-void *w_QAction_43(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconVisibleInMenu(native<bool>(a[0])); return nullptr; }
-void *w_QAction_44(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isIconVisibleInMenu()); }
-void *w_QAction_45(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutVisibleInContextMenu(native<bool>(a[0])); return nullptr; }
-void *w_QAction_46(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isShortcutVisibleInContextMenu()); }
-void *w_QAction_47(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText()); }
-void *w_QAction_48(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText(native<QObject *>(a[0]))); }
-void *w_QAction_49(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->trigger(); return nullptr; }
-void *w_QAction_50(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hover(); return nullptr; }
-void *w_QAction_51(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setChecked(native<bool>(a[0])); return nullptr; }
-void *w_QAction_52(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggle(); return nullptr; }
-void *w_QAction_53(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QAction_54(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->resetEnabled(); return nullptr; }
-void *w_QAction_55(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
-void *w_QAction_56(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QAction_57(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->changed(); return nullptr; }
-void *w_QAction_58(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QAction_59(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->checkableChanged(native<bool>(a[0])); return nullptr; }
-void *w_QAction_60(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->visibleChanged(); return nullptr; }
-void *w_QAction_61(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(); return nullptr; }
-void *w_QAction_62(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(native<bool>(a[0])); return nullptr; }
-void *w_QAction_63(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hovered(); return nullptr; }
-void *w_QAction_64(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggled(native<bool>(a[0])); return nullptr; }
-void *w_QAction_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction()); }
-void *w_QAction_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<QObject *>(a[0]))); }
-void *w_QAction_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]))); }
-void *w_QAction_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QAction_69(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QAction_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QAction_c[] = {
-    {&w_QAction_65, &describe<void>, 0},
-    {&w_QAction_66, &describe<void, QObject *>, 1},
-    {&w_QAction_67, &describe<void, const QString &>, 1},
-    {&w_QAction_68, &describe<void, const QString &, QObject *>, 2},
-    {&w_QAction_69, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QAction_70, &describe<void, const QIcon &, const QString &, QObject *>, 3},
-};
-const MethodRow QAction_m[] = {
-    {"metaObject", &w_QAction_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QAction_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QAction_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"associatedObjects", &w_QAction_3, &describe<QList<QObject *>>, 0, false},
-    {"setActionGroup", &w_QAction_4, &describe<void, QActionGroup *>, 1, false},
-    {"actionGroup", &w_QAction_5, &describe<QActionGroup *>, 0, false},
-    {"setIcon", &w_QAction_6, &describe<void, const QIcon &>, 1, false},
-    {"icon", &w_QAction_7, &describe<QIcon>, 0, false},
-    {"setText", &w_QAction_8, &describe<void, const QString &>, 1, false},
-    {"text", &w_QAction_9, &describe<QString>, 0, false},
-    {"setIconText", &w_QAction_10, &describe<void, const QString &>, 1, false},
-    {"iconText", &w_QAction_11, &describe<QString>, 0, false},
-    {"setToolTip", &w_QAction_12, &describe<void, const QString &>, 1, false},
-    {"toolTip", &w_QAction_13, &describe<QString>, 0, false},
-    {"setStatusTip", &w_QAction_14, &describe<void, const QString &>, 1, false},
-    {"statusTip", &w_QAction_15, &describe<QString>, 0, false},
-    {"setWhatsThis", &w_QAction_16, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QAction_17, &describe<QString>, 0, false},
-    {"setPriority", &w_QAction_18, &describe<void, QAction::Priority>, 1, false},
-    {"priority", &w_QAction_19, &describe<QAction::Priority>, 0, false},
-    {"setSeparator", &w_QAction_20, &describe<void, bool>, 1, false},
-    {"isSeparator", &w_QAction_21, &describe<bool>, 0, false},
-    {"setShortcut", &w_QAction_22, &describe<void, const QKeySequence &>, 1, false},
-    {"shortcut", &w_QAction_23, &describe<QKeySequence>, 0, false},
-    {"setShortcuts", &w_QAction_24, &describe<void, const QList<QKeySequence> &>, 1, false},
-    {"setShortcuts", &w_QAction_25, &describe<void, QKeySequence::StandardKey>, 1, false},
-    {"shortcuts", &w_QAction_26, &describe<QList<QKeySequence>>, 0, false},
-    {"setShortcutContext", &w_QAction_27, &describe<void, Qt::ShortcutContext>, 1, false},
-    {"shortcutContext", &w_QAction_28, &describe<Qt::ShortcutContext>, 0, false},
-    {"setAutoRepeat", &w_QAction_29, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QAction_30, &describe<bool>, 0, false},
-    {"setFont", &w_QAction_31, &describe<void, const QFont &>, 1, false},
-    {"font", &w_QAction_32, &describe<QFont>, 0, false},
-    {"setCheckable", &w_QAction_33, &describe<void, bool>, 1, false},
-    {"isCheckable", &w_QAction_34, &describe<bool>, 0, false},
-    {"data", &w_QAction_35, &describe<QVariant>, 0, false},
-    {"setData", &w_QAction_36, &describe<void, const QVariant &>, 1, false},
-    {"isChecked", &w_QAction_37, &describe<bool>, 0, false},
-    {"isEnabled", &w_QAction_38, &describe<bool>, 0, false},
-    {"isVisible", &w_QAction_39, &describe<bool>, 0, false},
-    {"activate", &w_QAction_40, &describe<void, QAction::ActionEvent>, 1, false},
-    {"setMenuRole", &w_QAction_41, &describe<void, QAction::MenuRole>, 1, false},
-    {"menuRole", &w_QAction_42, &describe<QAction::MenuRole>, 0, false},
-    {"setIconVisibleInMenu", &w_QAction_43, &describe<void, bool>, 1, false},
-    {"isIconVisibleInMenu", &w_QAction_44, &describe<bool>, 0, false},
-    {"setShortcutVisibleInContextMenu", &w_QAction_45, &describe<void, bool>, 1, false},
-    {"isShortcutVisibleInContextMenu", &w_QAction_46, &describe<bool>, 0, false},
-    {"showStatusText", &w_QAction_47, &describe<bool>, 0, false},
-    {"showStatusText", &w_QAction_48, &describe<bool, QObject *>, 1, false},
-    {"trigger", &w_QAction_49, &describe<void>, 0, false},
-    {"hover", &w_QAction_50, &describe<void>, 0, false},
-    {"setChecked", &w_QAction_51, &describe<void, bool>, 1, false},
-    {"toggle", &w_QAction_52, &describe<void>, 0, false},
-    {"setEnabled", &w_QAction_53, &describe<void, bool>, 1, false},
-    {"resetEnabled", &w_QAction_54, &describe<void>, 0, false},
-    {"setDisabled", &w_QAction_55, &describe<void, bool>, 1, false},
-    {"setVisible", &w_QAction_56, &describe<void, bool>, 1, false},
-    {"changed", &w_QAction_57, &describe<void>, 0, false},
-    {"enabledChanged", &w_QAction_58, &describe<void, bool>, 1, false},
-    {"checkableChanged", &w_QAction_59, &describe<void, bool>, 1, false},
-    {"visibleChanged", &w_QAction_60, &describe<void>, 0, false},
-    {"triggered", &w_QAction_61, &describe<void>, 0, false},
-    {"triggered", &w_QAction_62, &describe<void, bool>, 1, false},
-    {"hovered", &w_QAction_63, &describe<void>, 0, false},
-    {"toggled", &w_QAction_64, &describe<void, bool>, 1, false},
-};
-const Enum::Item QAction_e2[] = {
-    {"Trigger", int(QAction::Trigger)},
-    {"Hover", int(QAction::Hover)},
-    {nullptr, 0}};
-const EnumRow QAction_en[] = {
-    {"MenuRole", nullptr, nullptr, false},
-    {"Priority", nullptr, nullptr, false},
-    {"ActionEvent", nullptr, QAction_e2, false},
-};
-Tables QAction_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QAction::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QAction_c;
-    t.numConstructors = int(std::size(QAction_c));
-    t.methods = QAction_m;
-    t.numMethods = int(std::size(QAction_m));
-    t.enums = QAction_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QAction_p[] = {
-    {"bool", "checkable", "isCheckable", "setCheckable"},
-    {"bool", "checked", "isChecked", "setChecked"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"QIcon", "icon", "icon", "setIcon"},
-    {"QString", "text", "text", "setText"},
-    {"QString", "iconText", "iconText", "setIconText"},
-    {"QString", "toolTip", "toolTip", "setToolTip"},
-    {"QString", "statusTip", "statusTip", "setStatusTip"},
-    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
-    {"QFont", "font", "font", "setFont"},
-    {"QKeySequence", "shortcut", "shortcut", "setShortcut"},
-    {"int", "shortcutContext", "shortcutContext", "setShortcutContext"},
-    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
-    {"bool", "visible", "isVisible", "setVisible"},
-    {"int", "menuRole", "menuRole", "setMenuRole"},
-    {"bool", "iconVisibleInMenu", "isIconVisibleInMenu", "setIconVisibleInMenu"},
-    {"bool", "shortcutVisibleInContextMenu", "isShortcutVisibleInContextMenu", "setShortcutVisibleInContextMenu"},
-    {"int", "priority", "priority", "setPriority"},
-    {"QActionGroup*", "actionGroup", "actionGroup", "setActionGroup"},
-    {"bool", "separator", "isSeparator", "setSeparator"},
-    {"QList<QKeySequence>", "shortcuts", "shortcuts", "setShortcuts"},
-    {"QVariant", "data", "data", "setData"},
-};
-class WexelClass_QAction : public BindingClass
-{
-public:
-    WexelClass_QAction() : BindingClass("QAction", QAction_tables()) {}
-};
-class WexelPropertyDelegate_QAction : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAction() : BindingPropertyDelegate("QAction", WEXEL_ROWS(QAction_p)) {}
-};
-void *w_QActionGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->metaObject()); }
-void *w_QActionGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QActionGroup_2(void *o, void **a) { (void)o; (void)a; return give(QActionGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QActionGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<QAction *>(a[0]))); }
-void *w_QActionGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QString &>(a[0]))); }
-void *w_QActionGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QActionGroup_6(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
-void *w_QActionGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->actions()); }
-void *w_QActionGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->checkedAction()); }
-void *w_QActionGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isExclusive()); }
-void *w_QActionGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isEnabled()); }
-void *w_QActionGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isVisible()); }
-void *w_QActionGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->exclusionPolicy()); }
-void *w_QActionGroup_13(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_14(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_15(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_16(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
-void *w_QActionGroup_17(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusionPolicy(native<QActionGroup::ExclusionPolicy>(a[0])); return nullptr; }
-void *w_QActionGroup_18(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->triggered(native<QAction *>(a[0])); return nullptr; }
-void *w_QActionGroup_19(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->hovered(native<QAction *>(a[0])); return nullptr; }
-void *w_QActionGroup_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QActionGroup(native<QObject *>(a[0]))); }
-const ConstructorRow QActionGroup_c[] = {
-    {&w_QActionGroup_20, &describe<void, QObject *>, 1},
-};
-const MethodRow QActionGroup_m[] = {
-    {"metaObject", &w_QActionGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QActionGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QActionGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addAction", &w_QActionGroup_3, &describe<QAction *, QAction *>, 1, false},
-    {"addAction", &w_QActionGroup_4, &describe<QAction *, const QString &>, 1, false},
-    {"addAction", &w_QActionGroup_5, &describe<QAction *, const QIcon &, const QString &>, 2, false},
-    {"removeAction", &w_QActionGroup_6, &describe<void, QAction *>, 1, false},
-    {"actions", &w_QActionGroup_7, &describe<QList<QAction *>>, 0, false},
-    {"checkedAction", &w_QActionGroup_8, &describe<QAction *>, 0, false},
-    {"isExclusive", &w_QActionGroup_9, &describe<bool>, 0, false},
-    {"isEnabled", &w_QActionGroup_10, &describe<bool>, 0, false},
-    {"isVisible", &w_QActionGroup_11, &describe<bool>, 0, false},
-    {"exclusionPolicy", &w_QActionGroup_12, &describe<QActionGroup::ExclusionPolicy>, 0, false},
-    {"setEnabled", &w_QActionGroup_13, &describe<void, bool>, 1, false},
-    {"setDisabled", &w_QActionGroup_14, &describe<void, bool>, 1, false},
-    {"setVisible", &w_QActionGroup_15, &describe<void, bool>, 1, false},
-    {"setExclusive", &w_QActionGroup_16, &describe<void, bool>, 1, false},
-    {"setExclusionPolicy", &w_QActionGroup_17, &describe<void, QActionGroup::ExclusionPolicy>, 1, false},
-    {"triggered", &w_QActionGroup_18, &describe<void, QAction *>, 1, false},
-    {"hovered", &w_QActionGroup_19, &describe<void, QAction *>, 1, false},
-};
-const EnumRow QActionGroup_en[] = {
-    {"ExclusionPolicy", nullptr, nullptr, false},
-};
-Tables QActionGroup_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QActionGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QActionGroup_c;
-    t.numConstructors = int(std::size(QActionGroup_c));
-    t.methods = QActionGroup_m;
-    t.numMethods = int(std::size(QActionGroup_m));
-    t.enums = QActionGroup_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QActionGroup_p[] = {
-    {"int", "exclusionPolicy", "exclusionPolicy", "setExclusionPolicy"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"bool", "visible", "isVisible", "setVisible"},
-    {"bool", "exclusive", "isExclusive", "setExclusive"},
-};
-class WexelClass_QActionGroup : public BindingClass
-{
-public:
-    WexelClass_QActionGroup() : BindingClass("QActionGroup", QActionGroup_tables()) {}
-};
-class WexelPropertyDelegate_QActionGroup : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QActionGroup() : BindingPropertyDelegate("QActionGroup", WEXEL_ROWS(QActionGroup_p)) {}
-};
-void *w_QSurfaceFormat_0(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setDepthBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->depthBufferSize()); }
-void *w_QSurfaceFormat_2(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStencilBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stencilBufferSize()); }
-void *w_QSurfaceFormat_4(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRedBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->redBufferSize()); }
-void *w_QSurfaceFormat_6(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setGreenBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->greenBufferSize()); }
-void *w_QSurfaceFormat_8(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setBlueBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_9(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->blueBufferSize()); }
-void *w_QSurfaceFormat_10(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setAlphaBufferSize(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->alphaBufferSize()); }
-void *w_QSurfaceFormat_12(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSamples(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->samples()); }
-void *w_QSurfaceFormat_14(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapBehavior(native<QSurfaceFormat::SwapBehavior>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapBehavior()); }
-void *w_QSurfaceFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->hasAlpha()); }
-void *w_QSurfaceFormat_17(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setProfile(native<QSurfaceFormat::OpenGLContextProfile>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->profile()); }
-void *w_QSurfaceFormat_19(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRenderableType(native<QSurfaceFormat::RenderableType>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->renderableType()); }
-void *w_QSurfaceFormat_21(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMajorVersion(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->majorVersion()); }
-void *w_QSurfaceFormat_23(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMinorVersion(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->minorVersion()); }
-void *w_QSurfaceFormat_25(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setVersion(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QSurfaceFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stereo()); }
-void *w_QSurfaceFormat_27(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStereo(native<bool>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_28(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOptions(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_29(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_30(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QSurfaceFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->testOption(native<QSurfaceFormat::FormatOption>(a[0]))); }
-void *w_QSurfaceFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->options()); }
-void *w_QSurfaceFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapInterval()); }
-void *w_QSurfaceFormat_34(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapInterval(native<int>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->colorSpace()); }
-void *w_QSurfaceFormat_36(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_37(void *o, void **a) { (void)o; (void)a; QSurfaceFormat::setDefaultFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QSurfaceFormat_38(void *o, void **a) { (void)o; (void)a; return give(QSurfaceFormat::defaultFormat()); }
-void *w_QSurfaceFormat_39(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(); }
-void *w_QSurfaceFormat_40(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); }
-void *w_QSurfaceFormat_41(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<const QSurfaceFormat &>(a[0])); }
-const ConstructorRow QSurfaceFormat_c[] = {
-    {&w_QSurfaceFormat_39, &describe<void>, 0},
-    {&w_QSurfaceFormat_40, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1},
-    {&w_QSurfaceFormat_41, &describe<void, const QSurfaceFormat &>, 1},
-};
-const MethodRow QSurfaceFormat_m[] = {
-    {"setDepthBufferSize", &w_QSurfaceFormat_0, &describe<void, int>, 1, false},
-    {"depthBufferSize", &w_QSurfaceFormat_1, &describe<int>, 0, false},
-    {"setStencilBufferSize", &w_QSurfaceFormat_2, &describe<void, int>, 1, false},
-    {"stencilBufferSize", &w_QSurfaceFormat_3, &describe<int>, 0, false},
-    {"setRedBufferSize", &w_QSurfaceFormat_4, &describe<void, int>, 1, false},
-    {"redBufferSize", &w_QSurfaceFormat_5, &describe<int>, 0, false},
-    {"setGreenBufferSize", &w_QSurfaceFormat_6, &describe<void, int>, 1, false},
-    {"greenBufferSize", &w_QSurfaceFormat_7, &describe<int>, 0, false},
-    {"setBlueBufferSize", &w_QSurfaceFormat_8, &describe<void, int>, 1, false},
-    {"blueBufferSize", &w_QSurfaceFormat_9, &describe<int>, 0, false},
-    {"setAlphaBufferSize", &w_QSurfaceFormat_10, &describe<void, int>, 1, false},
-    {"alphaBufferSize", &w_QSurfaceFormat_11, &describe<int>, 0, false},
-    {"setSamples", &w_QSurfaceFormat_12, &describe<void, int>, 1, false},
-    {"samples", &w_QSurfaceFormat_13, &describe<int>, 0, false},
-    {"setSwapBehavior", &w_QSurfaceFormat_14, &describe<void, QSurfaceFormat::SwapBehavior>, 1, false},
-    {"swapBehavior", &w_QSurfaceFormat_15, &describe<QSurfaceFormat::SwapBehavior>, 0, false},
-    {"hasAlpha", &w_QSurfaceFormat_16, &describe<bool>, 0, false},
-    {"setProfile", &w_QSurfaceFormat_17, &describe<void, QSurfaceFormat::OpenGLContextProfile>, 1, false},
-    {"profile", &w_QSurfaceFormat_18, &describe<QSurfaceFormat::OpenGLContextProfile>, 0, false},
-    {"setRenderableType", &w_QSurfaceFormat_19, &describe<void, QSurfaceFormat::RenderableType>, 1, false},
-    {"renderableType", &w_QSurfaceFormat_20, &describe<QSurfaceFormat::RenderableType>, 0, false},
-    {"setMajorVersion", &w_QSurfaceFormat_21, &describe<void, int>, 1, false},
-    {"majorVersion", &w_QSurfaceFormat_22, &describe<int>, 0, false},
-    {"setMinorVersion", &w_QSurfaceFormat_23, &describe<void, int>, 1, false},
-    {"minorVersion", &w_QSurfaceFormat_24, &describe<int>, 0, false},
-    {"setVersion", &w_QSurfaceFormat_25, &describe<void, int, int>, 2, false},
-    {"stereo", &w_QSurfaceFormat_26, &describe<bool>, 0, false},
-    {"setStereo", &w_QSurfaceFormat_27, &describe<void, bool>, 1, false},
-    {"setOptions", &w_QSurfaceFormat_28, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1, false},
-    {"setOption", &w_QSurfaceFormat_29, &describe<void, QSurfaceFormat::FormatOption>, 1, false},
-    {"setOption", &w_QSurfaceFormat_30, &describe<void, QSurfaceFormat::FormatOption, bool>, 2, false},
-    {"testOption", &w_QSurfaceFormat_31, &describe<bool, QSurfaceFormat::FormatOption>, 1, false},
-    {"options", &w_QSurfaceFormat_32, &describe<QFlags<QSurfaceFormat::FormatOption>>, 0, false},
-    {"swapInterval", &w_QSurfaceFormat_33, &describe<int>, 0, false},
-    {"setSwapInterval", &w_QSurfaceFormat_34, &describe<void, int>, 1, false},
-    {"colorSpace", &w_QSurfaceFormat_35, &describe<const QColorSpace &>, 0, false},
-    {"setColorSpace", &w_QSurfaceFormat_36, &describe<void, const QColorSpace &>, 1, false},
-    {"setDefaultFormat", &w_QSurfaceFormat_37, &describe<void, const QSurfaceFormat &>, 1, true},
-    {"defaultFormat", &w_QSurfaceFormat_38, &describe<QSurfaceFormat>, 0, true},
-};
-const EnumRow QSurfaceFormat_en[] = {
-    {"FormatOption", nullptr, nullptr, false},
-    {"SwapBehavior", nullptr, nullptr, false},
-    {"RenderableType", nullptr, nullptr, false},
-    {"OpenGLContextProfile", nullptr, nullptr, false},
-    {"ColorSpace", nullptr, nullptr, false},
-};
-Tables QSurfaceFormat_tables()
-{
-    Tables t;
-    t.metaObject = &QSurfaceFormat::staticMetaObject;
-    t.destroy = &destroy<QSurfaceFormat>;
-    t.equal = &equal<QSurfaceFormat>;
-    t.constructors = QSurfaceFormat_c;
-    t.numConstructors = int(std::size(QSurfaceFormat_c));
-    t.methods = QSurfaceFormat_m;
-    t.numMethods = int(std::size(QSurfaceFormat_m));
-    t.enums = QSurfaceFormat_en;
-    t.numEnums = 5;
-    return t;
-}
-const PropertyRow QSurfaceFormat_p[] = {
-    {"int", "depthBufferSize", "depthBufferSize", "setDepthBufferSize"},
-    {"int", "stencilBufferSize", "stencilBufferSize", "setStencilBufferSize"},
-    {"int", "redBufferSize", "redBufferSize", "setRedBufferSize"},
-    {"int", "greenBufferSize", "greenBufferSize", "setGreenBufferSize"},
-    {"int", "blueBufferSize", "blueBufferSize", "setBlueBufferSize"},
-    {"int", "alphaBufferSize", "alphaBufferSize", "setAlphaBufferSize"},
-    {"int", "samples", "samples", "setSamples"},
-    {"int", "swapBehavior", "swapBehavior", "setSwapBehavior"},
-    {"int", "profile", "profile", "setProfile"},
-    {"int", "renderableType", "renderableType", "setRenderableType"},
-    {"int", "majorVersion", "majorVersion", "setMajorVersion"},
-    {"int", "minorVersion", "minorVersion", "setMinorVersion"},
-    {"bool", "stereo", "stereo", "setStereo"},
-    {"int", "options", "options", "setOptions"},
-    {"int", "swapInterval", "swapInterval", "setSwapInterval"},
-    {"QColorSpace", "colorSpace", "colorSpace", "setColorSpace"},
-};
-class WexelClass_QSurfaceFormat : public BindingClass
-{
-public:
-    WexelClass_QSurfaceFormat() : BindingClass("QSurfaceFormat", QSurfaceFormat_tables()) {}
-};
-class WexelPropertyDelegate_QSurfaceFormat : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSurfaceFormat() : BindingPropertyDelegate("QSurfaceFormat", WEXEL_ROWS(QSurfaceFormat_p)) {}
-};
-void *w_QSurface_0(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceClass()); }
-void *w_QSurface_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->format()); }
-void *w_QSurface_2(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceType()); }
-void *w_QSurface_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->supportsOpenGL()); }
-void *w_QSurface_4(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->size()); }
-const MethodRow QSurface_m[] = {
-    {"surfaceClass", &w_QSurface_0, &describe<QSurface::SurfaceClass>, 0, false},
-    {"format", &w_QSurface_1, &describe<QSurfaceFormat>, 0, false},
-    {"surfaceType", &w_QSurface_2, &describe<QSurface::SurfaceType>, 0, false},
-    {"supportsOpenGL", &w_QSurface_3, &describe<bool>, 0, false},
-    {"size", &w_QSurface_4, &describe<QSize>, 0, false},
-};
-const EnumRow QSurface_en[] = {
-    {"SurfaceClass", nullptr, nullptr, false},
-    {"SurfaceType", nullptr, nullptr, false},
-};
-Tables QSurface_tables()
-{
-    Tables t;
-    t.metaObject = &QSurface::staticMetaObject;
-    t.destroy = &destroy<QSurface>;
-    t.methods = QSurface_m;
-    t.numMethods = int(std::size(QSurface_m));
-    t.enums = QSurface_en;
-    t.numEnums = 2;
-    return t;
-}
-class WexelClass_QSurface : public BindingClass
-{
-public:
-    WexelClass_QSurface() : BindingClass("QSurface", QSurface_tables()) {}
-};
-void *w_QBitmap_0(void *o, void **a) { (void)o; (void)a; self<QBitmap>(o)->swap(native<QBitmap &>(a[0])); return nullptr; }
-void *w_QBitmap_1(void *o, void **a) { (void)o; (void)a; self<QBitmap>(o)->clear(); return nullptr; }
-void *w_QBitmap_2(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]))); }
-void *w_QBitmap_3(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])))); }
-void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]))); }
-void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]), native<QImage::Format>(a[2]))); }
-void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
-void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
-void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
-void *w_QBitmap_13(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
-void *w_QBitmap_14(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
-const ConstructorRow QBitmap_c[] = {
-    {&w_QBitmap_10, &describe<void>, 0},
-    {&w_QBitmap_11, &describe<void, int, int>, 2},
-    {&w_QBitmap_12, &describe<void, const QSize &>, 1},
-    {&w_QBitmap_13, &describe<void, const QString &>, 1},
-    {&w_QBitmap_14, &describe<void, const QString &, const char *>, 2},
-};
-const MethodRow QBitmap_m[] = {
-    {"swap", &w_QBitmap_0, &describe<void, QBitmap &>, 1, false},
-    {"clear", &w_QBitmap_1, &describe<void>, 0, false},
-    {"fromImage", &w_QBitmap_2, &describe<QBitmap, const QImage &>, 1, true},
-    {"fromImage", &w_QBitmap_3, &describe<QBitmap, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, true},
-    {"fromImage", &w_QBitmap_4, &describe<QBitmap, QImage>, 1, true},
-    {"fromImage", &w_QBitmap_5, &describe<QBitmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, true},
-    {"fromData", &w_QBitmap_6, &describe<QBitmap, const QSize &, const unsigned char *>, 2, true},
-    {"fromData", &w_QBitmap_7, &describe<QBitmap, const QSize &, const unsigned char *, QImage::Format>, 3, true},
-    {"fromPixmap", &w_QBitmap_8, &describe<QBitmap, const QPixmap &>, 1, true},
-    {"transformed", &w_QBitmap_9, &describe<QBitmap, const QTransform &>, 1, false},
-};
-Tables QBitmap_tables()
-{
-    Tables t;
-    t.superName = "QPixmap";
-    t.destroy = &destroy<QBitmap>;
-    t.constructors = QBitmap_c;
-    t.numConstructors = int(std::size(QBitmap_c));
-    t.methods = QBitmap_m;
-    t.numMethods = int(std::size(QBitmap_m));
-    return t;
-}
-class WexelClass_QBitmap : public BindingClass
-{
-public:
-    WexelClass_QBitmap() : BindingClass("QBitmap", QBitmap_tables()) {}
-};
-void *w_QCursor_0(void *o, void **a) { (void)o; (void)a; self<QCursor>(o)->swap(native<QCursor &>(a[0])); return nullptr; }
-void *w_QCursor_1(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->shape()); }
-void *w_QCursor_2(void *o, void **a) { (void)o; (void)a; self<QCursor>(o)->setShape(native<Qt::CursorShape>(a[0])); return nullptr; }
-void *w_QCursor_3(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->bitmap()); }
-void *w_QCursor_4(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->mask()); }
-void *w_QCursor_5(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->pixmap()); }
-void *w_QCursor_6(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->hotSpot()); }
-void *w_QCursor_7(void *o, void **a) { (void)o; (void)a; return give(QCursor::pos()); }
-void *w_QCursor_8(void *o, void **a) { (void)o; (void)a; return give(QCursor::pos(native<const QScreen *>(a[0]))); }
-void *w_QCursor_9(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCursor_10(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<QScreen *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QCursor_11(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QCursor_12(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<QScreen *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QCursor_13(void *o, void **a) { (void)o; (void)a; return new QCursor(); }
-void *w_QCursor_14(void *o, void **a) { (void)o; (void)a; return new QCursor(native<Qt::CursorShape>(a[0])); }
-void *w_QCursor_15(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1])); }
-void *w_QCursor_16(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2])); }
-void *w_QCursor_17(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QCursor_18(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0])); }
-void *w_QCursor_19(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1])); }
-void *w_QCursor_20(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QCursor_21(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QCursor &>(a[0])); }
-void *w_QCursor_22(void *o, void **a) { (void)o; (void)a; return new QCursor(QCursor(native<QCursor>(a[0]))); }
-const ConstructorRow QCursor_c[] = {
-    {&w_QCursor_13, &describe<void>, 0},
-    {&w_QCursor_14, &describe<void, Qt::CursorShape>, 1},
-    {&w_QCursor_15, &describe<void, const QBitmap &, const QBitmap &>, 2},
-    {&w_QCursor_16, &describe<void, const QBitmap &, const QBitmap &, int>, 3},
-    {&w_QCursor_17, &describe<void, const QBitmap &, const QBitmap &, int, int>, 4},
-    {&w_QCursor_18, &describe<void, const QPixmap &>, 1},
-    {&w_QCursor_19, &describe<void, const QPixmap &, int>, 2},
-    {&w_QCursor_20, &describe<void, const QPixmap &, int, int>, 3},
-    {&w_QCursor_21, &describe<void, const QCursor &>, 1},
-    {&w_QCursor_22, &describe<void, QCursor>, 1},
-};
-const MethodRow QCursor_m[] = {
-    {"swap", &w_QCursor_0, &describe<void, QCursor &>, 1, false},
-    {"shape", &w_QCursor_1, &describe<Qt::CursorShape>, 0, false},
-    {"setShape", &w_QCursor_2, &describe<void, Qt::CursorShape>, 1, false},
-    {"bitmap", &w_QCursor_3, &describe<QBitmap>, 0, false},
-    {"mask", &w_QCursor_4, &describe<QBitmap>, 0, false},
-    {"pixmap", &w_QCursor_5, &describe<QPixmap>, 0, false},
-    {"hotSpot", &w_QCursor_6, &describe<QPoint>, 0, false},
-    {"pos", &w_QCursor_7, &describe<QPoint>, 0, true},
-    {"pos", &w_QCursor_8, &describe<QPoint, const QScreen *>, 1, true},
-    {"setPos", &w_QCursor_9, &describe<void, int, int>, 2, true},
-    {"setPos", &w_QCursor_10, &describe<void, QScreen *, int, int>, 3, true},
-    {"setPos", &w_QCursor_11, &describe<void, const QPoint &>, 1, true},
-    {"setPos", &w_QCursor_12, &describe<void, QScreen *, const QPoint &>, 2, true},
-};
-Tables QCursor_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCursor>;
-    t.equal = &equal<QCursor>;
-    t.constructors = QCursor_c;
-    t.numConstructors = int(std::size(QCursor_c));
-    t.methods = QCursor_m;
-    t.numMethods = int(std::size(QCursor_m));
-    return t;
-}
-const PropertyRow QCursor_p[] = {
-    {"int", "shape", "shape", "setShape"},
-};
-class WexelClass_QCursor : public BindingClass
-{
-public:
-    WexelClass_QCursor() : BindingClass("QCursor", QCursor_tables()) {}
-};
-class WexelPropertyDelegate_QCursor : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCursor() : BindingPropertyDelegate("QCursor", WEXEL_ROWS(QCursor_p)) {}
-};
-void *w_QWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->metaObject()); }
-void *w_QWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QWindow_2(void *o, void **a) { (void)o; (void)a; return give(QWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWindow_3(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSurfaceType(native<QSurface::SurfaceType>(a[0])); return nullptr; }
-void *w_QWindow_4(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->surfaceType()); }
-void *w_QWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isVisible()); }
-void *w_QWindow_6(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->visibility()); }
-void *w_QWindow_7(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisibility(native<QWindow::Visibility>(a[0])); return nullptr; }
-void *w_QWindow_8(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->create(); return nullptr; }
-void *w_QWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->winId()); }
-void *w_QWindow_10(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent()); }
-void *w_QWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent(native<QWindow::AncestorMode>(a[0]))); }
-void *w_QWindow_12(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setParent(native<QWindow *>(a[0])); return nullptr; }
-void *w_QWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isTopLevel()); }
-void *w_QWindow_14(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isModal()); }
-void *w_QWindow_15(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->modality()); }
-void *w_QWindow_16(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setModality(native<Qt::WindowModality>(a[0])); return nullptr; }
-void *w_QWindow_17(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->format()); }
-void *w_QWindow_19(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->requestedFormat()); }
-void *w_QWindow_20(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
-void *w_QWindow_21(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->flags()); }
-void *w_QWindow_22(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0])); return nullptr; }
-void *w_QWindow_23(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->type()); }
-void *w_QWindow_25(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->title()); }
-void *w_QWindow_26(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QWindow_27(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->opacity()); }
-void *w_QWindow_28(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMask(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QWindow_29(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mask()); }
-void *w_QWindow_30(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isActive()); }
-void *w_QWindow_31(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->reportContentOrientationChange(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
-void *w_QWindow_32(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->contentOrientation()); }
-void *w_QWindow_33(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->devicePixelRatio()); }
-void *w_QWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowState()); }
-void *w_QWindow_35(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowStates()); }
-void *w_QWindow_36(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowState(native<Qt::WindowState>(a[0])); return nullptr; }
-void *w_QWindow_37(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowStates(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
-void *w_QWindow_38(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTransientParent(native<QWindow *>(a[0])); return nullptr; }
-void *w_QWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->transientParent()); }
-void *w_QWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]))); }
-void *w_QWindow_41(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]), native<QWindow::AncestorMode>(a[1]))); }
-void *w_QWindow_42(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isExposed()); }
-void *w_QWindow_43(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumWidth()); }
-void *w_QWindow_44(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumHeight()); }
-void *w_QWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumWidth()); }
-void *w_QWindow_46(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumHeight()); }
-void *w_QWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumSize()); }
-void *w_QWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumSize()); }
-void *w_QWindow_49(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->baseSize()); }
-void *w_QWindow_50(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->sizeIncrement()); }
-void *w_QWindow_51(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_52(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_53(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setBaseSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_54(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSizeIncrement(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_55(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->geometry()); }
-void *w_QWindow_56(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameMargins()); }
-void *w_QWindow_57(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameGeometry()); }
-void *w_QWindow_58(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->framePosition()); }
-void *w_QWindow_59(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFramePosition(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QWindow_60(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->width()); }
-void *w_QWindow_61(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->height()); }
-void *w_QWindow_62(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->x()); }
-void *w_QWindow_63(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->y()); }
-void *w_QWindow_64(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->size()); }
-void *w_QWindow_65(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->position()); }
-void *w_QWindow_66(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QWindow_67(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWindow_68(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QWindow_69(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QWindow_70(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFilePath(native<const QString &>(a[0])); return nullptr; }
-void *w_QWindow_71(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->filePath()); }
-void *w_QWindow_72(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QWindow_73(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->icon()); }
-void *w_QWindow_74(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->destroy(); return nullptr; }
-void *w_QWindow_75(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setKeyboardGrabEnabled(native<bool>(a[0]))); }
-void *w_QWindow_76(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setMouseGrabEnabled(native<bool>(a[0]))); }
-void *w_QWindow_77(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->screen()); }
-void *w_QWindow_78(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QWindow_79(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->accessibleRoot()); }
-void *w_QWindow_80(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->focusObject()); }
-void *w_QWindow_81(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPointF &>(a[0]))); }
-void *w_QWindow_82(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPointF &>(a[0]))); }
-void *w_QWindow_83(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPoint &>(a[0]))); }
-void *w_QWindow_84(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPoint &>(a[0]))); }
-void *w_QWindow_85(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->cursor()); }
-void *w_QWindow_86(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QWindow_87(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->unsetCursor(); return nullptr; }
-void *w_QWindow_88(void *o, void **a) { (void)o; (void)a; return give(QWindow::fromWinId(native<unsigned long long>(a[0]))); }
-void *w_QWindow_89(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestActivate(); return nullptr; }
-void *w_QWindow_90(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QWindow_91(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->show(); return nullptr; }
-void *w_QWindow_92(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->hide(); return nullptr; }
-void *w_QWindow_93(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMinimized(); return nullptr; }
-void *w_QWindow_94(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMaximized(); return nullptr; }
-void *w_QWindow_95(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showFullScreen(); return nullptr; }
-void *w_QWindow_96(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showNormal(); return nullptr; }
-void *w_QWindow_97(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->close()); }
-void *w_QWindow_98(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->raise(); return nullptr; }
-void *w_QWindow_99(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->lower(); return nullptr; }
-void *w_QWindow_100(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemResize(native<QFlags<Qt::Edge>>(a[0]))); }
-void *w_QWindow_101(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemMove()); }
-void *w_QWindow_102(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWindow_103(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setX(native<int>(a[0])); return nullptr; }
-void *w_QWindow_104(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setY(native<int>(a[0])); return nullptr; }
-void *w_QWindow_105(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWidth(native<int>(a[0])); return nullptr; }
-void *w_QWindow_106(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setHeight(native<int>(a[0])); return nullptr; }
-void *w_QWindow_107(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QWindow_108(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QWindow_109(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumWidth(native<int>(a[0])); return nullptr; }
-void *w_QWindow_110(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumHeight(native<int>(a[0])); return nullptr; }
-void *w_QWindow_111(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumWidth(native<int>(a[0])); return nullptr; }
-void *w_QWindow_112(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumHeight(native<int>(a[0])); return nullptr; }
-void *w_QWindow_113(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->alert(native<int>(a[0])); return nullptr; }
-void *w_QWindow_114(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestUpdate(); return nullptr; }
-void *w_QWindow_115(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
-void *w_QWindow_116(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->modalityChanged(native<Qt::WindowModality>(a[0])); return nullptr; }
-void *w_QWindow_117(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowStateChanged(native<Qt::WindowState>(a[0])); return nullptr; }
-void *w_QWindow_118(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowTitleChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QWindow_119(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->xChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_120(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->yChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_121(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->widthChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_122(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->heightChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_123(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumWidthChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_124(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumHeightChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_125(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumWidthChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_126(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumHeightChanged(native<int>(a[0])); return nullptr; }
-void *w_QWindow_127(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibleChanged(native<bool>(a[0])); return nullptr; }
-void *w_QWindow_128(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibilityChanged(native<QWindow::Visibility>(a[0])); return nullptr; }
-void *w_QWindow_129(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->activeChanged(); return nullptr; }
-void *w_QWindow_130(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->contentOrientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
-void *w_QWindow_131(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
-void *w_QWindow_132(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
-void *w_QWindow_133(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->transientParentChanged(native<QWindow *>(a[0])); return nullptr; }
-void *w_QWindow_134(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow()); }
-void *w_QWindow_135(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QScreen *>(a[0]))); }
-void *w_QWindow_136(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QWindow *>(a[0]))); }
-const ConstructorRow QWindow_c[] = {
-    {&w_QWindow_134, &describe<void>, 0},
-    {&w_QWindow_135, &describe<void, QScreen *>, 1},
-    {&w_QWindow_136, &describe<void, QWindow *>, 1},
-};
-const MethodRow QWindow_m[] = {
-    {"metaObject", &w_QWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QWindow_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSurfaceType", &w_QWindow_3, &describe<void, QSurface::SurfaceType>, 1, false},
-    {"surfaceType", &w_QWindow_4, &describe<QSurface::SurfaceType>, 0, false},
-    {"isVisible", &w_QWindow_5, &describe<bool>, 0, false},
-    {"visibility", &w_QWindow_6, &describe<QWindow::Visibility>, 0, false},
-    {"setVisibility", &w_QWindow_7, &describe<void, QWindow::Visibility>, 1, false},
-    {"create", &w_QWindow_8, &describe<void>, 0, false},
-    {"winId", &w_QWindow_9, &describe<unsigned long long>, 0, false},
-    {"parent", &w_QWindow_10, &describe<QWindow *>, 0, false},
-    {"parent", &w_QWindow_11, &describe<QWindow *, QWindow::AncestorMode>, 1, false},
-    {"setParent", &w_QWindow_12, &describe<void, QWindow *>, 1, false},
-    {"isTopLevel", &w_QWindow_13, &describe<bool>, 0, false},
-    {"isModal", &w_QWindow_14, &describe<bool>, 0, false},
-    {"modality", &w_QWindow_15, &describe<Qt::WindowModality>, 0, false},
-    {"setModality", &w_QWindow_16, &describe<void, Qt::WindowModality>, 1, false},
-    {"setFormat", &w_QWindow_17, &describe<void, const QSurfaceFormat &>, 1, false},
-    {"format", &w_QWindow_18, &describe<QSurfaceFormat>, 0, false},
-    {"requestedFormat", &w_QWindow_19, &describe<QSurfaceFormat>, 0, false},
-    {"setFlags", &w_QWindow_20, &describe<void, QFlags<Qt::WindowType>>, 1, false},
-    {"flags", &w_QWindow_21, &describe<QFlags<Qt::WindowType>>, 0, false},
-    {"setFlag", &w_QWindow_22, &describe<void, Qt::WindowType>, 1, false},
-    {"setFlag", &w_QWindow_23, &describe<void, Qt::WindowType, bool>, 2, false},
-    {"type", &w_QWindow_24, &describe<Qt::WindowType>, 0, false},
-    {"title", &w_QWindow_25, &describe<QString>, 0, false},
-    {"setOpacity", &w_QWindow_26, &describe<void, double>, 1, false},
-    {"opacity", &w_QWindow_27, &describe<double>, 0, false},
-    {"setMask", &w_QWindow_28, &describe<void, const QRegion &>, 1, false},
-    {"mask", &w_QWindow_29, &describe<QRegion>, 0, false},
-    {"isActive", &w_QWindow_30, &describe<bool>, 0, false},
-    {"reportContentOrientationChange", &w_QWindow_31, &describe<void, Qt::ScreenOrientation>, 1, false},
-    {"contentOrientation", &w_QWindow_32, &describe<Qt::ScreenOrientation>, 0, false},
-    {"devicePixelRatio", &w_QWindow_33, &describe<double>, 0, false},
-    {"windowState", &w_QWindow_34, &describe<Qt::WindowState>, 0, false},
-    {"windowStates", &w_QWindow_35, &describe<QFlags<Qt::WindowState>>, 0, false},
-    {"setWindowState", &w_QWindow_36, &describe<void, Qt::WindowState>, 1, false},
-    {"setWindowStates", &w_QWindow_37, &describe<void, QFlags<Qt::WindowState>>, 1, false},
-    {"setTransientParent", &w_QWindow_38, &describe<void, QWindow *>, 1, false},
-    {"transientParent", &w_QWindow_39, &describe<QWindow *>, 0, false},
-    {"isAncestorOf", &w_QWindow_40, &describe<bool, const QWindow *>, 1, false},
-    {"isAncestorOf", &w_QWindow_41, &describe<bool, const QWindow *, QWindow::AncestorMode>, 2, false},
-    {"isExposed", &w_QWindow_42, &describe<bool>, 0, false},
-    {"minimumWidth", &w_QWindow_43, &describe<int>, 0, false},
-    {"minimumHeight", &w_QWindow_44, &describe<int>, 0, false},
-    {"maximumWidth", &w_QWindow_45, &describe<int>, 0, false},
-    {"maximumHeight", &w_QWindow_46, &describe<int>, 0, false},
-    {"minimumSize", &w_QWindow_47, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QWindow_48, &describe<QSize>, 0, false},
-    {"baseSize", &w_QWindow_49, &describe<QSize>, 0, false},
-    {"sizeIncrement", &w_QWindow_50, &describe<QSize>, 0, false},
-    {"setMinimumSize", &w_QWindow_51, &describe<void, const QSize &>, 1, false},
-    {"setMaximumSize", &w_QWindow_52, &describe<void, const QSize &>, 1, false},
-    {"setBaseSize", &w_QWindow_53, &describe<void, const QSize &>, 1, false},
-    {"setSizeIncrement", &w_QWindow_54, &describe<void, const QSize &>, 1, false},
-    {"geometry", &w_QWindow_55, &describe<QRect>, 0, false},
-    {"frameMargins", &w_QWindow_56, &describe<QMargins>, 0, false},
-    {"frameGeometry", &w_QWindow_57, &describe<QRect>, 0, false},
-    {"framePosition", &w_QWindow_58, &describe<QPoint>, 0, false},
-    {"setFramePosition", &w_QWindow_59, &describe<void, const QPoint &>, 1, false},
-    {"width", &w_QWindow_60, &describe<int>, 0, false},
-    {"height", &w_QWindow_61, &describe<int>, 0, false},
-    {"x", &w_QWindow_62, &describe<int>, 0, false},
-    {"y", &w_QWindow_63, &describe<int>, 0, false},
-    {"size", &w_QWindow_64, &describe<QSize>, 0, false},
-    {"position", &w_QWindow_65, &describe<QPoint>, 0, false},
-    {"setPosition", &w_QWindow_66, &describe<void, const QPoint &>, 1, false},
-    {"setPosition", &w_QWindow_67, &describe<void, int, int>, 2, false},
-    {"resize", &w_QWindow_68, &describe<void, const QSize &>, 1, false},
-    {"resize", &w_QWindow_69, &describe<void, int, int>, 2, false},
-    {"setFilePath", &w_QWindow_70, &describe<void, const QString &>, 1, false},
-    {"filePath", &w_QWindow_71, &describe<QString>, 0, false},
-    {"setIcon", &w_QWindow_72, &describe<void, const QIcon &>, 1, false},
-    {"icon", &w_QWindow_73, &describe<QIcon>, 0, false},
-    {"destroy", &w_QWindow_74, &describe<void>, 0, false},
-    {"setKeyboardGrabEnabled", &w_QWindow_75, &describe<bool, bool>, 1, false},
-    {"setMouseGrabEnabled", &w_QWindow_76, &describe<bool, bool>, 1, false},
-    {"screen", &w_QWindow_77, &describe<QScreen *>, 0, false},
-    {"setScreen", &w_QWindow_78, &describe<void, QScreen *>, 1, false},
-    {"accessibleRoot", &w_QWindow_79, &describe<QAccessibleInterface *>, 0, false},
-    {"focusObject", &w_QWindow_80, &describe<QObject *>, 0, false},
-    {"mapToGlobal", &w_QWindow_81, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromGlobal", &w_QWindow_82, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToGlobal", &w_QWindow_83, &describe<QPoint, const QPoint &>, 1, false},
-    {"mapFromGlobal", &w_QWindow_84, &describe<QPoint, const QPoint &>, 1, false},
-    {"cursor", &w_QWindow_85, &describe<QCursor>, 0, false},
-    {"setCursor", &w_QWindow_86, &describe<void, const QCursor &>, 1, false},
-    {"unsetCursor", &w_QWindow_87, &describe<void>, 0, false},
-    {"fromWinId", &w_QWindow_88, &describe<QWindow *, unsigned long long>, 1, true},
-    {"requestActivate", &w_QWindow_89, &describe<void>, 0, false},
-    {"setVisible", &w_QWindow_90, &describe<void, bool>, 1, false},
-    {"show", &w_QWindow_91, &describe<void>, 0, false},
-    {"hide", &w_QWindow_92, &describe<void>, 0, false},
-    {"showMinimized", &w_QWindow_93, &describe<void>, 0, false},
-    {"showMaximized", &w_QWindow_94, &describe<void>, 0, false},
-    {"showFullScreen", &w_QWindow_95, &describe<void>, 0, false},
-    {"showNormal", &w_QWindow_96, &describe<void>, 0, false},
-    {"close", &w_QWindow_97, &describe<bool>, 0, false},
-    {"raise", &w_QWindow_98, &describe<void>, 0, false},
-    {"lower", &w_QWindow_99, &describe<void>, 0, false},
-    {"startSystemResize", &w_QWindow_100, &describe<bool, QFlags<Qt::Edge>>, 1, false},
-    {"startSystemMove", &w_QWindow_101, &describe<bool>, 0, false},
-    {"setTitle", &w_QWindow_102, &describe<void, const QString &>, 1, false},
-    {"setX", &w_QWindow_103, &describe<void, int>, 1, false},
-    {"setY", &w_QWindow_104, &describe<void, int>, 1, false},
-    {"setWidth", &w_QWindow_105, &describe<void, int>, 1, false},
-    {"setHeight", &w_QWindow_106, &describe<void, int>, 1, false},
-    {"setGeometry", &w_QWindow_107, &describe<void, int, int, int, int>, 4, false},
-    {"setGeometry", &w_QWindow_108, &describe<void, const QRect &>, 1, false},
-    {"setMinimumWidth", &w_QWindow_109, &describe<void, int>, 1, false},
-    {"setMinimumHeight", &w_QWindow_110, &describe<void, int>, 1, false},
-    {"setMaximumWidth", &w_QWindow_111, &describe<void, int>, 1, false},
-    {"setMaximumHeight", &w_QWindow_112, &describe<void, int>, 1, false},
-    {"alert", &w_QWindow_113, &describe<void, int>, 1, false},
-    {"requestUpdate", &w_QWindow_114, &describe<void>, 0, false},
-    {"screenChanged", &w_QWindow_115, &describe<void, QScreen *>, 1, false},
-    {"modalityChanged", &w_QWindow_116, &describe<void, Qt::WindowModality>, 1, false},
-    {"windowStateChanged", &w_QWindow_117, &describe<void, Qt::WindowState>, 1, false},
-    {"windowTitleChanged", &w_QWindow_118, &describe<void, const QString &>, 1, false},
-    {"xChanged", &w_QWindow_119, &describe<void, int>, 1, false},
-    {"yChanged", &w_QWindow_120, &describe<void, int>, 1, false},
-    {"widthChanged", &w_QWindow_121, &describe<void, int>, 1, false},
-    {"heightChanged", &w_QWindow_122, &describe<void, int>, 1, false},
-    {"minimumWidthChanged", &w_QWindow_123, &describe<void, int>, 1, false},
-    {"minimumHeightChanged", &w_QWindow_124, &describe<void, int>, 1, false},
-    {"maximumWidthChanged", &w_QWindow_125, &describe<void, int>, 1, false},
-    {"maximumHeightChanged", &w_QWindow_126, &describe<void, int>, 1, false},
-    {"visibleChanged", &w_QWindow_127, &describe<void, bool>, 1, false},
-    {"visibilityChanged", &w_QWindow_128, &describe<void, QWindow::Visibility>, 1, false},
-    {"activeChanged", &w_QWindow_129, &describe<void>, 0, false},
-    {"contentOrientationChanged", &w_QWindow_130, &describe<void, Qt::ScreenOrientation>, 1, false},
-    {"focusObjectChanged", &w_QWindow_131, &describe<void, QObject *>, 1, false},
-    {"opacityChanged", &w_QWindow_132, &describe<void, double>, 1, false},
-    {"transientParentChanged", &w_QWindow_133, &describe<void, QWindow *>, 1, false},
-};
-const EnumRow QWindow_en[] = {
-    {"Visibility", nullptr, nullptr, false},
-    {"AncestorMode", nullptr, nullptr, false},
-};
-Tables QWindow_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QWindow::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QWindow_c;
-    t.numConstructors = int(std::size(QWindow_c));
-    t.methods = QWindow_m;
-    t.numMethods = int(std::size(QWindow_m));
-    t.enums = QWindow_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QWindow_p[] = {
-    {"QString", "title", "title", "setTitle"},
-    {"int", "modality", "modality", "setModality"},
-    {"int", "flags", "flags", "setFlags"},
-    {"int", "x", "x", "setX"},
-    {"int", "y", "y", "setY"},
-    {"int", "width", "width", "setWidth"},
-    {"int", "height", "height", "setHeight"},
-    {"int", "minimumWidth", "minimumWidth", "setMinimumWidth"},
-    {"int", "minimumHeight", "minimumHeight", "setMinimumHeight"},
-    {"int", "maximumWidth", "maximumWidth", "setMaximumWidth"},
-    {"int", "maximumHeight", "maximumHeight", "setMaximumHeight"},
-    {"bool", "visible", "isVisible", "setVisible"},
-    {"bool", "active", "isActive", nullptr},
-    {"int", "visibility", "visibility", "setVisibility"},
-    {"int", "contentOrientation", "contentOrientation", "reportContentOrientationChange"},
-    {"double", "opacity", "opacity", "setOpacity"},
-    {"QWindow*", "transientParent", "transientParent", "setTransientParent"},
-    {"int", "surfaceType", "surfaceType", "setSurfaceType"},
-    {"QWindow*", "parent", "parent", "setParent"},
-    {"QSurfaceFormat", "format", "format", "setFormat"},
-    {"QRegion", "mask", "mask", "setMask"},
-    {"int", "windowState", "windowState", "setWindowState"},
-    {"int", "windowStates", "windowStates", "setWindowStates"},
-    {"QSize", "minimumSize", "minimumSize", "setMinimumSize"},
-    {"QSize", "maximumSize", "maximumSize", "setMaximumSize"},
-    {"QSize", "baseSize", "baseSize", "setBaseSize"},
-    {"QSize", "sizeIncrement", "sizeIncrement", "setSizeIncrement"},
-    {"QRect", "geometry", "geometry", "setGeometry"},
-    {"QPoint", "framePosition", "framePosition", "setFramePosition"},
-    {"QPoint", "position", "position", "setPosition"},
-    {"QString", "filePath", "filePath", "setFilePath"},
-    {"QIcon", "icon", "icon", "setIcon"},
-    {"QScreen*", "screen", "screen", "setScreen"},
-    {"QCursor", "cursor", "cursor", "setCursor"},
-};
-class WexelClass_QWindow : public BindingClass
-{
-public:
-    WexelClass_QWindow() : BindingClass("QWindow", QWindow_tables()) {}
-};
-class WexelPropertyDelegate_QWindow : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QWindow() : BindingPropertyDelegate("QWindow", WEXEL_ROWS(QWindow_p)) {}
-};
 } // namespace
 
 void wexelinit_qpaintdevice()
@@ -9152,159 +4944,5 @@ void wexelinit_qtextdocument()
     new WexelClass_QAbstractUndoItem;
     new WexelClass_QTextDocument;
     new WexelPropertyDelegate_QTextDocument;
-}
-void wexelinit_qbrush()
-{
-    new WexelClass_QBrushDataPointerDeleter;
-    new WexelClass_QBrush;
-    new WexelPropertyDelegate_QBrush;
-    new WexelClass_QBrushData;
-    new WexelClass_QGradient;
-    new WexelPropertyDelegate_QGradient;
-    new WexelClass_QLinearGradient;
-    new WexelPropertyDelegate_QLinearGradient;
-    new WexelClass_QRadialGradient;
-    new WexelPropertyDelegate_QRadialGradient;
-    new WexelClass_QConicalGradient;
-    new WexelPropertyDelegate_QConicalGradient;
-}
-void wexelinit_qpen()
-{
-    new WexelClass_QPen;
-    new WexelPropertyDelegate_QPen;
-}
-void wexelinit_qtextoption()
-{
-    new WexelClass_QTextOption;
-    new WexelPropertyDelegate_QTextOption;
-    new WexelClass_QTextOption__Tab;
-}
-void wexelinit_qtextformat()
-{
-    new WexelClass_QTextLength;
-    new WexelClass_QTextFormat;
-    new WexelPropertyDelegate_QTextFormat;
-    new WexelClass_QTextCharFormat;
-    new WexelPropertyDelegate_QTextCharFormat;
-    new WexelClass_QTextBlockFormat;
-    new WexelPropertyDelegate_QTextBlockFormat;
-    new WexelClass_QTextListFormat;
-    new WexelPropertyDelegate_QTextListFormat;
-    new WexelClass_QTextImageFormat;
-    new WexelPropertyDelegate_QTextImageFormat;
-    new WexelClass_QTextFrameFormat;
-    new WexelPropertyDelegate_QTextFrameFormat;
-    new WexelClass_QTextTableFormat;
-    new WexelPropertyDelegate_QTextTableFormat;
-    new WexelClass_QTextTableCellFormat;
-    new WexelPropertyDelegate_QTextTableCellFormat;
-}
-void wexelinit_qtextcursor()
-{
-    new WexelClass_QTextCursor;
-    new WexelPropertyDelegate_QTextCursor;
-}
-void wexelinit_qtextlayout()
-{
-    new WexelClass_QTextInlineObject;
-    new WexelPropertyDelegate_QTextInlineObject;
-    new WexelClass_QTextLayout;
-    new WexelPropertyDelegate_QTextLayout;
-    new WexelClass_QTextLayout__FormatRange;
-    new WexelClass_QTextLine;
-    new WexelPropertyDelegate_QTextLine;
-}
-void wexelinit_qpalette()
-{
-    new WexelClass_QPalette;
-    new WexelPropertyDelegate_QPalette;
-}
-void wexelinit_qabstracttextdocumentlayout()
-{
-    new WexelClass_QAbstractTextDocumentLayout;
-    new WexelPropertyDelegate_QAbstractTextDocumentLayout;
-    new WexelClass_QAbstractTextDocumentLayout__Selection;
-    new WexelClass_QAbstractTextDocumentLayout__PaintContext;
-    new WexelClass_QTextObjectInterface;
-}
-void wexelinit_qaccessible_base()
-{
-    new WexelClass_QAccessible;
-    new WexelClass_QAccessible__State;
-    new WexelClass_QAccessible__ActivationObserver;
-}
-void wexelinit_qaccessible()
-{
-    new WexelClass_QAccessibleInterface;
-    new WexelClass_QAccessibleTextInterface;
-    new WexelPropertyDelegate_QAccessibleTextInterface;
-    new WexelClass_QAccessibleEditableTextInterface;
-    new WexelClass_QAccessibleValueInterface;
-    new WexelPropertyDelegate_QAccessibleValueInterface;
-    new WexelClass_QAccessibleTableCellInterface;
-    new WexelClass_QAccessibleTableInterface;
-    new WexelClass_QAccessibleActionInterface;
-    new WexelClass_QAccessibleImageInterface;
-    new WexelClass_QAccessibleHyperlinkInterface;
-    new WexelClass_QAccessibleEvent;
-    new WexelPropertyDelegate_QAccessibleEvent;
-    new WexelClass_QAccessibleStateChangeEvent;
-    new WexelClass_QAccessibleTextCursorEvent;
-    new WexelPropertyDelegate_QAccessibleTextCursorEvent;
-    new WexelClass_QAccessibleTextSelectionEvent;
-    new WexelClass_QAccessibleTextInsertEvent;
-    new WexelClass_QAccessibleTextRemoveEvent;
-    new WexelClass_QAccessibleTextUpdateEvent;
-    new WexelClass_QAccessibleValueChangeEvent;
-    new WexelPropertyDelegate_QAccessibleValueChangeEvent;
-    new WexelClass_QAccessibleTableModelChangeEvent;
-    new WexelPropertyDelegate_QAccessibleTableModelChangeEvent;
-}
-void wexelinit_qaccessiblebridge()
-{
-    new WexelClass_QAccessibleBridge;
-    new WexelClass_QAccessibleBridgePlugin;
-}
-void wexelinit_qaccessibleobject()
-{
-    new WexelClass_QAccessibleObject;
-    new WexelClass_QAccessibleApplication;
-}
-void wexelinit_qaccessibleplugin()
-{
-    new WexelClass_QAccessiblePlugin;
-}
-void wexelinit_qaction()
-{
-    new WexelClass_QAction;
-    new WexelPropertyDelegate_QAction;
-}
-void wexelinit_qactiongroup()
-{
-    new WexelClass_QActionGroup;
-    new WexelPropertyDelegate_QActionGroup;
-}
-void wexelinit_qsurfaceformat()
-{
-    new WexelClass_QSurfaceFormat;
-    new WexelPropertyDelegate_QSurfaceFormat;
-}
-void wexelinit_qsurface()
-{
-    new WexelClass_QSurface;
-}
-void wexelinit_qbitmap()
-{
-    new WexelClass_QBitmap;
-}
-void wexelinit_qcursor()
-{
-    new WexelClass_QCursor;
-    new WexelPropertyDelegate_QCursor;
-}
-void wexelinit_qwindow()
-{
-    new WexelClass_QWindow;
-    new WexelPropertyDelegate_QWindow;
 }
 } // namespace Wexel

@@ -11,6 +11,4346 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+Tables QBrushDataPointerDeleter_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBrushDataPointerDeleter>;
+    return t;
+}
+class WexelClass_QBrushDataPointerDeleter : public BindingClass
+{
+public:
+    WexelClass_QBrushDataPointerDeleter() : BindingClass("QBrushDataPointerDeleter", QBrushDataPointerDeleter_tables()) {}
+};
+void *w_QBrush_0(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->swap(native<QBrush &>(a[0])); return nullptr; }
+void *w_QBrush_1(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->style()); }
+void *w_QBrush_2(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setStyle(native<Qt::BrushStyle>(a[0])); return nullptr; }
+void *w_QBrush_3(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->transform()); }
+void *w_QBrush_4(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QBrush_5(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->texture()); }
+void *w_QBrush_6(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setTexture(native<const QPixmap &>(a[0])); return nullptr; }
+void *w_QBrush_7(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->textureImage()); }
+void *w_QBrush_8(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setTextureImage(native<const QImage &>(a[0])); return nullptr; }
+void *w_QBrush_9(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->color()); }
+void *w_QBrush_10(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QBrush_11(void *o, void **a) { (void)o; (void)a; self<QBrush>(o)->setColor(native<Qt::GlobalColor>(a[0])); return nullptr; }
+void *w_QBrush_12(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->gradient()); }
+void *w_QBrush_13(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->isOpaque()); }
+void *w_QBrush_14(void *o, void **a) { (void)o; (void)a; return give(self<QBrush>(o)->isDetached()); }
+void *w_QBrush_15(void *o, void **a) { (void)o; (void)a; return new QBrush(); }
+void *w_QBrush_16(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::BrushStyle>(a[0])); }
+void *w_QBrush_17(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0])); }
+void *w_QBrush_18(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0]), native<Qt::BrushStyle>(a[1])); }
+void *w_QBrush_19(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0])); }
+void *w_QBrush_20(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0]), native<Qt::BrushStyle>(a[1])); }
+void *w_QBrush_21(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QColor &>(a[0]), native<const QPixmap &>(a[1])); }
+void *w_QBrush_22(void *o, void **a) { (void)o; (void)a; return new QBrush(native<Qt::GlobalColor>(a[0]), native<const QPixmap &>(a[1])); }
+void *w_QBrush_23(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QPixmap &>(a[0])); }
+void *w_QBrush_24(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QImage &>(a[0])); }
+void *w_QBrush_25(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QBrush &>(a[0])); }
+void *w_QBrush_26(void *o, void **a) { (void)o; (void)a; return new QBrush(native<const QGradient &>(a[0])); }
+const ConstructorRow QBrush_c[] = {
+    {&w_QBrush_15, &describe<void>, 0},
+    {&w_QBrush_16, &describe<void, Qt::BrushStyle>, 1},
+    {&w_QBrush_17, &describe<void, const QColor &>, 1},
+    {&w_QBrush_18, &describe<void, const QColor &, Qt::BrushStyle>, 2},
+    {&w_QBrush_19, &describe<void, Qt::GlobalColor>, 1},
+    {&w_QBrush_20, &describe<void, Qt::GlobalColor, Qt::BrushStyle>, 2},
+    {&w_QBrush_21, &describe<void, const QColor &, const QPixmap &>, 2},
+    {&w_QBrush_22, &describe<void, Qt::GlobalColor, const QPixmap &>, 2},
+    {&w_QBrush_23, &describe<void, const QPixmap &>, 1},
+    {&w_QBrush_24, &describe<void, const QImage &>, 1},
+    {&w_QBrush_25, &describe<void, const QBrush &>, 1},
+    {&w_QBrush_26, &describe<void, const QGradient &>, 1},
+};
+const MethodRow QBrush_m[] = {
+    {"swap", &w_QBrush_0, &describe<void, QBrush &>, 1, false},
+    {"style", &w_QBrush_1, &describe<Qt::BrushStyle>, 0, false},
+    {"setStyle", &w_QBrush_2, &describe<void, Qt::BrushStyle>, 1, false},
+    {"transform", &w_QBrush_3, &describe<QTransform>, 0, false},
+    {"setTransform", &w_QBrush_4, &describe<void, const QTransform &>, 1, false},
+    {"texture", &w_QBrush_5, &describe<QPixmap>, 0, false},
+    {"setTexture", &w_QBrush_6, &describe<void, const QPixmap &>, 1, false},
+    {"textureImage", &w_QBrush_7, &describe<QImage>, 0, false},
+    {"setTextureImage", &w_QBrush_8, &describe<void, const QImage &>, 1, false},
+    {"color", &w_QBrush_9, &describe<const QColor &>, 0, false},
+    {"setColor", &w_QBrush_10, &describe<void, const QColor &>, 1, false},
+    {"setColor", &w_QBrush_11, &describe<void, Qt::GlobalColor>, 1, false},
+    {"gradient", &w_QBrush_12, &describe<const QGradient *>, 0, false},
+    {"isOpaque", &w_QBrush_13, &describe<bool>, 0, false},
+    {"isDetached", &w_QBrush_14, &describe<bool>, 0, false},
+};
+Tables QBrush_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBrush>;
+    t.equal = &equal<QBrush>;
+    t.constructors = QBrush_c;
+    t.numConstructors = int(std::size(QBrush_c));
+    t.methods = QBrush_m;
+    t.numMethods = int(std::size(QBrush_m));
+    return t;
+}
+const PropertyRow QBrush_p[] = {
+    {"int", "style", "style", "setStyle"},
+    {"QTransform", "transform", "transform", "setTransform"},
+    {"QPixmap", "texture", "texture", "setTexture"},
+    {"QImage", "textureImage", "textureImage", "setTextureImage"},
+    {"QColor", "color", "color", "setColor"},
+};
+class WexelClass_QBrush : public BindingClass
+{
+public:
+    WexelClass_QBrush() : BindingClass("QBrush", QBrush_tables()) {}
+};
+class WexelPropertyDelegate_QBrush : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QBrush() : BindingPropertyDelegate("QBrush", WEXEL_ROWS(QBrush_p)) {}
+};
+Tables QBrushData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBrushData>;
+    return t;
+}
+class WexelClass_QBrushData : public BindingClass
+{
+public:
+    WexelClass_QBrushData() : BindingClass("QBrushData", QBrushData_tables()) {}
+};
+void *w_QGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->type()); }
+void *w_QGradient_1(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setSpread(native<QGradient::Spread>(a[0])); return nullptr; }
+void *w_QGradient_2(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->spread()); }
+void *w_QGradient_3(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setColorAt(native<double>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QGradient_4(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->coordinateMode()); }
+void *w_QGradient_5(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setCoordinateMode(native<QGradient::CoordinateMode>(a[0])); return nullptr; }
+void *w_QGradient_6(void *o, void **a) { (void)o; (void)a; return give(self<QGradient>(o)->interpolationMode()); }
+void *w_QGradient_7(void *o, void **a) { (void)o; (void)a; self<QGradient>(o)->setInterpolationMode(native<QGradient::InterpolationMode>(a[0])); return nullptr; }
+void *w_QGradient_8(void *o, void **a) { (void)o; (void)a; return new QGradient(); }
+void *w_QGradient_9(void *o, void **a) { (void)o; (void)a; return new QGradient(native<QGradient::Preset>(a[0])); }
+const ConstructorRow QGradient_c[] = {
+    {&w_QGradient_8, &describe<void>, 0},
+    {&w_QGradient_9, &describe<void, QGradient::Preset>, 1},
+};
+const MethodRow QGradient_m[] = {
+    {"type", &w_QGradient_0, &describe<QGradient::Type>, 0, false},
+    {"setSpread", &w_QGradient_1, &describe<void, QGradient::Spread>, 1, false},
+    {"spread", &w_QGradient_2, &describe<QGradient::Spread>, 0, false},
+    {"setColorAt", &w_QGradient_3, &describe<void, double, const QColor &>, 2, false},
+    {"coordinateMode", &w_QGradient_4, &describe<QGradient::CoordinateMode>, 0, false},
+    {"setCoordinateMode", &w_QGradient_5, &describe<void, QGradient::CoordinateMode>, 1, false},
+    {"interpolationMode", &w_QGradient_6, &describe<QGradient::InterpolationMode>, 0, false},
+    {"setInterpolationMode", &w_QGradient_7, &describe<void, QGradient::InterpolationMode>, 1, false},
+};
+const Enum::Item QGradient_e3[] = {
+    {"ColorInterpolation", int(QGradient::ColorInterpolation)},
+    {"ComponentInterpolation", int(QGradient::ComponentInterpolation)},
+    {nullptr, 0}};
+const EnumRow QGradient_en[] = {
+    {"Type", nullptr, nullptr, false},
+    {"Spread", nullptr, nullptr, false},
+    {"CoordinateMode", nullptr, nullptr, false},
+    {"InterpolationMode", nullptr, QGradient_e3, false},
+    {"Preset", nullptr, nullptr, false},
+};
+Tables QGradient_tables()
+{
+    Tables t;
+    t.metaObject = &QGradient::staticMetaObject;
+    t.destroy = &destroy<QGradient>;
+    t.equal = &equal<QGradient>;
+    t.constructors = QGradient_c;
+    t.numConstructors = int(std::size(QGradient_c));
+    t.methods = QGradient_m;
+    t.numMethods = int(std::size(QGradient_m));
+    t.enums = QGradient_en;
+    t.numEnums = 5;
+    return t;
+}
+const PropertyRow QGradient_p[] = {
+    {"int", "spread", "spread", "setSpread"},
+    {"int", "coordinateMode", "coordinateMode", "setCoordinateMode"},
+    {"int", "interpolationMode", "interpolationMode", "setInterpolationMode"},
+};
+class WexelClass_QGradient : public BindingClass
+{
+public:
+    WexelClass_QGradient() : BindingClass("QGradient", QGradient_tables()) {}
+};
+class WexelPropertyDelegate_QGradient : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGradient() : BindingPropertyDelegate("QGradient", WEXEL_ROWS(QGradient_p)) {}
+};
+void *w_QLinearGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QLinearGradient>(o)->start()); }
+void *w_QLinearGradient_1(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setStart(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QLinearGradient_2(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setStart(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QLinearGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QLinearGradient>(o)->finalStop()); }
+void *w_QLinearGradient_4(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setFinalStop(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QLinearGradient_5(void *o, void **a) { (void)o; (void)a; self<QLinearGradient>(o)->setFinalStop(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QLinearGradient_6(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(); }
+void *w_QLinearGradient_7(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
+void *w_QLinearGradient_8(void *o, void **a) { (void)o; (void)a; return new QLinearGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+const ConstructorRow QLinearGradient_c[] = {
+    {&w_QLinearGradient_6, &describe<void>, 0},
+    {&w_QLinearGradient_7, &describe<void, const QPointF &, const QPointF &>, 2},
+    {&w_QLinearGradient_8, &describe<void, double, double, double, double>, 4},
+};
+const MethodRow QLinearGradient_m[] = {
+    {"start", &w_QLinearGradient_0, &describe<QPointF>, 0, false},
+    {"setStart", &w_QLinearGradient_1, &describe<void, const QPointF &>, 1, false},
+    {"setStart", &w_QLinearGradient_2, &describe<void, double, double>, 2, false},
+    {"finalStop", &w_QLinearGradient_3, &describe<QPointF>, 0, false},
+    {"setFinalStop", &w_QLinearGradient_4, &describe<void, const QPointF &>, 1, false},
+    {"setFinalStop", &w_QLinearGradient_5, &describe<void, double, double>, 2, false},
+};
+Tables QLinearGradient_tables()
+{
+    Tables t;
+    t.superName = "QGradient";
+    t.destroy = &destroy<QLinearGradient>;
+    t.constructors = QLinearGradient_c;
+    t.numConstructors = int(std::size(QLinearGradient_c));
+    t.methods = QLinearGradient_m;
+    t.numMethods = int(std::size(QLinearGradient_m));
+    return t;
+}
+const PropertyRow QLinearGradient_p[] = {
+    {"QPointF", "start", "start", "setStart"},
+    {"QPointF", "finalStop", "finalStop", "setFinalStop"},
+};
+class WexelClass_QLinearGradient : public BindingClass
+{
+public:
+    WexelClass_QLinearGradient() : BindingClass("QLinearGradient", QLinearGradient_tables()) {}
+};
+class WexelPropertyDelegate_QLinearGradient : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLinearGradient() : BindingPropertyDelegate("QLinearGradient", WEXEL_ROWS(QLinearGradient_p)) {}
+};
+void *w_QRadialGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->center()); }
+void *w_QRadialGradient_1(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenter(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QRadialGradient_2(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenter(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QRadialGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->focalPoint()); }
+void *w_QRadialGradient_4(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QRadialGradient_5(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalPoint(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QRadialGradient_6(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->radius()); }
+void *w_QRadialGradient_7(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setRadius(native<double>(a[0])); return nullptr; }
+void *w_QRadialGradient_8(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->centerRadius()); }
+void *w_QRadialGradient_9(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setCenterRadius(native<double>(a[0])); return nullptr; }
+void *w_QRadialGradient_10(void *o, void **a) { (void)o; (void)a; return give(self<QRadialGradient>(o)->focalRadius()); }
+void *w_QRadialGradient_11(void *o, void **a) { (void)o; (void)a; self<QRadialGradient>(o)->setFocalRadius(native<double>(a[0])); return nullptr; }
+void *w_QRadialGradient_12(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(); }
+void *w_QRadialGradient_13(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2])); }
+void *w_QRadialGradient_14(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4])); }
+void *w_QRadialGradient_15(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1])); }
+void *w_QRadialGradient_16(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
+void *w_QRadialGradient_17(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<const QPointF &>(a[0]), native<double>(a[1]), native<const QPointF &>(a[2]), native<double>(a[3])); }
+void *w_QRadialGradient_18(void *o, void **a) { (void)o; (void)a; return new QRadialGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); }
+const ConstructorRow QRadialGradient_c[] = {
+    {&w_QRadialGradient_12, &describe<void>, 0},
+    {&w_QRadialGradient_13, &describe<void, const QPointF &, double, const QPointF &>, 3},
+    {&w_QRadialGradient_14, &describe<void, double, double, double, double, double>, 5},
+    {&w_QRadialGradient_15, &describe<void, const QPointF &, double>, 2},
+    {&w_QRadialGradient_16, &describe<void, double, double, double>, 3},
+    {&w_QRadialGradient_17, &describe<void, const QPointF &, double, const QPointF &, double>, 4},
+    {&w_QRadialGradient_18, &describe<void, double, double, double, double, double, double>, 6},
+};
+const MethodRow QRadialGradient_m[] = {
+    {"center", &w_QRadialGradient_0, &describe<QPointF>, 0, false},
+    {"setCenter", &w_QRadialGradient_1, &describe<void, const QPointF &>, 1, false},
+    {"setCenter", &w_QRadialGradient_2, &describe<void, double, double>, 2, false},
+    {"focalPoint", &w_QRadialGradient_3, &describe<QPointF>, 0, false},
+    {"setFocalPoint", &w_QRadialGradient_4, &describe<void, const QPointF &>, 1, false},
+    {"setFocalPoint", &w_QRadialGradient_5, &describe<void, double, double>, 2, false},
+    {"radius", &w_QRadialGradient_6, &describe<double>, 0, false},
+    {"setRadius", &w_QRadialGradient_7, &describe<void, double>, 1, false},
+    {"centerRadius", &w_QRadialGradient_8, &describe<double>, 0, false},
+    {"setCenterRadius", &w_QRadialGradient_9, &describe<void, double>, 1, false},
+    {"focalRadius", &w_QRadialGradient_10, &describe<double>, 0, false},
+    {"setFocalRadius", &w_QRadialGradient_11, &describe<void, double>, 1, false},
+};
+Tables QRadialGradient_tables()
+{
+    Tables t;
+    t.superName = "QGradient";
+    t.destroy = &destroy<QRadialGradient>;
+    t.constructors = QRadialGradient_c;
+    t.numConstructors = int(std::size(QRadialGradient_c));
+    t.methods = QRadialGradient_m;
+    t.numMethods = int(std::size(QRadialGradient_m));
+    return t;
+}
+const PropertyRow QRadialGradient_p[] = {
+    {"QPointF", "center", "center", "setCenter"},
+    {"QPointF", "focalPoint", "focalPoint", "setFocalPoint"},
+    {"double", "radius", "radius", "setRadius"},
+    {"double", "centerRadius", "centerRadius", "setCenterRadius"},
+    {"double", "focalRadius", "focalRadius", "setFocalRadius"},
+};
+class WexelClass_QRadialGradient : public BindingClass
+{
+public:
+    WexelClass_QRadialGradient() : BindingClass("QRadialGradient", QRadialGradient_tables()) {}
+};
+class WexelPropertyDelegate_QRadialGradient : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QRadialGradient() : BindingPropertyDelegate("QRadialGradient", WEXEL_ROWS(QRadialGradient_p)) {}
+};
+void *w_QConicalGradient_0(void *o, void **a) { (void)o; (void)a; return give(self<QConicalGradient>(o)->center()); }
+void *w_QConicalGradient_1(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setCenter(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QConicalGradient_2(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setCenter(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QConicalGradient_3(void *o, void **a) { (void)o; (void)a; return give(self<QConicalGradient>(o)->angle()); }
+void *w_QConicalGradient_4(void *o, void **a) { (void)o; (void)a; self<QConicalGradient>(o)->setAngle(native<double>(a[0])); return nullptr; }
+void *w_QConicalGradient_5(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(); }
+void *w_QConicalGradient_6(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(native<const QPointF &>(a[0]), native<double>(a[1])); }
+void *w_QConicalGradient_7(void *o, void **a) { (void)o; (void)a; return new QConicalGradient(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); }
+const ConstructorRow QConicalGradient_c[] = {
+    {&w_QConicalGradient_5, &describe<void>, 0},
+    {&w_QConicalGradient_6, &describe<void, const QPointF &, double>, 2},
+    {&w_QConicalGradient_7, &describe<void, double, double, double>, 3},
+};
+const MethodRow QConicalGradient_m[] = {
+    {"center", &w_QConicalGradient_0, &describe<QPointF>, 0, false},
+    {"setCenter", &w_QConicalGradient_1, &describe<void, const QPointF &>, 1, false},
+    {"setCenter", &w_QConicalGradient_2, &describe<void, double, double>, 2, false},
+    {"angle", &w_QConicalGradient_3, &describe<double>, 0, false},
+    {"setAngle", &w_QConicalGradient_4, &describe<void, double>, 1, false},
+};
+Tables QConicalGradient_tables()
+{
+    Tables t;
+    t.superName = "QGradient";
+    t.destroy = &destroy<QConicalGradient>;
+    t.constructors = QConicalGradient_c;
+    t.numConstructors = int(std::size(QConicalGradient_c));
+    t.methods = QConicalGradient_m;
+    t.numMethods = int(std::size(QConicalGradient_m));
+    return t;
+}
+const PropertyRow QConicalGradient_p[] = {
+    {"QPointF", "center", "center", "setCenter"},
+    {"double", "angle", "angle", "setAngle"},
+};
+class WexelClass_QConicalGradient : public BindingClass
+{
+public:
+    WexelClass_QConicalGradient() : BindingClass("QConicalGradient", QConicalGradient_tables()) {}
+};
+class WexelPropertyDelegate_QConicalGradient : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QConicalGradient() : BindingPropertyDelegate("QConicalGradient", WEXEL_ROWS(QConicalGradient_p)) {}
+};
+void *w_QPen_0(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->swap(native<QPen &>(a[0])); return nullptr; }
+void *w_QPen_1(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->style()); }
+void *w_QPen_2(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setStyle(native<Qt::PenStyle>(a[0])); return nullptr; }
+void *w_QPen_3(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->dashPattern()); }
+void *w_QPen_4(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setDashPattern(native<const QList<double> &>(a[0])); return nullptr; }
+void *w_QPen_5(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->dashOffset()); }
+void *w_QPen_6(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setDashOffset(native<double>(a[0])); return nullptr; }
+void *w_QPen_7(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->miterLimit()); }
+void *w_QPen_8(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setMiterLimit(native<double>(a[0])); return nullptr; }
+void *w_QPen_9(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->widthF()); }
+void *w_QPen_10(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setWidthF(native<double>(a[0])); return nullptr; }
+void *w_QPen_11(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->width()); }
+void *w_QPen_12(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setWidth(native<int>(a[0])); return nullptr; }
+void *w_QPen_13(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->color()); }
+void *w_QPen_14(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QPen_15(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->brush()); }
+void *w_QPen_16(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPen_17(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isSolid()); }
+void *w_QPen_18(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->capStyle()); }
+void *w_QPen_19(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setCapStyle(native<Qt::PenCapStyle>(a[0])); return nullptr; }
+void *w_QPen_20(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->joinStyle()); }
+void *w_QPen_21(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setJoinStyle(native<Qt::PenJoinStyle>(a[0])); return nullptr; }
+void *w_QPen_22(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isCosmetic()); }
+void *w_QPen_23(void *o, void **a) { (void)o; (void)a; self<QPen>(o)->setCosmetic(native<bool>(a[0])); return nullptr; }
+void *w_QPen_24(void *o, void **a) { (void)o; (void)a; return give(self<QPen>(o)->isDetached()); }
+void *w_QPen_25(void *o, void **a) { (void)o; (void)a; return new QPen(); }
+void *w_QPen_26(void *o, void **a) { (void)o; (void)a; return new QPen(native<Qt::PenStyle>(a[0])); }
+void *w_QPen_27(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QColor &>(a[0])); }
+void *w_QPen_28(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1])); }
+void *w_QPen_29(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2])); }
+void *w_QPen_30(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3])); }
+void *w_QPen_31(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QBrush &>(a[0]), native<double>(a[1]), native<Qt::PenStyle>(a[2]), native<Qt::PenCapStyle>(a[3]), native<Qt::PenJoinStyle>(a[4])); }
+void *w_QPen_32(void *o, void **a) { (void)o; (void)a; return new QPen(native<const QPen &>(a[0])); }
+void *w_QPen_33(void *o, void **a) { (void)o; (void)a; return new QPen(QPen(native<QPen>(a[0]))); }
+const ConstructorRow QPen_c[] = {
+    {&w_QPen_25, &describe<void>, 0},
+    {&w_QPen_26, &describe<void, Qt::PenStyle>, 1},
+    {&w_QPen_27, &describe<void, const QColor &>, 1},
+    {&w_QPen_28, &describe<void, const QBrush &, double>, 2},
+    {&w_QPen_29, &describe<void, const QBrush &, double, Qt::PenStyle>, 3},
+    {&w_QPen_30, &describe<void, const QBrush &, double, Qt::PenStyle, Qt::PenCapStyle>, 4},
+    {&w_QPen_31, &describe<void, const QBrush &, double, Qt::PenStyle, Qt::PenCapStyle, Qt::PenJoinStyle>, 5},
+    {&w_QPen_32, &describe<void, const QPen &>, 1},
+    {&w_QPen_33, &describe<void, QPen>, 1},
+};
+const MethodRow QPen_m[] = {
+    {"swap", &w_QPen_0, &describe<void, QPen &>, 1, false},
+    {"style", &w_QPen_1, &describe<Qt::PenStyle>, 0, false},
+    {"setStyle", &w_QPen_2, &describe<void, Qt::PenStyle>, 1, false},
+    {"dashPattern", &w_QPen_3, &describe<QList<double>>, 0, false},
+    {"setDashPattern", &w_QPen_4, &describe<void, const QList<double> &>, 1, false},
+    {"dashOffset", &w_QPen_5, &describe<double>, 0, false},
+    {"setDashOffset", &w_QPen_6, &describe<void, double>, 1, false},
+    {"miterLimit", &w_QPen_7, &describe<double>, 0, false},
+    {"setMiterLimit", &w_QPen_8, &describe<void, double>, 1, false},
+    {"widthF", &w_QPen_9, &describe<double>, 0, false},
+    {"setWidthF", &w_QPen_10, &describe<void, double>, 1, false},
+    {"width", &w_QPen_11, &describe<int>, 0, false},
+    {"setWidth", &w_QPen_12, &describe<void, int>, 1, false},
+    {"color", &w_QPen_13, &describe<QColor>, 0, false},
+    {"setColor", &w_QPen_14, &describe<void, const QColor &>, 1, false},
+    {"brush", &w_QPen_15, &describe<QBrush>, 0, false},
+    {"setBrush", &w_QPen_16, &describe<void, const QBrush &>, 1, false},
+    {"isSolid", &w_QPen_17, &describe<bool>, 0, false},
+    {"capStyle", &w_QPen_18, &describe<Qt::PenCapStyle>, 0, false},
+    {"setCapStyle", &w_QPen_19, &describe<void, Qt::PenCapStyle>, 1, false},
+    {"joinStyle", &w_QPen_20, &describe<Qt::PenJoinStyle>, 0, false},
+    {"setJoinStyle", &w_QPen_21, &describe<void, Qt::PenJoinStyle>, 1, false},
+    {"isCosmetic", &w_QPen_22, &describe<bool>, 0, false},
+    {"setCosmetic", &w_QPen_23, &describe<void, bool>, 1, false},
+    {"isDetached", &w_QPen_24, &describe<bool>, 0, false},
+};
+Tables QPen_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPen>;
+    t.equal = &equal<QPen>;
+    t.constructors = QPen_c;
+    t.numConstructors = int(std::size(QPen_c));
+    t.methods = QPen_m;
+    t.numMethods = int(std::size(QPen_m));
+    return t;
+}
+const PropertyRow QPen_p[] = {
+    {"int", "style", "style", "setStyle"},
+    {"double", "dashOffset", "dashOffset", "setDashOffset"},
+    {"double", "miterLimit", "miterLimit", "setMiterLimit"},
+    {"double", "widthF", "widthF", "setWidthF"},
+    {"int", "width", "width", "setWidth"},
+    {"QColor", "color", "color", "setColor"},
+    {"QBrush", "brush", "brush", "setBrush"},
+    {"int", "capStyle", "capStyle", "setCapStyle"},
+    {"int", "joinStyle", "joinStyle", "setJoinStyle"},
+    {"bool", "cosmetic", "isCosmetic", "setCosmetic"},
+};
+class WexelClass_QPen : public BindingClass
+{
+public:
+    WexelClass_QPen() : BindingClass("QPen", QPen_tables()) {}
+};
+class WexelPropertyDelegate_QPen : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QPen() : BindingPropertyDelegate("QPen", WEXEL_ROWS(QPen_p)) {}
+};
+void *w_QTextOption_0(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QTextOption_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->alignment()); }
+void *w_QTextOption_2(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTextDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QTextOption_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->textDirection()); }
+void *w_QTextOption_4(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setWrapMode(native<QTextOption::WrapMode>(a[0])); return nullptr; }
+void *w_QTextOption_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->wrapMode()); }
+void *w_QTextOption_6(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setFlags(native<QFlags<QTextOption::Flag>>(a[0])); return nullptr; }
+void *w_QTextOption_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->flags()); }
+void *w_QTextOption_8(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabStopDistance(native<double>(a[0])); return nullptr; }
+void *w_QTextOption_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabStopDistance()); }
+void *w_QTextOption_10(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabArray(native<const QList<double> &>(a[0])); return nullptr; }
+void *w_QTextOption_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabArray()); }
+void *w_QTextOption_12(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setTabs(native<const QList<QTextOption::Tab> &>(a[0])); return nullptr; }
+void *w_QTextOption_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->tabs()); }
+void *w_QTextOption_14(void *o, void **a) { (void)o; (void)a; self<QTextOption>(o)->setUseDesignMetrics(native<bool>(a[0])); return nullptr; }
+void *w_QTextOption_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextOption>(o)->useDesignMetrics()); }
+void *w_QTextOption_16(void *o, void **a) { (void)o; (void)a; return new QTextOption(); }
+void *w_QTextOption_17(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<QFlags<Qt::AlignmentFlag>>(a[0])); }
+void *w_QTextOption_18(void *o, void **a) { (void)o; (void)a; return new QTextOption(native<const QTextOption &>(a[0])); }
+const ConstructorRow QTextOption_c[] = {
+    {&w_QTextOption_16, &describe<void>, 0},
+    {&w_QTextOption_17, &describe<void, QFlags<Qt::AlignmentFlag>>, 1},
+    {&w_QTextOption_18, &describe<void, const QTextOption &>, 1},
+};
+const MethodRow QTextOption_m[] = {
+    {"setAlignment", &w_QTextOption_0, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"alignment", &w_QTextOption_1, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setTextDirection", &w_QTextOption_2, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"textDirection", &w_QTextOption_3, &describe<Qt::LayoutDirection>, 0, false},
+    {"setWrapMode", &w_QTextOption_4, &describe<void, QTextOption::WrapMode>, 1, false},
+    {"wrapMode", &w_QTextOption_5, &describe<QTextOption::WrapMode>, 0, false},
+    {"setFlags", &w_QTextOption_6, &describe<void, QFlags<QTextOption::Flag>>, 1, false},
+    {"flags", &w_QTextOption_7, &describe<QFlags<QTextOption::Flag>>, 0, false},
+    {"setTabStopDistance", &w_QTextOption_8, &describe<void, double>, 1, false},
+    {"tabStopDistance", &w_QTextOption_9, &describe<double>, 0, false},
+    {"setTabArray", &w_QTextOption_10, &describe<void, const QList<double> &>, 1, false},
+    {"tabArray", &w_QTextOption_11, &describe<QList<double>>, 0, false},
+    {"setTabs", &w_QTextOption_12, &describe<void, const QList<QTextOption::Tab> &>, 1, false},
+    {"tabs", &w_QTextOption_13, &describe<QList<QTextOption::Tab>>, 0, false},
+    {"setUseDesignMetrics", &w_QTextOption_14, &describe<void, bool>, 1, false},
+    {"useDesignMetrics", &w_QTextOption_15, &describe<bool>, 0, false},
+};
+const Enum::Item QTextOption_e0[] = {
+    {"LeftTab", int(QTextOption::LeftTab)},
+    {"RightTab", int(QTextOption::RightTab)},
+    {"CenterTab", int(QTextOption::CenterTab)},
+    {"DelimiterTab", int(QTextOption::DelimiterTab)},
+    {nullptr, 0}};
+const Enum::Item QTextOption_e1[] = {
+    {"NoWrap", int(QTextOption::NoWrap)},
+    {"WordWrap", int(QTextOption::WordWrap)},
+    {"ManualWrap", int(QTextOption::ManualWrap)},
+    {"WrapAnywhere", int(QTextOption::WrapAnywhere)},
+    {"WrapAtWordBoundaryOrAnywhere", int(QTextOption::WrapAtWordBoundaryOrAnywhere)},
+    {nullptr, 0}};
+const Enum::Item QTextOption_e2[] = {
+    {"ShowTabsAndSpaces", int(QTextOption::ShowTabsAndSpaces)},
+    {"ShowLineAndParagraphSeparators", int(QTextOption::ShowLineAndParagraphSeparators)},
+    {"AddSpaceForLineAndParagraphSeparators", int(QTextOption::AddSpaceForLineAndParagraphSeparators)},
+    {"SuppressColors", int(QTextOption::SuppressColors)},
+    {"ShowDocumentTerminator", int(QTextOption::ShowDocumentTerminator)},
+    {"IncludeTrailingSpaces", int(QTextOption::IncludeTrailingSpaces)},
+    {nullptr, 0}};
+const EnumRow QTextOption_en[] = {
+    {"TabType", nullptr, QTextOption_e0, false},
+    {"WrapMode", nullptr, QTextOption_e1, false},
+    {"Flag", nullptr, QTextOption_e2, false},
+};
+Tables QTextOption_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextOption>;
+    t.constructors = QTextOption_c;
+    t.numConstructors = int(std::size(QTextOption_c));
+    t.methods = QTextOption_m;
+    t.numMethods = int(std::size(QTextOption_m));
+    t.enums = QTextOption_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QTextOption_p[] = {
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"int", "textDirection", "textDirection", "setTextDirection"},
+    {"int", "wrapMode", "wrapMode", "setWrapMode"},
+    {"int", "flags", "flags", "setFlags"},
+    {"double", "tabStopDistance", "tabStopDistance", "setTabStopDistance"},
+    {"bool", "useDesignMetrics", "useDesignMetrics", "setUseDesignMetrics"},
+};
+class WexelClass_QTextOption : public BindingClass
+{
+public:
+    WexelClass_QTextOption() : BindingClass("QTextOption", QTextOption_tables()) {}
+};
+class WexelPropertyDelegate_QTextOption : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextOption() : BindingPropertyDelegate("QTextOption", WEXEL_ROWS(QTextOption_p)) {}
+};
+void *w_QTextOption__Tab_0(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(); }
+void *w_QTextOption__Tab_1(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1])); }
+void *w_QTextOption__Tab_2(void *o, void **a) { (void)o; (void)a; return new QTextOption::Tab(native<double>(a[0]), native<QTextOption::TabType>(a[1]), native<QChar>(a[2])); }
+const ConstructorRow QTextOption__Tab_c[] = {
+    {&w_QTextOption__Tab_0, &describe<void>, 0},
+    {&w_QTextOption__Tab_1, &describe<void, double, QTextOption::TabType>, 2},
+    {&w_QTextOption__Tab_2, &describe<void, double, QTextOption::TabType, QChar>, 3},
+};
+void *fg_QTextOption__Tab_0(void *o, void **a) { (void)a; return give(static_cast<double>(self<QTextOption::Tab>(o)->position)); }
+void *fs_QTextOption__Tab_0(void *o, void **a) { self<QTextOption::Tab>(o)->position = native<double>(a[0]); return nullptr; }
+void *fg_QTextOption__Tab_1(void *o, void **a) { (void)a; return give(static_cast<QTextOption::TabType>(self<QTextOption::Tab>(o)->type)); }
+void *fs_QTextOption__Tab_1(void *o, void **a) { self<QTextOption::Tab>(o)->type = native<QTextOption::TabType>(a[0]); return nullptr; }
+void *fg_QTextOption__Tab_2(void *o, void **a) { (void)a; return give(static_cast<QChar>(self<QTextOption::Tab>(o)->delimiter)); }
+void *fs_QTextOption__Tab_2(void *o, void **a) { self<QTextOption::Tab>(o)->delimiter = native<QChar>(a[0]); return nullptr; }
+const FieldRow QTextOption__Tab_f[] = {
+    {"position", &fg_QTextOption__Tab_0, &fs_QTextOption__Tab_0, &describe<double>},
+    {"type", &fg_QTextOption__Tab_1, &fs_QTextOption__Tab_1, &describe<QTextOption::TabType>},
+    {"delimiter", &fg_QTextOption__Tab_2, &fs_QTextOption__Tab_2, &describe<QChar>},
+};
+Tables QTextOption__Tab_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextOption::Tab>;
+    t.equal = &equal<QTextOption::Tab>;
+    t.constructors = QTextOption__Tab_c;
+    t.numConstructors = int(std::size(QTextOption__Tab_c));
+    t.fields = QTextOption__Tab_f;
+    t.numFields = int(std::size(QTextOption__Tab_f));
+    return t;
+}
+class WexelClass_QTextOption__Tab : public BindingClass
+{
+public:
+    WexelClass_QTextOption__Tab() : BindingClass("QTextOption::Tab", QTextOption__Tab_tables()) {}
+};
+void *w_QTextLength_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->type()); }
+void *w_QTextLength_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->value(native<double>(a[0]))); }
+void *w_QTextLength_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextLength>(o)->rawValue()); }
+void *w_QTextLength_3(void *o, void **a) { (void)o; (void)a; return new QTextLength(); }
+void *w_QTextLength_4(void *o, void **a) { (void)o; (void)a; return new QTextLength(native<QTextLength::Type>(a[0]), native<double>(a[1])); }
+const ConstructorRow QTextLength_c[] = {
+    {&w_QTextLength_3, &describe<void>, 0},
+    {&w_QTextLength_4, &describe<void, QTextLength::Type, double>, 2},
+};
+const MethodRow QTextLength_m[] = {
+    {"type", &w_QTextLength_0, &describe<QTextLength::Type>, 0, false},
+    {"value", &w_QTextLength_1, &describe<double, double>, 1, false},
+    {"rawValue", &w_QTextLength_2, &describe<double>, 0, false},
+};
+const Enum::Item QTextLength_e0[] = {
+    {"VariableLength", int(QTextLength::VariableLength)},
+    {"FixedLength", int(QTextLength::FixedLength)},
+    {"PercentageLength", int(QTextLength::PercentageLength)},
+    {nullptr, 0}};
+const EnumRow QTextLength_en[] = {
+    {"Type", nullptr, QTextLength_e0, false},
+};
+Tables QTextLength_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextLength>;
+    t.equal = &equal<QTextLength>;
+    t.constructors = QTextLength_c;
+    t.numConstructors = int(std::size(QTextLength_c));
+    t.methods = QTextLength_m;
+    t.numMethods = int(std::size(QTextLength_m));
+    t.enums = QTextLength_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QTextLength : public BindingClass
+{
+public:
+    WexelClass_QTextLength() : BindingClass("QTextLength", QTextLength_tables()) {}
+};
+void *w_QTextFormat_0(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->swap(native<QTextFormat &>(a[0])); return nullptr; }
+void *w_QTextFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->merge(native<const QTextFormat &>(a[0])); return nullptr; }
+void *w_QTextFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isValid()); }
+void *w_QTextFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isEmpty()); }
+void *w_QTextFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->type()); }
+void *w_QTextFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectIndex()); }
+void *w_QTextFormat_6(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectIndex(native<int>(a[0])); return nullptr; }
+void *w_QTextFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->property(native<int>(a[0]))); }
+void *w_QTextFormat_8(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QTextFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearProperty(native<int>(a[0])); return nullptr; }
+void *w_QTextFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->hasProperty(native<int>(a[0]))); }
+void *w_QTextFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->boolProperty(native<int>(a[0]))); }
+void *w_QTextFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->intProperty(native<int>(a[0]))); }
+void *w_QTextFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->doubleProperty(native<int>(a[0]))); }
+void *w_QTextFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->stringProperty(native<int>(a[0]))); }
+void *w_QTextFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->colorProperty(native<int>(a[0]))); }
+void *w_QTextFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->penProperty(native<int>(a[0]))); }
+void *w_QTextFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->brushProperty(native<int>(a[0]))); }
+void *w_QTextFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthProperty(native<int>(a[0]))); }
+void *w_QTextFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->lengthVectorProperty(native<int>(a[0]))); }
+void *w_QTextFormat_20(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setProperty(native<int>(a[0]), native<const QList<QTextLength> &>(a[1])); return nullptr; }
+void *w_QTextFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->propertyCount()); }
+void *w_QTextFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setObjectType(native<int>(a[0])); return nullptr; }
+void *w_QTextFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->objectType()); }
+void *w_QTextFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isCharFormat()); }
+void *w_QTextFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isBlockFormat()); }
+void *w_QTextFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isListFormat()); }
+void *w_QTextFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isFrameFormat()); }
+void *w_QTextFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isImageFormat()); }
+void *w_QTextFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableFormat()); }
+void *w_QTextFormat_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->isTableCellFormat()); }
+void *w_QTextFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toBlockFormat()); }
+void *w_QTextFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toCharFormat()); }
+void *w_QTextFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toListFormat()); }
+void *w_QTextFormat_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableFormat()); }
+void *w_QTextFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toFrameFormat()); }
+void *w_QTextFormat_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toImageFormat()); }
+void *w_QTextFormat_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->toTableCellFormat()); }
+void *w_QTextFormat_38(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QTextFormat_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->layoutDirection()); }
+void *w_QTextFormat_40(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextFormat_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->background()); }
+void *w_QTextFormat_42(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearBackground(); return nullptr; }
+void *w_QTextFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextFormat_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextFormat>(o)->foreground()); }
+void *w_QTextFormat_45(void *o, void **a) { (void)o; (void)a; self<QTextFormat>(o)->clearForeground(); return nullptr; }
+void *w_QTextFormat_46(void *o, void **a) { (void)o; (void)a; return new QTextFormat(); }
+void *w_QTextFormat_47(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<int>(a[0])); }
+void *w_QTextFormat_48(void *o, void **a) { (void)o; (void)a; return new QTextFormat(native<const QTextFormat &>(a[0])); }
+const ConstructorRow QTextFormat_c[] = {
+    {&w_QTextFormat_46, &describe<void>, 0},
+    {&w_QTextFormat_47, &describe<void, int>, 1},
+    {&w_QTextFormat_48, &describe<void, const QTextFormat &>, 1},
+};
+const MethodRow QTextFormat_m[] = {
+    {"swap", &w_QTextFormat_0, &describe<void, QTextFormat &>, 1, false},
+    {"merge", &w_QTextFormat_1, &describe<void, const QTextFormat &>, 1, false},
+    {"isValid", &w_QTextFormat_2, &describe<bool>, 0, false},
+    {"isEmpty", &w_QTextFormat_3, &describe<bool>, 0, false},
+    {"type", &w_QTextFormat_4, &describe<int>, 0, false},
+    {"objectIndex", &w_QTextFormat_5, &describe<int>, 0, false},
+    {"setObjectIndex", &w_QTextFormat_6, &describe<void, int>, 1, false},
+    {"property", &w_QTextFormat_7, &describe<QVariant, int>, 1, false},
+    {"setProperty", &w_QTextFormat_8, &describe<void, int, const QVariant &>, 2, false},
+    {"clearProperty", &w_QTextFormat_9, &describe<void, int>, 1, false},
+    {"hasProperty", &w_QTextFormat_10, &describe<bool, int>, 1, false},
+    {"boolProperty", &w_QTextFormat_11, &describe<bool, int>, 1, false},
+    {"intProperty", &w_QTextFormat_12, &describe<int, int>, 1, false},
+    {"doubleProperty", &w_QTextFormat_13, &describe<double, int>, 1, false},
+    {"stringProperty", &w_QTextFormat_14, &describe<QString, int>, 1, false},
+    {"colorProperty", &w_QTextFormat_15, &describe<QColor, int>, 1, false},
+    {"penProperty", &w_QTextFormat_16, &describe<QPen, int>, 1, false},
+    {"brushProperty", &w_QTextFormat_17, &describe<QBrush, int>, 1, false},
+    {"lengthProperty", &w_QTextFormat_18, &describe<QTextLength, int>, 1, false},
+    {"lengthVectorProperty", &w_QTextFormat_19, &describe<QList<QTextLength>, int>, 1, false},
+    {"setProperty", &w_QTextFormat_20, &describe<void, int, const QList<QTextLength> &>, 2, false},
+    {"propertyCount", &w_QTextFormat_21, &describe<int>, 0, false},
+    {"setObjectType", &w_QTextFormat_22, &describe<void, int>, 1, false},
+    {"objectType", &w_QTextFormat_23, &describe<int>, 0, false},
+    {"isCharFormat", &w_QTextFormat_24, &describe<bool>, 0, false},
+    {"isBlockFormat", &w_QTextFormat_25, &describe<bool>, 0, false},
+    {"isListFormat", &w_QTextFormat_26, &describe<bool>, 0, false},
+    {"isFrameFormat", &w_QTextFormat_27, &describe<bool>, 0, false},
+    {"isImageFormat", &w_QTextFormat_28, &describe<bool>, 0, false},
+    {"isTableFormat", &w_QTextFormat_29, &describe<bool>, 0, false},
+    {"isTableCellFormat", &w_QTextFormat_30, &describe<bool>, 0, false},
+    {"toBlockFormat", &w_QTextFormat_31, &describe<QTextBlockFormat>, 0, false},
+    {"toCharFormat", &w_QTextFormat_32, &describe<QTextCharFormat>, 0, false},
+    {"toListFormat", &w_QTextFormat_33, &describe<QTextListFormat>, 0, false},
+    {"toTableFormat", &w_QTextFormat_34, &describe<QTextTableFormat>, 0, false},
+    {"toFrameFormat", &w_QTextFormat_35, &describe<QTextFrameFormat>, 0, false},
+    {"toImageFormat", &w_QTextFormat_36, &describe<QTextImageFormat>, 0, false},
+    {"toTableCellFormat", &w_QTextFormat_37, &describe<QTextTableCellFormat>, 0, false},
+    {"setLayoutDirection", &w_QTextFormat_38, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QTextFormat_39, &describe<Qt::LayoutDirection>, 0, false},
+    {"setBackground", &w_QTextFormat_40, &describe<void, const QBrush &>, 1, false},
+    {"background", &w_QTextFormat_41, &describe<QBrush>, 0, false},
+    {"clearBackground", &w_QTextFormat_42, &describe<void>, 0, false},
+    {"setForeground", &w_QTextFormat_43, &describe<void, const QBrush &>, 1, false},
+    {"foreground", &w_QTextFormat_44, &describe<QBrush>, 0, false},
+    {"clearForeground", &w_QTextFormat_45, &describe<void>, 0, false},
+};
+const Enum::Item QTextFormat_e3[] = {
+    {"PageBreak_Auto", int(QTextFormat::PageBreak_Auto)},
+    {"PageBreak_AlwaysBefore", int(QTextFormat::PageBreak_AlwaysBefore)},
+    {"PageBreak_AlwaysAfter", int(QTextFormat::PageBreak_AlwaysAfter)},
+    {nullptr, 0}};
+const EnumRow QTextFormat_en[] = {
+    {"FormatType", nullptr, nullptr, false},
+    {"Property", nullptr, nullptr, false},
+    {"ObjectTypes", nullptr, nullptr, false},
+    {"PageBreakFlag", nullptr, QTextFormat_e3, false},
+};
+Tables QTextFormat_tables()
+{
+    Tables t;
+    t.metaObject = &QTextFormat::staticMetaObject;
+    t.destroy = &destroy<QTextFormat>;
+    t.equal = &equal<QTextFormat>;
+    t.constructors = QTextFormat_c;
+    t.numConstructors = int(std::size(QTextFormat_c));
+    t.methods = QTextFormat_m;
+    t.numMethods = int(std::size(QTextFormat_m));
+    t.enums = QTextFormat_en;
+    t.numEnums = 4;
+    return t;
+}
+const PropertyRow QTextFormat_p[] = {
+    {"int", "objectIndex", "objectIndex", "setObjectIndex"},
+    {"int", "objectType", "objectType", "setObjectType"},
+    {"int", "layoutDirection", "layoutDirection", "setLayoutDirection"},
+    {"QBrush", "background", "background", "setBackground"},
+    {"QBrush", "foreground", "foreground", "setForeground"},
+};
+class WexelClass_QTextFormat : public BindingClass
+{
+public:
+    WexelClass_QTextFormat() : BindingClass("QTextFormat", QTextFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextFormat() : BindingPropertyDelegate("QTextFormat", WEXEL_ROWS(QTextFormat_p)) {}
+};
+void *w_QTextCharFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->isValid()); }
+void *w_QTextCharFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_2(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFont(native<const QFont &>(a[0]), native<QTextCharFormat::FontPropertiesInheritanceBehavior>(a[1])); return nullptr; }
+void *w_QTextCharFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->font()); }
+void *w_QTextCharFormat_4(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontFamilies(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontFamilies()); }
+void *w_QTextCharFormat_6(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleName(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStyleName()); }
+void *w_QTextCharFormat_8(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontPointSize(native<double>(a[0])); return nullptr; }
+void *w_QTextCharFormat_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontPointSize()); }
+void *w_QTextCharFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontWeight(native<int>(a[0])); return nullptr; }
+void *w_QTextCharFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontWeight()); }
+void *w_QTextCharFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontItalic(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontItalic()); }
+void *w_QTextCharFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontCapitalization(native<QFont::Capitalization>(a[0])); return nullptr; }
+void *w_QTextCharFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontCapitalization()); }
+void *w_QTextCharFormat_16(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontLetterSpacingType(native<QFont::SpacingType>(a[0])); return nullptr; }
+void *w_QTextCharFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontLetterSpacingType()); }
+void *w_QTextCharFormat_18(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontLetterSpacing(native<double>(a[0])); return nullptr; }
+void *w_QTextCharFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontLetterSpacing()); }
+void *w_QTextCharFormat_20(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontWordSpacing(native<double>(a[0])); return nullptr; }
+void *w_QTextCharFormat_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontWordSpacing()); }
+void *w_QTextCharFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontUnderline(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontUnderline()); }
+void *w_QTextCharFormat_24(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontOverline(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontOverline()); }
+void *w_QTextCharFormat_26(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStrikeOut(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStrikeOut()); }
+void *w_QTextCharFormat_28(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setUnderlineColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->underlineColor()); }
+void *w_QTextCharFormat_30(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontFixedPitch(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontFixedPitch()); }
+void *w_QTextCharFormat_32(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStretch(native<int>(a[0])); return nullptr; }
+void *w_QTextCharFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStretch()); }
+void *w_QTextCharFormat_34(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleHint(native<QFont::StyleHint>(a[0])); return nullptr; }
+void *w_QTextCharFormat_35(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleHint(native<QFont::StyleHint>(a[0]), native<QFont::StyleStrategy>(a[1])); return nullptr; }
+void *w_QTextCharFormat_36(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontStyleStrategy(native<QFont::StyleStrategy>(a[0])); return nullptr; }
+void *w_QTextCharFormat_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStyleHint()); }
+void *w_QTextCharFormat_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontStyleStrategy()); }
+void *w_QTextCharFormat_39(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontHintingPreference(native<QFont::HintingPreference>(a[0])); return nullptr; }
+void *w_QTextCharFormat_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontHintingPreference()); }
+void *w_QTextCharFormat_41(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setFontKerning(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->fontKerning()); }
+void *w_QTextCharFormat_43(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setUnderlineStyle(native<QTextCharFormat::UnderlineStyle>(a[0])); return nullptr; }
+void *w_QTextCharFormat_44(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->underlineStyle()); }
+void *w_QTextCharFormat_45(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setVerticalAlignment(native<QTextCharFormat::VerticalAlignment>(a[0])); return nullptr; }
+void *w_QTextCharFormat_46(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->verticalAlignment()); }
+void *w_QTextCharFormat_47(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTextOutline(native<const QPen &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_48(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->textOutline()); }
+void *w_QTextCharFormat_49(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_50(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->toolTip()); }
+void *w_QTextCharFormat_51(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setSuperScriptBaseline(native<double>(a[0])); return nullptr; }
+void *w_QTextCharFormat_52(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->superScriptBaseline()); }
+void *w_QTextCharFormat_53(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setSubScriptBaseline(native<double>(a[0])); return nullptr; }
+void *w_QTextCharFormat_54(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->subScriptBaseline()); }
+void *w_QTextCharFormat_55(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setBaselineOffset(native<double>(a[0])); return nullptr; }
+void *w_QTextCharFormat_56(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->baselineOffset()); }
+void *w_QTextCharFormat_57(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setAnchor(native<bool>(a[0])); return nullptr; }
+void *w_QTextCharFormat_58(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->isAnchor()); }
+void *w_QTextCharFormat_59(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setAnchorHref(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_60(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->anchorHref()); }
+void *w_QTextCharFormat_61(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setAnchorNames(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QTextCharFormat_62(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->anchorNames()); }
+void *w_QTextCharFormat_63(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTableCellRowSpan(native<int>(a[0])); return nullptr; }
+void *w_QTextCharFormat_64(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->tableCellRowSpan()); }
+void *w_QTextCharFormat_65(void *o, void **a) { (void)o; (void)a; self<QTextCharFormat>(o)->setTableCellColumnSpan(native<int>(a[0])); return nullptr; }
+void *w_QTextCharFormat_66(void *o, void **a) { (void)o; (void)a; return give(self<QTextCharFormat>(o)->tableCellColumnSpan()); }
+void *w_QTextCharFormat_67(void *o, void **a) { (void)o; (void)a; return new QTextCharFormat(); }
+const ConstructorRow QTextCharFormat_c[] = {
+    {&w_QTextCharFormat_67, &describe<void>, 0},
+};
+const MethodRow QTextCharFormat_m[] = {
+    {"isValid", &w_QTextCharFormat_0, &describe<bool>, 0, false},
+    {"setFont", &w_QTextCharFormat_1, &describe<void, const QFont &>, 1, false},
+    {"setFont", &w_QTextCharFormat_2, &describe<void, const QFont &, QTextCharFormat::FontPropertiesInheritanceBehavior>, 2, false},
+    {"font", &w_QTextCharFormat_3, &describe<QFont>, 0, false},
+    {"setFontFamilies", &w_QTextCharFormat_4, &describe<void, const QList<QString> &>, 1, false},
+    {"fontFamilies", &w_QTextCharFormat_5, &describe<QVariant>, 0, false},
+    {"setFontStyleName", &w_QTextCharFormat_6, &describe<void, const QString &>, 1, false},
+    {"fontStyleName", &w_QTextCharFormat_7, &describe<QVariant>, 0, false},
+    {"setFontPointSize", &w_QTextCharFormat_8, &describe<void, double>, 1, false},
+    {"fontPointSize", &w_QTextCharFormat_9, &describe<double>, 0, false},
+    {"setFontWeight", &w_QTextCharFormat_10, &describe<void, int>, 1, false},
+    {"fontWeight", &w_QTextCharFormat_11, &describe<int>, 0, false},
+    {"setFontItalic", &w_QTextCharFormat_12, &describe<void, bool>, 1, false},
+    {"fontItalic", &w_QTextCharFormat_13, &describe<bool>, 0, false},
+    {"setFontCapitalization", &w_QTextCharFormat_14, &describe<void, QFont::Capitalization>, 1, false},
+    {"fontCapitalization", &w_QTextCharFormat_15, &describe<QFont::Capitalization>, 0, false},
+    {"setFontLetterSpacingType", &w_QTextCharFormat_16, &describe<void, QFont::SpacingType>, 1, false},
+    {"fontLetterSpacingType", &w_QTextCharFormat_17, &describe<QFont::SpacingType>, 0, false},
+    {"setFontLetterSpacing", &w_QTextCharFormat_18, &describe<void, double>, 1, false},
+    {"fontLetterSpacing", &w_QTextCharFormat_19, &describe<double>, 0, false},
+    {"setFontWordSpacing", &w_QTextCharFormat_20, &describe<void, double>, 1, false},
+    {"fontWordSpacing", &w_QTextCharFormat_21, &describe<double>, 0, false},
+    {"setFontUnderline", &w_QTextCharFormat_22, &describe<void, bool>, 1, false},
+    {"fontUnderline", &w_QTextCharFormat_23, &describe<bool>, 0, false},
+    {"setFontOverline", &w_QTextCharFormat_24, &describe<void, bool>, 1, false},
+    {"fontOverline", &w_QTextCharFormat_25, &describe<bool>, 0, false},
+    {"setFontStrikeOut", &w_QTextCharFormat_26, &describe<void, bool>, 1, false},
+    {"fontStrikeOut", &w_QTextCharFormat_27, &describe<bool>, 0, false},
+    {"setUnderlineColor", &w_QTextCharFormat_28, &describe<void, const QColor &>, 1, false},
+    {"underlineColor", &w_QTextCharFormat_29, &describe<QColor>, 0, false},
+    {"setFontFixedPitch", &w_QTextCharFormat_30, &describe<void, bool>, 1, false},
+    {"fontFixedPitch", &w_QTextCharFormat_31, &describe<bool>, 0, false},
+    {"setFontStretch", &w_QTextCharFormat_32, &describe<void, int>, 1, false},
+    {"fontStretch", &w_QTextCharFormat_33, &describe<int>, 0, false},
+    {"setFontStyleHint", &w_QTextCharFormat_34, &describe<void, QFont::StyleHint>, 1, false},
+    {"setFontStyleHint", &w_QTextCharFormat_35, &describe<void, QFont::StyleHint, QFont::StyleStrategy>, 2, false},
+    {"setFontStyleStrategy", &w_QTextCharFormat_36, &describe<void, QFont::StyleStrategy>, 1, false},
+    {"fontStyleHint", &w_QTextCharFormat_37, &describe<QFont::StyleHint>, 0, false},
+    {"fontStyleStrategy", &w_QTextCharFormat_38, &describe<QFont::StyleStrategy>, 0, false},
+    {"setFontHintingPreference", &w_QTextCharFormat_39, &describe<void, QFont::HintingPreference>, 1, false},
+    {"fontHintingPreference", &w_QTextCharFormat_40, &describe<QFont::HintingPreference>, 0, false},
+    {"setFontKerning", &w_QTextCharFormat_41, &describe<void, bool>, 1, false},
+    {"fontKerning", &w_QTextCharFormat_42, &describe<bool>, 0, false},
+    {"setUnderlineStyle", &w_QTextCharFormat_43, &describe<void, QTextCharFormat::UnderlineStyle>, 1, false},
+    {"underlineStyle", &w_QTextCharFormat_44, &describe<QTextCharFormat::UnderlineStyle>, 0, false},
+    {"setVerticalAlignment", &w_QTextCharFormat_45, &describe<void, QTextCharFormat::VerticalAlignment>, 1, false},
+    {"verticalAlignment", &w_QTextCharFormat_46, &describe<QTextCharFormat::VerticalAlignment>, 0, false},
+    {"setTextOutline", &w_QTextCharFormat_47, &describe<void, const QPen &>, 1, false},
+    {"textOutline", &w_QTextCharFormat_48, &describe<QPen>, 0, false},
+    {"setToolTip", &w_QTextCharFormat_49, &describe<void, const QString &>, 1, false},
+    {"toolTip", &w_QTextCharFormat_50, &describe<QString>, 0, false},
+    {"setSuperScriptBaseline", &w_QTextCharFormat_51, &describe<void, double>, 1, false},
+    {"superScriptBaseline", &w_QTextCharFormat_52, &describe<double>, 0, false},
+    {"setSubScriptBaseline", &w_QTextCharFormat_53, &describe<void, double>, 1, false},
+    {"subScriptBaseline", &w_QTextCharFormat_54, &describe<double>, 0, false},
+    {"setBaselineOffset", &w_QTextCharFormat_55, &describe<void, double>, 1, false},
+    {"baselineOffset", &w_QTextCharFormat_56, &describe<double>, 0, false},
+    {"setAnchor", &w_QTextCharFormat_57, &describe<void, bool>, 1, false},
+    {"isAnchor", &w_QTextCharFormat_58, &describe<bool>, 0, false},
+    {"setAnchorHref", &w_QTextCharFormat_59, &describe<void, const QString &>, 1, false},
+    {"anchorHref", &w_QTextCharFormat_60, &describe<QString>, 0, false},
+    {"setAnchorNames", &w_QTextCharFormat_61, &describe<void, const QList<QString> &>, 1, false},
+    {"anchorNames", &w_QTextCharFormat_62, &describe<QList<QString>>, 0, false},
+    {"setTableCellRowSpan", &w_QTextCharFormat_63, &describe<void, int>, 1, false},
+    {"tableCellRowSpan", &w_QTextCharFormat_64, &describe<int>, 0, false},
+    {"setTableCellColumnSpan", &w_QTextCharFormat_65, &describe<void, int>, 1, false},
+    {"tableCellColumnSpan", &w_QTextCharFormat_66, &describe<int>, 0, false},
+};
+const Enum::Item QTextCharFormat_e0[] = {
+    {"AlignNormal", int(QTextCharFormat::AlignNormal)},
+    {"AlignSuperScript", int(QTextCharFormat::AlignSuperScript)},
+    {"AlignSubScript", int(QTextCharFormat::AlignSubScript)},
+    {"AlignMiddle", int(QTextCharFormat::AlignMiddle)},
+    {"AlignTop", int(QTextCharFormat::AlignTop)},
+    {"AlignBottom", int(QTextCharFormat::AlignBottom)},
+    {"AlignBaseline", int(QTextCharFormat::AlignBaseline)},
+    {nullptr, 0}};
+const Enum::Item QTextCharFormat_e1[] = {
+    {"NoUnderline", int(QTextCharFormat::NoUnderline)},
+    {"SingleUnderline", int(QTextCharFormat::SingleUnderline)},
+    {"DashUnderline", int(QTextCharFormat::DashUnderline)},
+    {"DotLine", int(QTextCharFormat::DotLine)},
+    {"DashDotLine", int(QTextCharFormat::DashDotLine)},
+    {"DashDotDotLine", int(QTextCharFormat::DashDotDotLine)},
+    {"WaveUnderline", int(QTextCharFormat::WaveUnderline)},
+    {"SpellCheckUnderline", int(QTextCharFormat::SpellCheckUnderline)},
+    {nullptr, 0}};
+const Enum::Item QTextCharFormat_e2[] = {
+    {"FontPropertiesSpecifiedOnly", int(QTextCharFormat::FontPropertiesSpecifiedOnly)},
+    {"FontPropertiesAll", int(QTextCharFormat::FontPropertiesAll)},
+    {nullptr, 0}};
+const EnumRow QTextCharFormat_en[] = {
+    {"VerticalAlignment", nullptr, QTextCharFormat_e0, false},
+    {"UnderlineStyle", nullptr, QTextCharFormat_e1, false},
+    {"FontPropertiesInheritanceBehavior", nullptr, QTextCharFormat_e2, false},
+};
+Tables QTextCharFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextFormat";
+    t.destroy = &destroy<QTextCharFormat>;
+    t.constructors = QTextCharFormat_c;
+    t.numConstructors = int(std::size(QTextCharFormat_c));
+    t.methods = QTextCharFormat_m;
+    t.numMethods = int(std::size(QTextCharFormat_m));
+    t.enums = QTextCharFormat_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QTextCharFormat_p[] = {
+    {"QFont", "font", "font", "setFont"},
+    {"QVariant", "fontFamilies", "fontFamilies", "setFontFamilies"},
+    {"QVariant", "fontStyleName", "fontStyleName", "setFontStyleName"},
+    {"double", "fontPointSize", "fontPointSize", "setFontPointSize"},
+    {"int", "fontWeight", "fontWeight", "setFontWeight"},
+    {"bool", "fontItalic", "fontItalic", "setFontItalic"},
+    {"int", "fontCapitalization", "fontCapitalization", "setFontCapitalization"},
+    {"int", "fontLetterSpacingType", "fontLetterSpacingType", "setFontLetterSpacingType"},
+    {"double", "fontLetterSpacing", "fontLetterSpacing", "setFontLetterSpacing"},
+    {"double", "fontWordSpacing", "fontWordSpacing", "setFontWordSpacing"},
+    {"bool", "fontUnderline", "fontUnderline", "setFontUnderline"},
+    {"bool", "fontOverline", "fontOverline", "setFontOverline"},
+    {"bool", "fontStrikeOut", "fontStrikeOut", "setFontStrikeOut"},
+    {"QColor", "underlineColor", "underlineColor", "setUnderlineColor"},
+    {"bool", "fontFixedPitch", "fontFixedPitch", "setFontFixedPitch"},
+    {"int", "fontStretch", "fontStretch", "setFontStretch"},
+    {"int", "fontStyleHint", "fontStyleHint", "setFontStyleHint"},
+    {"int", "fontStyleStrategy", "fontStyleStrategy", "setFontStyleStrategy"},
+    {"int", "fontHintingPreference", "fontHintingPreference", "setFontHintingPreference"},
+    {"bool", "fontKerning", "fontKerning", "setFontKerning"},
+    {"int", "underlineStyle", "underlineStyle", "setUnderlineStyle"},
+    {"int", "verticalAlignment", "verticalAlignment", "setVerticalAlignment"},
+    {"QPen", "textOutline", "textOutline", "setTextOutline"},
+    {"QString", "toolTip", "toolTip", "setToolTip"},
+    {"double", "superScriptBaseline", "superScriptBaseline", "setSuperScriptBaseline"},
+    {"double", "subScriptBaseline", "subScriptBaseline", "setSubScriptBaseline"},
+    {"double", "baselineOffset", "baselineOffset", "setBaselineOffset"},
+    {"bool", "anchor", "isAnchor", "setAnchor"},
+    {"QString", "anchorHref", "anchorHref", "setAnchorHref"},
+    {"int", "tableCellRowSpan", "tableCellRowSpan", "setTableCellRowSpan"},
+    {"int", "tableCellColumnSpan", "tableCellColumnSpan", "setTableCellColumnSpan"},
+};
+class WexelClass_QTextCharFormat : public BindingClass
+{
+public:
+    WexelClass_QTextCharFormat() : BindingClass("QTextCharFormat", QTextCharFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextCharFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextCharFormat() : BindingPropertyDelegate("QTextCharFormat", WEXEL_ROWS(QTextCharFormat_p)) {}
+};
+void *w_QTextBlockFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->isValid()); }
+void *w_QTextBlockFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->alignment()); }
+void *w_QTextBlockFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTopMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->topMargin()); }
+void *w_QTextBlockFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setBottomMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->bottomMargin()); }
+void *w_QTextBlockFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setLeftMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->leftMargin()); }
+void *w_QTextBlockFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setRightMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->rightMargin()); }
+void *w_QTextBlockFormat_11(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTextIndent(native<double>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->textIndent()); }
+void *w_QTextBlockFormat_13(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setIndent(native<int>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->indent()); }
+void *w_QTextBlockFormat_15(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setHeadingLevel(native<int>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->headingLevel()); }
+void *w_QTextBlockFormat_17(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setLineHeight(native<double>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTextBlockFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->lineHeight(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QTextBlockFormat_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->lineHeight()); }
+void *w_QTextBlockFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->lineHeightType()); }
+void *w_QTextBlockFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setNonBreakableLines(native<bool>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->nonBreakableLines()); }
+void *w_QTextBlockFormat_23(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setPageBreakPolicy(native<QFlags<QTextFormat::PageBreakFlag>>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->pageBreakPolicy()); }
+void *w_QTextBlockFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setTabPositions(native<const QList<QTextOption::Tab> &>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->tabPositions()); }
+void *w_QTextBlockFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextBlockFormat>(o)->setMarker(native<QTextBlockFormat::MarkerType>(a[0])); return nullptr; }
+void *w_QTextBlockFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockFormat>(o)->marker()); }
+void *w_QTextBlockFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextBlockFormat(); }
+const ConstructorRow QTextBlockFormat_c[] = {
+    {&w_QTextBlockFormat_29, &describe<void>, 0},
+};
+const MethodRow QTextBlockFormat_m[] = {
+    {"isValid", &w_QTextBlockFormat_0, &describe<bool>, 0, false},
+    {"setAlignment", &w_QTextBlockFormat_1, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"alignment", &w_QTextBlockFormat_2, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setTopMargin", &w_QTextBlockFormat_3, &describe<void, double>, 1, false},
+    {"topMargin", &w_QTextBlockFormat_4, &describe<double>, 0, false},
+    {"setBottomMargin", &w_QTextBlockFormat_5, &describe<void, double>, 1, false},
+    {"bottomMargin", &w_QTextBlockFormat_6, &describe<double>, 0, false},
+    {"setLeftMargin", &w_QTextBlockFormat_7, &describe<void, double>, 1, false},
+    {"leftMargin", &w_QTextBlockFormat_8, &describe<double>, 0, false},
+    {"setRightMargin", &w_QTextBlockFormat_9, &describe<void, double>, 1, false},
+    {"rightMargin", &w_QTextBlockFormat_10, &describe<double>, 0, false},
+    {"setTextIndent", &w_QTextBlockFormat_11, &describe<void, double>, 1, false},
+    {"textIndent", &w_QTextBlockFormat_12, &describe<double>, 0, false},
+    {"setIndent", &w_QTextBlockFormat_13, &describe<void, int>, 1, false},
+    {"indent", &w_QTextBlockFormat_14, &describe<int>, 0, false},
+    {"setHeadingLevel", &w_QTextBlockFormat_15, &describe<void, int>, 1, false},
+    {"headingLevel", &w_QTextBlockFormat_16, &describe<int>, 0, false},
+    {"setLineHeight", &w_QTextBlockFormat_17, &describe<void, double, int>, 2, false},
+    {"lineHeight", &w_QTextBlockFormat_18, &describe<double, double, double>, 2, false},
+    {"lineHeight", &w_QTextBlockFormat_19, &describe<double>, 0, false},
+    {"lineHeightType", &w_QTextBlockFormat_20, &describe<int>, 0, false},
+    {"setNonBreakableLines", &w_QTextBlockFormat_21, &describe<void, bool>, 1, false},
+    {"nonBreakableLines", &w_QTextBlockFormat_22, &describe<bool>, 0, false},
+    {"setPageBreakPolicy", &w_QTextBlockFormat_23, &describe<void, QFlags<QTextFormat::PageBreakFlag>>, 1, false},
+    {"pageBreakPolicy", &w_QTextBlockFormat_24, &describe<QFlags<QTextFormat::PageBreakFlag>>, 0, false},
+    {"setTabPositions", &w_QTextBlockFormat_25, &describe<void, const QList<QTextOption::Tab> &>, 1, false},
+    {"tabPositions", &w_QTextBlockFormat_26, &describe<QList<QTextOption::Tab>>, 0, false},
+    {"setMarker", &w_QTextBlockFormat_27, &describe<void, QTextBlockFormat::MarkerType>, 1, false},
+    {"marker", &w_QTextBlockFormat_28, &describe<QTextBlockFormat::MarkerType>, 0, false},
+};
+const Enum::Item QTextBlockFormat_e0[] = {
+    {"SingleHeight", int(QTextBlockFormat::SingleHeight)},
+    {"ProportionalHeight", int(QTextBlockFormat::ProportionalHeight)},
+    {"FixedHeight", int(QTextBlockFormat::FixedHeight)},
+    {"MinimumHeight", int(QTextBlockFormat::MinimumHeight)},
+    {"LineDistanceHeight", int(QTextBlockFormat::LineDistanceHeight)},
+    {nullptr, 0}};
+const Enum::Item QTextBlockFormat_e1[] = {
+    {"NoMarker", int(QTextBlockFormat::MarkerType::NoMarker)},
+    {"Unchecked", int(QTextBlockFormat::MarkerType::Unchecked)},
+    {"Checked", int(QTextBlockFormat::MarkerType::Checked)},
+    {nullptr, 0}};
+const EnumRow QTextBlockFormat_en[] = {
+    {"LineHeightTypes", nullptr, QTextBlockFormat_e0, false},
+    {"MarkerType", nullptr, QTextBlockFormat_e1, false},
+};
+Tables QTextBlockFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextFormat";
+    t.destroy = &destroy<QTextBlockFormat>;
+    t.constructors = QTextBlockFormat_c;
+    t.numConstructors = int(std::size(QTextBlockFormat_c));
+    t.methods = QTextBlockFormat_m;
+    t.numMethods = int(std::size(QTextBlockFormat_m));
+    t.enums = QTextBlockFormat_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QTextBlockFormat_p[] = {
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"double", "topMargin", "topMargin", "setTopMargin"},
+    {"double", "bottomMargin", "bottomMargin", "setBottomMargin"},
+    {"double", "leftMargin", "leftMargin", "setLeftMargin"},
+    {"double", "rightMargin", "rightMargin", "setRightMargin"},
+    {"double", "textIndent", "textIndent", "setTextIndent"},
+    {"int", "indent", "indent", "setIndent"},
+    {"int", "headingLevel", "headingLevel", "setHeadingLevel"},
+    {"bool", "nonBreakableLines", "nonBreakableLines", "setNonBreakableLines"},
+    {"int", "pageBreakPolicy", "pageBreakPolicy", "setPageBreakPolicy"},
+    {"int", "marker", "marker", "setMarker"},
+};
+class WexelClass_QTextBlockFormat : public BindingClass
+{
+public:
+    WexelClass_QTextBlockFormat() : BindingClass("QTextBlockFormat", QTextBlockFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextBlockFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextBlockFormat() : BindingPropertyDelegate("QTextBlockFormat", WEXEL_ROWS(QTextBlockFormat_p)) {}
+};
+void *w_QTextListFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->isValid()); }
+void *w_QTextListFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setStyle(native<QTextListFormat::Style>(a[0])); return nullptr; }
+void *w_QTextListFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->style()); }
+void *w_QTextListFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setIndent(native<int>(a[0])); return nullptr; }
+void *w_QTextListFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->indent()); }
+void *w_QTextListFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setNumberPrefix(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextListFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->numberPrefix()); }
+void *w_QTextListFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextListFormat>(o)->setNumberSuffix(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextListFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextListFormat>(o)->numberSuffix()); }
+void *w_QTextListFormat_9(void *o, void **a) { (void)o; (void)a; return new QTextListFormat(); }
+const ConstructorRow QTextListFormat_c[] = {
+    {&w_QTextListFormat_9, &describe<void>, 0},
+};
+const MethodRow QTextListFormat_m[] = {
+    {"isValid", &w_QTextListFormat_0, &describe<bool>, 0, false},
+    {"setStyle", &w_QTextListFormat_1, &describe<void, QTextListFormat::Style>, 1, false},
+    {"style", &w_QTextListFormat_2, &describe<QTextListFormat::Style>, 0, false},
+    {"setIndent", &w_QTextListFormat_3, &describe<void, int>, 1, false},
+    {"indent", &w_QTextListFormat_4, &describe<int>, 0, false},
+    {"setNumberPrefix", &w_QTextListFormat_5, &describe<void, const QString &>, 1, false},
+    {"numberPrefix", &w_QTextListFormat_6, &describe<QString>, 0, false},
+    {"setNumberSuffix", &w_QTextListFormat_7, &describe<void, const QString &>, 1, false},
+    {"numberSuffix", &w_QTextListFormat_8, &describe<QString>, 0, false},
+};
+const Enum::Item QTextListFormat_e0[] = {
+    {"ListDisc", int(QTextListFormat::ListDisc)},
+    {"ListCircle", int(QTextListFormat::ListCircle)},
+    {"ListSquare", int(QTextListFormat::ListSquare)},
+    {"ListDecimal", int(QTextListFormat::ListDecimal)},
+    {"ListLowerAlpha", int(QTextListFormat::ListLowerAlpha)},
+    {"ListUpperAlpha", int(QTextListFormat::ListUpperAlpha)},
+    {"ListLowerRoman", int(QTextListFormat::ListLowerRoman)},
+    {"ListUpperRoman", int(QTextListFormat::ListUpperRoman)},
+    {"ListStyleUndefined", int(QTextListFormat::ListStyleUndefined)},
+    {nullptr, 0}};
+const EnumRow QTextListFormat_en[] = {
+    {"Style", nullptr, QTextListFormat_e0, false},
+};
+Tables QTextListFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextFormat";
+    t.destroy = &destroy<QTextListFormat>;
+    t.constructors = QTextListFormat_c;
+    t.numConstructors = int(std::size(QTextListFormat_c));
+    t.methods = QTextListFormat_m;
+    t.numMethods = int(std::size(QTextListFormat_m));
+    t.enums = QTextListFormat_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QTextListFormat_p[] = {
+    {"int", "style", "style", "setStyle"},
+    {"int", "indent", "indent", "setIndent"},
+    {"QString", "numberPrefix", "numberPrefix", "setNumberPrefix"},
+    {"QString", "numberSuffix", "numberSuffix", "setNumberSuffix"},
+};
+class WexelClass_QTextListFormat : public BindingClass
+{
+public:
+    WexelClass_QTextListFormat() : BindingClass("QTextListFormat", QTextListFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextListFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextListFormat() : BindingPropertyDelegate("QTextListFormat", WEXEL_ROWS(QTextListFormat_p)) {}
+};
+void *w_QTextImageFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->isValid()); }
+void *w_QTextImageFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setName(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextImageFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->name()); }
+void *w_QTextImageFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setWidth(native<double>(a[0])); return nullptr; }
+void *w_QTextImageFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->width()); }
+void *w_QTextImageFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setHeight(native<double>(a[0])); return nullptr; }
+void *w_QTextImageFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->height()); }
+void *w_QTextImageFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextImageFormat>(o)->setQuality(native<int>(a[0])); return nullptr; }
+void *w_QTextImageFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextImageFormat>(o)->quality()); }
+void *w_QTextImageFormat_9(void *o, void **a) { (void)o; (void)a; return new QTextImageFormat(); }
+const ConstructorRow QTextImageFormat_c[] = {
+    {&w_QTextImageFormat_9, &describe<void>, 0},
+};
+const MethodRow QTextImageFormat_m[] = {
+    {"isValid", &w_QTextImageFormat_0, &describe<bool>, 0, false},
+    {"setName", &w_QTextImageFormat_1, &describe<void, const QString &>, 1, false},
+    {"name", &w_QTextImageFormat_2, &describe<QString>, 0, false},
+    {"setWidth", &w_QTextImageFormat_3, &describe<void, double>, 1, false},
+    {"width", &w_QTextImageFormat_4, &describe<double>, 0, false},
+    {"setHeight", &w_QTextImageFormat_5, &describe<void, double>, 1, false},
+    {"height", &w_QTextImageFormat_6, &describe<double>, 0, false},
+    {"setQuality", &w_QTextImageFormat_7, &describe<void, int>, 1, false},
+    {"quality", &w_QTextImageFormat_8, &describe<int>, 0, false},
+};
+Tables QTextImageFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextCharFormat";
+    t.destroy = &destroy<QTextImageFormat>;
+    t.constructors = QTextImageFormat_c;
+    t.numConstructors = int(std::size(QTextImageFormat_c));
+    t.methods = QTextImageFormat_m;
+    t.numMethods = int(std::size(QTextImageFormat_m));
+    return t;
+}
+const PropertyRow QTextImageFormat_p[] = {
+    {"QString", "name", "name", "setName"},
+    {"double", "width", "width", "setWidth"},
+    {"double", "height", "height", "setHeight"},
+    {"int", "quality", "quality", "setQuality"},
+};
+class WexelClass_QTextImageFormat : public BindingClass
+{
+public:
+    WexelClass_QTextImageFormat() : BindingClass("QTextImageFormat", QTextImageFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextImageFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextImageFormat() : BindingPropertyDelegate("QTextImageFormat", WEXEL_ROWS(QTextImageFormat_p)) {}
+};
+void *w_QTextFrameFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->isValid()); }
+void *w_QTextFrameFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPosition(native<QTextFrameFormat::Position>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->position()); }
+void *w_QTextFrameFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBorder(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->border()); }
+void *w_QTextFrameFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->borderBrush()); }
+void *w_QTextFrameFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->borderStyle()); }
+void *w_QTextFrameFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->margin()); }
+void *w_QTextFrameFormat_11(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setTopMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->topMargin()); }
+void *w_QTextFrameFormat_13(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setBottomMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->bottomMargin()); }
+void *w_QTextFrameFormat_15(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setLeftMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->leftMargin()); }
+void *w_QTextFrameFormat_17(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setRightMargin(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->rightMargin()); }
+void *w_QTextFrameFormat_19(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->padding()); }
+void *w_QTextFrameFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setWidth(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_22(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setWidth(native<const QTextLength &>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->width()); }
+void *w_QTextFrameFormat_24(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setHeight(native<double>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setHeight(native<const QTextLength &>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->height()); }
+void *w_QTextFrameFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextFrameFormat>(o)->setPageBreakPolicy(native<QFlags<QTextFormat::PageBreakFlag>>(a[0])); return nullptr; }
+void *w_QTextFrameFormat_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrameFormat>(o)->pageBreakPolicy()); }
+void *w_QTextFrameFormat_29(void *o, void **a) { (void)o; (void)a; return new QTextFrameFormat(); }
+const ConstructorRow QTextFrameFormat_c[] = {
+    {&w_QTextFrameFormat_29, &describe<void>, 0},
+};
+const MethodRow QTextFrameFormat_m[] = {
+    {"isValid", &w_QTextFrameFormat_0, &describe<bool>, 0, false},
+    {"setPosition", &w_QTextFrameFormat_1, &describe<void, QTextFrameFormat::Position>, 1, false},
+    {"position", &w_QTextFrameFormat_2, &describe<QTextFrameFormat::Position>, 0, false},
+    {"setBorder", &w_QTextFrameFormat_3, &describe<void, double>, 1, false},
+    {"border", &w_QTextFrameFormat_4, &describe<double>, 0, false},
+    {"setBorderBrush", &w_QTextFrameFormat_5, &describe<void, const QBrush &>, 1, false},
+    {"borderBrush", &w_QTextFrameFormat_6, &describe<QBrush>, 0, false},
+    {"setBorderStyle", &w_QTextFrameFormat_7, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
+    {"borderStyle", &w_QTextFrameFormat_8, &describe<QTextFrameFormat::BorderStyle>, 0, false},
+    {"setMargin", &w_QTextFrameFormat_9, &describe<void, double>, 1, false},
+    {"margin", &w_QTextFrameFormat_10, &describe<double>, 0, false},
+    {"setTopMargin", &w_QTextFrameFormat_11, &describe<void, double>, 1, false},
+    {"topMargin", &w_QTextFrameFormat_12, &describe<double>, 0, false},
+    {"setBottomMargin", &w_QTextFrameFormat_13, &describe<void, double>, 1, false},
+    {"bottomMargin", &w_QTextFrameFormat_14, &describe<double>, 0, false},
+    {"setLeftMargin", &w_QTextFrameFormat_15, &describe<void, double>, 1, false},
+    {"leftMargin", &w_QTextFrameFormat_16, &describe<double>, 0, false},
+    {"setRightMargin", &w_QTextFrameFormat_17, &describe<void, double>, 1, false},
+    {"rightMargin", &w_QTextFrameFormat_18, &describe<double>, 0, false},
+    {"setPadding", &w_QTextFrameFormat_19, &describe<void, double>, 1, false},
+    {"padding", &w_QTextFrameFormat_20, &describe<double>, 0, false},
+    {"setWidth", &w_QTextFrameFormat_21, &describe<void, double>, 1, false},
+    {"setWidth", &w_QTextFrameFormat_22, &describe<void, const QTextLength &>, 1, false},
+    {"width", &w_QTextFrameFormat_23, &describe<QTextLength>, 0, false},
+    {"setHeight", &w_QTextFrameFormat_24, &describe<void, double>, 1, false},
+    {"setHeight", &w_QTextFrameFormat_25, &describe<void, const QTextLength &>, 1, false},
+    {"height", &w_QTextFrameFormat_26, &describe<QTextLength>, 0, false},
+    {"setPageBreakPolicy", &w_QTextFrameFormat_27, &describe<void, QFlags<QTextFormat::PageBreakFlag>>, 1, false},
+    {"pageBreakPolicy", &w_QTextFrameFormat_28, &describe<QFlags<QTextFormat::PageBreakFlag>>, 0, false},
+};
+const Enum::Item QTextFrameFormat_e0[] = {
+    {"InFlow", int(QTextFrameFormat::InFlow)},
+    {"FloatLeft", int(QTextFrameFormat::FloatLeft)},
+    {"FloatRight", int(QTextFrameFormat::FloatRight)},
+    {nullptr, 0}};
+const Enum::Item QTextFrameFormat_e1[] = {
+    {"BorderStyle_None", int(QTextFrameFormat::BorderStyle_None)},
+    {"BorderStyle_Dotted", int(QTextFrameFormat::BorderStyle_Dotted)},
+    {"BorderStyle_Dashed", int(QTextFrameFormat::BorderStyle_Dashed)},
+    {"BorderStyle_Solid", int(QTextFrameFormat::BorderStyle_Solid)},
+    {"BorderStyle_Double", int(QTextFrameFormat::BorderStyle_Double)},
+    {"BorderStyle_DotDash", int(QTextFrameFormat::BorderStyle_DotDash)},
+    {"BorderStyle_DotDotDash", int(QTextFrameFormat::BorderStyle_DotDotDash)},
+    {"BorderStyle_Groove", int(QTextFrameFormat::BorderStyle_Groove)},
+    {"BorderStyle_Ridge", int(QTextFrameFormat::BorderStyle_Ridge)},
+    {"BorderStyle_Inset", int(QTextFrameFormat::BorderStyle_Inset)},
+    {"BorderStyle_Outset", int(QTextFrameFormat::BorderStyle_Outset)},
+    {nullptr, 0}};
+const EnumRow QTextFrameFormat_en[] = {
+    {"Position", nullptr, QTextFrameFormat_e0, false},
+    {"BorderStyle", nullptr, QTextFrameFormat_e1, false},
+};
+Tables QTextFrameFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextFormat";
+    t.destroy = &destroy<QTextFrameFormat>;
+    t.constructors = QTextFrameFormat_c;
+    t.numConstructors = int(std::size(QTextFrameFormat_c));
+    t.methods = QTextFrameFormat_m;
+    t.numMethods = int(std::size(QTextFrameFormat_m));
+    t.enums = QTextFrameFormat_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QTextFrameFormat_p[] = {
+    {"int", "position", "position", "setPosition"},
+    {"double", "border", "border", "setBorder"},
+    {"QBrush", "borderBrush", "borderBrush", "setBorderBrush"},
+    {"int", "borderStyle", "borderStyle", "setBorderStyle"},
+    {"double", "margin", "margin", "setMargin"},
+    {"double", "topMargin", "topMargin", "setTopMargin"},
+    {"double", "bottomMargin", "bottomMargin", "setBottomMargin"},
+    {"double", "leftMargin", "leftMargin", "setLeftMargin"},
+    {"double", "rightMargin", "rightMargin", "setRightMargin"},
+    {"double", "padding", "padding", "setPadding"},
+    {"QTextLength", "width", "width", "setWidth"},
+    {"QTextLength", "height", "height", "setHeight"},
+    {"int", "pageBreakPolicy", "pageBreakPolicy", "setPageBreakPolicy"},
+};
+class WexelClass_QTextFrameFormat : public BindingClass
+{
+public:
+    WexelClass_QTextFrameFormat() : BindingClass("QTextFrameFormat", QTextFrameFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextFrameFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextFrameFormat() : BindingPropertyDelegate("QTextFrameFormat", WEXEL_ROWS(QTextFrameFormat_p)) {}
+};
+void *w_QTextTableFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->isValid()); }
+void *w_QTextTableFormat_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->columns()); }
+void *w_QTextTableFormat_2(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setColumns(native<int>(a[0])); return nullptr; }
+void *w_QTextTableFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setColumnWidthConstraints(native<const QList<QTextLength> &>(a[0])); return nullptr; }
+void *w_QTextTableFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->columnWidthConstraints()); }
+void *w_QTextTableFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->clearColumnWidthConstraints(); return nullptr; }
+void *w_QTextTableFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->cellSpacing()); }
+void *w_QTextTableFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setCellSpacing(native<double>(a[0])); return nullptr; }
+void *w_QTextTableFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->cellPadding()); }
+void *w_QTextTableFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setCellPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextTableFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QTextTableFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->alignment()); }
+void *w_QTextTableFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setHeaderRowCount(native<int>(a[0])); return nullptr; }
+void *w_QTextTableFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->headerRowCount()); }
+void *w_QTextTableFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextTableFormat>(o)->setBorderCollapse(native<bool>(a[0])); return nullptr; }
+void *w_QTextTableFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableFormat>(o)->borderCollapse()); }
+void *w_QTextTableFormat_16(void *o, void **a) { (void)o; (void)a; return new QTextTableFormat(); }
+const ConstructorRow QTextTableFormat_c[] = {
+    {&w_QTextTableFormat_16, &describe<void>, 0},
+};
+const MethodRow QTextTableFormat_m[] = {
+    {"isValid", &w_QTextTableFormat_0, &describe<bool>, 0, false},
+    {"columns", &w_QTextTableFormat_1, &describe<int>, 0, false},
+    {"setColumns", &w_QTextTableFormat_2, &describe<void, int>, 1, false},
+    {"setColumnWidthConstraints", &w_QTextTableFormat_3, &describe<void, const QList<QTextLength> &>, 1, false},
+    {"columnWidthConstraints", &w_QTextTableFormat_4, &describe<QList<QTextLength>>, 0, false},
+    {"clearColumnWidthConstraints", &w_QTextTableFormat_5, &describe<void>, 0, false},
+    {"cellSpacing", &w_QTextTableFormat_6, &describe<double>, 0, false},
+    {"setCellSpacing", &w_QTextTableFormat_7, &describe<void, double>, 1, false},
+    {"cellPadding", &w_QTextTableFormat_8, &describe<double>, 0, false},
+    {"setCellPadding", &w_QTextTableFormat_9, &describe<void, double>, 1, false},
+    {"setAlignment", &w_QTextTableFormat_10, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"alignment", &w_QTextTableFormat_11, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setHeaderRowCount", &w_QTextTableFormat_12, &describe<void, int>, 1, false},
+    {"headerRowCount", &w_QTextTableFormat_13, &describe<int>, 0, false},
+    {"setBorderCollapse", &w_QTextTableFormat_14, &describe<void, bool>, 1, false},
+    {"borderCollapse", &w_QTextTableFormat_15, &describe<bool>, 0, false},
+};
+Tables QTextTableFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextFrameFormat";
+    t.destroy = &destroy<QTextTableFormat>;
+    t.constructors = QTextTableFormat_c;
+    t.numConstructors = int(std::size(QTextTableFormat_c));
+    t.methods = QTextTableFormat_m;
+    t.numMethods = int(std::size(QTextTableFormat_m));
+    return t;
+}
+const PropertyRow QTextTableFormat_p[] = {
+    {"int", "columns", "columns", "setColumns"},
+    {"double", "cellSpacing", "cellSpacing", "setCellSpacing"},
+    {"double", "cellPadding", "cellPadding", "setCellPadding"},
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"int", "headerRowCount", "headerRowCount", "setHeaderRowCount"},
+    {"bool", "borderCollapse", "borderCollapse", "setBorderCollapse"},
+};
+class WexelClass_QTextTableFormat : public BindingClass
+{
+public:
+    WexelClass_QTextTableFormat() : BindingClass("QTextTableFormat", QTextTableFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextTableFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextTableFormat() : BindingPropertyDelegate("QTextTableFormat", WEXEL_ROWS(QTextTableFormat_p)) {}
+};
+void *w_QTextTableCellFormat_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->isValid()); }
+void *w_QTextTableCellFormat_1(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topPadding()); }
+void *w_QTextTableCellFormat_3(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomPadding()); }
+void *w_QTextTableCellFormat_5(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftPadding()); }
+void *w_QTextTableCellFormat_7(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightPadding()); }
+void *w_QTextTableCellFormat_9(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setPadding(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_10(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopBorder(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topBorder()); }
+void *w_QTextTableCellFormat_12(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomBorder(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomBorder()); }
+void *w_QTextTableCellFormat_14(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftBorder(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftBorder()); }
+void *w_QTextTableCellFormat_16(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorder(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorder()); }
+void *w_QTextTableCellFormat_18(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorder(native<double>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_19(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topBorderStyle()); }
+void *w_QTextTableCellFormat_21(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomBorderStyle()); }
+void *w_QTextTableCellFormat_23(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftBorderStyle()); }
+void *w_QTextTableCellFormat_25(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorderStyle()); }
+void *w_QTextTableCellFormat_27(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorderStyle(native<QTextFrameFormat::BorderStyle>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_28(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setTopBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->topBorderBrush()); }
+void *w_QTextTableCellFormat_30(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBottomBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->bottomBorderBrush()); }
+void *w_QTextTableCellFormat_32(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setLeftBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->leftBorderBrush()); }
+void *w_QTextTableCellFormat_34(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setRightBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCellFormat>(o)->rightBorderBrush()); }
+void *w_QTextTableCellFormat_36(void *o, void **a) { (void)o; (void)a; self<QTextTableCellFormat>(o)->setBorderBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QTextTableCellFormat_37(void *o, void **a) { (void)o; (void)a; return new QTextTableCellFormat(); }
+const ConstructorRow QTextTableCellFormat_c[] = {
+    {&w_QTextTableCellFormat_37, &describe<void>, 0},
+};
+const MethodRow QTextTableCellFormat_m[] = {
+    {"isValid", &w_QTextTableCellFormat_0, &describe<bool>, 0, false},
+    {"setTopPadding", &w_QTextTableCellFormat_1, &describe<void, double>, 1, false},
+    {"topPadding", &w_QTextTableCellFormat_2, &describe<double>, 0, false},
+    {"setBottomPadding", &w_QTextTableCellFormat_3, &describe<void, double>, 1, false},
+    {"bottomPadding", &w_QTextTableCellFormat_4, &describe<double>, 0, false},
+    {"setLeftPadding", &w_QTextTableCellFormat_5, &describe<void, double>, 1, false},
+    {"leftPadding", &w_QTextTableCellFormat_6, &describe<double>, 0, false},
+    {"setRightPadding", &w_QTextTableCellFormat_7, &describe<void, double>, 1, false},
+    {"rightPadding", &w_QTextTableCellFormat_8, &describe<double>, 0, false},
+    {"setPadding", &w_QTextTableCellFormat_9, &describe<void, double>, 1, false},
+    {"setTopBorder", &w_QTextTableCellFormat_10, &describe<void, double>, 1, false},
+    {"topBorder", &w_QTextTableCellFormat_11, &describe<double>, 0, false},
+    {"setBottomBorder", &w_QTextTableCellFormat_12, &describe<void, double>, 1, false},
+    {"bottomBorder", &w_QTextTableCellFormat_13, &describe<double>, 0, false},
+    {"setLeftBorder", &w_QTextTableCellFormat_14, &describe<void, double>, 1, false},
+    {"leftBorder", &w_QTextTableCellFormat_15, &describe<double>, 0, false},
+    {"setRightBorder", &w_QTextTableCellFormat_16, &describe<void, double>, 1, false},
+    {"rightBorder", &w_QTextTableCellFormat_17, &describe<double>, 0, false},
+    {"setBorder", &w_QTextTableCellFormat_18, &describe<void, double>, 1, false},
+    {"setTopBorderStyle", &w_QTextTableCellFormat_19, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
+    {"topBorderStyle", &w_QTextTableCellFormat_20, &describe<QTextFrameFormat::BorderStyle>, 0, false},
+    {"setBottomBorderStyle", &w_QTextTableCellFormat_21, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
+    {"bottomBorderStyle", &w_QTextTableCellFormat_22, &describe<QTextFrameFormat::BorderStyle>, 0, false},
+    {"setLeftBorderStyle", &w_QTextTableCellFormat_23, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
+    {"leftBorderStyle", &w_QTextTableCellFormat_24, &describe<QTextFrameFormat::BorderStyle>, 0, false},
+    {"setRightBorderStyle", &w_QTextTableCellFormat_25, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
+    {"rightBorderStyle", &w_QTextTableCellFormat_26, &describe<QTextFrameFormat::BorderStyle>, 0, false},
+    {"setBorderStyle", &w_QTextTableCellFormat_27, &describe<void, QTextFrameFormat::BorderStyle>, 1, false},
+    {"setTopBorderBrush", &w_QTextTableCellFormat_28, &describe<void, const QBrush &>, 1, false},
+    {"topBorderBrush", &w_QTextTableCellFormat_29, &describe<QBrush>, 0, false},
+    {"setBottomBorderBrush", &w_QTextTableCellFormat_30, &describe<void, const QBrush &>, 1, false},
+    {"bottomBorderBrush", &w_QTextTableCellFormat_31, &describe<QBrush>, 0, false},
+    {"setLeftBorderBrush", &w_QTextTableCellFormat_32, &describe<void, const QBrush &>, 1, false},
+    {"leftBorderBrush", &w_QTextTableCellFormat_33, &describe<QBrush>, 0, false},
+    {"setRightBorderBrush", &w_QTextTableCellFormat_34, &describe<void, const QBrush &>, 1, false},
+    {"rightBorderBrush", &w_QTextTableCellFormat_35, &describe<QBrush>, 0, false},
+    {"setBorderBrush", &w_QTextTableCellFormat_36, &describe<void, const QBrush &>, 1, false},
+};
+Tables QTextTableCellFormat_tables()
+{
+    Tables t;
+    t.superName = "QTextCharFormat";
+    t.destroy = &destroy<QTextTableCellFormat>;
+    t.constructors = QTextTableCellFormat_c;
+    t.numConstructors = int(std::size(QTextTableCellFormat_c));
+    t.methods = QTextTableCellFormat_m;
+    t.numMethods = int(std::size(QTextTableCellFormat_m));
+    return t;
+}
+const PropertyRow QTextTableCellFormat_p[] = {
+    {"double", "topPadding", "topPadding", "setTopPadding"},
+    {"double", "bottomPadding", "bottomPadding", "setBottomPadding"},
+    {"double", "leftPadding", "leftPadding", "setLeftPadding"},
+    {"double", "rightPadding", "rightPadding", "setRightPadding"},
+    {"double", "topBorder", "topBorder", "setTopBorder"},
+    {"double", "bottomBorder", "bottomBorder", "setBottomBorder"},
+    {"double", "leftBorder", "leftBorder", "setLeftBorder"},
+    {"double", "rightBorder", "rightBorder", "setRightBorder"},
+    {"int", "topBorderStyle", "topBorderStyle", "setTopBorderStyle"},
+    {"int", "bottomBorderStyle", "bottomBorderStyle", "setBottomBorderStyle"},
+    {"int", "leftBorderStyle", "leftBorderStyle", "setLeftBorderStyle"},
+    {"int", "rightBorderStyle", "rightBorderStyle", "setRightBorderStyle"},
+    {"QBrush", "topBorderBrush", "topBorderBrush", "setTopBorderBrush"},
+    {"QBrush", "bottomBorderBrush", "bottomBorderBrush", "setBottomBorderBrush"},
+    {"QBrush", "leftBorderBrush", "leftBorderBrush", "setLeftBorderBrush"},
+    {"QBrush", "rightBorderBrush", "rightBorderBrush", "setRightBorderBrush"},
+};
+class WexelClass_QTextTableCellFormat : public BindingClass
+{
+public:
+    WexelClass_QTextTableCellFormat() : BindingClass("QTextTableCellFormat", QTextTableCellFormat_tables()) {}
+};
+class WexelPropertyDelegate_QTextTableCellFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextTableCellFormat() : BindingPropertyDelegate("QTextTableCellFormat", WEXEL_ROWS(QTextTableCellFormat_p)) {}
+};
+void *w_QTextCursor_0(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->swap(native<QTextCursor &>(a[0])); return nullptr; }
+void *w_QTextCursor_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->isNull()); }
+void *w_QTextCursor_2(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setPosition(native<int>(a[0])); return nullptr; }
+void *w_QTextCursor_3(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setPosition(native<int>(a[0]), native<QTextCursor::MoveMode>(a[1])); return nullptr; }
+void *w_QTextCursor_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->position()); }
+void *w_QTextCursor_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->positionInBlock()); }
+void *w_QTextCursor_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->anchor()); }
+void *w_QTextCursor_7(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertText(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCursor_8(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertText(native<const QString &>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
+void *w_QTextCursor_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->movePosition(native<QTextCursor::MoveOperation>(a[0]))); }
+void *w_QTextCursor_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->movePosition(native<QTextCursor::MoveOperation>(a[0]), native<QTextCursor::MoveMode>(a[1]))); }
+void *w_QTextCursor_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->movePosition(native<QTextCursor::MoveOperation>(a[0]), native<QTextCursor::MoveMode>(a[1]), native<int>(a[2]))); }
+void *w_QTextCursor_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->visualNavigation()); }
+void *w_QTextCursor_13(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setVisualNavigation(native<bool>(a[0])); return nullptr; }
+void *w_QTextCursor_14(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setVerticalMovementX(native<int>(a[0])); return nullptr; }
+void *w_QTextCursor_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->verticalMovementX()); }
+void *w_QTextCursor_16(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setKeepPositionOnInsert(native<bool>(a[0])); return nullptr; }
+void *w_QTextCursor_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->keepPositionOnInsert()); }
+void *w_QTextCursor_18(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->deleteChar(); return nullptr; }
+void *w_QTextCursor_19(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->deletePreviousChar(); return nullptr; }
+void *w_QTextCursor_20(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->select(native<QTextCursor::SelectionType>(a[0])); return nullptr; }
+void *w_QTextCursor_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->hasSelection()); }
+void *w_QTextCursor_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->hasComplexSelection()); }
+void *w_QTextCursor_23(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->removeSelectedText(); return nullptr; }
+void *w_QTextCursor_24(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->clearSelection(); return nullptr; }
+void *w_QTextCursor_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selectionStart()); }
+void *w_QTextCursor_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selectionEnd()); }
+void *w_QTextCursor_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selectedText()); }
+void *w_QTextCursor_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->selection()); }
+void *w_QTextCursor_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->block()); }
+void *w_QTextCursor_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->charFormat()); }
+void *w_QTextCursor_31(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_32(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->mergeCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockFormat()); }
+void *w_QTextCursor_34(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setBlockFormat(native<const QTextBlockFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_35(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->mergeBlockFormat(native<const QTextBlockFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockCharFormat()); }
+void *w_QTextCursor_37(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->setBlockCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_38(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->mergeBlockCharFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atBlockStart()); }
+void *w_QTextCursor_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atBlockEnd()); }
+void *w_QTextCursor_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atStart()); }
+void *w_QTextCursor_42(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->atEnd()); }
+void *w_QTextCursor_43(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertBlock(); return nullptr; }
+void *w_QTextCursor_44(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertBlock(native<const QTextBlockFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_45(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertBlock(native<const QTextBlockFormat &>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
+void *w_QTextCursor_46(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertList(native<const QTextListFormat &>(a[0]))); }
+void *w_QTextCursor_47(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertList(native<QTextListFormat::Style>(a[0]))); }
+void *w_QTextCursor_48(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->createList(native<const QTextListFormat &>(a[0]))); }
+void *w_QTextCursor_49(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->createList(native<QTextListFormat::Style>(a[0]))); }
+void *w_QTextCursor_50(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->currentList()); }
+void *w_QTextCursor_51(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertTable(native<int>(a[0]), native<int>(a[1]), native<const QTextTableFormat &>(a[2]))); }
+void *w_QTextCursor_52(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertTable(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTextCursor_53(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->currentTable()); }
+void *w_QTextCursor_54(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->insertFrame(native<const QTextFrameFormat &>(a[0]))); }
+void *w_QTextCursor_55(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->currentFrame()); }
+void *w_QTextCursor_56(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertFragment(native<const QTextDocumentFragment &>(a[0])); return nullptr; }
+void *w_QTextCursor_57(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertHtml(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCursor_58(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertMarkdown(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCursor_59(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertMarkdown(native<const QString &>(a[0]), native<QFlags<QTextDocument::MarkdownFeature>>(a[1])); return nullptr; }
+void *w_QTextCursor_60(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QTextImageFormat &>(a[0]), native<QTextFrameFormat::Position>(a[1])); return nullptr; }
+void *w_QTextCursor_61(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QTextImageFormat &>(a[0])); return nullptr; }
+void *w_QTextCursor_62(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextCursor_63(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QImage &>(a[0])); return nullptr; }
+void *w_QTextCursor_64(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->insertImage(native<const QImage &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTextCursor_65(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->beginEditBlock(); return nullptr; }
+void *w_QTextCursor_66(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->joinPreviousEditBlock(); return nullptr; }
+void *w_QTextCursor_67(void *o, void **a) { (void)o; (void)a; self<QTextCursor>(o)->endEditBlock(); return nullptr; }
+void *w_QTextCursor_68(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->isCopyOf(native<const QTextCursor &>(a[0]))); }
+void *w_QTextCursor_69(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->blockNumber()); }
+void *w_QTextCursor_70(void *o, void **a) { (void)o; (void)a; return give(self<QTextCursor>(o)->columnNumber()); }
+void *w_QTextCursor_71(void *o, void **a) { (void)o; (void)a; if (!(!self<QTextCursor>(o)->isNull())) return refuse("QTextCursor::document: the cursor is null"); return give(self<QTextCursor>(o)->document()); }
+void *w_QTextCursor_72(void *o, void **a) { (void)o; (void)a; return new QTextCursor(); }
+void *w_QTextCursor_73(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<QTextDocument *>(a[0])); }
+void *w_QTextCursor_74(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<QTextFrame *>(a[0])); }
+void *w_QTextCursor_75(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<const QTextBlock &>(a[0])); }
+void *w_QTextCursor_76(void *o, void **a) { (void)o; (void)a; return new QTextCursor(native<const QTextCursor &>(a[0])); }
+const ConstructorRow QTextCursor_c[] = {
+    {&w_QTextCursor_72, &describe<void>, 0},
+    {&w_QTextCursor_73, &describe<void, QTextDocument *>, 1},
+    {&w_QTextCursor_74, &describe<void, QTextFrame *>, 1},
+    {&w_QTextCursor_75, &describe<void, const QTextBlock &>, 1},
+    {&w_QTextCursor_76, &describe<void, const QTextCursor &>, 1},
+};
+const MethodRow QTextCursor_m[] = {
+    {"swap", &w_QTextCursor_0, &describe<void, QTextCursor &>, 1, false},
+    {"isNull", &w_QTextCursor_1, &describe<bool>, 0, false},
+    {"setPosition", &w_QTextCursor_2, &describe<void, int>, 1, false},
+    {"setPosition", &w_QTextCursor_3, &describe<void, int, QTextCursor::MoveMode>, 2, false},
+    {"position", &w_QTextCursor_4, &describe<int>, 0, false},
+    {"positionInBlock", &w_QTextCursor_5, &describe<int>, 0, false},
+    {"anchor", &w_QTextCursor_6, &describe<int>, 0, false},
+    {"insertText", &w_QTextCursor_7, &describe<void, const QString &>, 1, false},
+    {"insertText", &w_QTextCursor_8, &describe<void, const QString &, const QTextCharFormat &>, 2, false},
+    {"movePosition", &w_QTextCursor_9, &describe<bool, QTextCursor::MoveOperation>, 1, false},
+    {"movePosition", &w_QTextCursor_10, &describe<bool, QTextCursor::MoveOperation, QTextCursor::MoveMode>, 2, false},
+    {"movePosition", &w_QTextCursor_11, &describe<bool, QTextCursor::MoveOperation, QTextCursor::MoveMode, int>, 3, false},
+    {"visualNavigation", &w_QTextCursor_12, &describe<bool>, 0, false},
+    {"setVisualNavigation", &w_QTextCursor_13, &describe<void, bool>, 1, false},
+    {"setVerticalMovementX", &w_QTextCursor_14, &describe<void, int>, 1, false},
+    {"verticalMovementX", &w_QTextCursor_15, &describe<int>, 0, false},
+    {"setKeepPositionOnInsert", &w_QTextCursor_16, &describe<void, bool>, 1, false},
+    {"keepPositionOnInsert", &w_QTextCursor_17, &describe<bool>, 0, false},
+    {"deleteChar", &w_QTextCursor_18, &describe<void>, 0, false},
+    {"deletePreviousChar", &w_QTextCursor_19, &describe<void>, 0, false},
+    {"select", &w_QTextCursor_20, &describe<void, QTextCursor::SelectionType>, 1, false},
+    {"hasSelection", &w_QTextCursor_21, &describe<bool>, 0, false},
+    {"hasComplexSelection", &w_QTextCursor_22, &describe<bool>, 0, false},
+    {"removeSelectedText", &w_QTextCursor_23, &describe<void>, 0, false},
+    {"clearSelection", &w_QTextCursor_24, &describe<void>, 0, false},
+    {"selectionStart", &w_QTextCursor_25, &describe<int>, 0, false},
+    {"selectionEnd", &w_QTextCursor_26, &describe<int>, 0, false},
+    {"selectedText", &w_QTextCursor_27, &describe<QString>, 0, false},
+    {"selection", &w_QTextCursor_28, &describe<QTextDocumentFragment>, 0, false},
+    {"block", &w_QTextCursor_29, &describe<QTextBlock>, 0, false},
+    {"charFormat", &w_QTextCursor_30, &describe<QTextCharFormat>, 0, false},
+    {"setCharFormat", &w_QTextCursor_31, &describe<void, const QTextCharFormat &>, 1, false},
+    {"mergeCharFormat", &w_QTextCursor_32, &describe<void, const QTextCharFormat &>, 1, false},
+    {"blockFormat", &w_QTextCursor_33, &describe<QTextBlockFormat>, 0, false},
+    {"setBlockFormat", &w_QTextCursor_34, &describe<void, const QTextBlockFormat &>, 1, false},
+    {"mergeBlockFormat", &w_QTextCursor_35, &describe<void, const QTextBlockFormat &>, 1, false},
+    {"blockCharFormat", &w_QTextCursor_36, &describe<QTextCharFormat>, 0, false},
+    {"setBlockCharFormat", &w_QTextCursor_37, &describe<void, const QTextCharFormat &>, 1, false},
+    {"mergeBlockCharFormat", &w_QTextCursor_38, &describe<void, const QTextCharFormat &>, 1, false},
+    {"atBlockStart", &w_QTextCursor_39, &describe<bool>, 0, false},
+    {"atBlockEnd", &w_QTextCursor_40, &describe<bool>, 0, false},
+    {"atStart", &w_QTextCursor_41, &describe<bool>, 0, false},
+    {"atEnd", &w_QTextCursor_42, &describe<bool>, 0, false},
+    {"insertBlock", &w_QTextCursor_43, &describe<void>, 0, false},
+    {"insertBlock", &w_QTextCursor_44, &describe<void, const QTextBlockFormat &>, 1, false},
+    {"insertBlock", &w_QTextCursor_45, &describe<void, const QTextBlockFormat &, const QTextCharFormat &>, 2, false},
+    {"insertList", &w_QTextCursor_46, &describe<QTextList *, const QTextListFormat &>, 1, false},
+    {"insertList", &w_QTextCursor_47, &describe<QTextList *, QTextListFormat::Style>, 1, false},
+    {"createList", &w_QTextCursor_48, &describe<QTextList *, const QTextListFormat &>, 1, false},
+    {"createList", &w_QTextCursor_49, &describe<QTextList *, QTextListFormat::Style>, 1, false},
+    {"currentList", &w_QTextCursor_50, &describe<QTextList *>, 0, false},
+    {"insertTable", &w_QTextCursor_51, &describe<QTextTable *, int, int, const QTextTableFormat &>, 3, false},
+    {"insertTable", &w_QTextCursor_52, &describe<QTextTable *, int, int>, 2, false},
+    {"currentTable", &w_QTextCursor_53, &describe<QTextTable *>, 0, false},
+    {"insertFrame", &w_QTextCursor_54, &describe<QTextFrame *, const QTextFrameFormat &>, 1, false},
+    {"currentFrame", &w_QTextCursor_55, &describe<QTextFrame *>, 0, false},
+    {"insertFragment", &w_QTextCursor_56, &describe<void, const QTextDocumentFragment &>, 1, false},
+    {"insertHtml", &w_QTextCursor_57, &describe<void, const QString &>, 1, false},
+    {"insertMarkdown", &w_QTextCursor_58, &describe<void, const QString &>, 1, false},
+    {"insertMarkdown", &w_QTextCursor_59, &describe<void, const QString &, QFlags<QTextDocument::MarkdownFeature>>, 2, false},
+    {"insertImage", &w_QTextCursor_60, &describe<void, const QTextImageFormat &, QTextFrameFormat::Position>, 2, false},
+    {"insertImage", &w_QTextCursor_61, &describe<void, const QTextImageFormat &>, 1, false},
+    {"insertImage", &w_QTextCursor_62, &describe<void, const QString &>, 1, false},
+    {"insertImage", &w_QTextCursor_63, &describe<void, const QImage &>, 1, false},
+    {"insertImage", &w_QTextCursor_64, &describe<void, const QImage &, const QString &>, 2, false},
+    {"beginEditBlock", &w_QTextCursor_65, &describe<void>, 0, false},
+    {"joinPreviousEditBlock", &w_QTextCursor_66, &describe<void>, 0, false},
+    {"endEditBlock", &w_QTextCursor_67, &describe<void>, 0, false},
+    {"isCopyOf", &w_QTextCursor_68, &describe<bool, const QTextCursor &>, 1, false},
+    {"blockNumber", &w_QTextCursor_69, &describe<int>, 0, false},
+    {"columnNumber", &w_QTextCursor_70, &describe<int>, 0, false},
+    {"document", &w_QTextCursor_71, &describe<QTextDocument *>, 0, false},
+};
+const Enum::Item QTextCursor_e0[] = {
+    {"MoveAnchor", int(QTextCursor::MoveAnchor)},
+    {"KeepAnchor", int(QTextCursor::KeepAnchor)},
+    {nullptr, 0}};
+const Enum::Item QTextCursor_e1[] = {
+    {"NoMove", int(QTextCursor::NoMove)},
+    {"Start", int(QTextCursor::Start)},
+    {"Up", int(QTextCursor::Up)},
+    {"StartOfLine", int(QTextCursor::StartOfLine)},
+    {"StartOfBlock", int(QTextCursor::StartOfBlock)},
+    {"StartOfWord", int(QTextCursor::StartOfWord)},
+    {"PreviousBlock", int(QTextCursor::PreviousBlock)},
+    {"PreviousCharacter", int(QTextCursor::PreviousCharacter)},
+    {"PreviousWord", int(QTextCursor::PreviousWord)},
+    {"Left", int(QTextCursor::Left)},
+    {"WordLeft", int(QTextCursor::WordLeft)},
+    {"End", int(QTextCursor::End)},
+    {"Down", int(QTextCursor::Down)},
+    {"EndOfLine", int(QTextCursor::EndOfLine)},
+    {"EndOfWord", int(QTextCursor::EndOfWord)},
+    {"EndOfBlock", int(QTextCursor::EndOfBlock)},
+    {"NextBlock", int(QTextCursor::NextBlock)},
+    {"NextCharacter", int(QTextCursor::NextCharacter)},
+    {"NextWord", int(QTextCursor::NextWord)},
+    {"Right", int(QTextCursor::Right)},
+    {"WordRight", int(QTextCursor::WordRight)},
+    {"NextCell", int(QTextCursor::NextCell)},
+    {"PreviousCell", int(QTextCursor::PreviousCell)},
+    {"NextRow", int(QTextCursor::NextRow)},
+    {"PreviousRow", int(QTextCursor::PreviousRow)},
+    {nullptr, 0}};
+const Enum::Item QTextCursor_e2[] = {
+    {"WordUnderCursor", int(QTextCursor::WordUnderCursor)},
+    {"LineUnderCursor", int(QTextCursor::LineUnderCursor)},
+    {"BlockUnderCursor", int(QTextCursor::BlockUnderCursor)},
+    {"Document", int(QTextCursor::Document)},
+    {nullptr, 0}};
+const EnumRow QTextCursor_en[] = {
+    {"MoveMode", nullptr, QTextCursor_e0, false},
+    {"MoveOperation", nullptr, QTextCursor_e1, false},
+    {"SelectionType", nullptr, QTextCursor_e2, false},
+};
+Tables QTextCursor_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextCursor>;
+    t.equal = &equal<QTextCursor>;
+    t.constructors = QTextCursor_c;
+    t.numConstructors = int(std::size(QTextCursor_c));
+    t.methods = QTextCursor_m;
+    t.numMethods = int(std::size(QTextCursor_m));
+    t.enums = QTextCursor_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QTextCursor_p[] = {
+    {"int", "position", "position", "setPosition"},
+    {"bool", "visualNavigation", "visualNavigation", "setVisualNavigation"},
+    {"int", "verticalMovementX", "verticalMovementX", "setVerticalMovementX"},
+    {"bool", "keepPositionOnInsert", "keepPositionOnInsert", "setKeepPositionOnInsert"},
+    {"QTextCharFormat", "charFormat", "charFormat", "setCharFormat"},
+    {"QTextBlockFormat", "blockFormat", "blockFormat", "setBlockFormat"},
+    {"QTextCharFormat", "blockCharFormat", "blockCharFormat", "setBlockCharFormat"},
+};
+class WexelClass_QTextCursor : public BindingClass
+{
+public:
+    WexelClass_QTextCursor() : BindingClass("QTextCursor", QTextCursor_tables()) {}
+};
+class WexelPropertyDelegate_QTextCursor : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextCursor() : BindingPropertyDelegate("QTextCursor", WEXEL_ROWS(QTextCursor_p)) {}
+};
+void *w_QTextInlineObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextInlineObject>(o)->isValid()); }
+void *w_QTextInlineObject_1(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::rect: the inline object is not valid"); return give(self<QTextInlineObject>(o)->rect()); }
+void *w_QTextInlineObject_2(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::width: the inline object is not valid"); return give(self<QTextInlineObject>(o)->width()); }
+void *w_QTextInlineObject_3(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::ascent: the inline object is not valid"); return give(self<QTextInlineObject>(o)->ascent()); }
+void *w_QTextInlineObject_4(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::descent: the inline object is not valid"); return give(self<QTextInlineObject>(o)->descent()); }
+void *w_QTextInlineObject_5(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::height: the inline object is not valid"); return give(self<QTextInlineObject>(o)->height()); }
+void *w_QTextInlineObject_6(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::textDirection: the inline object is not valid"); return give(self<QTextInlineObject>(o)->textDirection()); }
+void *w_QTextInlineObject_7(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::setWidth: the inline object is not valid"); self<QTextInlineObject>(o)->setWidth(native<double>(a[0])); return nullptr; }
+void *w_QTextInlineObject_8(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::setAscent: the inline object is not valid"); self<QTextInlineObject>(o)->setAscent(native<double>(a[0])); return nullptr; }
+void *w_QTextInlineObject_9(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::setDescent: the inline object is not valid"); self<QTextInlineObject>(o)->setDescent(native<double>(a[0])); return nullptr; }
+void *w_QTextInlineObject_10(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::textPosition: the inline object is not valid"); return give(self<QTextInlineObject>(o)->textPosition()); }
+void *w_QTextInlineObject_11(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::formatIndex: the inline object is not valid"); return give(self<QTextInlineObject>(o)->formatIndex()); }
+void *w_QTextInlineObject_12(void *o, void **a) { (void)o; (void)a; if (!(self<QTextInlineObject>(o)->isValid())) return refuse("QTextInlineObject::format: the inline object is not valid"); return give(self<QTextInlineObject>(o)->format()); }
+void *w_QTextInlineObject_13(void *o, void **a) { (void)o; (void)a; return new QTextInlineObject(); }
+const ConstructorRow QTextInlineObject_c[] = {
+    {&w_QTextInlineObject_13, &describe<void>, 0},
+};
+const MethodRow QTextInlineObject_m[] = {
+    {"isValid", &w_QTextInlineObject_0, &describe<bool>, 0, false},
+    {"rect", &w_QTextInlineObject_1, &describe<QRectF>, 0, false},
+    {"width", &w_QTextInlineObject_2, &describe<double>, 0, false},
+    {"ascent", &w_QTextInlineObject_3, &describe<double>, 0, false},
+    {"descent", &w_QTextInlineObject_4, &describe<double>, 0, false},
+    {"height", &w_QTextInlineObject_5, &describe<double>, 0, false},
+    {"textDirection", &w_QTextInlineObject_6, &describe<Qt::LayoutDirection>, 0, false},
+    {"setWidth", &w_QTextInlineObject_7, &describe<void, double>, 1, false},
+    {"setAscent", &w_QTextInlineObject_8, &describe<void, double>, 1, false},
+    {"setDescent", &w_QTextInlineObject_9, &describe<void, double>, 1, false},
+    {"textPosition", &w_QTextInlineObject_10, &describe<int>, 0, false},
+    {"formatIndex", &w_QTextInlineObject_11, &describe<int>, 0, false},
+    {"format", &w_QTextInlineObject_12, &describe<QTextFormat>, 0, false},
+};
+Tables QTextInlineObject_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextInlineObject>;
+    t.constructors = QTextInlineObject_c;
+    t.numConstructors = int(std::size(QTextInlineObject_c));
+    t.methods = QTextInlineObject_m;
+    t.numMethods = int(std::size(QTextInlineObject_m));
+    return t;
+}
+const PropertyRow QTextInlineObject_p[] = {
+    {"double", "width", "width", "setWidth"},
+    {"double", "ascent", "ascent", "setAscent"},
+    {"double", "descent", "descent", "setDescent"},
+};
+class WexelClass_QTextInlineObject : public BindingClass
+{
+public:
+    WexelClass_QTextInlineObject() : BindingClass("QTextInlineObject", QTextInlineObject_tables()) {}
+};
+class WexelPropertyDelegate_QTextInlineObject : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextInlineObject() : BindingPropertyDelegate("QTextInlineObject", WEXEL_ROWS(QTextInlineObject_p)) {}
+};
+void *w_QTextLayout_0(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QTextLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->font()); }
+void *w_QTextLayout_2(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setRawFont(native<const QRawFont &>(a[0])); return nullptr; }
+void *w_QTextLayout_3(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QTextLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->text()); }
+void *w_QTextLayout_5(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setTextOption(native<const QTextOption &>(a[0])); return nullptr; }
+void *w_QTextLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->textOption()); }
+void *w_QTextLayout_7(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPreeditArea(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QTextLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->preeditAreaPosition()); }
+void *w_QTextLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->preeditAreaText()); }
+void *w_QTextLayout_10(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFormats(native<const QList<QTextLayout::FormatRange> &>(a[0])); return nullptr; }
+void *w_QTextLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->formats()); }
+void *w_QTextLayout_12(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearFormats(); return nullptr; }
+void *w_QTextLayout_13(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCacheEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QTextLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cacheEnabled()); }
+void *w_QTextLayout_15(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
+void *w_QTextLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->cursorMoveStyle()); }
+void *w_QTextLayout_17(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->beginLayout(); return nullptr; }
+void *w_QTextLayout_18(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->clearLayout(); return nullptr; }
+void *w_QTextLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineCount()); }
+void *w_QTextLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineAt(native<int>(a[0]))); }
+void *w_QTextLayout_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->lineForTextPosition(native<int>(a[0]))); }
+void *w_QTextLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->isValidCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->nextCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
+void *w_QTextLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
+void *w_QTextLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->leftCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->rightCursorPosition(native<int>(a[0]))); }
+void *w_QTextLayout_29(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QTextLayout_30(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2])); return nullptr; }
+void *w_QTextLayout_31(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2]), native<const QRectF &>(a[3])); return nullptr; }
+void *w_QTextLayout_32(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QTextLayout_33(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QTextLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->position()); }
+void *w_QTextLayout_35(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QTextLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->boundingRect()); }
+void *w_QTextLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->minimumWidth()); }
+void *w_QTextLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->maximumWidth()); }
+void *w_QTextLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns()); }
+void *w_QTextLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]))); }
+void *w_QTextLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTextLayout_42(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setFlags(native<int>(a[0])); return nullptr; }
+void *w_QTextLayout_43(void *o, void **a) { (void)o; (void)a; return new QTextLayout(); }
+void *w_QTextLayout_44(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0])); }
+void *w_QTextLayout_45(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1])); }
+void *w_QTextLayout_46(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QString &>(a[0]), native<const QFont &>(a[1]), native<const QPaintDevice *>(a[2])); }
+void *w_QTextLayout_47(void *o, void **a) { (void)o; (void)a; return new QTextLayout(native<const QTextBlock &>(a[0])); }
+const ConstructorRow QTextLayout_c[] = {
+    {&w_QTextLayout_43, &describe<void>, 0},
+    {&w_QTextLayout_44, &describe<void, const QString &>, 1},
+    {&w_QTextLayout_45, &describe<void, const QString &, const QFont &>, 2},
+    {&w_QTextLayout_46, &describe<void, const QString &, const QFont &, const QPaintDevice *>, 3},
+    {&w_QTextLayout_47, &describe<void, const QTextBlock &>, 1},
+};
+const MethodRow QTextLayout_m[] = {
+    {"setFont", &w_QTextLayout_0, &describe<void, const QFont &>, 1, false},
+    {"font", &w_QTextLayout_1, &describe<QFont>, 0, false},
+    {"setRawFont", &w_QTextLayout_2, &describe<void, const QRawFont &>, 1, false},
+    {"setText", &w_QTextLayout_3, &describe<void, const QString &>, 1, false},
+    {"text", &w_QTextLayout_4, &describe<QString>, 0, false},
+    {"setTextOption", &w_QTextLayout_5, &describe<void, const QTextOption &>, 1, false},
+    {"textOption", &w_QTextLayout_6, &describe<const QTextOption &>, 0, false},
+    {"setPreeditArea", &w_QTextLayout_7, &describe<void, int, const QString &>, 2, false},
+    {"preeditAreaPosition", &w_QTextLayout_8, &describe<int>, 0, false},
+    {"preeditAreaText", &w_QTextLayout_9, &describe<QString>, 0, false},
+    {"setFormats", &w_QTextLayout_10, &describe<void, const QList<QTextLayout::FormatRange> &>, 1, false},
+    {"formats", &w_QTextLayout_11, &describe<QList<QTextLayout::FormatRange>>, 0, false},
+    {"clearFormats", &w_QTextLayout_12, &describe<void>, 0, false},
+    {"setCacheEnabled", &w_QTextLayout_13, &describe<void, bool>, 1, false},
+    {"cacheEnabled", &w_QTextLayout_14, &describe<bool>, 0, false},
+    {"setCursorMoveStyle", &w_QTextLayout_15, &describe<void, Qt::CursorMoveStyle>, 1, false},
+    {"cursorMoveStyle", &w_QTextLayout_16, &describe<Qt::CursorMoveStyle>, 0, false},
+    {"beginLayout", &w_QTextLayout_17, &describe<void>, 0, false},
+    {"clearLayout", &w_QTextLayout_18, &describe<void>, 0, false},
+    {"lineCount", &w_QTextLayout_19, &describe<int>, 0, false},
+    {"lineAt", &w_QTextLayout_20, &describe<QTextLine, int>, 1, false},
+    {"lineForTextPosition", &w_QTextLayout_21, &describe<QTextLine, int>, 1, false},
+    {"isValidCursorPosition", &w_QTextLayout_22, &describe<bool, int>, 1, false},
+    {"nextCursorPosition", &w_QTextLayout_23, &describe<int, int>, 1, false},
+    {"nextCursorPosition", &w_QTextLayout_24, &describe<int, int, QTextLayout::CursorMode>, 2, false},
+    {"previousCursorPosition", &w_QTextLayout_25, &describe<int, int>, 1, false},
+    {"previousCursorPosition", &w_QTextLayout_26, &describe<int, int, QTextLayout::CursorMode>, 2, false},
+    {"leftCursorPosition", &w_QTextLayout_27, &describe<int, int>, 1, false},
+    {"rightCursorPosition", &w_QTextLayout_28, &describe<int, int>, 1, false},
+    {"draw", &w_QTextLayout_29, &describe<void, QPainter *, const QPointF &>, 2, false},
+    {"draw", &w_QTextLayout_30, &describe<void, QPainter *, const QPointF &, const QList<QTextLayout::FormatRange> &>, 3, false},
+    {"draw", &w_QTextLayout_31, &describe<void, QPainter *, const QPointF &, const QList<QTextLayout::FormatRange> &, const QRectF &>, 4, false},
+    {"drawCursor", &w_QTextLayout_32, &describe<void, QPainter *, const QPointF &, int>, 3, false},
+    {"drawCursor", &w_QTextLayout_33, &describe<void, QPainter *, const QPointF &, int, int>, 4, false},
+    {"position", &w_QTextLayout_34, &describe<QPointF>, 0, false},
+    {"setPosition", &w_QTextLayout_35, &describe<void, const QPointF &>, 1, false},
+    {"boundingRect", &w_QTextLayout_36, &describe<QRectF>, 0, false},
+    {"minimumWidth", &w_QTextLayout_37, &describe<double>, 0, false},
+    {"maximumWidth", &w_QTextLayout_38, &describe<double>, 0, false},
+    {"glyphRuns", &w_QTextLayout_39, &describe<QList<QGlyphRun>>, 0, false},
+    {"glyphRuns", &w_QTextLayout_40, &describe<QList<QGlyphRun>, int>, 1, false},
+    {"glyphRuns", &w_QTextLayout_41, &describe<QList<QGlyphRun>, int, int>, 2, false},
+    {"setFlags", &w_QTextLayout_42, &describe<void, int>, 1, false},
+};
+const Enum::Item QTextLayout_e0[] = {
+    {"SkipCharacters", int(QTextLayout::SkipCharacters)},
+    {"SkipWords", int(QTextLayout::SkipWords)},
+    {nullptr, 0}};
+const EnumRow QTextLayout_en[] = {
+    {"CursorMode", nullptr, QTextLayout_e0, false},
+};
+Tables QTextLayout_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextLayout>;
+    t.constructors = QTextLayout_c;
+    t.numConstructors = int(std::size(QTextLayout_c));
+    t.methods = QTextLayout_m;
+    t.numMethods = int(std::size(QTextLayout_m));
+    t.enums = QTextLayout_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QTextLayout_p[] = {
+    {"QFont", "font", "font", "setFont"},
+    {"QString", "text", "text", "setText"},
+    {"QTextOption", "textOption", "textOption", "setTextOption"},
+    {"bool", "cacheEnabled", "cacheEnabled", "setCacheEnabled"},
+    {"int", "cursorMoveStyle", "cursorMoveStyle", "setCursorMoveStyle"},
+    {"QPointF", "position", "position", "setPosition"},
+};
+class WexelClass_QTextLayout : public BindingClass
+{
+public:
+    WexelClass_QTextLayout() : BindingClass("QTextLayout", QTextLayout_tables()) {}
+};
+class WexelPropertyDelegate_QTextLayout : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextLayout() : BindingPropertyDelegate("QTextLayout", WEXEL_ROWS(QTextLayout_p)) {}
+};
+void *w_QTextLayout__FormatRange_0(void *o, void **a) { (void)o; (void)a; return new QTextLayout::FormatRange(); }
+const ConstructorRow QTextLayout__FormatRange_c[] = {
+    {&w_QTextLayout__FormatRange_0, &describe<void>, 0},
+};
+void *fg_QTextLayout__FormatRange_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTextLayout::FormatRange>(o)->start)); }
+void *fs_QTextLayout__FormatRange_0(void *o, void **a) { self<QTextLayout::FormatRange>(o)->start = native<int>(a[0]); return nullptr; }
+void *fg_QTextLayout__FormatRange_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTextLayout::FormatRange>(o)->length)); }
+void *fs_QTextLayout__FormatRange_1(void *o, void **a) { self<QTextLayout::FormatRange>(o)->length = native<int>(a[0]); return nullptr; }
+void *fg_QTextLayout__FormatRange_2(void *o, void **a) { (void)a; return give(static_cast<QTextCharFormat>(self<QTextLayout::FormatRange>(o)->format)); }
+void *fs_QTextLayout__FormatRange_2(void *o, void **a) { self<QTextLayout::FormatRange>(o)->format = native<QTextCharFormat>(a[0]); return nullptr; }
+const FieldRow QTextLayout__FormatRange_f[] = {
+    {"start", &fg_QTextLayout__FormatRange_0, &fs_QTextLayout__FormatRange_0, &describe<int>},
+    {"length", &fg_QTextLayout__FormatRange_1, &fs_QTextLayout__FormatRange_1, &describe<int>},
+    {"format", &fg_QTextLayout__FormatRange_2, &fs_QTextLayout__FormatRange_2, &describe<QTextCharFormat>},
+};
+Tables QTextLayout__FormatRange_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextLayout::FormatRange>;
+    t.equal = &equal<QTextLayout::FormatRange>;
+    t.constructors = QTextLayout__FormatRange_c;
+    t.numConstructors = int(std::size(QTextLayout__FormatRange_c));
+    t.fields = QTextLayout__FormatRange_f;
+    t.numFields = int(std::size(QTextLayout__FormatRange_f));
+    return t;
+}
+class WexelClass_QTextLayout__FormatRange : public BindingClass
+{
+public:
+    WexelClass_QTextLayout__FormatRange() : BindingClass("QTextLayout::FormatRange", QTextLayout__FormatRange_tables()) {}
+};
+void *w_QTextLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextLine>(o)->isValid()); }
+void *w_QTextLine_1(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::rect: the line is not valid"); return give(self<QTextLine>(o)->rect()); }
+void *w_QTextLine_2(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::x: the line is not valid"); return give(self<QTextLine>(o)->x()); }
+void *w_QTextLine_3(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::y: the line is not valid"); return give(self<QTextLine>(o)->y()); }
+void *w_QTextLine_4(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::width: the line is not valid"); return give(self<QTextLine>(o)->width()); }
+void *w_QTextLine_5(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::ascent: the line is not valid"); return give(self<QTextLine>(o)->ascent()); }
+void *w_QTextLine_6(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::descent: the line is not valid"); return give(self<QTextLine>(o)->descent()); }
+void *w_QTextLine_7(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::height: the line is not valid"); return give(self<QTextLine>(o)->height()); }
+void *w_QTextLine_8(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::leading: the line is not valid"); return give(self<QTextLine>(o)->leading()); }
+void *w_QTextLine_9(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::setLeadingIncluded: the line is not valid"); self<QTextLine>(o)->setLeadingIncluded(native<bool>(a[0])); return nullptr; }
+void *w_QTextLine_10(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::leadingIncluded: the line is not valid"); return give(self<QTextLine>(o)->leadingIncluded()); }
+void *w_QTextLine_11(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::naturalTextWidth: the line is not valid"); return give(self<QTextLine>(o)->naturalTextWidth()); }
+void *w_QTextLine_12(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::horizontalAdvance: the line is not valid"); return give(self<QTextLine>(o)->horizontalAdvance()); }
+void *w_QTextLine_13(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::naturalTextRect: the line is not valid"); return give(self<QTextLine>(o)->naturalTextRect()); }
+void *w_QTextLine_14(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::cursorToX: the line is not valid"); int out0{}; return give(self<QTextLine>(o)->cursorToX(&out0)); }
+void *w_QTextLine_15(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::cursorToX: the line is not valid"); int out0{}; return give(self<QTextLine>(o)->cursorToX(&out0, native<QTextLine::Edge>(a[0]))); }
+void *w_QTextLine_16(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::cursorToX: the line is not valid"); return give(self<QTextLine>(o)->cursorToX(native<int>(a[0]))); }
+void *w_QTextLine_17(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::cursorToX: the line is not valid"); return give(self<QTextLine>(o)->cursorToX(native<int>(a[0]), native<QTextLine::Edge>(a[1]))); }
+void *w_QTextLine_18(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::xToCursor: the line is not valid"); return give(self<QTextLine>(o)->xToCursor(native<double>(a[0]))); }
+void *w_QTextLine_19(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::xToCursor: the line is not valid"); return give(self<QTextLine>(o)->xToCursor(native<double>(a[0]), native<QTextLine::CursorPosition>(a[1]))); }
+void *w_QTextLine_20(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::setLineWidth: the line is not valid"); self<QTextLine>(o)->setLineWidth(native<double>(a[0])); return nullptr; }
+void *w_QTextLine_21(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::setNumColumns: the line is not valid"); self<QTextLine>(o)->setNumColumns(native<int>(a[0])); return nullptr; }
+void *w_QTextLine_22(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::setNumColumns: the line is not valid"); self<QTextLine>(o)->setNumColumns(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QTextLine_23(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::setPosition: the line is not valid"); self<QTextLine>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QTextLine_24(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::position: the line is not valid"); return give(self<QTextLine>(o)->position()); }
+void *w_QTextLine_25(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::textStart: the line is not valid"); return give(self<QTextLine>(o)->textStart()); }
+void *w_QTextLine_26(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::textLength: the line is not valid"); return give(self<QTextLine>(o)->textLength()); }
+void *w_QTextLine_27(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::lineNumber: the line is not valid"); return give(self<QTextLine>(o)->lineNumber()); }
+void *w_QTextLine_28(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::draw: the line is not valid"); self<QTextLine>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QTextLine_29(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns()); }
+void *w_QTextLine_30(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]))); }
+void *w_QTextLine_31(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTextLine_32(void *o, void **a) { (void)o; (void)a; return new QTextLine(); }
+const ConstructorRow QTextLine_c[] = {
+    {&w_QTextLine_32, &describe<void>, 0},
+};
+const MethodRow QTextLine_m[] = {
+    {"isValid", &w_QTextLine_0, &describe<bool>, 0, false},
+    {"rect", &w_QTextLine_1, &describe<QRectF>, 0, false},
+    {"x", &w_QTextLine_2, &describe<double>, 0, false},
+    {"y", &w_QTextLine_3, &describe<double>, 0, false},
+    {"width", &w_QTextLine_4, &describe<double>, 0, false},
+    {"ascent", &w_QTextLine_5, &describe<double>, 0, false},
+    {"descent", &w_QTextLine_6, &describe<double>, 0, false},
+    {"height", &w_QTextLine_7, &describe<double>, 0, false},
+    {"leading", &w_QTextLine_8, &describe<double>, 0, false},
+    {"setLeadingIncluded", &w_QTextLine_9, &describe<void, bool>, 1, false},
+    {"leadingIncluded", &w_QTextLine_10, &describe<bool>, 0, false},
+    {"naturalTextWidth", &w_QTextLine_11, &describe<double>, 0, false},
+    {"horizontalAdvance", &w_QTextLine_12, &describe<double>, 0, false},
+    {"naturalTextRect", &w_QTextLine_13, &describe<QRectF>, 0, false},
+    {"cursorToX", &w_QTextLine_14, &describe<double>, 0, false},
+    {"cursorToX", &w_QTextLine_15, &describe<double, QTextLine::Edge>, 1, false},
+    {"cursorToX", &w_QTextLine_16, &describe<double, int>, 1, false},
+    {"cursorToX", &w_QTextLine_17, &describe<double, int, QTextLine::Edge>, 2, false},
+    {"xToCursor", &w_QTextLine_18, &describe<int, double>, 1, false},
+    {"xToCursor", &w_QTextLine_19, &describe<int, double, QTextLine::CursorPosition>, 2, false},
+    {"setLineWidth", &w_QTextLine_20, &describe<void, double>, 1, false},
+    {"setNumColumns", &w_QTextLine_21, &describe<void, int>, 1, false},
+    {"setNumColumns", &w_QTextLine_22, &describe<void, int, double>, 2, false},
+    {"setPosition", &w_QTextLine_23, &describe<void, const QPointF &>, 1, false},
+    {"position", &w_QTextLine_24, &describe<QPointF>, 0, false},
+    {"textStart", &w_QTextLine_25, &describe<int>, 0, false},
+    {"textLength", &w_QTextLine_26, &describe<int>, 0, false},
+    {"lineNumber", &w_QTextLine_27, &describe<int>, 0, false},
+    {"draw", &w_QTextLine_28, &describe<void, QPainter *, const QPointF &>, 2, false},
+    {"glyphRuns", &w_QTextLine_29, &describe<QList<QGlyphRun>>, 0, false},
+    {"glyphRuns", &w_QTextLine_30, &describe<QList<QGlyphRun>, int>, 1, false},
+    {"glyphRuns", &w_QTextLine_31, &describe<QList<QGlyphRun>, int, int>, 2, false},
+};
+const Enum::Item QTextLine_e0[] = {
+    {"Leading", int(QTextLine::Leading)},
+    {"Trailing", int(QTextLine::Trailing)},
+    {nullptr, 0}};
+const Enum::Item QTextLine_e1[] = {
+    {"CursorBetweenCharacters", int(QTextLine::CursorBetweenCharacters)},
+    {"CursorOnCharacter", int(QTextLine::CursorOnCharacter)},
+    {nullptr, 0}};
+const EnumRow QTextLine_en[] = {
+    {"Edge", nullptr, QTextLine_e0, false},
+    {"CursorPosition", nullptr, QTextLine_e1, false},
+};
+Tables QTextLine_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextLine>;
+    t.constructors = QTextLine_c;
+    t.numConstructors = int(std::size(QTextLine_c));
+    t.methods = QTextLine_m;
+    t.numMethods = int(std::size(QTextLine_m));
+    t.enums = QTextLine_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QTextLine_p[] = {
+    {"bool", "leadingIncluded", "leadingIncluded", "setLeadingIncluded"},
+    {"QPointF", "position", "position", "setPosition"},
+};
+class WexelClass_QTextLine : public BindingClass
+{
+public:
+    WexelClass_QTextLine() : BindingClass("QTextLine", QTextLine_tables()) {}
+};
+class WexelPropertyDelegate_QTextLine : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QTextLine() : BindingPropertyDelegate("QTextLine", WEXEL_ROWS(QTextLine_p)) {}
+};
+void *w_QPalette_0(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->swap(native<QPalette &>(a[0])); return nullptr; }
+void *w_QPalette_1(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->currentColorGroup()); }
+void *w_QPalette_2(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setCurrentColorGroup(native<QPalette::ColorGroup>(a[0])); return nullptr; }
+void *w_QPalette_3(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
+void *w_QPalette_4(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
+void *w_QPalette_5(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QColor &>(a[2])); return nullptr; }
+void *w_QPalette_6(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColor(native<QPalette::ColorRole>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPalette_7(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorRole>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPalette_8(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isBrushSet(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]))); }
+void *w_QPalette_9(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setBrush(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorRole>(a[1]), native<const QBrush &>(a[2])); return nullptr; }
+void *w_QPalette_10(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setColorGroup(native<QPalette::ColorGroup>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8]), native<const QBrush &>(a[9])); return nullptr; }
+void *w_QPalette_11(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isEqual(native<QPalette::ColorGroup>(a[0]), native<QPalette::ColorGroup>(a[1]))); }
+void *w_QPalette_12(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->color(native<QPalette::ColorRole>(a[0]))); }
+void *w_QPalette_13(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brush(native<QPalette::ColorRole>(a[0]))); }
+void *w_QPalette_14(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->windowText()); }
+void *w_QPalette_15(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->button()); }
+void *w_QPalette_16(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->light()); }
+void *w_QPalette_17(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->dark()); }
+void *w_QPalette_18(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->mid()); }
+void *w_QPalette_19(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->text()); }
+void *w_QPalette_20(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->base()); }
+void *w_QPalette_21(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->alternateBase()); }
+void *w_QPalette_22(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipBase()); }
+void *w_QPalette_23(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->toolTipText()); }
+void *w_QPalette_24(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->window()); }
+void *w_QPalette_25(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->midlight()); }
+void *w_QPalette_26(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->brightText()); }
+void *w_QPalette_27(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->buttonText()); }
+void *w_QPalette_28(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->shadow()); }
+void *w_QPalette_29(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlight()); }
+void *w_QPalette_30(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->highlightedText()); }
+void *w_QPalette_31(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->link()); }
+void *w_QPalette_32(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->linkVisited()); }
+void *w_QPalette_33(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->placeholderText()); }
+void *w_QPalette_34(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->isCopyOf(native<const QPalette &>(a[0]))); }
+void *w_QPalette_35(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->cacheKey()); }
+void *w_QPalette_36(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolve(native<const QPalette &>(a[0]))); }
+void *w_QPalette_37(void *o, void **a) { (void)o; (void)a; return give(self<QPalette>(o)->resolveMask()); }
+void *w_QPalette_38(void *o, void **a) { (void)o; (void)a; self<QPalette>(o)->setResolveMask(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QPalette_39(void *o, void **a) { (void)o; (void)a; return new QPalette(); }
+void *w_QPalette_40(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0])); }
+void *w_QPalette_41(void *o, void **a) { (void)o; (void)a; return new QPalette(native<Qt::GlobalColor>(a[0])); }
+void *w_QPalette_42(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1])); }
+void *w_QPalette_43(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QBrush &>(a[0]), native<const QBrush &>(a[1]), native<const QBrush &>(a[2]), native<const QBrush &>(a[3]), native<const QBrush &>(a[4]), native<const QBrush &>(a[5]), native<const QBrush &>(a[6]), native<const QBrush &>(a[7]), native<const QBrush &>(a[8])); }
+void *w_QPalette_44(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QColor &>(a[0]), native<const QColor &>(a[1]), native<const QColor &>(a[2]), native<const QColor &>(a[3]), native<const QColor &>(a[4]), native<const QColor &>(a[5]), native<const QColor &>(a[6])); }
+void *w_QPalette_45(void *o, void **a) { (void)o; (void)a; return new QPalette(native<const QPalette &>(a[0])); }
+void *w_QPalette_46(void *o, void **a) { (void)o; (void)a; return new QPalette(QPalette(native<QPalette>(a[0]))); }
+const ConstructorRow QPalette_c[] = {
+    {&w_QPalette_39, &describe<void>, 0},
+    {&w_QPalette_40, &describe<void, const QColor &>, 1},
+    {&w_QPalette_41, &describe<void, Qt::GlobalColor>, 1},
+    {&w_QPalette_42, &describe<void, const QColor &, const QColor &>, 2},
+    {&w_QPalette_43, &describe<void, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 9},
+    {&w_QPalette_44, &describe<void, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &, const QColor &>, 7},
+    {&w_QPalette_45, &describe<void, const QPalette &>, 1},
+    {&w_QPalette_46, &describe<void, QPalette>, 1},
+};
+const MethodRow QPalette_m[] = {
+    {"swap", &w_QPalette_0, &describe<void, QPalette &>, 1, false},
+    {"currentColorGroup", &w_QPalette_1, &describe<QPalette::ColorGroup>, 0, false},
+    {"setCurrentColorGroup", &w_QPalette_2, &describe<void, QPalette::ColorGroup>, 1, false},
+    {"color", &w_QPalette_3, &describe<const QColor &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
+    {"brush", &w_QPalette_4, &describe<const QBrush &, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
+    {"setColor", &w_QPalette_5, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QColor &>, 3, false},
+    {"setColor", &w_QPalette_6, &describe<void, QPalette::ColorRole, const QColor &>, 2, false},
+    {"setBrush", &w_QPalette_7, &describe<void, QPalette::ColorRole, const QBrush &>, 2, false},
+    {"isBrushSet", &w_QPalette_8, &describe<bool, QPalette::ColorGroup, QPalette::ColorRole>, 2, false},
+    {"setBrush", &w_QPalette_9, &describe<void, QPalette::ColorGroup, QPalette::ColorRole, const QBrush &>, 3, false},
+    {"setColorGroup", &w_QPalette_10, &describe<void, QPalette::ColorGroup, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &, const QBrush &>, 10, false},
+    {"isEqual", &w_QPalette_11, &describe<bool, QPalette::ColorGroup, QPalette::ColorGroup>, 2, false},
+    {"color", &w_QPalette_12, &describe<const QColor &, QPalette::ColorRole>, 1, false},
+    {"brush", &w_QPalette_13, &describe<const QBrush &, QPalette::ColorRole>, 1, false},
+    {"windowText", &w_QPalette_14, &describe<const QBrush &>, 0, false},
+    {"button", &w_QPalette_15, &describe<const QBrush &>, 0, false},
+    {"light", &w_QPalette_16, &describe<const QBrush &>, 0, false},
+    {"dark", &w_QPalette_17, &describe<const QBrush &>, 0, false},
+    {"mid", &w_QPalette_18, &describe<const QBrush &>, 0, false},
+    {"text", &w_QPalette_19, &describe<const QBrush &>, 0, false},
+    {"base", &w_QPalette_20, &describe<const QBrush &>, 0, false},
+    {"alternateBase", &w_QPalette_21, &describe<const QBrush &>, 0, false},
+    {"toolTipBase", &w_QPalette_22, &describe<const QBrush &>, 0, false},
+    {"toolTipText", &w_QPalette_23, &describe<const QBrush &>, 0, false},
+    {"window", &w_QPalette_24, &describe<const QBrush &>, 0, false},
+    {"midlight", &w_QPalette_25, &describe<const QBrush &>, 0, false},
+    {"brightText", &w_QPalette_26, &describe<const QBrush &>, 0, false},
+    {"buttonText", &w_QPalette_27, &describe<const QBrush &>, 0, false},
+    {"shadow", &w_QPalette_28, &describe<const QBrush &>, 0, false},
+    {"highlight", &w_QPalette_29, &describe<const QBrush &>, 0, false},
+    {"highlightedText", &w_QPalette_30, &describe<const QBrush &>, 0, false},
+    {"link", &w_QPalette_31, &describe<const QBrush &>, 0, false},
+    {"linkVisited", &w_QPalette_32, &describe<const QBrush &>, 0, false},
+    {"placeholderText", &w_QPalette_33, &describe<const QBrush &>, 0, false},
+    {"isCopyOf", &w_QPalette_34, &describe<bool, const QPalette &>, 1, false},
+    {"cacheKey", &w_QPalette_35, &describe<long long>, 0, false},
+    {"resolve", &w_QPalette_36, &describe<QPalette, const QPalette &>, 1, false},
+    {"resolveMask", &w_QPalette_37, &describe<unsigned long long>, 0, false},
+    {"setResolveMask", &w_QPalette_38, &describe<void, unsigned long long>, 1, false},
+};
+const EnumRow QPalette_en[] = {
+    {"ColorGroup", nullptr, nullptr, false},
+    {"ColorRole", nullptr, nullptr, false},
+};
+Tables QPalette_tables()
+{
+    Tables t;
+    t.metaObject = &QPalette::staticMetaObject;
+    t.destroy = &destroy<QPalette>;
+    t.equal = &equal<QPalette>;
+    t.constructors = QPalette_c;
+    t.numConstructors = int(std::size(QPalette_c));
+    t.methods = QPalette_m;
+    t.numMethods = int(std::size(QPalette_m));
+    t.enums = QPalette_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QPalette_p[] = {
+    {"int", "currentColorGroup", "currentColorGroup", "setCurrentColorGroup"},
+    {"int64", "resolveMask", "resolveMask", "setResolveMask"},
+};
+class WexelClass_QPalette : public BindingClass
+{
+public:
+    WexelClass_QPalette() : BindingClass("QPalette", QPalette_tables()) {}
+};
+class WexelPropertyDelegate_QPalette : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QPalette() : BindingPropertyDelegate("QPalette", WEXEL_ROWS(QPalette_p)) {}
+};
+void *w_QAbstractTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->metaObject()); }
+void *w_QAbstractTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockWithMarkerAt(native<const QPointF &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->pageCount()); }
+void *w_QAbstractTextDocumentLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->documentSize()); }
+void *w_QAbstractTextDocumentLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->blockBoundingRect(native<const QTextBlock &>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_12(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->paintDevice()); }
+void *w_QAbstractTextDocumentLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->document()); }
+void *w_QAbstractTextDocumentLayout_15(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->registerHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_16(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_17(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->unregisterHandler(native<int>(a[0]), native<QObject *>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->handlerForObject(native<int>(a[0]))); }
+void *w_QAbstractTextDocumentLayout_19(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(); return nullptr; }
+void *w_QAbstractTextDocumentLayout_20(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_21(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->updateBlock(native<const QTextBlock &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_22(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->documentSizeChanged(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_23(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->pageCountChanged(native<int>(a[0])); return nullptr; }
+const MethodRow QAbstractTextDocumentLayout_m[] = {
+    {"metaObject", &w_QAbstractTextDocumentLayout_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAbstractTextDocumentLayout_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAbstractTextDocumentLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"draw", &w_QAbstractTextDocumentLayout_3, &describe<void, QPainter *, const QAbstractTextDocumentLayout::PaintContext &>, 2, false},
+    {"anchorAt", &w_QAbstractTextDocumentLayout_4, &describe<QString, const QPointF &>, 1, false},
+    {"imageAt", &w_QAbstractTextDocumentLayout_5, &describe<QString, const QPointF &>, 1, false},
+    {"formatAt", &w_QAbstractTextDocumentLayout_6, &describe<QTextFormat, const QPointF &>, 1, false},
+    {"blockWithMarkerAt", &w_QAbstractTextDocumentLayout_7, &describe<QTextBlock, const QPointF &>, 1, false},
+    {"pageCount", &w_QAbstractTextDocumentLayout_8, &describe<int>, 0, false},
+    {"documentSize", &w_QAbstractTextDocumentLayout_9, &describe<QSizeF>, 0, false},
+    {"frameBoundingRect", &w_QAbstractTextDocumentLayout_10, &describe<QRectF, QTextFrame *>, 1, false},
+    {"blockBoundingRect", &w_QAbstractTextDocumentLayout_11, &describe<QRectF, const QTextBlock &>, 1, false},
+    {"setPaintDevice", &w_QAbstractTextDocumentLayout_12, &describe<void, QPaintDevice *>, 1, false},
+    {"paintDevice", &w_QAbstractTextDocumentLayout_13, &describe<QPaintDevice *>, 0, false},
+    {"document", &w_QAbstractTextDocumentLayout_14, &describe<QTextDocument *>, 0, false},
+    {"registerHandler", &w_QAbstractTextDocumentLayout_15, &describe<void, int, QObject *>, 2, false},
+    {"unregisterHandler", &w_QAbstractTextDocumentLayout_16, &describe<void, int>, 1, false},
+    {"unregisterHandler", &w_QAbstractTextDocumentLayout_17, &describe<void, int, QObject *>, 2, false},
+    {"handlerForObject", &w_QAbstractTextDocumentLayout_18, &describe<QTextObjectInterface *, int>, 1, false},
+    {"update", &w_QAbstractTextDocumentLayout_19, &describe<void>, 0, false},
+    {"update", &w_QAbstractTextDocumentLayout_20, &describe<void, const QRectF &>, 1, false},
+    {"updateBlock", &w_QAbstractTextDocumentLayout_21, &describe<void, const QTextBlock &>, 1, false},
+    {"documentSizeChanged", &w_QAbstractTextDocumentLayout_22, &describe<void, const QSizeF &>, 1, false},
+    {"pageCountChanged", &w_QAbstractTextDocumentLayout_23, &describe<void, int>, 1, false},
+};
+Tables QAbstractTextDocumentLayout_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAbstractTextDocumentLayout::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAbstractTextDocumentLayout_m;
+    t.numMethods = int(std::size(QAbstractTextDocumentLayout_m));
+    return t;
+}
+const PropertyRow QAbstractTextDocumentLayout_p[] = {
+    {"QPaintDevice*", "paintDevice", "paintDevice", "setPaintDevice"},
+};
+class WexelClass_QAbstractTextDocumentLayout : public BindingClass
+{
+public:
+    WexelClass_QAbstractTextDocumentLayout() : BindingClass("QAbstractTextDocumentLayout", QAbstractTextDocumentLayout_tables()) {}
+};
+class WexelPropertyDelegate_QAbstractTextDocumentLayout : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAbstractTextDocumentLayout() : BindingPropertyDelegate("QAbstractTextDocumentLayout", WEXEL_ROWS(QAbstractTextDocumentLayout_p)) {}
+};
+void *w_QAbstractTextDocumentLayout__Selection_0(void *o, void **a) { (void)o; (void)a; return new QAbstractTextDocumentLayout::Selection(); }
+const ConstructorRow QAbstractTextDocumentLayout__Selection_c[] = {
+    {&w_QAbstractTextDocumentLayout__Selection_0, &describe<void>, 0},
+};
+void *fg_QAbstractTextDocumentLayout__Selection_0(void *o, void **a) { (void)a; return give(static_cast<QTextCursor>(self<QAbstractTextDocumentLayout::Selection>(o)->cursor)); }
+void *fs_QAbstractTextDocumentLayout__Selection_0(void *o, void **a) { self<QAbstractTextDocumentLayout::Selection>(o)->cursor = native<QTextCursor>(a[0]); return nullptr; }
+void *fg_QAbstractTextDocumentLayout__Selection_1(void *o, void **a) { (void)a; return give(static_cast<QTextCharFormat>(self<QAbstractTextDocumentLayout::Selection>(o)->format)); }
+void *fs_QAbstractTextDocumentLayout__Selection_1(void *o, void **a) { self<QAbstractTextDocumentLayout::Selection>(o)->format = native<QTextCharFormat>(a[0]); return nullptr; }
+const FieldRow QAbstractTextDocumentLayout__Selection_f[] = {
+    {"cursor", &fg_QAbstractTextDocumentLayout__Selection_0, &fs_QAbstractTextDocumentLayout__Selection_0, &describe<QTextCursor>},
+    {"format", &fg_QAbstractTextDocumentLayout__Selection_1, &fs_QAbstractTextDocumentLayout__Selection_1, &describe<QTextCharFormat>},
+};
+Tables QAbstractTextDocumentLayout__Selection_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractTextDocumentLayout::Selection>;
+    t.constructors = QAbstractTextDocumentLayout__Selection_c;
+    t.numConstructors = int(std::size(QAbstractTextDocumentLayout__Selection_c));
+    t.fields = QAbstractTextDocumentLayout__Selection_f;
+    t.numFields = int(std::size(QAbstractTextDocumentLayout__Selection_f));
+    return t;
+}
+class WexelClass_QAbstractTextDocumentLayout__Selection : public BindingClass
+{
+public:
+    WexelClass_QAbstractTextDocumentLayout__Selection() : BindingClass("QAbstractTextDocumentLayout::Selection", QAbstractTextDocumentLayout__Selection_tables()) {}
+};
+void *w_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { (void)o; (void)a; return new QAbstractTextDocumentLayout::PaintContext(); }
+const ConstructorRow QAbstractTextDocumentLayout__PaintContext_c[] = {
+    {&w_QAbstractTextDocumentLayout__PaintContext_0, &describe<void>, 0},
+};
+void *fg_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QAbstractTextDocumentLayout::PaintContext>(o)->cursorPosition)); }
+void *fs_QAbstractTextDocumentLayout__PaintContext_0(void *o, void **a) { self<QAbstractTextDocumentLayout::PaintContext>(o)->cursorPosition = native<int>(a[0]); return nullptr; }
+void *fg_QAbstractTextDocumentLayout__PaintContext_1(void *o, void **a) { (void)a; return give(static_cast<QPalette>(self<QAbstractTextDocumentLayout::PaintContext>(o)->palette)); }
+void *fs_QAbstractTextDocumentLayout__PaintContext_1(void *o, void **a) { self<QAbstractTextDocumentLayout::PaintContext>(o)->palette = native<QPalette>(a[0]); return nullptr; }
+void *fg_QAbstractTextDocumentLayout__PaintContext_2(void *o, void **a) { (void)a; return give(static_cast<QRectF>(self<QAbstractTextDocumentLayout::PaintContext>(o)->clip)); }
+void *fs_QAbstractTextDocumentLayout__PaintContext_2(void *o, void **a) { self<QAbstractTextDocumentLayout::PaintContext>(o)->clip = native<QRectF>(a[0]); return nullptr; }
+const FieldRow QAbstractTextDocumentLayout__PaintContext_f[] = {
+    {"cursorPosition", &fg_QAbstractTextDocumentLayout__PaintContext_0, &fs_QAbstractTextDocumentLayout__PaintContext_0, &describe<int>},
+    {"palette", &fg_QAbstractTextDocumentLayout__PaintContext_1, &fs_QAbstractTextDocumentLayout__PaintContext_1, &describe<QPalette>},
+    {"clip", &fg_QAbstractTextDocumentLayout__PaintContext_2, &fs_QAbstractTextDocumentLayout__PaintContext_2, &describe<QRectF>},
+};
+Tables QAbstractTextDocumentLayout__PaintContext_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAbstractTextDocumentLayout::PaintContext>;
+    t.constructors = QAbstractTextDocumentLayout__PaintContext_c;
+    t.numConstructors = int(std::size(QAbstractTextDocumentLayout__PaintContext_c));
+    t.fields = QAbstractTextDocumentLayout__PaintContext_f;
+    t.numFields = int(std::size(QAbstractTextDocumentLayout__PaintContext_f));
+    return t;
+}
+class WexelClass_QAbstractTextDocumentLayout__PaintContext : public BindingClass
+{
+public:
+    WexelClass_QAbstractTextDocumentLayout__PaintContext() : BindingClass("QAbstractTextDocumentLayout::PaintContext", QAbstractTextDocumentLayout__PaintContext_tables()) {}
+};
+void *w_QTextObjectInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextObjectInterface>(o)->intrinsicSize(native<QTextDocument *>(a[0]), native<int>(a[1]), native<const QTextFormat &>(a[2]))); }
+void *w_QTextObjectInterface_1(void *o, void **a) { (void)o; (void)a; self<QTextObjectInterface>(o)->drawObject(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<QTextDocument *>(a[2]), native<int>(a[3]), native<const QTextFormat &>(a[4])); return nullptr; }
+const MethodRow QTextObjectInterface_m[] = {
+    {"intrinsicSize", &w_QTextObjectInterface_0, &describe<QSizeF, QTextDocument *, int, const QTextFormat &>, 3, false},
+    {"drawObject", &w_QTextObjectInterface_1, &describe<void, QPainter *, const QRectF &, QTextDocument *, int, const QTextFormat &>, 5, false},
+};
+Tables QTextObjectInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTextObjectInterface>;
+    t.methods = QTextObjectInterface_m;
+    t.numMethods = int(std::size(QTextObjectInterface_m));
+    return t;
+}
+class WexelClass_QTextObjectInterface : public BindingClass
+{
+public:
+    WexelClass_QTextObjectInterface() : BindingClass("QTextObjectInterface", QTextObjectInterface_tables()) {}
+};
+void *w_QAccessible_0(void *o, void **a) { (void)o; (void)a; QAccessible::installActivationObserver(native<QAccessible::ActivationObserver *>(a[0])); return nullptr; }
+void *w_QAccessible_1(void *o, void **a) { (void)o; (void)a; QAccessible::removeActivationObserver(native<QAccessible::ActivationObserver *>(a[0])); return nullptr; }
+void *w_QAccessible_2(void *o, void **a) { (void)o; (void)a; return give(QAccessible::queryAccessibleInterface(native<QObject *>(a[0]))); }
+void *w_QAccessible_3(void *o, void **a) { (void)o; (void)a; return give(QAccessible::uniqueId(native<QAccessibleInterface *>(a[0]))); }
+void *w_QAccessible_4(void *o, void **a) { (void)o; (void)a; return give(QAccessible::accessibleInterface(native<unsigned int>(a[0]))); }
+void *w_QAccessible_5(void *o, void **a) { (void)o; (void)a; return give(QAccessible::registerAccessibleInterface(native<QAccessibleInterface *>(a[0]))); }
+void *w_QAccessible_6(void *o, void **a) { (void)o; (void)a; QAccessible::deleteAccessibleInterface(native<unsigned int>(a[0])); return nullptr; }
+void *w_QAccessible_7(void *o, void **a) { (void)o; (void)a; QAccessible::updateAccessibility(native<QAccessibleEvent *>(a[0])); return nullptr; }
+void *w_QAccessible_8(void *o, void **a) { (void)o; (void)a; return give(QAccessible::isActive()); }
+void *w_QAccessible_9(void *o, void **a) { (void)o; (void)a; QAccessible::setActive(native<bool>(a[0])); return nullptr; }
+void *w_QAccessible_10(void *o, void **a) { (void)o; (void)a; QAccessible::setRootObject(native<QObject *>(a[0])); return nullptr; }
+void *w_QAccessible_11(void *o, void **a) { (void)o; (void)a; QAccessible::cleanup(); return nullptr; }
+const MethodRow QAccessible_m[] = {
+    {"installActivationObserver", &w_QAccessible_0, &describe<void, QAccessible::ActivationObserver *>, 1, true},
+    {"removeActivationObserver", &w_QAccessible_1, &describe<void, QAccessible::ActivationObserver *>, 1, true},
+    {"queryAccessibleInterface", &w_QAccessible_2, &describe<QAccessibleInterface *, QObject *>, 1, true},
+    {"uniqueId", &w_QAccessible_3, &describe<unsigned int, QAccessibleInterface *>, 1, true},
+    {"accessibleInterface", &w_QAccessible_4, &describe<QAccessibleInterface *, unsigned int>, 1, true},
+    {"registerAccessibleInterface", &w_QAccessible_5, &describe<unsigned int, QAccessibleInterface *>, 1, true},
+    {"deleteAccessibleInterface", &w_QAccessible_6, &describe<void, unsigned int>, 1, true},
+    {"updateAccessibility", &w_QAccessible_7, &describe<void, QAccessibleEvent *>, 1, true},
+    {"isActive", &w_QAccessible_8, &describe<bool>, 0, true},
+    {"setActive", &w_QAccessible_9, &describe<void, bool>, 1, true},
+    {"setRootObject", &w_QAccessible_10, &describe<void, QObject *>, 1, true},
+    {"cleanup", &w_QAccessible_11, &describe<void>, 0, true},
+};
+const Enum::Item QAccessible_e2[] = {
+    {"Name", int(QAccessible::Name)},
+    {"Description", int(QAccessible::Description)},
+    {"Value", int(QAccessible::Value)},
+    {"Help", int(QAccessible::Help)},
+    {"Accelerator", int(QAccessible::Accelerator)},
+    {"DebugDescription", int(QAccessible::DebugDescription)},
+    {"UserText", int(QAccessible::UserText)},
+    {nullptr, 0}};
+const Enum::Item QAccessible_e3[] = {
+    {"Label", int(QAccessible::Label)},
+    {"Labelled", int(QAccessible::Labelled)},
+    {"Controller", int(QAccessible::Controller)},
+    {"Controlled", int(QAccessible::Controlled)},
+    {"AllRelations", int(QAccessible::AllRelations)},
+    {nullptr, 0}};
+const Enum::Item QAccessible_e4[] = {
+    {"TextInterface", int(QAccessible::TextInterface)},
+    {"EditableTextInterface", int(QAccessible::EditableTextInterface)},
+    {"ValueInterface", int(QAccessible::ValueInterface)},
+    {"ActionInterface", int(QAccessible::ActionInterface)},
+    {"ImageInterface", int(QAccessible::ImageInterface)},
+    {"TableInterface", int(QAccessible::TableInterface)},
+    {"TableCellInterface", int(QAccessible::TableCellInterface)},
+    {"HyperlinkInterface", int(QAccessible::HyperlinkInterface)},
+    {nullptr, 0}};
+const Enum::Item QAccessible_e5[] = {
+    {"CharBoundary", int(QAccessible::CharBoundary)},
+    {"WordBoundary", int(QAccessible::WordBoundary)},
+    {"SentenceBoundary", int(QAccessible::SentenceBoundary)},
+    {"ParagraphBoundary", int(QAccessible::ParagraphBoundary)},
+    {"LineBoundary", int(QAccessible::LineBoundary)},
+    {"NoBoundary", int(QAccessible::NoBoundary)},
+    {nullptr, 0}};
+const EnumRow QAccessible_en[] = {
+    {"Event", nullptr, nullptr, false},
+    {"Role", nullptr, nullptr, false},
+    {"Text", nullptr, QAccessible_e2, false},
+    {"RelationFlag", nullptr, QAccessible_e3, false},
+    {"InterfaceType", nullptr, QAccessible_e4, false},
+    {"TextBoundaryType", nullptr, QAccessible_e5, false},
+};
+Tables QAccessible_tables()
+{
+    Tables t;
+    t.metaObject = &QAccessible::staticMetaObject;
+    t.destroy = &destroy<QAccessible>;
+    t.methods = QAccessible_m;
+    t.numMethods = int(std::size(QAccessible_m));
+    t.enums = QAccessible_en;
+    t.numEnums = 6;
+    return t;
+}
+class WexelClass_QAccessible : public BindingClass
+{
+public:
+    WexelClass_QAccessible() : BindingClass("QAccessible", QAccessible_tables()) {}
+};
+void *w_QAccessible__State_0(void *o, void **a) { (void)o; (void)a; return new QAccessible::State(); }
+const ConstructorRow QAccessible__State_c[] = {
+    {&w_QAccessible__State_0, &describe<void>, 0},
+};
+void *fg_QAccessible__State_0(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->disabled)); }
+void *fs_QAccessible__State_0(void *o, void **a) { self<QAccessible::State>(o)->disabled = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_1(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->selected)); }
+void *fs_QAccessible__State_1(void *o, void **a) { self<QAccessible::State>(o)->selected = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_2(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->focusable)); }
+void *fs_QAccessible__State_2(void *o, void **a) { self<QAccessible::State>(o)->focusable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_3(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->focused)); }
+void *fs_QAccessible__State_3(void *o, void **a) { self<QAccessible::State>(o)->focused = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_4(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->pressed)); }
+void *fs_QAccessible__State_4(void *o, void **a) { self<QAccessible::State>(o)->pressed = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_5(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->checkable)); }
+void *fs_QAccessible__State_5(void *o, void **a) { self<QAccessible::State>(o)->checkable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_6(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->checked)); }
+void *fs_QAccessible__State_6(void *o, void **a) { self<QAccessible::State>(o)->checked = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_7(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->checkStateMixed)); }
+void *fs_QAccessible__State_7(void *o, void **a) { self<QAccessible::State>(o)->checkStateMixed = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_8(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->readOnly)); }
+void *fs_QAccessible__State_8(void *o, void **a) { self<QAccessible::State>(o)->readOnly = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_9(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->hotTracked)); }
+void *fs_QAccessible__State_9(void *o, void **a) { self<QAccessible::State>(o)->hotTracked = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_10(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->defaultButton)); }
+void *fs_QAccessible__State_10(void *o, void **a) { self<QAccessible::State>(o)->defaultButton = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_11(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->expanded)); }
+void *fs_QAccessible__State_11(void *o, void **a) { self<QAccessible::State>(o)->expanded = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_12(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->collapsed)); }
+void *fs_QAccessible__State_12(void *o, void **a) { self<QAccessible::State>(o)->collapsed = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_13(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->busy)); }
+void *fs_QAccessible__State_13(void *o, void **a) { self<QAccessible::State>(o)->busy = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_14(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->expandable)); }
+void *fs_QAccessible__State_14(void *o, void **a) { self<QAccessible::State>(o)->expandable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_15(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->marqueed)); }
+void *fs_QAccessible__State_15(void *o, void **a) { self<QAccessible::State>(o)->marqueed = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_16(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->animated)); }
+void *fs_QAccessible__State_16(void *o, void **a) { self<QAccessible::State>(o)->animated = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_17(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->invisible)); }
+void *fs_QAccessible__State_17(void *o, void **a) { self<QAccessible::State>(o)->invisible = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_18(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->offscreen)); }
+void *fs_QAccessible__State_18(void *o, void **a) { self<QAccessible::State>(o)->offscreen = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_19(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->sizeable)); }
+void *fs_QAccessible__State_19(void *o, void **a) { self<QAccessible::State>(o)->sizeable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_20(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->movable)); }
+void *fs_QAccessible__State_20(void *o, void **a) { self<QAccessible::State>(o)->movable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_21(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->selfVoicing)); }
+void *fs_QAccessible__State_21(void *o, void **a) { self<QAccessible::State>(o)->selfVoicing = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_22(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->selectable)); }
+void *fs_QAccessible__State_22(void *o, void **a) { self<QAccessible::State>(o)->selectable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_23(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->linked)); }
+void *fs_QAccessible__State_23(void *o, void **a) { self<QAccessible::State>(o)->linked = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_24(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->traversed)); }
+void *fs_QAccessible__State_24(void *o, void **a) { self<QAccessible::State>(o)->traversed = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_25(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->multiSelectable)); }
+void *fs_QAccessible__State_25(void *o, void **a) { self<QAccessible::State>(o)->multiSelectable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_26(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->extSelectable)); }
+void *fs_QAccessible__State_26(void *o, void **a) { self<QAccessible::State>(o)->extSelectable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_27(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->passwordEdit)); }
+void *fs_QAccessible__State_27(void *o, void **a) { self<QAccessible::State>(o)->passwordEdit = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_28(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->hasPopup)); }
+void *fs_QAccessible__State_28(void *o, void **a) { self<QAccessible::State>(o)->hasPopup = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_29(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->modal)); }
+void *fs_QAccessible__State_29(void *o, void **a) { self<QAccessible::State>(o)->modal = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_30(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->active)); }
+void *fs_QAccessible__State_30(void *o, void **a) { self<QAccessible::State>(o)->active = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_31(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->invalid)); }
+void *fs_QAccessible__State_31(void *o, void **a) { self<QAccessible::State>(o)->invalid = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_32(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->editable)); }
+void *fs_QAccessible__State_32(void *o, void **a) { self<QAccessible::State>(o)->editable = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_33(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->multiLine)); }
+void *fs_QAccessible__State_33(void *o, void **a) { self<QAccessible::State>(o)->multiLine = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_34(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->selectableText)); }
+void *fs_QAccessible__State_34(void *o, void **a) { self<QAccessible::State>(o)->selectableText = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_35(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->supportsAutoCompletion)); }
+void *fs_QAccessible__State_35(void *o, void **a) { self<QAccessible::State>(o)->supportsAutoCompletion = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QAccessible__State_36(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QAccessible::State>(o)->searchEdit)); }
+void *fs_QAccessible__State_36(void *o, void **a) { self<QAccessible::State>(o)->searchEdit = native<unsigned long long>(a[0]); return nullptr; }
+const FieldRow QAccessible__State_f[] = {
+    {"disabled", &fg_QAccessible__State_0, &fs_QAccessible__State_0, &describe<unsigned long long>},
+    {"selected", &fg_QAccessible__State_1, &fs_QAccessible__State_1, &describe<unsigned long long>},
+    {"focusable", &fg_QAccessible__State_2, &fs_QAccessible__State_2, &describe<unsigned long long>},
+    {"focused", &fg_QAccessible__State_3, &fs_QAccessible__State_3, &describe<unsigned long long>},
+    {"pressed", &fg_QAccessible__State_4, &fs_QAccessible__State_4, &describe<unsigned long long>},
+    {"checkable", &fg_QAccessible__State_5, &fs_QAccessible__State_5, &describe<unsigned long long>},
+    {"checked", &fg_QAccessible__State_6, &fs_QAccessible__State_6, &describe<unsigned long long>},
+    {"checkStateMixed", &fg_QAccessible__State_7, &fs_QAccessible__State_7, &describe<unsigned long long>},
+    {"readOnly", &fg_QAccessible__State_8, &fs_QAccessible__State_8, &describe<unsigned long long>},
+    {"hotTracked", &fg_QAccessible__State_9, &fs_QAccessible__State_9, &describe<unsigned long long>},
+    {"defaultButton", &fg_QAccessible__State_10, &fs_QAccessible__State_10, &describe<unsigned long long>},
+    {"expanded", &fg_QAccessible__State_11, &fs_QAccessible__State_11, &describe<unsigned long long>},
+    {"collapsed", &fg_QAccessible__State_12, &fs_QAccessible__State_12, &describe<unsigned long long>},
+    {"busy", &fg_QAccessible__State_13, &fs_QAccessible__State_13, &describe<unsigned long long>},
+    {"expandable", &fg_QAccessible__State_14, &fs_QAccessible__State_14, &describe<unsigned long long>},
+    {"marqueed", &fg_QAccessible__State_15, &fs_QAccessible__State_15, &describe<unsigned long long>},
+    {"animated", &fg_QAccessible__State_16, &fs_QAccessible__State_16, &describe<unsigned long long>},
+    {"invisible", &fg_QAccessible__State_17, &fs_QAccessible__State_17, &describe<unsigned long long>},
+    {"offscreen", &fg_QAccessible__State_18, &fs_QAccessible__State_18, &describe<unsigned long long>},
+    {"sizeable", &fg_QAccessible__State_19, &fs_QAccessible__State_19, &describe<unsigned long long>},
+    {"movable", &fg_QAccessible__State_20, &fs_QAccessible__State_20, &describe<unsigned long long>},
+    {"selfVoicing", &fg_QAccessible__State_21, &fs_QAccessible__State_21, &describe<unsigned long long>},
+    {"selectable", &fg_QAccessible__State_22, &fs_QAccessible__State_22, &describe<unsigned long long>},
+    {"linked", &fg_QAccessible__State_23, &fs_QAccessible__State_23, &describe<unsigned long long>},
+    {"traversed", &fg_QAccessible__State_24, &fs_QAccessible__State_24, &describe<unsigned long long>},
+    {"multiSelectable", &fg_QAccessible__State_25, &fs_QAccessible__State_25, &describe<unsigned long long>},
+    {"extSelectable", &fg_QAccessible__State_26, &fs_QAccessible__State_26, &describe<unsigned long long>},
+    {"passwordEdit", &fg_QAccessible__State_27, &fs_QAccessible__State_27, &describe<unsigned long long>},
+    {"hasPopup", &fg_QAccessible__State_28, &fs_QAccessible__State_28, &describe<unsigned long long>},
+    {"modal", &fg_QAccessible__State_29, &fs_QAccessible__State_29, &describe<unsigned long long>},
+    {"active", &fg_QAccessible__State_30, &fs_QAccessible__State_30, &describe<unsigned long long>},
+    {"invalid", &fg_QAccessible__State_31, &fs_QAccessible__State_31, &describe<unsigned long long>},
+    {"editable", &fg_QAccessible__State_32, &fs_QAccessible__State_32, &describe<unsigned long long>},
+    {"multiLine", &fg_QAccessible__State_33, &fs_QAccessible__State_33, &describe<unsigned long long>},
+    {"selectableText", &fg_QAccessible__State_34, &fs_QAccessible__State_34, &describe<unsigned long long>},
+    {"supportsAutoCompletion", &fg_QAccessible__State_35, &fs_QAccessible__State_35, &describe<unsigned long long>},
+    {"searchEdit", &fg_QAccessible__State_36, &fs_QAccessible__State_36, &describe<unsigned long long>},
+};
+Tables QAccessible__State_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessible::State>;
+    t.equal = &equal<QAccessible::State>;
+    t.constructors = QAccessible__State_c;
+    t.numConstructors = int(std::size(QAccessible__State_c));
+    t.fields = QAccessible__State_f;
+    t.numFields = int(std::size(QAccessible__State_f));
+    return t;
+}
+class WexelClass_QAccessible__State : public BindingClass
+{
+public:
+    WexelClass_QAccessible__State() : BindingClass("QAccessible::State", QAccessible__State_tables()) {}
+};
+void *w_QAccessible__ActivationObserver_0(void *o, void **a) { (void)o; (void)a; self<QAccessible::ActivationObserver>(o)->accessibilityActiveChanged(native<bool>(a[0])); return nullptr; }
+const MethodRow QAccessible__ActivationObserver_m[] = {
+    {"accessibilityActiveChanged", &w_QAccessible__ActivationObserver_0, &describe<void, bool>, 1, false},
+};
+Tables QAccessible__ActivationObserver_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessible::ActivationObserver>;
+    t.methods = QAccessible__ActivationObserver_m;
+    t.numMethods = int(std::size(QAccessible__ActivationObserver_m));
+    return t;
+}
+class WexelClass_QAccessible__ActivationObserver : public BindingClass
+{
+public:
+    WexelClass_QAccessible__ActivationObserver() : BindingClass("QAccessible::ActivationObserver", QAccessible__ActivationObserver_tables()) {}
+};
+void *w_QAccessibleInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->isValid()); }
+void *w_QAccessibleInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->object()); }
+void *w_QAccessibleInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->window()); }
+void *w_QAccessibleInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->focusChild()); }
+void *w_QAccessibleInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->childAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAccessibleInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->parent()); }
+void *w_QAccessibleInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->child(native<int>(a[0]))); }
+void *w_QAccessibleInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->childCount()); }
+void *w_QAccessibleInterface_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->indexOfChild(native<const QAccessibleInterface *>(a[0]))); }
+void *w_QAccessibleInterface_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->text(native<QAccessible::Text>(a[0]))); }
+void *w_QAccessibleInterface_10(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->setText(native<QAccessible::Text>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QAccessibleInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->rect()); }
+void *w_QAccessibleInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->role()); }
+void *w_QAccessibleInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->state()); }
+void *w_QAccessibleInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->foregroundColor()); }
+void *w_QAccessibleInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->backgroundColor()); }
+void *w_QAccessibleInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->textInterface()); }
+void *w_QAccessibleInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->editableTextInterface()); }
+void *w_QAccessibleInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->valueInterface()); }
+void *w_QAccessibleInterface_19(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->actionInterface()); }
+void *w_QAccessibleInterface_20(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->imageInterface()); }
+void *w_QAccessibleInterface_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableInterface()); }
+void *w_QAccessibleInterface_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableCellInterface()); }
+void *w_QAccessibleInterface_23(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->hyperlinkInterface()); }
+void *w_QAccessibleInterface_24(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
+void *w_QAccessibleInterface_25(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->interface_cast(native<QAccessible::InterfaceType>(a[0]))); }
+const MethodRow QAccessibleInterface_m[] = {
+    {"isValid", &w_QAccessibleInterface_0, &describe<bool>, 0, false},
+    {"object", &w_QAccessibleInterface_1, &describe<QObject *>, 0, false},
+    {"window", &w_QAccessibleInterface_2, &describe<QWindow *>, 0, false},
+    {"focusChild", &w_QAccessibleInterface_3, &describe<QAccessibleInterface *>, 0, false},
+    {"childAt", &w_QAccessibleInterface_4, &describe<QAccessibleInterface *, int, int>, 2, false},
+    {"parent", &w_QAccessibleInterface_5, &describe<QAccessibleInterface *>, 0, false},
+    {"child", &w_QAccessibleInterface_6, &describe<QAccessibleInterface *, int>, 1, false},
+    {"childCount", &w_QAccessibleInterface_7, &describe<int>, 0, false},
+    {"indexOfChild", &w_QAccessibleInterface_8, &describe<int, const QAccessibleInterface *>, 1, false},
+    {"text", &w_QAccessibleInterface_9, &describe<QString, QAccessible::Text>, 1, false},
+    {"setText", &w_QAccessibleInterface_10, &describe<void, QAccessible::Text, const QString &>, 2, false},
+    {"rect", &w_QAccessibleInterface_11, &describe<QRect>, 0, false},
+    {"role", &w_QAccessibleInterface_12, &describe<QAccessible::Role>, 0, false},
+    {"state", &w_QAccessibleInterface_13, &describe<QAccessible::State>, 0, false},
+    {"foregroundColor", &w_QAccessibleInterface_14, &describe<QColor>, 0, false},
+    {"backgroundColor", &w_QAccessibleInterface_15, &describe<QColor>, 0, false},
+    {"textInterface", &w_QAccessibleInterface_16, &describe<QAccessibleTextInterface *>, 0, false},
+    {"editableTextInterface", &w_QAccessibleInterface_17, &describe<QAccessibleEditableTextInterface *>, 0, false},
+    {"valueInterface", &w_QAccessibleInterface_18, &describe<QAccessibleValueInterface *>, 0, false},
+    {"actionInterface", &w_QAccessibleInterface_19, &describe<QAccessibleActionInterface *>, 0, false},
+    {"imageInterface", &w_QAccessibleInterface_20, &describe<QAccessibleImageInterface *>, 0, false},
+    {"tableInterface", &w_QAccessibleInterface_21, &describe<QAccessibleTableInterface *>, 0, false},
+    {"tableCellInterface", &w_QAccessibleInterface_22, &describe<QAccessibleTableCellInterface *>, 0, false},
+    {"hyperlinkInterface", &w_QAccessibleInterface_23, &describe<QAccessibleHyperlinkInterface *>, 0, false},
+    {"virtual_hook", &w_QAccessibleInterface_24, &describe<void, int, void *>, 2, false},
+    {"interface_cast", &w_QAccessibleInterface_25, &describe<void *, QAccessible::InterfaceType>, 1, false},
+};
+Tables QAccessibleInterface_tables()
+{
+    Tables t;
+    t.methods = QAccessibleInterface_m;
+    t.numMethods = int(std::size(QAccessibleInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleInterface() : BindingClass("QAccessibleInterface", QAccessibleInterface_tables()) {}
+};
+void *w_QAccessibleTextInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->selectionCount()); }
+void *w_QAccessibleTextInterface_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->addSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QAccessibleTextInterface_2(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->removeSelection(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTextInterface_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->setSelection(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QAccessibleTextInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->cursorPosition()); }
+void *w_QAccessibleTextInterface_5(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTextInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->text(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAccessibleTextInterface_7(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; return give(self<QAccessibleTextInterface>(o)->textBeforeOffset(native<int>(a[0]), native<QAccessible::TextBoundaryType>(a[1]), &out2, &out3)); }
+void *w_QAccessibleTextInterface_8(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; return give(self<QAccessibleTextInterface>(o)->textAfterOffset(native<int>(a[0]), native<QAccessible::TextBoundaryType>(a[1]), &out2, &out3)); }
+void *w_QAccessibleTextInterface_9(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; return give(self<QAccessibleTextInterface>(o)->textAtOffset(native<int>(a[0]), native<QAccessible::TextBoundaryType>(a[1]), &out2, &out3)); }
+void *w_QAccessibleTextInterface_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->characterCount()); }
+void *w_QAccessibleTextInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->characterRect(native<int>(a[0]))); }
+void *w_QAccessibleTextInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInterface>(o)->offsetAtPoint(native<const QPoint &>(a[0]))); }
+void *w_QAccessibleTextInterface_13(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextInterface>(o)->scrollToSubstring(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QAccessibleTextInterface_14(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; return give(self<QAccessibleTextInterface>(o)->attributes(native<int>(a[0]), &out1, &out2)); }
+const MethodRow QAccessibleTextInterface_m[] = {
+    {"selectionCount", &w_QAccessibleTextInterface_0, &describe<int>, 0, false},
+    {"addSelection", &w_QAccessibleTextInterface_1, &describe<void, int, int>, 2, false},
+    {"removeSelection", &w_QAccessibleTextInterface_2, &describe<void, int>, 1, false},
+    {"setSelection", &w_QAccessibleTextInterface_3, &describe<void, int, int, int>, 3, false},
+    {"cursorPosition", &w_QAccessibleTextInterface_4, &describe<int>, 0, false},
+    {"setCursorPosition", &w_QAccessibleTextInterface_5, &describe<void, int>, 1, false},
+    {"text", &w_QAccessibleTextInterface_6, &describe<QString, int, int>, 2, false},
+    {"textBeforeOffset", &w_QAccessibleTextInterface_7, &describe<QString, int, QAccessible::TextBoundaryType>, 2, false},
+    {"textAfterOffset", &w_QAccessibleTextInterface_8, &describe<QString, int, QAccessible::TextBoundaryType>, 2, false},
+    {"textAtOffset", &w_QAccessibleTextInterface_9, &describe<QString, int, QAccessible::TextBoundaryType>, 2, false},
+    {"characterCount", &w_QAccessibleTextInterface_10, &describe<int>, 0, false},
+    {"characterRect", &w_QAccessibleTextInterface_11, &describe<QRect, int>, 1, false},
+    {"offsetAtPoint", &w_QAccessibleTextInterface_12, &describe<int, const QPoint &>, 1, false},
+    {"scrollToSubstring", &w_QAccessibleTextInterface_13, &describe<void, int, int>, 2, false},
+    {"attributes", &w_QAccessibleTextInterface_14, &describe<QString, int>, 1, false},
+};
+Tables QAccessibleTextInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleTextInterface>;
+    t.methods = QAccessibleTextInterface_m;
+    t.numMethods = int(std::size(QAccessibleTextInterface_m));
+    return t;
+}
+const PropertyRow QAccessibleTextInterface_p[] = {
+    {"int", "cursorPosition", "cursorPosition", "setCursorPosition"},
+};
+class WexelClass_QAccessibleTextInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTextInterface() : BindingClass("QAccessibleTextInterface", QAccessibleTextInterface_tables()) {}
+};
+class WexelPropertyDelegate_QAccessibleTextInterface : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAccessibleTextInterface() : BindingPropertyDelegate("QAccessibleTextInterface", WEXEL_ROWS(QAccessibleTextInterface_p)) {}
+};
+void *w_QAccessibleEditableTextInterface_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleEditableTextInterface>(o)->deleteText(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QAccessibleEditableTextInterface_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleEditableTextInterface>(o)->insertText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QAccessibleEditableTextInterface_2(void *o, void **a) { (void)o; (void)a; self<QAccessibleEditableTextInterface>(o)->replaceText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+const MethodRow QAccessibleEditableTextInterface_m[] = {
+    {"deleteText", &w_QAccessibleEditableTextInterface_0, &describe<void, int, int>, 2, false},
+    {"insertText", &w_QAccessibleEditableTextInterface_1, &describe<void, int, const QString &>, 2, false},
+    {"replaceText", &w_QAccessibleEditableTextInterface_2, &describe<void, int, int, const QString &>, 3, false},
+};
+Tables QAccessibleEditableTextInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleEditableTextInterface>;
+    t.methods = QAccessibleEditableTextInterface_m;
+    t.numMethods = int(std::size(QAccessibleEditableTextInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleEditableTextInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleEditableTextInterface() : BindingClass("QAccessibleEditableTextInterface", QAccessibleEditableTextInterface_tables()) {}
+};
+void *w_QAccessibleValueInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->currentValue()); }
+void *w_QAccessibleValueInterface_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleValueInterface>(o)->setCurrentValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QAccessibleValueInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->maximumValue()); }
+void *w_QAccessibleValueInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->minimumValue()); }
+void *w_QAccessibleValueInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueInterface>(o)->minimumStepSize()); }
+const MethodRow QAccessibleValueInterface_m[] = {
+    {"currentValue", &w_QAccessibleValueInterface_0, &describe<QVariant>, 0, false},
+    {"setCurrentValue", &w_QAccessibleValueInterface_1, &describe<void, const QVariant &>, 1, false},
+    {"maximumValue", &w_QAccessibleValueInterface_2, &describe<QVariant>, 0, false},
+    {"minimumValue", &w_QAccessibleValueInterface_3, &describe<QVariant>, 0, false},
+    {"minimumStepSize", &w_QAccessibleValueInterface_4, &describe<QVariant>, 0, false},
+};
+Tables QAccessibleValueInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleValueInterface>;
+    t.methods = QAccessibleValueInterface_m;
+    t.numMethods = int(std::size(QAccessibleValueInterface_m));
+    return t;
+}
+const PropertyRow QAccessibleValueInterface_p[] = {
+    {"QVariant", "currentValue", "currentValue", "setCurrentValue"},
+};
+class WexelClass_QAccessibleValueInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleValueInterface() : BindingClass("QAccessibleValueInterface", QAccessibleValueInterface_tables()) {}
+};
+class WexelPropertyDelegate_QAccessibleValueInterface : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAccessibleValueInterface() : BindingPropertyDelegate("QAccessibleValueInterface", WEXEL_ROWS(QAccessibleValueInterface_p)) {}
+};
+void *w_QAccessibleTableCellInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->isSelected()); }
+void *w_QAccessibleTableCellInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->columnHeaderCells()); }
+void *w_QAccessibleTableCellInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->rowHeaderCells()); }
+void *w_QAccessibleTableCellInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->columnIndex()); }
+void *w_QAccessibleTableCellInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->rowIndex()); }
+void *w_QAccessibleTableCellInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->columnExtent()); }
+void *w_QAccessibleTableCellInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->rowExtent()); }
+void *w_QAccessibleTableCellInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableCellInterface>(o)->table()); }
+const MethodRow QAccessibleTableCellInterface_m[] = {
+    {"isSelected", &w_QAccessibleTableCellInterface_0, &describe<bool>, 0, false},
+    {"columnHeaderCells", &w_QAccessibleTableCellInterface_1, &describe<QList<QAccessibleInterface *>>, 0, false},
+    {"rowHeaderCells", &w_QAccessibleTableCellInterface_2, &describe<QList<QAccessibleInterface *>>, 0, false},
+    {"columnIndex", &w_QAccessibleTableCellInterface_3, &describe<int>, 0, false},
+    {"rowIndex", &w_QAccessibleTableCellInterface_4, &describe<int>, 0, false},
+    {"columnExtent", &w_QAccessibleTableCellInterface_5, &describe<int>, 0, false},
+    {"rowExtent", &w_QAccessibleTableCellInterface_6, &describe<int>, 0, false},
+    {"table", &w_QAccessibleTableCellInterface_7, &describe<QAccessibleInterface *>, 0, false},
+};
+Tables QAccessibleTableCellInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleTableCellInterface>;
+    t.methods = QAccessibleTableCellInterface_m;
+    t.numMethods = int(std::size(QAccessibleTableCellInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleTableCellInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTableCellInterface() : BindingClass("QAccessibleTableCellInterface", QAccessibleTableCellInterface_tables()) {}
+};
+void *w_QAccessibleTableInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->caption()); }
+void *w_QAccessibleTableInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->summary()); }
+void *w_QAccessibleTableInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QAccessibleTableInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedCellCount()); }
+void *w_QAccessibleTableInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedCells()); }
+void *w_QAccessibleTableInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->columnDescription(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->rowDescription(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedColumnCount()); }
+void *w_QAccessibleTableInterface_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedRowCount()); }
+void *w_QAccessibleTableInterface_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->columnCount()); }
+void *w_QAccessibleTableInterface_10(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->rowCount()); }
+void *w_QAccessibleTableInterface_11(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedColumns()); }
+void *w_QAccessibleTableInterface_12(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectedRows()); }
+void *w_QAccessibleTableInterface_13(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->isColumnSelected(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_14(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->isRowSelected(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_15(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectRow(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_16(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->selectColumn(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_17(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->unselectRow(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_18(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableInterface>(o)->unselectColumn(native<int>(a[0]))); }
+void *w_QAccessibleTableInterface_19(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableInterface>(o)->modelChange(native<QAccessibleTableModelChangeEvent *>(a[0])); return nullptr; }
+const MethodRow QAccessibleTableInterface_m[] = {
+    {"caption", &w_QAccessibleTableInterface_0, &describe<QAccessibleInterface *>, 0, false},
+    {"summary", &w_QAccessibleTableInterface_1, &describe<QAccessibleInterface *>, 0, false},
+    {"cellAt", &w_QAccessibleTableInterface_2, &describe<QAccessibleInterface *, int, int>, 2, false},
+    {"selectedCellCount", &w_QAccessibleTableInterface_3, &describe<int>, 0, false},
+    {"selectedCells", &w_QAccessibleTableInterface_4, &describe<QList<QAccessibleInterface *>>, 0, false},
+    {"columnDescription", &w_QAccessibleTableInterface_5, &describe<QString, int>, 1, false},
+    {"rowDescription", &w_QAccessibleTableInterface_6, &describe<QString, int>, 1, false},
+    {"selectedColumnCount", &w_QAccessibleTableInterface_7, &describe<int>, 0, false},
+    {"selectedRowCount", &w_QAccessibleTableInterface_8, &describe<int>, 0, false},
+    {"columnCount", &w_QAccessibleTableInterface_9, &describe<int>, 0, false},
+    {"rowCount", &w_QAccessibleTableInterface_10, &describe<int>, 0, false},
+    {"selectedColumns", &w_QAccessibleTableInterface_11, &describe<QList<int>>, 0, false},
+    {"selectedRows", &w_QAccessibleTableInterface_12, &describe<QList<int>>, 0, false},
+    {"isColumnSelected", &w_QAccessibleTableInterface_13, &describe<bool, int>, 1, false},
+    {"isRowSelected", &w_QAccessibleTableInterface_14, &describe<bool, int>, 1, false},
+    {"selectRow", &w_QAccessibleTableInterface_15, &describe<bool, int>, 1, false},
+    {"selectColumn", &w_QAccessibleTableInterface_16, &describe<bool, int>, 1, false},
+    {"unselectRow", &w_QAccessibleTableInterface_17, &describe<bool, int>, 1, false},
+    {"unselectColumn", &w_QAccessibleTableInterface_18, &describe<bool, int>, 1, false},
+    {"modelChange", &w_QAccessibleTableInterface_19, &describe<void, QAccessibleTableModelChangeEvent *>, 1, false},
+};
+Tables QAccessibleTableInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleTableInterface>;
+    t.methods = QAccessibleTableInterface_m;
+    t.numMethods = int(std::size(QAccessibleTableInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleTableInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTableInterface() : BindingClass("QAccessibleTableInterface", QAccessibleTableInterface_tables()) {}
+};
+void *w_QAccessibleActionInterface_0(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAccessibleActionInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->actionNames()); }
+void *w_QAccessibleActionInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->localizedActionName(native<const QString &>(a[0]))); }
+void *w_QAccessibleActionInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->localizedActionDescription(native<const QString &>(a[0]))); }
+void *w_QAccessibleActionInterface_4(void *o, void **a) { (void)o; (void)a; self<QAccessibleActionInterface>(o)->doAction(native<const QString &>(a[0])); return nullptr; }
+void *w_QAccessibleActionInterface_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleActionInterface>(o)->keyBindingsForAction(native<const QString &>(a[0]))); }
+void *w_QAccessibleActionInterface_6(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::pressAction()); }
+void *w_QAccessibleActionInterface_7(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::increaseAction()); }
+void *w_QAccessibleActionInterface_8(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::decreaseAction()); }
+void *w_QAccessibleActionInterface_9(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::showMenuAction()); }
+void *w_QAccessibleActionInterface_10(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::setFocusAction()); }
+void *w_QAccessibleActionInterface_11(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::toggleAction()); }
+void *w_QAccessibleActionInterface_12(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollLeftAction()); }
+void *w_QAccessibleActionInterface_13(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollRightAction()); }
+void *w_QAccessibleActionInterface_14(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollUpAction()); }
+void *w_QAccessibleActionInterface_15(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::scrollDownAction()); }
+void *w_QAccessibleActionInterface_16(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::nextPageAction()); }
+void *w_QAccessibleActionInterface_17(void *o, void **a) { (void)o; (void)a; return give(QAccessibleActionInterface::previousPageAction()); }
+const MethodRow QAccessibleActionInterface_m[] = {
+    {"tr", &w_QAccessibleActionInterface_0, &describe<QString, const char *, const char *, int>, 3, true},
+    {"actionNames", &w_QAccessibleActionInterface_1, &describe<QList<QString>>, 0, false},
+    {"localizedActionName", &w_QAccessibleActionInterface_2, &describe<QString, const QString &>, 1, false},
+    {"localizedActionDescription", &w_QAccessibleActionInterface_3, &describe<QString, const QString &>, 1, false},
+    {"doAction", &w_QAccessibleActionInterface_4, &describe<void, const QString &>, 1, false},
+    {"keyBindingsForAction", &w_QAccessibleActionInterface_5, &describe<QList<QString>, const QString &>, 1, false},
+    {"pressAction", &w_QAccessibleActionInterface_6, &describe<const QString &>, 0, true},
+    {"increaseAction", &w_QAccessibleActionInterface_7, &describe<const QString &>, 0, true},
+    {"decreaseAction", &w_QAccessibleActionInterface_8, &describe<const QString &>, 0, true},
+    {"showMenuAction", &w_QAccessibleActionInterface_9, &describe<const QString &>, 0, true},
+    {"setFocusAction", &w_QAccessibleActionInterface_10, &describe<const QString &>, 0, true},
+    {"toggleAction", &w_QAccessibleActionInterface_11, &describe<const QString &>, 0, true},
+    {"scrollLeftAction", &w_QAccessibleActionInterface_12, &describe<QString>, 0, true},
+    {"scrollRightAction", &w_QAccessibleActionInterface_13, &describe<QString>, 0, true},
+    {"scrollUpAction", &w_QAccessibleActionInterface_14, &describe<QString>, 0, true},
+    {"scrollDownAction", &w_QAccessibleActionInterface_15, &describe<QString>, 0, true},
+    {"nextPageAction", &w_QAccessibleActionInterface_16, &describe<QString>, 0, true},
+    {"previousPageAction", &w_QAccessibleActionInterface_17, &describe<QString>, 0, true},
+};
+Tables QAccessibleActionInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleActionInterface>;
+    t.methods = QAccessibleActionInterface_m;
+    t.numMethods = int(std::size(QAccessibleActionInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleActionInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleActionInterface() : BindingClass("QAccessibleActionInterface", QAccessibleActionInterface_tables()) {}
+};
+void *w_QAccessibleImageInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleImageInterface>(o)->imageDescription()); }
+void *w_QAccessibleImageInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleImageInterface>(o)->imageSize()); }
+void *w_QAccessibleImageInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleImageInterface>(o)->imagePosition()); }
+const MethodRow QAccessibleImageInterface_m[] = {
+    {"imageDescription", &w_QAccessibleImageInterface_0, &describe<QString>, 0, false},
+    {"imageSize", &w_QAccessibleImageInterface_1, &describe<QSize>, 0, false},
+    {"imagePosition", &w_QAccessibleImageInterface_2, &describe<QPoint>, 0, false},
+};
+Tables QAccessibleImageInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleImageInterface>;
+    t.methods = QAccessibleImageInterface_m;
+    t.numMethods = int(std::size(QAccessibleImageInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleImageInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleImageInterface() : BindingClass("QAccessibleImageInterface", QAccessibleImageInterface_tables()) {}
+};
+void *w_QAccessibleHyperlinkInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->anchor()); }
+void *w_QAccessibleHyperlinkInterface_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->anchorTarget()); }
+void *w_QAccessibleHyperlinkInterface_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->startIndex()); }
+void *w_QAccessibleHyperlinkInterface_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->endIndex()); }
+void *w_QAccessibleHyperlinkInterface_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleHyperlinkInterface>(o)->isValid()); }
+const MethodRow QAccessibleHyperlinkInterface_m[] = {
+    {"anchor", &w_QAccessibleHyperlinkInterface_0, &describe<QString>, 0, false},
+    {"anchorTarget", &w_QAccessibleHyperlinkInterface_1, &describe<QString>, 0, false},
+    {"startIndex", &w_QAccessibleHyperlinkInterface_2, &describe<int>, 0, false},
+    {"endIndex", &w_QAccessibleHyperlinkInterface_3, &describe<int>, 0, false},
+    {"isValid", &w_QAccessibleHyperlinkInterface_4, &describe<bool>, 0, false},
+};
+Tables QAccessibleHyperlinkInterface_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleHyperlinkInterface>;
+    t.methods = QAccessibleHyperlinkInterface_m;
+    t.numMethods = int(std::size(QAccessibleHyperlinkInterface_m));
+    return t;
+}
+class WexelClass_QAccessibleHyperlinkInterface : public BindingClass
+{
+public:
+    WexelClass_QAccessibleHyperlinkInterface() : BindingClass("QAccessibleHyperlinkInterface", QAccessibleHyperlinkInterface_tables()) {}
+};
+void *w_QAccessibleEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->type()); }
+void *w_QAccessibleEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->object()); }
+void *w_QAccessibleEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->uniqueId()); }
+void *w_QAccessibleEvent_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleEvent>(o)->setChild(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->child()); }
+void *w_QAccessibleEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->accessibleInterface()); }
+void *w_QAccessibleEvent_6(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QObject *>(a[0]), native<QAccessible::Event>(a[1])); }
+void *w_QAccessibleEvent_7(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::Event>(a[1])); }
+const ConstructorRow QAccessibleEvent_c[] = {
+    {&w_QAccessibleEvent_6, &describe<void, QObject *, QAccessible::Event>, 2},
+    {&w_QAccessibleEvent_7, &describe<void, QAccessibleInterface *, QAccessible::Event>, 2},
+};
+const MethodRow QAccessibleEvent_m[] = {
+    {"type", &w_QAccessibleEvent_0, &describe<QAccessible::Event>, 0, false},
+    {"object", &w_QAccessibleEvent_1, &describe<QObject *>, 0, false},
+    {"uniqueId", &w_QAccessibleEvent_2, &describe<unsigned int>, 0, false},
+    {"setChild", &w_QAccessibleEvent_3, &describe<void, int>, 1, false},
+    {"child", &w_QAccessibleEvent_4, &describe<int>, 0, false},
+    {"accessibleInterface", &w_QAccessibleEvent_5, &describe<QAccessibleInterface *>, 0, false},
+};
+Tables QAccessibleEvent_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleEvent>;
+    t.constructors = QAccessibleEvent_c;
+    t.numConstructors = int(std::size(QAccessibleEvent_c));
+    t.methods = QAccessibleEvent_m;
+    t.numMethods = int(std::size(QAccessibleEvent_m));
+    return t;
+}
+const PropertyRow QAccessibleEvent_p[] = {
+    {"int", "child", "child", "setChild"},
+};
+class WexelClass_QAccessibleEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleEvent() : BindingClass("QAccessibleEvent", QAccessibleEvent_tables()) {}
+};
+class WexelPropertyDelegate_QAccessibleEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAccessibleEvent() : BindingPropertyDelegate("QAccessibleEvent", WEXEL_ROWS(QAccessibleEvent_p)) {}
+};
+void *w_QAccessibleStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleStateChangeEvent>(o)->changedStates()); }
+void *w_QAccessibleStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QObject *>(a[0]), native<QAccessible::State>(a[1])); }
+void *w_QAccessibleStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::State>(a[1])); }
+const ConstructorRow QAccessibleStateChangeEvent_c[] = {
+    {&w_QAccessibleStateChangeEvent_1, &describe<void, QObject *, QAccessible::State>, 2},
+    {&w_QAccessibleStateChangeEvent_2, &describe<void, QAccessibleInterface *, QAccessible::State>, 2},
+};
+const MethodRow QAccessibleStateChangeEvent_m[] = {
+    {"changedStates", &w_QAccessibleStateChangeEvent_0, &describe<QAccessible::State>, 0, false},
+};
+Tables QAccessibleStateChangeEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleEvent";
+    t.destroy = &destroy<QAccessibleStateChangeEvent>;
+    t.constructors = QAccessibleStateChangeEvent_c;
+    t.numConstructors = int(std::size(QAccessibleStateChangeEvent_c));
+    t.methods = QAccessibleStateChangeEvent_m;
+    t.numMethods = int(std::size(QAccessibleStateChangeEvent_m));
+    return t;
+}
+class WexelClass_QAccessibleStateChangeEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleStateChangeEvent() : BindingClass("QAccessibleStateChangeEvent", QAccessibleStateChangeEvent_tables()) {}
+};
+void *w_QAccessibleTextCursorEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextCursorEvent>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTextCursorEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextCursorEvent>(o)->cursorPosition()); }
+void *w_QAccessibleTextCursorEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QObject *>(a[0]), native<int>(a[1])); }
+void *w_QAccessibleTextCursorEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1])); }
+const ConstructorRow QAccessibleTextCursorEvent_c[] = {
+    {&w_QAccessibleTextCursorEvent_2, &describe<void, QObject *, int>, 2},
+    {&w_QAccessibleTextCursorEvent_3, &describe<void, QAccessibleInterface *, int>, 2},
+};
+const MethodRow QAccessibleTextCursorEvent_m[] = {
+    {"setCursorPosition", &w_QAccessibleTextCursorEvent_0, &describe<void, int>, 1, false},
+    {"cursorPosition", &w_QAccessibleTextCursorEvent_1, &describe<int>, 0, false},
+};
+Tables QAccessibleTextCursorEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleEvent";
+    t.destroy = &destroy<QAccessibleTextCursorEvent>;
+    t.constructors = QAccessibleTextCursorEvent_c;
+    t.numConstructors = int(std::size(QAccessibleTextCursorEvent_c));
+    t.methods = QAccessibleTextCursorEvent_m;
+    t.numMethods = int(std::size(QAccessibleTextCursorEvent_m));
+    return t;
+}
+const PropertyRow QAccessibleTextCursorEvent_p[] = {
+    {"int", "cursorPosition", "cursorPosition", "setCursorPosition"},
+};
+class WexelClass_QAccessibleTextCursorEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTextCursorEvent() : BindingClass("QAccessibleTextCursorEvent", QAccessibleTextCursorEvent_tables()) {}
+};
+class WexelPropertyDelegate_QAccessibleTextCursorEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAccessibleTextCursorEvent() : BindingPropertyDelegate("QAccessibleTextCursorEvent", WEXEL_ROWS(QAccessibleTextCursorEvent_p)) {}
+};
+void *w_QAccessibleTextSelectionEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextSelectionEvent>(o)->setSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QAccessibleTextSelectionEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionStart()); }
+void *w_QAccessibleTextSelectionEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionEnd()); }
+void *w_QAccessibleTextSelectionEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QObject *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QAccessibleTextSelectionEvent_4(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+const ConstructorRow QAccessibleTextSelectionEvent_c[] = {
+    {&w_QAccessibleTextSelectionEvent_3, &describe<void, QObject *, int, int>, 3},
+    {&w_QAccessibleTextSelectionEvent_4, &describe<void, QAccessibleInterface *, int, int>, 3},
+};
+const MethodRow QAccessibleTextSelectionEvent_m[] = {
+    {"setSelection", &w_QAccessibleTextSelectionEvent_0, &describe<void, int, int>, 2, false},
+    {"selectionStart", &w_QAccessibleTextSelectionEvent_1, &describe<int>, 0, false},
+    {"selectionEnd", &w_QAccessibleTextSelectionEvent_2, &describe<int>, 0, false},
+};
+Tables QAccessibleTextSelectionEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleTextCursorEvent";
+    t.destroy = &destroy<QAccessibleTextSelectionEvent>;
+    t.constructors = QAccessibleTextSelectionEvent_c;
+    t.numConstructors = int(std::size(QAccessibleTextSelectionEvent_c));
+    t.methods = QAccessibleTextSelectionEvent_m;
+    t.numMethods = int(std::size(QAccessibleTextSelectionEvent_m));
+    return t;
+}
+class WexelClass_QAccessibleTextSelectionEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTextSelectionEvent() : BindingClass("QAccessibleTextSelectionEvent", QAccessibleTextSelectionEvent_tables()) {}
+};
+void *w_QAccessibleTextInsertEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->textInserted()); }
+void *w_QAccessibleTextInsertEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->changePosition()); }
+void *w_QAccessibleTextInsertEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleTextInsertEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
+const ConstructorRow QAccessibleTextInsertEvent_c[] = {
+    {&w_QAccessibleTextInsertEvent_2, &describe<void, QObject *, int, const QString &>, 3},
+    {&w_QAccessibleTextInsertEvent_3, &describe<void, QAccessibleInterface *, int, const QString &>, 3},
+};
+const MethodRow QAccessibleTextInsertEvent_m[] = {
+    {"textInserted", &w_QAccessibleTextInsertEvent_0, &describe<QString>, 0, false},
+    {"changePosition", &w_QAccessibleTextInsertEvent_1, &describe<int>, 0, false},
+};
+Tables QAccessibleTextInsertEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleTextCursorEvent";
+    t.destroy = &destroy<QAccessibleTextInsertEvent>;
+    t.constructors = QAccessibleTextInsertEvent_c;
+    t.numConstructors = int(std::size(QAccessibleTextInsertEvent_c));
+    t.methods = QAccessibleTextInsertEvent_m;
+    t.numMethods = int(std::size(QAccessibleTextInsertEvent_m));
+    return t;
+}
+class WexelClass_QAccessibleTextInsertEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTextInsertEvent() : BindingClass("QAccessibleTextInsertEvent", QAccessibleTextInsertEvent_tables()) {}
+};
+void *w_QAccessibleTextRemoveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->textRemoved()); }
+void *w_QAccessibleTextRemoveEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->changePosition()); }
+void *w_QAccessibleTextRemoveEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
+void *w_QAccessibleTextRemoveEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
+const ConstructorRow QAccessibleTextRemoveEvent_c[] = {
+    {&w_QAccessibleTextRemoveEvent_2, &describe<void, QObject *, int, const QString &>, 3},
+    {&w_QAccessibleTextRemoveEvent_3, &describe<void, QAccessibleInterface *, int, const QString &>, 3},
+};
+const MethodRow QAccessibleTextRemoveEvent_m[] = {
+    {"textRemoved", &w_QAccessibleTextRemoveEvent_0, &describe<QString>, 0, false},
+    {"changePosition", &w_QAccessibleTextRemoveEvent_1, &describe<int>, 0, false},
+};
+Tables QAccessibleTextRemoveEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleTextCursorEvent";
+    t.destroy = &destroy<QAccessibleTextRemoveEvent>;
+    t.constructors = QAccessibleTextRemoveEvent_c;
+    t.numConstructors = int(std::size(QAccessibleTextRemoveEvent_c));
+    t.methods = QAccessibleTextRemoveEvent_m;
+    t.numMethods = int(std::size(QAccessibleTextRemoveEvent_m));
+    return t;
+}
+class WexelClass_QAccessibleTextRemoveEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTextRemoveEvent() : BindingClass("QAccessibleTextRemoveEvent", QAccessibleTextRemoveEvent_tables()) {}
+};
+void *w_QAccessibleTextUpdateEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textRemoved()); }
+void *w_QAccessibleTextUpdateEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textInserted()); }
+void *w_QAccessibleTextUpdateEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->changePosition()); }
+void *w_QAccessibleTextUpdateEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QAccessibleTextUpdateEvent_4(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+const ConstructorRow QAccessibleTextUpdateEvent_c[] = {
+    {&w_QAccessibleTextUpdateEvent_3, &describe<void, QObject *, int, const QString &, const QString &>, 4},
+    {&w_QAccessibleTextUpdateEvent_4, &describe<void, QAccessibleInterface *, int, const QString &, const QString &>, 4},
+};
+const MethodRow QAccessibleTextUpdateEvent_m[] = {
+    {"textRemoved", &w_QAccessibleTextUpdateEvent_0, &describe<QString>, 0, false},
+    {"textInserted", &w_QAccessibleTextUpdateEvent_1, &describe<QString>, 0, false},
+    {"changePosition", &w_QAccessibleTextUpdateEvent_2, &describe<int>, 0, false},
+};
+Tables QAccessibleTextUpdateEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleTextCursorEvent";
+    t.destroy = &destroy<QAccessibleTextUpdateEvent>;
+    t.constructors = QAccessibleTextUpdateEvent_c;
+    t.numConstructors = int(std::size(QAccessibleTextUpdateEvent_c));
+    t.methods = QAccessibleTextUpdateEvent_m;
+    t.numMethods = int(std::size(QAccessibleTextUpdateEvent_m));
+    return t;
+}
+class WexelClass_QAccessibleTextUpdateEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTextUpdateEvent() : BindingClass("QAccessibleTextUpdateEvent", QAccessibleTextUpdateEvent_tables()) {}
+};
+void *w_QAccessibleValueChangeEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleValueChangeEvent>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QAccessibleValueChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueChangeEvent>(o)->value()); }
+void *w_QAccessibleValueChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QObject *>(a[0]), native<const QVariant &>(a[1])); }
+void *w_QAccessibleValueChangeEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QAccessibleInterface *>(a[0]), native<const QVariant &>(a[1])); }
+const ConstructorRow QAccessibleValueChangeEvent_c[] = {
+    {&w_QAccessibleValueChangeEvent_2, &describe<void, QObject *, const QVariant &>, 2},
+    {&w_QAccessibleValueChangeEvent_3, &describe<void, QAccessibleInterface *, const QVariant &>, 2},
+};
+const MethodRow QAccessibleValueChangeEvent_m[] = {
+    {"setValue", &w_QAccessibleValueChangeEvent_0, &describe<void, const QVariant &>, 1, false},
+    {"value", &w_QAccessibleValueChangeEvent_1, &describe<QVariant>, 0, false},
+};
+Tables QAccessibleValueChangeEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleEvent";
+    t.destroy = &destroy<QAccessibleValueChangeEvent>;
+    t.constructors = QAccessibleValueChangeEvent_c;
+    t.numConstructors = int(std::size(QAccessibleValueChangeEvent_c));
+    t.methods = QAccessibleValueChangeEvent_m;
+    t.numMethods = int(std::size(QAccessibleValueChangeEvent_m));
+    return t;
+}
+const PropertyRow QAccessibleValueChangeEvent_p[] = {
+    {"QVariant", "value", "value", "setValue"},
+};
+class WexelClass_QAccessibleValueChangeEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleValueChangeEvent() : BindingClass("QAccessibleValueChangeEvent", QAccessibleValueChangeEvent_tables()) {}
+};
+class WexelPropertyDelegate_QAccessibleValueChangeEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAccessibleValueChangeEvent() : BindingPropertyDelegate("QAccessibleValueChangeEvent", WEXEL_ROWS(QAccessibleValueChangeEvent_p)) {}
+};
+void *w_QAccessibleTableModelChangeEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setModelChangeType(native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[0])); return nullptr; }
+void *w_QAccessibleTableModelChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->modelChangeType()); }
+void *w_QAccessibleTableModelChangeEvent_2(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setFirstRow(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTableModelChangeEvent_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setFirstColumn(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTableModelChangeEvent_4(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setLastRow(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTableModelChangeEvent_5(void *o, void **a) { (void)o; (void)a; self<QAccessibleTableModelChangeEvent>(o)->setLastColumn(native<int>(a[0])); return nullptr; }
+void *w_QAccessibleTableModelChangeEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->firstRow()); }
+void *w_QAccessibleTableModelChangeEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->firstColumn()); }
+void *w_QAccessibleTableModelChangeEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastRow()); }
+void *w_QAccessibleTableModelChangeEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastColumn()); }
+void *w_QAccessibleTableModelChangeEvent_10(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QObject *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
+void *w_QAccessibleTableModelChangeEvent_11(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
+const ConstructorRow QAccessibleTableModelChangeEvent_c[] = {
+    {&w_QAccessibleTableModelChangeEvent_10, &describe<void, QObject *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
+    {&w_QAccessibleTableModelChangeEvent_11, &describe<void, QAccessibleInterface *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
+};
+const MethodRow QAccessibleTableModelChangeEvent_m[] = {
+    {"setModelChangeType", &w_QAccessibleTableModelChangeEvent_0, &describe<void, QAccessibleTableModelChangeEvent::ModelChangeType>, 1, false},
+    {"modelChangeType", &w_QAccessibleTableModelChangeEvent_1, &describe<QAccessibleTableModelChangeEvent::ModelChangeType>, 0, false},
+    {"setFirstRow", &w_QAccessibleTableModelChangeEvent_2, &describe<void, int>, 1, false},
+    {"setFirstColumn", &w_QAccessibleTableModelChangeEvent_3, &describe<void, int>, 1, false},
+    {"setLastRow", &w_QAccessibleTableModelChangeEvent_4, &describe<void, int>, 1, false},
+    {"setLastColumn", &w_QAccessibleTableModelChangeEvent_5, &describe<void, int>, 1, false},
+    {"firstRow", &w_QAccessibleTableModelChangeEvent_6, &describe<int>, 0, false},
+    {"firstColumn", &w_QAccessibleTableModelChangeEvent_7, &describe<int>, 0, false},
+    {"lastRow", &w_QAccessibleTableModelChangeEvent_8, &describe<int>, 0, false},
+    {"lastColumn", &w_QAccessibleTableModelChangeEvent_9, &describe<int>, 0, false},
+};
+const Enum::Item QAccessibleTableModelChangeEvent_e0[] = {
+    {"ModelReset", int(QAccessibleTableModelChangeEvent::ModelReset)},
+    {"DataChanged", int(QAccessibleTableModelChangeEvent::DataChanged)},
+    {"RowsInserted", int(QAccessibleTableModelChangeEvent::RowsInserted)},
+    {"ColumnsInserted", int(QAccessibleTableModelChangeEvent::ColumnsInserted)},
+    {"RowsRemoved", int(QAccessibleTableModelChangeEvent::RowsRemoved)},
+    {"ColumnsRemoved", int(QAccessibleTableModelChangeEvent::ColumnsRemoved)},
+    {nullptr, 0}};
+const EnumRow QAccessibleTableModelChangeEvent_en[] = {
+    {"ModelChangeType", nullptr, QAccessibleTableModelChangeEvent_e0, false},
+};
+Tables QAccessibleTableModelChangeEvent_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleEvent";
+    t.destroy = &destroy<QAccessibleTableModelChangeEvent>;
+    t.constructors = QAccessibleTableModelChangeEvent_c;
+    t.numConstructors = int(std::size(QAccessibleTableModelChangeEvent_c));
+    t.methods = QAccessibleTableModelChangeEvent_m;
+    t.numMethods = int(std::size(QAccessibleTableModelChangeEvent_m));
+    t.enums = QAccessibleTableModelChangeEvent_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QAccessibleTableModelChangeEvent_p[] = {
+    {"int", "modelChangeType", "modelChangeType", "setModelChangeType"},
+    {"int", "firstRow", "firstRow", "setFirstRow"},
+    {"int", "firstColumn", "firstColumn", "setFirstColumn"},
+    {"int", "lastRow", "lastRow", "setLastRow"},
+    {"int", "lastColumn", "lastColumn", "setLastColumn"},
+};
+class WexelClass_QAccessibleTableModelChangeEvent : public BindingClass
+{
+public:
+    WexelClass_QAccessibleTableModelChangeEvent() : BindingClass("QAccessibleTableModelChangeEvent", QAccessibleTableModelChangeEvent_tables()) {}
+};
+class WexelPropertyDelegate_QAccessibleTableModelChangeEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAccessibleTableModelChangeEvent() : BindingPropertyDelegate("QAccessibleTableModelChangeEvent", WEXEL_ROWS(QAccessibleTableModelChangeEvent_p)) {}
+};
+void *w_QAccessibleBridge_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleBridge>(o)->setRootObject(native<QAccessibleInterface *>(a[0])); return nullptr; }
+void *w_QAccessibleBridge_1(void *o, void **a) { (void)o; (void)a; self<QAccessibleBridge>(o)->notifyAccessibilityUpdate(native<QAccessibleEvent *>(a[0])); return nullptr; }
+const MethodRow QAccessibleBridge_m[] = {
+    {"setRootObject", &w_QAccessibleBridge_0, &describe<void, QAccessibleInterface *>, 1, false},
+    {"notifyAccessibilityUpdate", &w_QAccessibleBridge_1, &describe<void, QAccessibleEvent *>, 1, false},
+};
+Tables QAccessibleBridge_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QAccessibleBridge>;
+    t.methods = QAccessibleBridge_m;
+    t.numMethods = int(std::size(QAccessibleBridge_m));
+    return t;
+}
+class WexelClass_QAccessibleBridge : public BindingClass
+{
+public:
+    WexelClass_QAccessibleBridge() : BindingClass("QAccessibleBridge", QAccessibleBridge_tables()) {}
+};
+void *w_QAccessibleBridgePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->metaObject()); }
+void *w_QAccessibleBridgePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAccessibleBridgePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QAccessibleBridgePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAccessibleBridgePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleBridgePlugin>(o)->create(native<const QString &>(a[0]))); }
+const MethodRow QAccessibleBridgePlugin_m[] = {
+    {"metaObject", &w_QAccessibleBridgePlugin_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAccessibleBridgePlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAccessibleBridgePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"create", &w_QAccessibleBridgePlugin_3, &describe<QAccessibleBridge *, const QString &>, 1, false},
+};
+Tables QAccessibleBridgePlugin_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAccessibleBridgePlugin::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAccessibleBridgePlugin_m;
+    t.numMethods = int(std::size(QAccessibleBridgePlugin_m));
+    return t;
+}
+class WexelClass_QAccessibleBridgePlugin : public BindingClass
+{
+public:
+    WexelClass_QAccessibleBridgePlugin() : BindingClass("QAccessibleBridgePlugin", QAccessibleBridgePlugin_tables()) {}
+};
+void *w_QAccessibleObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->isValid()); }
+void *w_QAccessibleObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->object()); }
+void *w_QAccessibleObject_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->rect()); }
+void *w_QAccessibleObject_3(void *o, void **a) { (void)o; (void)a; self<QAccessibleObject>(o)->setText(native<QAccessible::Text>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QAccessibleObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleObject>(o)->childAt(native<int>(a[0]), native<int>(a[1]))); }
+const MethodRow QAccessibleObject_m[] = {
+    {"isValid", &w_QAccessibleObject_0, &describe<bool>, 0, false},
+    {"object", &w_QAccessibleObject_1, &describe<QObject *>, 0, false},
+    {"rect", &w_QAccessibleObject_2, &describe<QRect>, 0, false},
+    {"setText", &w_QAccessibleObject_3, &describe<void, QAccessible::Text, const QString &>, 2, false},
+    {"childAt", &w_QAccessibleObject_4, &describe<QAccessibleInterface *, int, int>, 2, false},
+};
+Tables QAccessibleObject_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleInterface";
+    t.methods = QAccessibleObject_m;
+    t.numMethods = int(std::size(QAccessibleObject_m));
+    return t;
+}
+class WexelClass_QAccessibleObject : public BindingClass
+{
+public:
+    WexelClass_QAccessibleObject() : BindingClass("QAccessibleObject", QAccessibleObject_tables()) {}
+};
+void *w_QAccessibleApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->window()); }
+void *w_QAccessibleApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->childCount()); }
+void *w_QAccessibleApplication_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->indexOfChild(native<const QAccessibleInterface *>(a[0]))); }
+void *w_QAccessibleApplication_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->focusChild()); }
+void *w_QAccessibleApplication_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->parent()); }
+void *w_QAccessibleApplication_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->child(native<int>(a[0]))); }
+void *w_QAccessibleApplication_6(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->text(native<QAccessible::Text>(a[0]))); }
+void *w_QAccessibleApplication_7(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->role()); }
+void *w_QAccessibleApplication_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleApplication>(o)->state()); }
+void *w_QAccessibleApplication_9(void *o, void **a) { (void)o; (void)a; return new QAccessibleApplication(); }
+const ConstructorRow QAccessibleApplication_c[] = {
+    {&w_QAccessibleApplication_9, &describe<void>, 0},
+};
+const MethodRow QAccessibleApplication_m[] = {
+    {"window", &w_QAccessibleApplication_0, &describe<QWindow *>, 0, false},
+    {"childCount", &w_QAccessibleApplication_1, &describe<int>, 0, false},
+    {"indexOfChild", &w_QAccessibleApplication_2, &describe<int, const QAccessibleInterface *>, 1, false},
+    {"focusChild", &w_QAccessibleApplication_3, &describe<QAccessibleInterface *>, 0, false},
+    {"parent", &w_QAccessibleApplication_4, &describe<QAccessibleInterface *>, 0, false},
+    {"child", &w_QAccessibleApplication_5, &describe<QAccessibleInterface *, int>, 1, false},
+    {"text", &w_QAccessibleApplication_6, &describe<QString, QAccessible::Text>, 1, false},
+    {"role", &w_QAccessibleApplication_7, &describe<QAccessible::Role>, 0, false},
+    {"state", &w_QAccessibleApplication_8, &describe<QAccessible::State>, 0, false},
+};
+Tables QAccessibleApplication_tables()
+{
+    Tables t;
+    t.superName = "QAccessibleObject";
+    t.destroy = &destroy<QAccessibleApplication>;
+    t.constructors = QAccessibleApplication_c;
+    t.numConstructors = int(std::size(QAccessibleApplication_c));
+    t.methods = QAccessibleApplication_m;
+    t.numMethods = int(std::size(QAccessibleApplication_m));
+    return t;
+}
+class WexelClass_QAccessibleApplication : public BindingClass
+{
+public:
+    WexelClass_QAccessibleApplication() : BindingClass("QAccessibleApplication", QAccessibleApplication_tables()) {}
+};
+void *w_QAccessiblePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->metaObject()); }
+void *w_QAccessiblePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAccessiblePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QAccessiblePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAccessiblePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QAccessiblePlugin>(o)->create(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+const MethodRow QAccessiblePlugin_m[] = {
+    {"metaObject", &w_QAccessiblePlugin_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAccessiblePlugin_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAccessiblePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"create", &w_QAccessiblePlugin_3, &describe<QAccessibleInterface *, const QString &, QObject *>, 2, false},
+};
+Tables QAccessiblePlugin_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAccessiblePlugin::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QAccessiblePlugin_m;
+    t.numMethods = int(std::size(QAccessiblePlugin_m));
+    return t;
+}
+class WexelClass_QAccessiblePlugin : public BindingClass
+{
+public:
+    WexelClass_QAccessiblePlugin() : BindingClass("QAccessiblePlugin", QAccessiblePlugin_tables()) {}
+};
+void *w_QAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->metaObject()); }
+void *w_QAction_1(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QAction_2(void *o, void **a) { (void)o; (void)a; return give(QAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QAction_3(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->associatedObjects()); }
+void *w_QAction_4(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setActionGroup(native<QActionGroup *>(a[0])); return nullptr; }
+void *w_QAction_5(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->actionGroup()); }
+void *w_QAction_6(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QAction_7(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->icon()); }
+void *w_QAction_8(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_9(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->text()); }
+void *w_QAction_10(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconText(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_11(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->iconText()); }
+void *w_QAction_12(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_13(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->toolTip()); }
+void *w_QAction_14(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_15(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->statusTip()); }
+void *w_QAction_16(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QAction_17(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->whatsThis()); }
+void *w_QAction_18(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setPriority(native<QAction::Priority>(a[0])); return nullptr; }
+void *w_QAction_19(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->priority()); }
+void *w_QAction_20(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setSeparator(native<bool>(a[0])); return nullptr; }
+void *w_QAction_21(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isSeparator()); }
+void *w_QAction_22(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcut(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QAction_23(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcut()); }
+void *w_QAction_24(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
+void *w_QAction_25(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcuts(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
+void *w_QAction_26(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcuts()); }
+void *w_QAction_27(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
+void *w_QAction_28(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->shortcutContext()); }
+void *w_QAction_29(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
+void *w_QAction_30(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->autoRepeat()); }
+void *w_QAction_31(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QAction_32(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->font()); }
+void *w_QAction_33(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
+void *w_QAction_34(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isCheckable()); }
+void *w_QAction_35(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->data()); }
+void *w_QAction_36(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setData(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QAction_37(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isChecked()); }
+void *w_QAction_38(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isEnabled()); }
+void *w_QAction_39(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isVisible()); }
+void *w_QAction_40(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->activate(native<QAction::ActionEvent>(a[0])); return nullptr; }
+void *w_QAction_41(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setMenuRole(native<QAction::MenuRole>(a[0])); return nullptr; }
+void *w_QAction_42(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->menuRole()); }
+void *w_QAction_43(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setIconVisibleInMenu(native<bool>(a[0])); return nullptr; }
+void *w_QAction_44(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isIconVisibleInMenu()); }
+void *w_QAction_45(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setShortcutVisibleInContextMenu(native<bool>(a[0])); return nullptr; }
+void *w_QAction_46(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->isShortcutVisibleInContextMenu()); }
+void *w_QAction_47(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText()); }
+void *w_QAction_48(void *o, void **a) { (void)o; (void)a; return give(self<QAction>(o)->showStatusText(native<QObject *>(a[0]))); }
+void *w_QAction_49(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->trigger(); return nullptr; }
+void *w_QAction_50(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hover(); return nullptr; }
+void *w_QAction_51(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setChecked(native<bool>(a[0])); return nullptr; }
+void *w_QAction_52(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggle(); return nullptr; }
+void *w_QAction_53(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QAction_54(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->resetEnabled(); return nullptr; }
+void *w_QAction_55(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
+void *w_QAction_56(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QAction_57(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->changed(); return nullptr; }
+void *w_QAction_58(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QAction_59(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->checkableChanged(native<bool>(a[0])); return nullptr; }
+void *w_QAction_60(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->visibleChanged(); return nullptr; }
+void *w_QAction_61(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(); return nullptr; }
+void *w_QAction_62(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->triggered(native<bool>(a[0])); return nullptr; }
+void *w_QAction_63(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->hovered(); return nullptr; }
+void *w_QAction_64(void *o, void **a) { (void)o; (void)a; self<QAction>(o)->toggled(native<bool>(a[0])); return nullptr; }
+void *w_QAction_65(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction()); }
+void *w_QAction_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<QObject *>(a[0]))); }
+void *w_QAction_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]))); }
+void *w_QAction_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QAction_69(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QAction_70(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
+const ConstructorRow QAction_c[] = {
+    {&w_QAction_65, &describe<void>, 0},
+    {&w_QAction_66, &describe<void, QObject *>, 1},
+    {&w_QAction_67, &describe<void, const QString &>, 1},
+    {&w_QAction_68, &describe<void, const QString &, QObject *>, 2},
+    {&w_QAction_69, &describe<void, const QIcon &, const QString &>, 2},
+    {&w_QAction_70, &describe<void, const QIcon &, const QString &, QObject *>, 3},
+};
+const MethodRow QAction_m[] = {
+    {"metaObject", &w_QAction_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QAction_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QAction_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"associatedObjects", &w_QAction_3, &describe<QList<QObject *>>, 0, false},
+    {"setActionGroup", &w_QAction_4, &describe<void, QActionGroup *>, 1, false},
+    {"actionGroup", &w_QAction_5, &describe<QActionGroup *>, 0, false},
+    {"setIcon", &w_QAction_6, &describe<void, const QIcon &>, 1, false},
+    {"icon", &w_QAction_7, &describe<QIcon>, 0, false},
+    {"setText", &w_QAction_8, &describe<void, const QString &>, 1, false},
+    {"text", &w_QAction_9, &describe<QString>, 0, false},
+    {"setIconText", &w_QAction_10, &describe<void, const QString &>, 1, false},
+    {"iconText", &w_QAction_11, &describe<QString>, 0, false},
+    {"setToolTip", &w_QAction_12, &describe<void, const QString &>, 1, false},
+    {"toolTip", &w_QAction_13, &describe<QString>, 0, false},
+    {"setStatusTip", &w_QAction_14, &describe<void, const QString &>, 1, false},
+    {"statusTip", &w_QAction_15, &describe<QString>, 0, false},
+    {"setWhatsThis", &w_QAction_16, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QAction_17, &describe<QString>, 0, false},
+    {"setPriority", &w_QAction_18, &describe<void, QAction::Priority>, 1, false},
+    {"priority", &w_QAction_19, &describe<QAction::Priority>, 0, false},
+    {"setSeparator", &w_QAction_20, &describe<void, bool>, 1, false},
+    {"isSeparator", &w_QAction_21, &describe<bool>, 0, false},
+    {"setShortcut", &w_QAction_22, &describe<void, const QKeySequence &>, 1, false},
+    {"shortcut", &w_QAction_23, &describe<QKeySequence>, 0, false},
+    {"setShortcuts", &w_QAction_24, &describe<void, const QList<QKeySequence> &>, 1, false},
+    {"setShortcuts", &w_QAction_25, &describe<void, QKeySequence::StandardKey>, 1, false},
+    {"shortcuts", &w_QAction_26, &describe<QList<QKeySequence>>, 0, false},
+    {"setShortcutContext", &w_QAction_27, &describe<void, Qt::ShortcutContext>, 1, false},
+    {"shortcutContext", &w_QAction_28, &describe<Qt::ShortcutContext>, 0, false},
+    {"setAutoRepeat", &w_QAction_29, &describe<void, bool>, 1, false},
+    {"autoRepeat", &w_QAction_30, &describe<bool>, 0, false},
+    {"setFont", &w_QAction_31, &describe<void, const QFont &>, 1, false},
+    {"font", &w_QAction_32, &describe<QFont>, 0, false},
+    {"setCheckable", &w_QAction_33, &describe<void, bool>, 1, false},
+    {"isCheckable", &w_QAction_34, &describe<bool>, 0, false},
+    {"data", &w_QAction_35, &describe<QVariant>, 0, false},
+    {"setData", &w_QAction_36, &describe<void, const QVariant &>, 1, false},
+    {"isChecked", &w_QAction_37, &describe<bool>, 0, false},
+    {"isEnabled", &w_QAction_38, &describe<bool>, 0, false},
+    {"isVisible", &w_QAction_39, &describe<bool>, 0, false},
+    {"activate", &w_QAction_40, &describe<void, QAction::ActionEvent>, 1, false},
+    {"setMenuRole", &w_QAction_41, &describe<void, QAction::MenuRole>, 1, false},
+    {"menuRole", &w_QAction_42, &describe<QAction::MenuRole>, 0, false},
+    {"setIconVisibleInMenu", &w_QAction_43, &describe<void, bool>, 1, false},
+    {"isIconVisibleInMenu", &w_QAction_44, &describe<bool>, 0, false},
+    {"setShortcutVisibleInContextMenu", &w_QAction_45, &describe<void, bool>, 1, false},
+    {"isShortcutVisibleInContextMenu", &w_QAction_46, &describe<bool>, 0, false},
+    {"showStatusText", &w_QAction_47, &describe<bool>, 0, false},
+    {"showStatusText", &w_QAction_48, &describe<bool, QObject *>, 1, false},
+    {"trigger", &w_QAction_49, &describe<void>, 0, false},
+    {"hover", &w_QAction_50, &describe<void>, 0, false},
+    {"setChecked", &w_QAction_51, &describe<void, bool>, 1, false},
+    {"toggle", &w_QAction_52, &describe<void>, 0, false},
+    {"setEnabled", &w_QAction_53, &describe<void, bool>, 1, false},
+    {"resetEnabled", &w_QAction_54, &describe<void>, 0, false},
+    {"setDisabled", &w_QAction_55, &describe<void, bool>, 1, false},
+    {"setVisible", &w_QAction_56, &describe<void, bool>, 1, false},
+    {"changed", &w_QAction_57, &describe<void>, 0, false},
+    {"enabledChanged", &w_QAction_58, &describe<void, bool>, 1, false},
+    {"checkableChanged", &w_QAction_59, &describe<void, bool>, 1, false},
+    {"visibleChanged", &w_QAction_60, &describe<void>, 0, false},
+    {"triggered", &w_QAction_61, &describe<void>, 0, false},
+    {"triggered", &w_QAction_62, &describe<void, bool>, 1, false},
+    {"hovered", &w_QAction_63, &describe<void>, 0, false},
+    {"toggled", &w_QAction_64, &describe<void, bool>, 1, false},
+};
+const Enum::Item QAction_e2[] = {
+    {"Trigger", int(QAction::Trigger)},
+    {"Hover", int(QAction::Hover)},
+    {nullptr, 0}};
+const EnumRow QAction_en[] = {
+    {"MenuRole", nullptr, nullptr, false},
+    {"Priority", nullptr, nullptr, false},
+    {"ActionEvent", nullptr, QAction_e2, false},
+};
+Tables QAction_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QAction::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QAction_c;
+    t.numConstructors = int(std::size(QAction_c));
+    t.methods = QAction_m;
+    t.numMethods = int(std::size(QAction_m));
+    t.enums = QAction_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QAction_p[] = {
+    {"bool", "checkable", "isCheckable", "setCheckable"},
+    {"bool", "checked", "isChecked", "setChecked"},
+    {"bool", "enabled", "isEnabled", "setEnabled"},
+    {"QIcon", "icon", "icon", "setIcon"},
+    {"QString", "text", "text", "setText"},
+    {"QString", "iconText", "iconText", "setIconText"},
+    {"QString", "toolTip", "toolTip", "setToolTip"},
+    {"QString", "statusTip", "statusTip", "setStatusTip"},
+    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
+    {"QFont", "font", "font", "setFont"},
+    {"QKeySequence", "shortcut", "shortcut", "setShortcut"},
+    {"int", "shortcutContext", "shortcutContext", "setShortcutContext"},
+    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
+    {"bool", "visible", "isVisible", "setVisible"},
+    {"int", "menuRole", "menuRole", "setMenuRole"},
+    {"bool", "iconVisibleInMenu", "isIconVisibleInMenu", "setIconVisibleInMenu"},
+    {"bool", "shortcutVisibleInContextMenu", "isShortcutVisibleInContextMenu", "setShortcutVisibleInContextMenu"},
+    {"int", "priority", "priority", "setPriority"},
+    {"QActionGroup*", "actionGroup", "actionGroup", "setActionGroup"},
+    {"bool", "separator", "isSeparator", "setSeparator"},
+    {"QVariant", "data", "data", "setData"},
+};
+class WexelClass_QAction : public BindingClass
+{
+public:
+    WexelClass_QAction() : BindingClass("QAction", QAction_tables()) {}
+};
+class WexelPropertyDelegate_QAction : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QAction() : BindingPropertyDelegate("QAction", WEXEL_ROWS(QAction_p)) {}
+};
+void *w_QActionGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->metaObject()); }
+void *w_QActionGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QActionGroup_2(void *o, void **a) { (void)o; (void)a; return give(QActionGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QActionGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<QAction *>(a[0]))); }
+void *w_QActionGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QString &>(a[0]))); }
+void *w_QActionGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->addAction(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QActionGroup_6(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
+void *w_QActionGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->actions()); }
+void *w_QActionGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->checkedAction()); }
+void *w_QActionGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isExclusive()); }
+void *w_QActionGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isEnabled()); }
+void *w_QActionGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->isVisible()); }
+void *w_QActionGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QActionGroup>(o)->exclusionPolicy()); }
+void *w_QActionGroup_13(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_14(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setDisabled(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_15(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_16(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusive(native<bool>(a[0])); return nullptr; }
+void *w_QActionGroup_17(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->setExclusionPolicy(native<QActionGroup::ExclusionPolicy>(a[0])); return nullptr; }
+void *w_QActionGroup_18(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->triggered(native<QAction *>(a[0])); return nullptr; }
+void *w_QActionGroup_19(void *o, void **a) { (void)o; (void)a; self<QActionGroup>(o)->hovered(native<QAction *>(a[0])); return nullptr; }
+void *w_QActionGroup_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QActionGroup(native<QObject *>(a[0]))); }
+const ConstructorRow QActionGroup_c[] = {
+    {&w_QActionGroup_20, &describe<void, QObject *>, 1},
+};
+const MethodRow QActionGroup_m[] = {
+    {"metaObject", &w_QActionGroup_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QActionGroup_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QActionGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"addAction", &w_QActionGroup_3, &describe<QAction *, QAction *>, 1, false},
+    {"addAction", &w_QActionGroup_4, &describe<QAction *, const QString &>, 1, false},
+    {"addAction", &w_QActionGroup_5, &describe<QAction *, const QIcon &, const QString &>, 2, false},
+    {"removeAction", &w_QActionGroup_6, &describe<void, QAction *>, 1, false},
+    {"actions", &w_QActionGroup_7, &describe<QList<QAction *>>, 0, false},
+    {"checkedAction", &w_QActionGroup_8, &describe<QAction *>, 0, false},
+    {"isExclusive", &w_QActionGroup_9, &describe<bool>, 0, false},
+    {"isEnabled", &w_QActionGroup_10, &describe<bool>, 0, false},
+    {"isVisible", &w_QActionGroup_11, &describe<bool>, 0, false},
+    {"exclusionPolicy", &w_QActionGroup_12, &describe<QActionGroup::ExclusionPolicy>, 0, false},
+    {"setEnabled", &w_QActionGroup_13, &describe<void, bool>, 1, false},
+    {"setDisabled", &w_QActionGroup_14, &describe<void, bool>, 1, false},
+    {"setVisible", &w_QActionGroup_15, &describe<void, bool>, 1, false},
+    {"setExclusive", &w_QActionGroup_16, &describe<void, bool>, 1, false},
+    {"setExclusionPolicy", &w_QActionGroup_17, &describe<void, QActionGroup::ExclusionPolicy>, 1, false},
+    {"triggered", &w_QActionGroup_18, &describe<void, QAction *>, 1, false},
+    {"hovered", &w_QActionGroup_19, &describe<void, QAction *>, 1, false},
+};
+const EnumRow QActionGroup_en[] = {
+    {"ExclusionPolicy", nullptr, nullptr, false},
+};
+Tables QActionGroup_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QActionGroup::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QActionGroup_c;
+    t.numConstructors = int(std::size(QActionGroup_c));
+    t.methods = QActionGroup_m;
+    t.numMethods = int(std::size(QActionGroup_m));
+    t.enums = QActionGroup_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QActionGroup_p[] = {
+    {"int", "exclusionPolicy", "exclusionPolicy", "setExclusionPolicy"},
+    {"bool", "enabled", "isEnabled", "setEnabled"},
+    {"bool", "visible", "isVisible", "setVisible"},
+    {"bool", "exclusive", "isExclusive", "setExclusive"},
+};
+class WexelClass_QActionGroup : public BindingClass
+{
+public:
+    WexelClass_QActionGroup() : BindingClass("QActionGroup", QActionGroup_tables()) {}
+};
+class WexelPropertyDelegate_QActionGroup : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QActionGroup() : BindingPropertyDelegate("QActionGroup", WEXEL_ROWS(QActionGroup_p)) {}
+};
+void *w_QSurfaceFormat_0(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setDepthBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->depthBufferSize()); }
+void *w_QSurfaceFormat_2(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStencilBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stencilBufferSize()); }
+void *w_QSurfaceFormat_4(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRedBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_5(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->redBufferSize()); }
+void *w_QSurfaceFormat_6(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setGreenBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_7(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->greenBufferSize()); }
+void *w_QSurfaceFormat_8(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setBlueBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_9(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->blueBufferSize()); }
+void *w_QSurfaceFormat_10(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setAlphaBufferSize(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_11(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->alphaBufferSize()); }
+void *w_QSurfaceFormat_12(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSamples(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_13(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->samples()); }
+void *w_QSurfaceFormat_14(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapBehavior(native<QSurfaceFormat::SwapBehavior>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_15(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapBehavior()); }
+void *w_QSurfaceFormat_16(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->hasAlpha()); }
+void *w_QSurfaceFormat_17(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setProfile(native<QSurfaceFormat::OpenGLContextProfile>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_18(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->profile()); }
+void *w_QSurfaceFormat_19(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setRenderableType(native<QSurfaceFormat::RenderableType>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_20(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->renderableType()); }
+void *w_QSurfaceFormat_21(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMajorVersion(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_22(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->majorVersion()); }
+void *w_QSurfaceFormat_23(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setMinorVersion(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_24(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->minorVersion()); }
+void *w_QSurfaceFormat_25(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setVersion(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QSurfaceFormat_26(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->stereo()); }
+void *w_QSurfaceFormat_27(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setStereo(native<bool>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_28(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOptions(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_29(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_30(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setOption(native<QSurfaceFormat::FormatOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QSurfaceFormat_31(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->testOption(native<QSurfaceFormat::FormatOption>(a[0]))); }
+void *w_QSurfaceFormat_32(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->options()); }
+void *w_QSurfaceFormat_33(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->swapInterval()); }
+void *w_QSurfaceFormat_34(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setSwapInterval(native<int>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_35(void *o, void **a) { (void)o; (void)a; return give(self<QSurfaceFormat>(o)->colorSpace()); }
+void *w_QSurfaceFormat_36(void *o, void **a) { (void)o; (void)a; self<QSurfaceFormat>(o)->setColorSpace(native<const QColorSpace &>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_37(void *o, void **a) { (void)o; (void)a; QSurfaceFormat::setDefaultFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
+void *w_QSurfaceFormat_38(void *o, void **a) { (void)o; (void)a; return give(QSurfaceFormat::defaultFormat()); }
+void *w_QSurfaceFormat_39(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(); }
+void *w_QSurfaceFormat_40(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<QFlags<QSurfaceFormat::FormatOption>>(a[0])); }
+void *w_QSurfaceFormat_41(void *o, void **a) { (void)o; (void)a; return new QSurfaceFormat(native<const QSurfaceFormat &>(a[0])); }
+const ConstructorRow QSurfaceFormat_c[] = {
+    {&w_QSurfaceFormat_39, &describe<void>, 0},
+    {&w_QSurfaceFormat_40, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1},
+    {&w_QSurfaceFormat_41, &describe<void, const QSurfaceFormat &>, 1},
+};
+const MethodRow QSurfaceFormat_m[] = {
+    {"setDepthBufferSize", &w_QSurfaceFormat_0, &describe<void, int>, 1, false},
+    {"depthBufferSize", &w_QSurfaceFormat_1, &describe<int>, 0, false},
+    {"setStencilBufferSize", &w_QSurfaceFormat_2, &describe<void, int>, 1, false},
+    {"stencilBufferSize", &w_QSurfaceFormat_3, &describe<int>, 0, false},
+    {"setRedBufferSize", &w_QSurfaceFormat_4, &describe<void, int>, 1, false},
+    {"redBufferSize", &w_QSurfaceFormat_5, &describe<int>, 0, false},
+    {"setGreenBufferSize", &w_QSurfaceFormat_6, &describe<void, int>, 1, false},
+    {"greenBufferSize", &w_QSurfaceFormat_7, &describe<int>, 0, false},
+    {"setBlueBufferSize", &w_QSurfaceFormat_8, &describe<void, int>, 1, false},
+    {"blueBufferSize", &w_QSurfaceFormat_9, &describe<int>, 0, false},
+    {"setAlphaBufferSize", &w_QSurfaceFormat_10, &describe<void, int>, 1, false},
+    {"alphaBufferSize", &w_QSurfaceFormat_11, &describe<int>, 0, false},
+    {"setSamples", &w_QSurfaceFormat_12, &describe<void, int>, 1, false},
+    {"samples", &w_QSurfaceFormat_13, &describe<int>, 0, false},
+    {"setSwapBehavior", &w_QSurfaceFormat_14, &describe<void, QSurfaceFormat::SwapBehavior>, 1, false},
+    {"swapBehavior", &w_QSurfaceFormat_15, &describe<QSurfaceFormat::SwapBehavior>, 0, false},
+    {"hasAlpha", &w_QSurfaceFormat_16, &describe<bool>, 0, false},
+    {"setProfile", &w_QSurfaceFormat_17, &describe<void, QSurfaceFormat::OpenGLContextProfile>, 1, false},
+    {"profile", &w_QSurfaceFormat_18, &describe<QSurfaceFormat::OpenGLContextProfile>, 0, false},
+    {"setRenderableType", &w_QSurfaceFormat_19, &describe<void, QSurfaceFormat::RenderableType>, 1, false},
+    {"renderableType", &w_QSurfaceFormat_20, &describe<QSurfaceFormat::RenderableType>, 0, false},
+    {"setMajorVersion", &w_QSurfaceFormat_21, &describe<void, int>, 1, false},
+    {"majorVersion", &w_QSurfaceFormat_22, &describe<int>, 0, false},
+    {"setMinorVersion", &w_QSurfaceFormat_23, &describe<void, int>, 1, false},
+    {"minorVersion", &w_QSurfaceFormat_24, &describe<int>, 0, false},
+    {"setVersion", &w_QSurfaceFormat_25, &describe<void, int, int>, 2, false},
+    {"stereo", &w_QSurfaceFormat_26, &describe<bool>, 0, false},
+    {"setStereo", &w_QSurfaceFormat_27, &describe<void, bool>, 1, false},
+    {"setOptions", &w_QSurfaceFormat_28, &describe<void, QFlags<QSurfaceFormat::FormatOption>>, 1, false},
+    {"setOption", &w_QSurfaceFormat_29, &describe<void, QSurfaceFormat::FormatOption>, 1, false},
+    {"setOption", &w_QSurfaceFormat_30, &describe<void, QSurfaceFormat::FormatOption, bool>, 2, false},
+    {"testOption", &w_QSurfaceFormat_31, &describe<bool, QSurfaceFormat::FormatOption>, 1, false},
+    {"options", &w_QSurfaceFormat_32, &describe<QFlags<QSurfaceFormat::FormatOption>>, 0, false},
+    {"swapInterval", &w_QSurfaceFormat_33, &describe<int>, 0, false},
+    {"setSwapInterval", &w_QSurfaceFormat_34, &describe<void, int>, 1, false},
+    {"colorSpace", &w_QSurfaceFormat_35, &describe<const QColorSpace &>, 0, false},
+    {"setColorSpace", &w_QSurfaceFormat_36, &describe<void, const QColorSpace &>, 1, false},
+    {"setDefaultFormat", &w_QSurfaceFormat_37, &describe<void, const QSurfaceFormat &>, 1, true},
+    {"defaultFormat", &w_QSurfaceFormat_38, &describe<QSurfaceFormat>, 0, true},
+};
+const EnumRow QSurfaceFormat_en[] = {
+    {"FormatOption", nullptr, nullptr, false},
+    {"SwapBehavior", nullptr, nullptr, false},
+    {"RenderableType", nullptr, nullptr, false},
+    {"OpenGLContextProfile", nullptr, nullptr, false},
+    {"ColorSpace", nullptr, nullptr, false},
+};
+Tables QSurfaceFormat_tables()
+{
+    Tables t;
+    t.metaObject = &QSurfaceFormat::staticMetaObject;
+    t.destroy = &destroy<QSurfaceFormat>;
+    t.equal = &equal<QSurfaceFormat>;
+    t.constructors = QSurfaceFormat_c;
+    t.numConstructors = int(std::size(QSurfaceFormat_c));
+    t.methods = QSurfaceFormat_m;
+    t.numMethods = int(std::size(QSurfaceFormat_m));
+    t.enums = QSurfaceFormat_en;
+    t.numEnums = 5;
+    return t;
+}
+const PropertyRow QSurfaceFormat_p[] = {
+    {"int", "depthBufferSize", "depthBufferSize", "setDepthBufferSize"},
+    {"int", "stencilBufferSize", "stencilBufferSize", "setStencilBufferSize"},
+    {"int", "redBufferSize", "redBufferSize", "setRedBufferSize"},
+    {"int", "greenBufferSize", "greenBufferSize", "setGreenBufferSize"},
+    {"int", "blueBufferSize", "blueBufferSize", "setBlueBufferSize"},
+    {"int", "alphaBufferSize", "alphaBufferSize", "setAlphaBufferSize"},
+    {"int", "samples", "samples", "setSamples"},
+    {"int", "swapBehavior", "swapBehavior", "setSwapBehavior"},
+    {"int", "profile", "profile", "setProfile"},
+    {"int", "renderableType", "renderableType", "setRenderableType"},
+    {"int", "majorVersion", "majorVersion", "setMajorVersion"},
+    {"int", "minorVersion", "minorVersion", "setMinorVersion"},
+    {"bool", "stereo", "stereo", "setStereo"},
+    {"int", "options", "options", "setOptions"},
+    {"int", "swapInterval", "swapInterval", "setSwapInterval"},
+    {"QColorSpace", "colorSpace", "colorSpace", "setColorSpace"},
+};
+class WexelClass_QSurfaceFormat : public BindingClass
+{
+public:
+    WexelClass_QSurfaceFormat() : BindingClass("QSurfaceFormat", QSurfaceFormat_tables()) {}
+};
+class WexelPropertyDelegate_QSurfaceFormat : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QSurfaceFormat() : BindingPropertyDelegate("QSurfaceFormat", WEXEL_ROWS(QSurfaceFormat_p)) {}
+};
+void *w_QSurface_0(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceClass()); }
+void *w_QSurface_1(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->format()); }
+void *w_QSurface_2(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->surfaceType()); }
+void *w_QSurface_3(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->supportsOpenGL()); }
+void *w_QSurface_4(void *o, void **a) { (void)o; (void)a; return give(self<QSurface>(o)->size()); }
+const MethodRow QSurface_m[] = {
+    {"surfaceClass", &w_QSurface_0, &describe<QSurface::SurfaceClass>, 0, false},
+    {"format", &w_QSurface_1, &describe<QSurfaceFormat>, 0, false},
+    {"surfaceType", &w_QSurface_2, &describe<QSurface::SurfaceType>, 0, false},
+    {"supportsOpenGL", &w_QSurface_3, &describe<bool>, 0, false},
+    {"size", &w_QSurface_4, &describe<QSize>, 0, false},
+};
+const EnumRow QSurface_en[] = {
+    {"SurfaceClass", nullptr, nullptr, false},
+    {"SurfaceType", nullptr, nullptr, false},
+};
+Tables QSurface_tables()
+{
+    Tables t;
+    t.metaObject = &QSurface::staticMetaObject;
+    t.destroy = &destroy<QSurface>;
+    t.methods = QSurface_m;
+    t.numMethods = int(std::size(QSurface_m));
+    t.enums = QSurface_en;
+    t.numEnums = 2;
+    return t;
+}
+class WexelClass_QSurface : public BindingClass
+{
+public:
+    WexelClass_QSurface() : BindingClass("QSurface", QSurface_tables()) {}
+};
+void *w_QBitmap_0(void *o, void **a) { (void)o; (void)a; self<QBitmap>(o)->swap(native<QBitmap &>(a[0])); return nullptr; }
+void *w_QBitmap_1(void *o, void **a) { (void)o; (void)a; self<QBitmap>(o)->clear(); return nullptr; }
+void *w_QBitmap_2(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]))); }
+void *w_QBitmap_3(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])))); }
+void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
+void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]))); }
+void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]), native<QImage::Format>(a[2]))); }
+void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
+void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
+void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
+void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
+void *w_QBitmap_13(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
+void *w_QBitmap_14(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+const ConstructorRow QBitmap_c[] = {
+    {&w_QBitmap_10, &describe<void>, 0},
+    {&w_QBitmap_11, &describe<void, int, int>, 2},
+    {&w_QBitmap_12, &describe<void, const QSize &>, 1},
+    {&w_QBitmap_13, &describe<void, const QString &>, 1},
+    {&w_QBitmap_14, &describe<void, const QString &, const char *>, 2},
+};
+const MethodRow QBitmap_m[] = {
+    {"swap", &w_QBitmap_0, &describe<void, QBitmap &>, 1, false},
+    {"clear", &w_QBitmap_1, &describe<void>, 0, false},
+    {"fromImage", &w_QBitmap_2, &describe<QBitmap, const QImage &>, 1, true},
+    {"fromImage", &w_QBitmap_3, &describe<QBitmap, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, true},
+    {"fromImage", &w_QBitmap_4, &describe<QBitmap, QImage>, 1, true},
+    {"fromImage", &w_QBitmap_5, &describe<QBitmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, true},
+    {"fromData", &w_QBitmap_6, &describe<QBitmap, const QSize &, const unsigned char *>, 2, true},
+    {"fromData", &w_QBitmap_7, &describe<QBitmap, const QSize &, const unsigned char *, QImage::Format>, 3, true},
+    {"fromPixmap", &w_QBitmap_8, &describe<QBitmap, const QPixmap &>, 1, true},
+    {"transformed", &w_QBitmap_9, &describe<QBitmap, const QTransform &>, 1, false},
+};
+Tables QBitmap_tables()
+{
+    Tables t;
+    t.superName = "QPixmap";
+    t.destroy = &destroy<QBitmap>;
+    t.constructors = QBitmap_c;
+    t.numConstructors = int(std::size(QBitmap_c));
+    t.methods = QBitmap_m;
+    t.numMethods = int(std::size(QBitmap_m));
+    return t;
+}
+class WexelClass_QBitmap : public BindingClass
+{
+public:
+    WexelClass_QBitmap() : BindingClass("QBitmap", QBitmap_tables()) {}
+};
+void *w_QCursor_0(void *o, void **a) { (void)o; (void)a; self<QCursor>(o)->swap(native<QCursor &>(a[0])); return nullptr; }
+void *w_QCursor_1(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->shape()); }
+void *w_QCursor_2(void *o, void **a) { (void)o; (void)a; self<QCursor>(o)->setShape(native<Qt::CursorShape>(a[0])); return nullptr; }
+void *w_QCursor_3(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->bitmap()); }
+void *w_QCursor_4(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->mask()); }
+void *w_QCursor_5(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->pixmap()); }
+void *w_QCursor_6(void *o, void **a) { (void)o; (void)a; return give(self<QCursor>(o)->hotSpot()); }
+void *w_QCursor_7(void *o, void **a) { (void)o; (void)a; return give(QCursor::pos()); }
+void *w_QCursor_8(void *o, void **a) { (void)o; (void)a; return give(QCursor::pos(native<const QScreen *>(a[0]))); }
+void *w_QCursor_9(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QCursor_10(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<QScreen *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QCursor_11(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QCursor_12(void *o, void **a) { (void)o; (void)a; QCursor::setPos(native<QScreen *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QCursor_13(void *o, void **a) { (void)o; (void)a; return new QCursor(); }
+void *w_QCursor_14(void *o, void **a) { (void)o; (void)a; return new QCursor(native<Qt::CursorShape>(a[0])); }
+void *w_QCursor_15(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1])); }
+void *w_QCursor_16(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2])); }
+void *w_QCursor_17(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QBitmap &>(a[0]), native<const QBitmap &>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QCursor_18(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0])); }
+void *w_QCursor_19(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1])); }
+void *w_QCursor_20(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QPixmap &>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QCursor_21(void *o, void **a) { (void)o; (void)a; return new QCursor(native<const QCursor &>(a[0])); }
+void *w_QCursor_22(void *o, void **a) { (void)o; (void)a; return new QCursor(QCursor(native<QCursor>(a[0]))); }
+const ConstructorRow QCursor_c[] = {
+    {&w_QCursor_13, &describe<void>, 0},
+    {&w_QCursor_14, &describe<void, Qt::CursorShape>, 1},
+    {&w_QCursor_15, &describe<void, const QBitmap &, const QBitmap &>, 2},
+    {&w_QCursor_16, &describe<void, const QBitmap &, const QBitmap &, int>, 3},
+    {&w_QCursor_17, &describe<void, const QBitmap &, const QBitmap &, int, int>, 4},
+    {&w_QCursor_18, &describe<void, const QPixmap &>, 1},
+    {&w_QCursor_19, &describe<void, const QPixmap &, int>, 2},
+    {&w_QCursor_20, &describe<void, const QPixmap &, int, int>, 3},
+    {&w_QCursor_21, &describe<void, const QCursor &>, 1},
+    {&w_QCursor_22, &describe<void, QCursor>, 1},
+};
+const MethodRow QCursor_m[] = {
+    {"swap", &w_QCursor_0, &describe<void, QCursor &>, 1, false},
+    {"shape", &w_QCursor_1, &describe<Qt::CursorShape>, 0, false},
+    {"setShape", &w_QCursor_2, &describe<void, Qt::CursorShape>, 1, false},
+    {"bitmap", &w_QCursor_3, &describe<QBitmap>, 0, false},
+    {"mask", &w_QCursor_4, &describe<QBitmap>, 0, false},
+    {"pixmap", &w_QCursor_5, &describe<QPixmap>, 0, false},
+    {"hotSpot", &w_QCursor_6, &describe<QPoint>, 0, false},
+    {"pos", &w_QCursor_7, &describe<QPoint>, 0, true},
+    {"pos", &w_QCursor_8, &describe<QPoint, const QScreen *>, 1, true},
+    {"setPos", &w_QCursor_9, &describe<void, int, int>, 2, true},
+    {"setPos", &w_QCursor_10, &describe<void, QScreen *, int, int>, 3, true},
+    {"setPos", &w_QCursor_11, &describe<void, const QPoint &>, 1, true},
+    {"setPos", &w_QCursor_12, &describe<void, QScreen *, const QPoint &>, 2, true},
+};
+Tables QCursor_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCursor>;
+    t.equal = &equal<QCursor>;
+    t.constructors = QCursor_c;
+    t.numConstructors = int(std::size(QCursor_c));
+    t.methods = QCursor_m;
+    t.numMethods = int(std::size(QCursor_m));
+    return t;
+}
+const PropertyRow QCursor_p[] = {
+    {"int", "shape", "shape", "setShape"},
+};
+class WexelClass_QCursor : public BindingClass
+{
+public:
+    WexelClass_QCursor() : BindingClass("QCursor", QCursor_tables()) {}
+};
+class WexelPropertyDelegate_QCursor : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QCursor() : BindingPropertyDelegate("QCursor", WEXEL_ROWS(QCursor_p)) {}
+};
+void *w_QWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->metaObject()); }
+void *w_QWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QWindow_2(void *o, void **a) { (void)o; (void)a; return give(QWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QWindow_3(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSurfaceType(native<QSurface::SurfaceType>(a[0])); return nullptr; }
+void *w_QWindow_4(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->surfaceType()); }
+void *w_QWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isVisible()); }
+void *w_QWindow_6(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->visibility()); }
+void *w_QWindow_7(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisibility(native<QWindow::Visibility>(a[0])); return nullptr; }
+void *w_QWindow_8(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->create(); return nullptr; }
+void *w_QWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->winId()); }
+void *w_QWindow_10(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent()); }
+void *w_QWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->parent(native<QWindow::AncestorMode>(a[0]))); }
+void *w_QWindow_12(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setParent(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isTopLevel()); }
+void *w_QWindow_14(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isModal()); }
+void *w_QWindow_15(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->modality()); }
+void *w_QWindow_16(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setModality(native<Qt::WindowModality>(a[0])); return nullptr; }
+void *w_QWindow_17(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
+void *w_QWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->format()); }
+void *w_QWindow_19(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->requestedFormat()); }
+void *w_QWindow_20(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
+void *w_QWindow_21(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->flags()); }
+void *w_QWindow_22(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0])); return nullptr; }
+void *w_QWindow_23(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFlag(native<Qt::WindowType>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->type()); }
+void *w_QWindow_25(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->title()); }
+void *w_QWindow_26(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QWindow_27(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->opacity()); }
+void *w_QWindow_28(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMask(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QWindow_29(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mask()); }
+void *w_QWindow_30(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isActive()); }
+void *w_QWindow_31(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->reportContentOrientationChange(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
+void *w_QWindow_32(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->contentOrientation()); }
+void *w_QWindow_33(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->devicePixelRatio()); }
+void *w_QWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowState()); }
+void *w_QWindow_35(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->windowStates()); }
+void *w_QWindow_36(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowState(native<Qt::WindowState>(a[0])); return nullptr; }
+void *w_QWindow_37(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWindowStates(native<QFlags<Qt::WindowState>>(a[0])); return nullptr; }
+void *w_QWindow_38(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTransientParent(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->transientParent()); }
+void *w_QWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]))); }
+void *w_QWindow_41(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isAncestorOf(native<const QWindow *>(a[0]), native<QWindow::AncestorMode>(a[1]))); }
+void *w_QWindow_42(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->isExposed()); }
+void *w_QWindow_43(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumWidth()); }
+void *w_QWindow_44(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumHeight()); }
+void *w_QWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumWidth()); }
+void *w_QWindow_46(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumHeight()); }
+void *w_QWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->minimumSize()); }
+void *w_QWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->maximumSize()); }
+void *w_QWindow_49(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->baseSize()); }
+void *w_QWindow_50(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->sizeIncrement()); }
+void *w_QWindow_51(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_52(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_53(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setBaseSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_54(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setSizeIncrement(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_55(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->geometry()); }
+void *w_QWindow_56(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameMargins()); }
+void *w_QWindow_57(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->frameGeometry()); }
+void *w_QWindow_58(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->framePosition()); }
+void *w_QWindow_59(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFramePosition(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QWindow_60(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->width()); }
+void *w_QWindow_61(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->height()); }
+void *w_QWindow_62(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->x()); }
+void *w_QWindow_63(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->y()); }
+void *w_QWindow_64(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->size()); }
+void *w_QWindow_65(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->position()); }
+void *w_QWindow_66(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QWindow_67(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setPosition(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWindow_68(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QWindow_69(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QWindow_70(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setFilePath(native<const QString &>(a[0])); return nullptr; }
+void *w_QWindow_71(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->filePath()); }
+void *w_QWindow_72(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QWindow_73(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->icon()); }
+void *w_QWindow_74(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->destroy(); return nullptr; }
+void *w_QWindow_75(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setKeyboardGrabEnabled(native<bool>(a[0]))); }
+void *w_QWindow_76(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->setMouseGrabEnabled(native<bool>(a[0]))); }
+void *w_QWindow_77(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->screen()); }
+void *w_QWindow_78(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
+void *w_QWindow_79(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->accessibleRoot()); }
+void *w_QWindow_80(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->focusObject()); }
+void *w_QWindow_81(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPointF &>(a[0]))); }
+void *w_QWindow_82(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPointF &>(a[0]))); }
+void *w_QWindow_83(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapToGlobal(native<const QPoint &>(a[0]))); }
+void *w_QWindow_84(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->mapFromGlobal(native<const QPoint &>(a[0]))); }
+void *w_QWindow_85(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->cursor()); }
+void *w_QWindow_86(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
+void *w_QWindow_87(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->unsetCursor(); return nullptr; }
+void *w_QWindow_88(void *o, void **a) { (void)o; (void)a; return give(QWindow::fromWinId(native<unsigned long long>(a[0]))); }
+void *w_QWindow_89(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestActivate(); return nullptr; }
+void *w_QWindow_90(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QWindow_91(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->show(); return nullptr; }
+void *w_QWindow_92(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->hide(); return nullptr; }
+void *w_QWindow_93(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMinimized(); return nullptr; }
+void *w_QWindow_94(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showMaximized(); return nullptr; }
+void *w_QWindow_95(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showFullScreen(); return nullptr; }
+void *w_QWindow_96(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->showNormal(); return nullptr; }
+void *w_QWindow_97(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->close()); }
+void *w_QWindow_98(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->raise(); return nullptr; }
+void *w_QWindow_99(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->lower(); return nullptr; }
+void *w_QWindow_100(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemResize(native<QFlags<Qt::Edge>>(a[0]))); }
+void *w_QWindow_101(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->startSystemMove()); }
+void *w_QWindow_102(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QWindow_103(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setX(native<int>(a[0])); return nullptr; }
+void *w_QWindow_104(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setY(native<int>(a[0])); return nullptr; }
+void *w_QWindow_105(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setWidth(native<int>(a[0])); return nullptr; }
+void *w_QWindow_106(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setHeight(native<int>(a[0])); return nullptr; }
+void *w_QWindow_107(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QWindow_108(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QWindow_109(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumWidth(native<int>(a[0])); return nullptr; }
+void *w_QWindow_110(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMinimumHeight(native<int>(a[0])); return nullptr; }
+void *w_QWindow_111(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumWidth(native<int>(a[0])); return nullptr; }
+void *w_QWindow_112(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->setMaximumHeight(native<int>(a[0])); return nullptr; }
+void *w_QWindow_113(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->alert(native<int>(a[0])); return nullptr; }
+void *w_QWindow_114(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->requestUpdate(); return nullptr; }
+void *w_QWindow_115(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
+void *w_QWindow_116(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->modalityChanged(native<Qt::WindowModality>(a[0])); return nullptr; }
+void *w_QWindow_117(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowStateChanged(native<Qt::WindowState>(a[0])); return nullptr; }
+void *w_QWindow_118(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->windowTitleChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QWindow_119(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->xChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_120(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->yChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_121(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->widthChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_122(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->heightChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_123(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumWidthChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_124(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->minimumHeightChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_125(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumWidthChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_126(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->maximumHeightChanged(native<int>(a[0])); return nullptr; }
+void *w_QWindow_127(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibleChanged(native<bool>(a[0])); return nullptr; }
+void *w_QWindow_128(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->visibilityChanged(native<QWindow::Visibility>(a[0])); return nullptr; }
+void *w_QWindow_129(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->activeChanged(); return nullptr; }
+void *w_QWindow_130(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->contentOrientationChanged(native<Qt::ScreenOrientation>(a[0])); return nullptr; }
+void *w_QWindow_131(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
+void *w_QWindow_132(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
+void *w_QWindow_133(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->transientParentChanged(native<QWindow *>(a[0])); return nullptr; }
+void *w_QWindow_134(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow()); }
+void *w_QWindow_135(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QScreen *>(a[0]))); }
+void *w_QWindow_136(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QWindow *>(a[0]))); }
+const ConstructorRow QWindow_c[] = {
+    {&w_QWindow_134, &describe<void>, 0},
+    {&w_QWindow_135, &describe<void, QScreen *>, 1},
+    {&w_QWindow_136, &describe<void, QWindow *>, 1},
+};
+const MethodRow QWindow_m[] = {
+    {"metaObject", &w_QWindow_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QWindow_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSurfaceType", &w_QWindow_3, &describe<void, QSurface::SurfaceType>, 1, false},
+    {"surfaceType", &w_QWindow_4, &describe<QSurface::SurfaceType>, 0, false},
+    {"isVisible", &w_QWindow_5, &describe<bool>, 0, false},
+    {"visibility", &w_QWindow_6, &describe<QWindow::Visibility>, 0, false},
+    {"setVisibility", &w_QWindow_7, &describe<void, QWindow::Visibility>, 1, false},
+    {"create", &w_QWindow_8, &describe<void>, 0, false},
+    {"winId", &w_QWindow_9, &describe<unsigned long long>, 0, false},
+    {"parent", &w_QWindow_10, &describe<QWindow *>, 0, false},
+    {"parent", &w_QWindow_11, &describe<QWindow *, QWindow::AncestorMode>, 1, false},
+    {"setParent", &w_QWindow_12, &describe<void, QWindow *>, 1, false},
+    {"isTopLevel", &w_QWindow_13, &describe<bool>, 0, false},
+    {"isModal", &w_QWindow_14, &describe<bool>, 0, false},
+    {"modality", &w_QWindow_15, &describe<Qt::WindowModality>, 0, false},
+    {"setModality", &w_QWindow_16, &describe<void, Qt::WindowModality>, 1, false},
+    {"setFormat", &w_QWindow_17, &describe<void, const QSurfaceFormat &>, 1, false},
+    {"format", &w_QWindow_18, &describe<QSurfaceFormat>, 0, false},
+    {"requestedFormat", &w_QWindow_19, &describe<QSurfaceFormat>, 0, false},
+    {"setFlags", &w_QWindow_20, &describe<void, QFlags<Qt::WindowType>>, 1, false},
+    {"flags", &w_QWindow_21, &describe<QFlags<Qt::WindowType>>, 0, false},
+    {"setFlag", &w_QWindow_22, &describe<void, Qt::WindowType>, 1, false},
+    {"setFlag", &w_QWindow_23, &describe<void, Qt::WindowType, bool>, 2, false},
+    {"type", &w_QWindow_24, &describe<Qt::WindowType>, 0, false},
+    {"title", &w_QWindow_25, &describe<QString>, 0, false},
+    {"setOpacity", &w_QWindow_26, &describe<void, double>, 1, false},
+    {"opacity", &w_QWindow_27, &describe<double>, 0, false},
+    {"setMask", &w_QWindow_28, &describe<void, const QRegion &>, 1, false},
+    {"mask", &w_QWindow_29, &describe<QRegion>, 0, false},
+    {"isActive", &w_QWindow_30, &describe<bool>, 0, false},
+    {"reportContentOrientationChange", &w_QWindow_31, &describe<void, Qt::ScreenOrientation>, 1, false},
+    {"contentOrientation", &w_QWindow_32, &describe<Qt::ScreenOrientation>, 0, false},
+    {"devicePixelRatio", &w_QWindow_33, &describe<double>, 0, false},
+    {"windowState", &w_QWindow_34, &describe<Qt::WindowState>, 0, false},
+    {"windowStates", &w_QWindow_35, &describe<QFlags<Qt::WindowState>>, 0, false},
+    {"setWindowState", &w_QWindow_36, &describe<void, Qt::WindowState>, 1, false},
+    {"setWindowStates", &w_QWindow_37, &describe<void, QFlags<Qt::WindowState>>, 1, false},
+    {"setTransientParent", &w_QWindow_38, &describe<void, QWindow *>, 1, false},
+    {"transientParent", &w_QWindow_39, &describe<QWindow *>, 0, false},
+    {"isAncestorOf", &w_QWindow_40, &describe<bool, const QWindow *>, 1, false},
+    {"isAncestorOf", &w_QWindow_41, &describe<bool, const QWindow *, QWindow::AncestorMode>, 2, false},
+    {"isExposed", &w_QWindow_42, &describe<bool>, 0, false},
+    {"minimumWidth", &w_QWindow_43, &describe<int>, 0, false},
+    {"minimumHeight", &w_QWindow_44, &describe<int>, 0, false},
+    {"maximumWidth", &w_QWindow_45, &describe<int>, 0, false},
+    {"maximumHeight", &w_QWindow_46, &describe<int>, 0, false},
+    {"minimumSize", &w_QWindow_47, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QWindow_48, &describe<QSize>, 0, false},
+    {"baseSize", &w_QWindow_49, &describe<QSize>, 0, false},
+    {"sizeIncrement", &w_QWindow_50, &describe<QSize>, 0, false},
+    {"setMinimumSize", &w_QWindow_51, &describe<void, const QSize &>, 1, false},
+    {"setMaximumSize", &w_QWindow_52, &describe<void, const QSize &>, 1, false},
+    {"setBaseSize", &w_QWindow_53, &describe<void, const QSize &>, 1, false},
+    {"setSizeIncrement", &w_QWindow_54, &describe<void, const QSize &>, 1, false},
+    {"geometry", &w_QWindow_55, &describe<QRect>, 0, false},
+    {"frameMargins", &w_QWindow_56, &describe<QMargins>, 0, false},
+    {"frameGeometry", &w_QWindow_57, &describe<QRect>, 0, false},
+    {"framePosition", &w_QWindow_58, &describe<QPoint>, 0, false},
+    {"setFramePosition", &w_QWindow_59, &describe<void, const QPoint &>, 1, false},
+    {"width", &w_QWindow_60, &describe<int>, 0, false},
+    {"height", &w_QWindow_61, &describe<int>, 0, false},
+    {"x", &w_QWindow_62, &describe<int>, 0, false},
+    {"y", &w_QWindow_63, &describe<int>, 0, false},
+    {"size", &w_QWindow_64, &describe<QSize>, 0, false},
+    {"position", &w_QWindow_65, &describe<QPoint>, 0, false},
+    {"setPosition", &w_QWindow_66, &describe<void, const QPoint &>, 1, false},
+    {"setPosition", &w_QWindow_67, &describe<void, int, int>, 2, false},
+    {"resize", &w_QWindow_68, &describe<void, const QSize &>, 1, false},
+    {"resize", &w_QWindow_69, &describe<void, int, int>, 2, false},
+    {"setFilePath", &w_QWindow_70, &describe<void, const QString &>, 1, false},
+    {"filePath", &w_QWindow_71, &describe<QString>, 0, false},
+    {"setIcon", &w_QWindow_72, &describe<void, const QIcon &>, 1, false},
+    {"icon", &w_QWindow_73, &describe<QIcon>, 0, false},
+    {"destroy", &w_QWindow_74, &describe<void>, 0, false},
+    {"setKeyboardGrabEnabled", &w_QWindow_75, &describe<bool, bool>, 1, false},
+    {"setMouseGrabEnabled", &w_QWindow_76, &describe<bool, bool>, 1, false},
+    {"screen", &w_QWindow_77, &describe<QScreen *>, 0, false},
+    {"setScreen", &w_QWindow_78, &describe<void, QScreen *>, 1, false},
+    {"accessibleRoot", &w_QWindow_79, &describe<QAccessibleInterface *>, 0, false},
+    {"focusObject", &w_QWindow_80, &describe<QObject *>, 0, false},
+    {"mapToGlobal", &w_QWindow_81, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapFromGlobal", &w_QWindow_82, &describe<QPointF, const QPointF &>, 1, false},
+    {"mapToGlobal", &w_QWindow_83, &describe<QPoint, const QPoint &>, 1, false},
+    {"mapFromGlobal", &w_QWindow_84, &describe<QPoint, const QPoint &>, 1, false},
+    {"cursor", &w_QWindow_85, &describe<QCursor>, 0, false},
+    {"setCursor", &w_QWindow_86, &describe<void, const QCursor &>, 1, false},
+    {"unsetCursor", &w_QWindow_87, &describe<void>, 0, false},
+    {"fromWinId", &w_QWindow_88, &describe<QWindow *, unsigned long long>, 1, true},
+    {"requestActivate", &w_QWindow_89, &describe<void>, 0, false},
+    {"setVisible", &w_QWindow_90, &describe<void, bool>, 1, false},
+    {"show", &w_QWindow_91, &describe<void>, 0, false},
+    {"hide", &w_QWindow_92, &describe<void>, 0, false},
+    {"showMinimized", &w_QWindow_93, &describe<void>, 0, false},
+    {"showMaximized", &w_QWindow_94, &describe<void>, 0, false},
+    {"showFullScreen", &w_QWindow_95, &describe<void>, 0, false},
+    {"showNormal", &w_QWindow_96, &describe<void>, 0, false},
+    {"close", &w_QWindow_97, &describe<bool>, 0, false},
+    {"raise", &w_QWindow_98, &describe<void>, 0, false},
+    {"lower", &w_QWindow_99, &describe<void>, 0, false},
+    {"startSystemResize", &w_QWindow_100, &describe<bool, QFlags<Qt::Edge>>, 1, false},
+    {"startSystemMove", &w_QWindow_101, &describe<bool>, 0, false},
+    {"setTitle", &w_QWindow_102, &describe<void, const QString &>, 1, false},
+    {"setX", &w_QWindow_103, &describe<void, int>, 1, false},
+    {"setY", &w_QWindow_104, &describe<void, int>, 1, false},
+    {"setWidth", &w_QWindow_105, &describe<void, int>, 1, false},
+    {"setHeight", &w_QWindow_106, &describe<void, int>, 1, false},
+    {"setGeometry", &w_QWindow_107, &describe<void, int, int, int, int>, 4, false},
+    {"setGeometry", &w_QWindow_108, &describe<void, const QRect &>, 1, false},
+    {"setMinimumWidth", &w_QWindow_109, &describe<void, int>, 1, false},
+    {"setMinimumHeight", &w_QWindow_110, &describe<void, int>, 1, false},
+    {"setMaximumWidth", &w_QWindow_111, &describe<void, int>, 1, false},
+    {"setMaximumHeight", &w_QWindow_112, &describe<void, int>, 1, false},
+    {"alert", &w_QWindow_113, &describe<void, int>, 1, false},
+    {"requestUpdate", &w_QWindow_114, &describe<void>, 0, false},
+    {"screenChanged", &w_QWindow_115, &describe<void, QScreen *>, 1, false},
+    {"modalityChanged", &w_QWindow_116, &describe<void, Qt::WindowModality>, 1, false},
+    {"windowStateChanged", &w_QWindow_117, &describe<void, Qt::WindowState>, 1, false},
+    {"windowTitleChanged", &w_QWindow_118, &describe<void, const QString &>, 1, false},
+    {"xChanged", &w_QWindow_119, &describe<void, int>, 1, false},
+    {"yChanged", &w_QWindow_120, &describe<void, int>, 1, false},
+    {"widthChanged", &w_QWindow_121, &describe<void, int>, 1, false},
+    {"heightChanged", &w_QWindow_122, &describe<void, int>, 1, false},
+    {"minimumWidthChanged", &w_QWindow_123, &describe<void, int>, 1, false},
+    {"minimumHeightChanged", &w_QWindow_124, &describe<void, int>, 1, false},
+    {"maximumWidthChanged", &w_QWindow_125, &describe<void, int>, 1, false},
+    {"maximumHeightChanged", &w_QWindow_126, &describe<void, int>, 1, false},
+    {"visibleChanged", &w_QWindow_127, &describe<void, bool>, 1, false},
+    {"visibilityChanged", &w_QWindow_128, &describe<void, QWindow::Visibility>, 1, false},
+    {"activeChanged", &w_QWindow_129, &describe<void>, 0, false},
+    {"contentOrientationChanged", &w_QWindow_130, &describe<void, Qt::ScreenOrientation>, 1, false},
+    {"focusObjectChanged", &w_QWindow_131, &describe<void, QObject *>, 1, false},
+    {"opacityChanged", &w_QWindow_132, &describe<void, double>, 1, false},
+    {"transientParentChanged", &w_QWindow_133, &describe<void, QWindow *>, 1, false},
+};
+const EnumRow QWindow_en[] = {
+    {"Visibility", nullptr, nullptr, false},
+    {"AncestorMode", nullptr, nullptr, false},
+};
+Tables QWindow_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QWindow::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QWindow_c;
+    t.numConstructors = int(std::size(QWindow_c));
+    t.methods = QWindow_m;
+    t.numMethods = int(std::size(QWindow_m));
+    t.enums = QWindow_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QWindow_p[] = {
+    {"QString", "title", "title", "setTitle"},
+    {"int", "modality", "modality", "setModality"},
+    {"int", "flags", "flags", "setFlags"},
+    {"int", "x", "x", "setX"},
+    {"int", "y", "y", "setY"},
+    {"int", "width", "width", "setWidth"},
+    {"int", "height", "height", "setHeight"},
+    {"int", "minimumWidth", "minimumWidth", "setMinimumWidth"},
+    {"int", "minimumHeight", "minimumHeight", "setMinimumHeight"},
+    {"int", "maximumWidth", "maximumWidth", "setMaximumWidth"},
+    {"int", "maximumHeight", "maximumHeight", "setMaximumHeight"},
+    {"bool", "visible", "isVisible", "setVisible"},
+    {"bool", "active", "isActive", nullptr},
+    {"int", "visibility", "visibility", "setVisibility"},
+    {"int", "contentOrientation", "contentOrientation", "reportContentOrientationChange"},
+    {"double", "opacity", "opacity", "setOpacity"},
+    {"QWindow*", "transientParent", "transientParent", "setTransientParent"},
+    {"int", "surfaceType", "surfaceType", "setSurfaceType"},
+    {"QWindow*", "parent", "parent", "setParent"},
+    {"QSurfaceFormat", "format", "format", "setFormat"},
+    {"QRegion", "mask", "mask", "setMask"},
+    {"int", "windowState", "windowState", "setWindowState"},
+    {"int", "windowStates", "windowStates", "setWindowStates"},
+    {"QSize", "minimumSize", "minimumSize", "setMinimumSize"},
+    {"QSize", "maximumSize", "maximumSize", "setMaximumSize"},
+    {"QSize", "baseSize", "baseSize", "setBaseSize"},
+    {"QSize", "sizeIncrement", "sizeIncrement", "setSizeIncrement"},
+    {"QRect", "geometry", "geometry", "setGeometry"},
+    {"QPoint", "framePosition", "framePosition", "setFramePosition"},
+    {"QPoint", "position", "position", "setPosition"},
+    {"QString", "filePath", "filePath", "setFilePath"},
+    {"QIcon", "icon", "icon", "setIcon"},
+    {"QScreen*", "screen", "screen", "setScreen"},
+    {"QCursor", "cursor", "cursor", "setCursor"},
+};
+class WexelClass_QWindow : public BindingClass
+{
+public:
+    WexelClass_QWindow() : BindingClass("QWindow", QWindow_tables()) {}
+};
+class WexelPropertyDelegate_QWindow : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QWindow() : BindingPropertyDelegate("QWindow", WEXEL_ROWS(QWindow_p)) {}
+};
 void *w_QBackingStore_0(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->window()); }
 void *w_QBackingStore_1(void *o, void **a) { (void)o; (void)a; return give(self<QBackingStore>(o)->paintDevice()); }
 void *w_QBackingStore_2(void *o, void **a) { (void)o; (void)a; self<QBackingStore>(o)->flush(native<const QRegion &>(a[0])); return nullptr; }
@@ -582,7 +4922,6 @@ const PropertyRow QFileSystemModel_p[] = {
     {"QString", "rootPath", "rootPath", "setRootPath"},
     {"QAbstractFileIconProvider*", "iconProvider", "iconProvider", "setIconProvider"},
     {"int", "filter", "filter", "setFilter"},
-    {"QList<QString>", "nameFilters", "nameFilters", "setNameFilters"},
 };
 class WexelClass_QFileSystemModel : public BindingClass
 {
@@ -594,6179 +4933,162 @@ class WexelPropertyDelegate_QFileSystemModel : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QFileSystemModel() : BindingPropertyDelegate("QFileSystemModel", WEXEL_ROWS(QFileSystemModel_p)) {}
 };
-void *w_QFontInfo_0(void *o, void **a) { (void)o; (void)a; self<QFontInfo>(o)->swap(native<QFontInfo &>(a[0])); return nullptr; }
-void *w_QFontInfo_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->family()); }
-void *w_QFontInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->styleName()); }
-void *w_QFontInfo_3(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->pixelSize()); }
-void *w_QFontInfo_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->pointSize()); }
-void *w_QFontInfo_5(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->pointSizeF()); }
-void *w_QFontInfo_6(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->italic()); }
-void *w_QFontInfo_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->style()); }
-void *w_QFontInfo_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->weight()); }
-void *w_QFontInfo_9(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->bold()); }
-void *w_QFontInfo_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->underline()); }
-void *w_QFontInfo_11(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->overline()); }
-void *w_QFontInfo_12(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->strikeOut()); }
-void *w_QFontInfo_13(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->fixedPitch()); }
-void *w_QFontInfo_14(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->styleHint()); }
-void *w_QFontInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<QFontInfo>(o)->exactMatch()); }
-void *w_QFontInfo_16(void *o, void **a) { (void)o; (void)a; return new QFontInfo(native<const QFont &>(a[0])); }
-void *w_QFontInfo_17(void *o, void **a) { (void)o; (void)a; return new QFontInfo(native<const QFontInfo &>(a[0])); }
-const ConstructorRow QFontInfo_c[] = {
-    {&w_QFontInfo_16, &describe<void, const QFont &>, 1},
-    {&w_QFontInfo_17, &describe<void, const QFontInfo &>, 1},
-};
-const MethodRow QFontInfo_m[] = {
-    {"swap", &w_QFontInfo_0, &describe<void, QFontInfo &>, 1, false},
-    {"family", &w_QFontInfo_1, &describe<QString>, 0, false},
-    {"styleName", &w_QFontInfo_2, &describe<QString>, 0, false},
-    {"pixelSize", &w_QFontInfo_3, &describe<int>, 0, false},
-    {"pointSize", &w_QFontInfo_4, &describe<int>, 0, false},
-    {"pointSizeF", &w_QFontInfo_5, &describe<double>, 0, false},
-    {"italic", &w_QFontInfo_6, &describe<bool>, 0, false},
-    {"style", &w_QFontInfo_7, &describe<QFont::Style>, 0, false},
-    {"weight", &w_QFontInfo_8, &describe<int>, 0, false},
-    {"bold", &w_QFontInfo_9, &describe<bool>, 0, false},
-    {"underline", &w_QFontInfo_10, &describe<bool>, 0, false},
-    {"overline", &w_QFontInfo_11, &describe<bool>, 0, false},
-    {"strikeOut", &w_QFontInfo_12, &describe<bool>, 0, false},
-    {"fixedPitch", &w_QFontInfo_13, &describe<bool>, 0, false},
-    {"styleHint", &w_QFontInfo_14, &describe<QFont::StyleHint>, 0, false},
-    {"exactMatch", &w_QFontInfo_15, &describe<bool>, 0, false},
-};
-Tables QFontInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFontInfo>;
-    t.constructors = QFontInfo_c;
-    t.numConstructors = int(std::size(QFontInfo_c));
-    t.methods = QFontInfo_m;
-    t.numMethods = int(std::size(QFontInfo_m));
-    return t;
-}
-class WexelClass_QFontInfo : public BindingClass
-{
-public:
-    WexelClass_QFontInfo() : BindingClass("QFontInfo", QFontInfo_tables()) {}
-};
-void *w_QFontMetrics_0(void *o, void **a) { (void)o; (void)a; self<QFontMetrics>(o)->swap(native<QFontMetrics &>(a[0])); return nullptr; }
-void *w_QFontMetrics_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->ascent()); }
-void *w_QFontMetrics_2(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->capHeight()); }
-void *w_QFontMetrics_3(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->descent()); }
-void *w_QFontMetrics_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->height()); }
-void *w_QFontMetrics_5(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->leading()); }
-void *w_QFontMetrics_6(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->lineSpacing()); }
-void *w_QFontMetrics_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->minLeftBearing()); }
-void *w_QFontMetrics_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->minRightBearing()); }
-void *w_QFontMetrics_9(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->maxWidth()); }
-void *w_QFontMetrics_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->xHeight()); }
-void *w_QFontMetrics_11(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->averageCharWidth()); }
-void *w_QFontMetrics_12(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->inFont(native<QChar>(a[0]))); }
-void *w_QFontMetrics_13(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->inFontUcs4(native<unsigned int>(a[0]))); }
-void *w_QFontMetrics_14(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->leftBearing(native<QChar>(a[0]))); }
-void *w_QFontMetrics_15(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->rightBearing(native<QChar>(a[0]))); }
-void *w_QFontMetrics_16(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->horizontalAdvance(native<const QString &>(a[0]))); }
-void *w_QFontMetrics_17(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->horizontalAdvance(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QFontMetrics_18(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->horizontalAdvance(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetrics_19(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->horizontalAdvance(native<QChar>(a[0]))); }
-void *w_QFontMetrics_20(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<QChar>(a[0]))); }
-void *w_QFontMetrics_21(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QString &>(a[0]))); }
-void *w_QFontMetrics_22(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetrics_23(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFontMetrics_24(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetrics_25(void *o, void **a) { (void)o; (void)a; int out4{}; return give(self<QFontMetrics>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), &out4)); }
-void *w_QFontMetrics_26(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QFontMetrics_27(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<int>(a[6]))); }
-void *w_QFontMetrics_28(void *o, void **a) { (void)o; (void)a; int out7{}; return give(self<QFontMetrics>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<int>(a[6]), &out7)); }
-void *w_QFontMetrics_29(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontMetrics_30(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QFontMetrics_31(void *o, void **a) { (void)o; (void)a; int out3{}; return give(self<QFontMetrics>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), &out3)); }
-void *w_QFontMetrics_32(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->tightBoundingRect(native<const QString &>(a[0]))); }
-void *w_QFontMetrics_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->tightBoundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetrics_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<int>(a[2]))); }
-void *w_QFontMetrics_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetrics_36(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->underlinePos()); }
-void *w_QFontMetrics_37(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->overlinePos()); }
-void *w_QFontMetrics_38(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->strikeOutPos()); }
-void *w_QFontMetrics_39(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->lineWidth()); }
-void *w_QFontMetrics_40(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetrics>(o)->fontDpi()); }
-void *w_QFontMetrics_41(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0])); }
-void *w_QFontMetrics_42(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFontMetrics_43(void *o, void **a) { (void)o; (void)a; return new QFontMetrics(native<const QFontMetrics &>(a[0])); }
-const ConstructorRow QFontMetrics_c[] = {
-    {&w_QFontMetrics_41, &describe<void, const QFont &>, 1},
-    {&w_QFontMetrics_42, &describe<void, const QFont &, const QPaintDevice *>, 2},
-    {&w_QFontMetrics_43, &describe<void, const QFontMetrics &>, 1},
-};
-const MethodRow QFontMetrics_m[] = {
-    {"swap", &w_QFontMetrics_0, &describe<void, QFontMetrics &>, 1, false},
-    {"ascent", &w_QFontMetrics_1, &describe<int>, 0, false},
-    {"capHeight", &w_QFontMetrics_2, &describe<int>, 0, false},
-    {"descent", &w_QFontMetrics_3, &describe<int>, 0, false},
-    {"height", &w_QFontMetrics_4, &describe<int>, 0, false},
-    {"leading", &w_QFontMetrics_5, &describe<int>, 0, false},
-    {"lineSpacing", &w_QFontMetrics_6, &describe<int>, 0, false},
-    {"minLeftBearing", &w_QFontMetrics_7, &describe<int>, 0, false},
-    {"minRightBearing", &w_QFontMetrics_8, &describe<int>, 0, false},
-    {"maxWidth", &w_QFontMetrics_9, &describe<int>, 0, false},
-    {"xHeight", &w_QFontMetrics_10, &describe<int>, 0, false},
-    {"averageCharWidth", &w_QFontMetrics_11, &describe<int>, 0, false},
-    {"inFont", &w_QFontMetrics_12, &describe<bool, QChar>, 1, false},
-    {"inFontUcs4", &w_QFontMetrics_13, &describe<bool, unsigned int>, 1, false},
-    {"leftBearing", &w_QFontMetrics_14, &describe<int, QChar>, 1, false},
-    {"rightBearing", &w_QFontMetrics_15, &describe<int, QChar>, 1, false},
-    {"horizontalAdvance", &w_QFontMetrics_16, &describe<int, const QString &>, 1, false},
-    {"horizontalAdvance", &w_QFontMetrics_17, &describe<int, const QString &, int>, 2, false},
-    {"horizontalAdvance", &w_QFontMetrics_18, &describe<int, const QString &, const QTextOption &>, 2, false},
-    {"horizontalAdvance", &w_QFontMetrics_19, &describe<int, QChar>, 1, false},
-    {"boundingRect", &w_QFontMetrics_20, &describe<QRect, QChar>, 1, false},
-    {"boundingRect", &w_QFontMetrics_21, &describe<QRect, const QString &>, 1, false},
-    {"boundingRect", &w_QFontMetrics_22, &describe<QRect, const QString &, const QTextOption &>, 2, false},
-    {"boundingRect", &w_QFontMetrics_23, &describe<QRect, const QRect &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QFontMetrics_24, &describe<QRect, const QRect &, int, const QString &, int>, 4, false},
-    {"boundingRect", &w_QFontMetrics_25, &describe<QRect, const QRect &, int, const QString &, int>, 4, false},
-    {"boundingRect", &w_QFontMetrics_26, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QFontMetrics_27, &describe<QRect, int, int, int, int, int, const QString &, int>, 7, false},
-    {"boundingRect", &w_QFontMetrics_28, &describe<QRect, int, int, int, int, int, const QString &, int>, 7, false},
-    {"size", &w_QFontMetrics_29, &describe<QSize, int, const QString &>, 2, false},
-    {"size", &w_QFontMetrics_30, &describe<QSize, int, const QString &, int>, 3, false},
-    {"size", &w_QFontMetrics_31, &describe<QSize, int, const QString &, int>, 3, false},
-    {"tightBoundingRect", &w_QFontMetrics_32, &describe<QRect, const QString &>, 1, false},
-    {"tightBoundingRect", &w_QFontMetrics_33, &describe<QRect, const QString &, const QTextOption &>, 2, false},
-    {"elidedText", &w_QFontMetrics_34, &describe<QString, const QString &, Qt::TextElideMode, int>, 3, false},
-    {"elidedText", &w_QFontMetrics_35, &describe<QString, const QString &, Qt::TextElideMode, int, int>, 4, false},
-    {"underlinePos", &w_QFontMetrics_36, &describe<int>, 0, false},
-    {"overlinePos", &w_QFontMetrics_37, &describe<int>, 0, false},
-    {"strikeOutPos", &w_QFontMetrics_38, &describe<int>, 0, false},
-    {"lineWidth", &w_QFontMetrics_39, &describe<int>, 0, false},
-    {"fontDpi", &w_QFontMetrics_40, &describe<double>, 0, false},
-};
-Tables QFontMetrics_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFontMetrics>;
-    t.equal = &equal<QFontMetrics>;
-    t.constructors = QFontMetrics_c;
-    t.numConstructors = int(std::size(QFontMetrics_c));
-    t.methods = QFontMetrics_m;
-    t.numMethods = int(std::size(QFontMetrics_m));
-    return t;
-}
-class WexelClass_QFontMetrics : public BindingClass
-{
-public:
-    WexelClass_QFontMetrics() : BindingClass("QFontMetrics", QFontMetrics_tables()) {}
-};
-void *w_QFontMetricsF_0(void *o, void **a) { (void)o; (void)a; self<QFontMetricsF>(o)->swap(native<QFontMetricsF &>(a[0])); return nullptr; }
-void *w_QFontMetricsF_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->ascent()); }
-void *w_QFontMetricsF_2(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->capHeight()); }
-void *w_QFontMetricsF_3(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->descent()); }
-void *w_QFontMetricsF_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->height()); }
-void *w_QFontMetricsF_5(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->leading()); }
-void *w_QFontMetricsF_6(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->lineSpacing()); }
-void *w_QFontMetricsF_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->minLeftBearing()); }
-void *w_QFontMetricsF_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->minRightBearing()); }
-void *w_QFontMetricsF_9(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->maxWidth()); }
-void *w_QFontMetricsF_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->xHeight()); }
-void *w_QFontMetricsF_11(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->averageCharWidth()); }
-void *w_QFontMetricsF_12(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->inFont(native<QChar>(a[0]))); }
-void *w_QFontMetricsF_13(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->inFontUcs4(native<unsigned int>(a[0]))); }
-void *w_QFontMetricsF_14(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->leftBearing(native<QChar>(a[0]))); }
-void *w_QFontMetricsF_15(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->rightBearing(native<QChar>(a[0]))); }
-void *w_QFontMetricsF_16(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->horizontalAdvance(native<const QString &>(a[0]))); }
-void *w_QFontMetricsF_17(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->horizontalAdvance(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QFontMetricsF_18(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->horizontalAdvance(native<QChar>(a[0]))); }
-void *w_QFontMetricsF_19(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->horizontalAdvance(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetricsF_20(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<const QString &>(a[0]))); }
-void *w_QFontMetricsF_21(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetricsF_22(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<QChar>(a[0]))); }
-void *w_QFontMetricsF_23(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFontMetricsF_24(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetricsF_25(void *o, void **a) { (void)o; (void)a; int out4{}; return give(self<QFontMetricsF>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), &out4)); }
-void *w_QFontMetricsF_26(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFontMetricsF_27(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]))); }
-void *w_QFontMetricsF_28(void *o, void **a) { (void)o; (void)a; int out3{}; return give(self<QFontMetricsF>(o)->size(native<int>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), &out3)); }
-void *w_QFontMetricsF_29(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->tightBoundingRect(native<const QString &>(a[0]))); }
-void *w_QFontMetricsF_30(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->tightBoundingRect(native<const QString &>(a[0]), native<const QTextOption &>(a[1]))); }
-void *w_QFontMetricsF_31(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<double>(a[2]))); }
-void *w_QFontMetricsF_32(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->elidedText(native<const QString &>(a[0]), native<Qt::TextElideMode>(a[1]), native<double>(a[2]), native<int>(a[3]))); }
-void *w_QFontMetricsF_33(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->underlinePos()); }
-void *w_QFontMetricsF_34(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->overlinePos()); }
-void *w_QFontMetricsF_35(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->strikeOutPos()); }
-void *w_QFontMetricsF_36(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->lineWidth()); }
-void *w_QFontMetricsF_37(void *o, void **a) { (void)o; (void)a; return give(self<QFontMetricsF>(o)->fontDpi()); }
-void *w_QFontMetricsF_38(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0])); }
-void *w_QFontMetricsF_39(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFont &>(a[0]), native<const QPaintDevice *>(a[1])); }
-void *w_QFontMetricsF_40(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetrics &>(a[0])); }
-void *w_QFontMetricsF_41(void *o, void **a) { (void)o; (void)a; return new QFontMetricsF(native<const QFontMetricsF &>(a[0])); }
-const ConstructorRow QFontMetricsF_c[] = {
-    {&w_QFontMetricsF_38, &describe<void, const QFont &>, 1},
-    {&w_QFontMetricsF_39, &describe<void, const QFont &, const QPaintDevice *>, 2},
-    {&w_QFontMetricsF_40, &describe<void, const QFontMetrics &>, 1},
-    {&w_QFontMetricsF_41, &describe<void, const QFontMetricsF &>, 1},
-};
-const MethodRow QFontMetricsF_m[] = {
-    {"swap", &w_QFontMetricsF_0, &describe<void, QFontMetricsF &>, 1, false},
-    {"ascent", &w_QFontMetricsF_1, &describe<double>, 0, false},
-    {"capHeight", &w_QFontMetricsF_2, &describe<double>, 0, false},
-    {"descent", &w_QFontMetricsF_3, &describe<double>, 0, false},
-    {"height", &w_QFontMetricsF_4, &describe<double>, 0, false},
-    {"leading", &w_QFontMetricsF_5, &describe<double>, 0, false},
-    {"lineSpacing", &w_QFontMetricsF_6, &describe<double>, 0, false},
-    {"minLeftBearing", &w_QFontMetricsF_7, &describe<double>, 0, false},
-    {"minRightBearing", &w_QFontMetricsF_8, &describe<double>, 0, false},
-    {"maxWidth", &w_QFontMetricsF_9, &describe<double>, 0, false},
-    {"xHeight", &w_QFontMetricsF_10, &describe<double>, 0, false},
-    {"averageCharWidth", &w_QFontMetricsF_11, &describe<double>, 0, false},
-    {"inFont", &w_QFontMetricsF_12, &describe<bool, QChar>, 1, false},
-    {"inFontUcs4", &w_QFontMetricsF_13, &describe<bool, unsigned int>, 1, false},
-    {"leftBearing", &w_QFontMetricsF_14, &describe<double, QChar>, 1, false},
-    {"rightBearing", &w_QFontMetricsF_15, &describe<double, QChar>, 1, false},
-    {"horizontalAdvance", &w_QFontMetricsF_16, &describe<double, const QString &>, 1, false},
-    {"horizontalAdvance", &w_QFontMetricsF_17, &describe<double, const QString &, int>, 2, false},
-    {"horizontalAdvance", &w_QFontMetricsF_18, &describe<double, QChar>, 1, false},
-    {"horizontalAdvance", &w_QFontMetricsF_19, &describe<double, const QString &, const QTextOption &>, 2, false},
-    {"boundingRect", &w_QFontMetricsF_20, &describe<QRectF, const QString &>, 1, false},
-    {"boundingRect", &w_QFontMetricsF_21, &describe<QRectF, const QString &, const QTextOption &>, 2, false},
-    {"boundingRect", &w_QFontMetricsF_22, &describe<QRectF, QChar>, 1, false},
-    {"boundingRect", &w_QFontMetricsF_23, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QFontMetricsF_24, &describe<QRectF, const QRectF &, int, const QString &, int>, 4, false},
-    {"boundingRect", &w_QFontMetricsF_25, &describe<QRectF, const QRectF &, int, const QString &, int>, 4, false},
-    {"size", &w_QFontMetricsF_26, &describe<QSizeF, int, const QString &>, 2, false},
-    {"size", &w_QFontMetricsF_27, &describe<QSizeF, int, const QString &, int>, 3, false},
-    {"size", &w_QFontMetricsF_28, &describe<QSizeF, int, const QString &, int>, 3, false},
-    {"tightBoundingRect", &w_QFontMetricsF_29, &describe<QRectF, const QString &>, 1, false},
-    {"tightBoundingRect", &w_QFontMetricsF_30, &describe<QRectF, const QString &, const QTextOption &>, 2, false},
-    {"elidedText", &w_QFontMetricsF_31, &describe<QString, const QString &, Qt::TextElideMode, double>, 3, false},
-    {"elidedText", &w_QFontMetricsF_32, &describe<QString, const QString &, Qt::TextElideMode, double, int>, 4, false},
-    {"underlinePos", &w_QFontMetricsF_33, &describe<double>, 0, false},
-    {"overlinePos", &w_QFontMetricsF_34, &describe<double>, 0, false},
-    {"strikeOutPos", &w_QFontMetricsF_35, &describe<double>, 0, false},
-    {"lineWidth", &w_QFontMetricsF_36, &describe<double>, 0, false},
-    {"fontDpi", &w_QFontMetricsF_37, &describe<double>, 0, false},
-};
-Tables QFontMetricsF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFontMetricsF>;
-    t.equal = &equal<QFontMetricsF>;
-    t.constructors = QFontMetricsF_c;
-    t.numConstructors = int(std::size(QFontMetricsF_c));
-    t.methods = QFontMetricsF_m;
-    t.numMethods = int(std::size(QFontMetricsF_m));
-    return t;
-}
-class WexelClass_QFontMetricsF : public BindingClass
-{
-public:
-    WexelClass_QFontMetricsF() : BindingClass("QFontMetricsF", QFontMetricsF_tables()) {}
-};
-void *w_QGenericPlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->metaObject()); }
-void *w_QGenericPlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGenericPlugin_2(void *o, void **a) { (void)o; (void)a; return give(QGenericPlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGenericPlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QGenericPlugin>(o)->create(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-const MethodRow QGenericPlugin_m[] = {
-    {"metaObject", &w_QGenericPlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGenericPlugin_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGenericPlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QGenericPlugin_3, &describe<QObject *, const QString &, const QString &>, 2, false},
-};
-Tables QGenericPlugin_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QGenericPlugin::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QGenericPlugin_m;
-    t.numMethods = int(std::size(QGenericPlugin_m));
-    return t;
-}
-class WexelClass_QGenericPlugin : public BindingClass
-{
-public:
-    WexelClass_QGenericPlugin() : BindingClass("QGenericPlugin", QGenericPlugin_tables()) {}
-};
-void *w_QGenericPluginFactory_0(void *o, void **a) { (void)o; (void)a; return give(QGenericPluginFactory::keys()); }
-void *w_QGenericPluginFactory_1(void *o, void **a) { (void)o; (void)a; return give(QGenericPluginFactory::create(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-const MethodRow QGenericPluginFactory_m[] = {
-    {"keys", &w_QGenericPluginFactory_0, &describe<QList<QString>>, 0, true},
-    {"create", &w_QGenericPluginFactory_1, &describe<QObject *, const QString &, const QString &>, 2, true},
-};
-Tables QGenericPluginFactory_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QGenericPluginFactory>;
-    t.methods = QGenericPluginFactory_m;
-    t.numMethods = int(std::size(QGenericPluginFactory_m));
-    return t;
-}
-class WexelClass_QGenericPluginFactory : public BindingClass
-{
-public:
-    WexelClass_QGenericPluginFactory() : BindingClass("QGenericPluginFactory", QGenericPluginFactory_tables()) {}
-};
-void *w_QInputMethod_0(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->metaObject()); }
-void *w_QInputMethod_1(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QInputMethod_2(void *o, void **a) { (void)o; (void)a; return give(QInputMethod::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QInputMethod_3(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemTransform()); }
-void *w_QInputMethod_4(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setInputItemTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QInputMethod_5(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemRectangle()); }
-void *w_QInputMethod_6(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setInputItemRectangle(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QInputMethod_7(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->cursorRectangle()); }
-void *w_QInputMethod_8(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->anchorRectangle()); }
-void *w_QInputMethod_9(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->keyboardRectangle()); }
-void *w_QInputMethod_10(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputItemClipRectangle()); }
-void *w_QInputMethod_11(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->isVisible()); }
-void *w_QInputMethod_12(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QInputMethod_13(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->isAnimating()); }
-void *w_QInputMethod_14(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->locale()); }
-void *w_QInputMethod_15(void *o, void **a) { (void)o; (void)a; return give(self<QInputMethod>(o)->inputDirection()); }
-void *w_QInputMethod_16(void *o, void **a) { (void)o; (void)a; return give(QInputMethod::queryFocusObject(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QInputMethod_17(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->show(); return nullptr; }
-void *w_QInputMethod_18(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->hide(); return nullptr; }
-void *w_QInputMethod_19(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->update(native<QFlags<Qt::InputMethodQuery>>(a[0])); return nullptr; }
-void *w_QInputMethod_20(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->reset(); return nullptr; }
-void *w_QInputMethod_21(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->commit(); return nullptr; }
-void *w_QInputMethod_22(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->invokeAction(native<QInputMethod::Action>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QInputMethod_23(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->cursorRectangleChanged(); return nullptr; }
-void *w_QInputMethod_24(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->anchorRectangleChanged(); return nullptr; }
-void *w_QInputMethod_25(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->keyboardRectangleChanged(); return nullptr; }
-void *w_QInputMethod_26(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->inputItemClipRectangleChanged(); return nullptr; }
-void *w_QInputMethod_27(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->visibleChanged(); return nullptr; }
-void *w_QInputMethod_28(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->animatingChanged(); return nullptr; }
-void *w_QInputMethod_29(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->localeChanged(); return nullptr; }
-void *w_QInputMethod_30(void *o, void **a) { (void)o; (void)a; self<QInputMethod>(o)->inputDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-const MethodRow QInputMethod_m[] = {
-    {"metaObject", &w_QInputMethod_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QInputMethod_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QInputMethod_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"inputItemTransform", &w_QInputMethod_3, &describe<QTransform>, 0, false},
-    {"setInputItemTransform", &w_QInputMethod_4, &describe<void, const QTransform &>, 1, false},
-    {"inputItemRectangle", &w_QInputMethod_5, &describe<QRectF>, 0, false},
-    {"setInputItemRectangle", &w_QInputMethod_6, &describe<void, const QRectF &>, 1, false},
-    {"cursorRectangle", &w_QInputMethod_7, &describe<QRectF>, 0, false},
-    {"anchorRectangle", &w_QInputMethod_8, &describe<QRectF>, 0, false},
-    {"keyboardRectangle", &w_QInputMethod_9, &describe<QRectF>, 0, false},
-    {"inputItemClipRectangle", &w_QInputMethod_10, &describe<QRectF>, 0, false},
-    {"isVisible", &w_QInputMethod_11, &describe<bool>, 0, false},
-    {"setVisible", &w_QInputMethod_12, &describe<void, bool>, 1, false},
-    {"isAnimating", &w_QInputMethod_13, &describe<bool>, 0, false},
-    {"locale", &w_QInputMethod_14, &describe<QLocale>, 0, false},
-    {"inputDirection", &w_QInputMethod_15, &describe<Qt::LayoutDirection>, 0, false},
-    {"queryFocusObject", &w_QInputMethod_16, &describe<QVariant, Qt::InputMethodQuery, const QVariant &>, 2, true},
-    {"show", &w_QInputMethod_17, &describe<void>, 0, false},
-    {"hide", &w_QInputMethod_18, &describe<void>, 0, false},
-    {"update", &w_QInputMethod_19, &describe<void, QFlags<Qt::InputMethodQuery>>, 1, false},
-    {"reset", &w_QInputMethod_20, &describe<void>, 0, false},
-    {"commit", &w_QInputMethod_21, &describe<void>, 0, false},
-    {"invokeAction", &w_QInputMethod_22, &describe<void, QInputMethod::Action, int>, 2, false},
-    {"cursorRectangleChanged", &w_QInputMethod_23, &describe<void>, 0, false},
-    {"anchorRectangleChanged", &w_QInputMethod_24, &describe<void>, 0, false},
-    {"keyboardRectangleChanged", &w_QInputMethod_25, &describe<void>, 0, false},
-    {"inputItemClipRectangleChanged", &w_QInputMethod_26, &describe<void>, 0, false},
-    {"visibleChanged", &w_QInputMethod_27, &describe<void>, 0, false},
-    {"animatingChanged", &w_QInputMethod_28, &describe<void>, 0, false},
-    {"localeChanged", &w_QInputMethod_29, &describe<void>, 0, false},
-    {"inputDirectionChanged", &w_QInputMethod_30, &describe<void, Qt::LayoutDirection>, 1, false},
-};
-const EnumRow QInputMethod_en[] = {
-    {"Action", nullptr, nullptr, false},
-};
-Tables QInputMethod_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QInputMethod::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QInputMethod_m;
-    t.numMethods = int(std::size(QInputMethod_m));
-    t.enums = QInputMethod_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QInputMethod_p[] = {
-    {"QRectF", "cursorRectangle", "cursorRectangle", nullptr},
-    {"QRectF", "anchorRectangle", "anchorRectangle", nullptr},
-    {"QRectF", "keyboardRectangle", "keyboardRectangle", nullptr},
-    {"QRectF", "inputItemClipRectangle", "inputItemClipRectangle", nullptr},
-    {"bool", "visible", "isVisible", nullptr},
-    {"bool", "animating", "isAnimating", nullptr},
-    {"QLocale", "locale", "locale", nullptr},
-    {"int", "inputDirection", "inputDirection", nullptr},
-    {"QTransform", "inputItemTransform", "inputItemTransform", "setInputItemTransform"},
-    {"QRectF", "inputItemRectangle", "inputItemRectangle", "setInputItemRectangle"},
-};
-class WexelClass_QInputMethod : public BindingClass
-{
-public:
-    WexelClass_QInputMethod() : BindingClass("QInputMethod", QInputMethod_tables()) {}
-};
-class WexelPropertyDelegate_QInputMethod : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QInputMethod() : BindingPropertyDelegate("QInputMethod", WEXEL_ROWS(QInputMethod_p)) {}
-};
-void *w_QGuiApplication_0(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->metaObject()); }
-void *w_QGuiApplication_1(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGuiApplication_2(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGuiApplication_3(void *o, void **a) { (void)o; (void)a; QGuiApplication::setApplicationDisplayName(native<const QString &>(a[0])); return nullptr; }
-void *w_QGuiApplication_4(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::applicationDisplayName()); }
-void *w_QGuiApplication_5(void *o, void **a) { (void)o; (void)a; QGuiApplication::setDesktopFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QGuiApplication_6(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::desktopFileName()); }
-void *w_QGuiApplication_7(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::allWindows()); }
-void *w_QGuiApplication_8(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::topLevelWindows()); }
-void *w_QGuiApplication_9(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::topLevelAt(native<const QPoint &>(a[0]))); }
-void *w_QGuiApplication_10(void *o, void **a) { (void)o; (void)a; QGuiApplication::setWindowIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QGuiApplication_11(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::windowIcon()); }
-void *w_QGuiApplication_12(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::platformName()); }
-void *w_QGuiApplication_13(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::modalWindow()); }
-void *w_QGuiApplication_14(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::focusWindow()); }
-void *w_QGuiApplication_15(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::focusObject()); }
-void *w_QGuiApplication_16(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::primaryScreen()); }
-void *w_QGuiApplication_17(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::screens()); }
-void *w_QGuiApplication_18(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::screenAt(native<const QPoint &>(a[0]))); }
-void *w_QGuiApplication_19(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->devicePixelRatio()); }
-void *w_QGuiApplication_20(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::overrideCursor()); }
-void *w_QGuiApplication_21(void *o, void **a) { (void)o; (void)a; QGuiApplication::setOverrideCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QGuiApplication_22(void *o, void **a) { (void)o; (void)a; QGuiApplication::changeOverrideCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QGuiApplication_23(void *o, void **a) { (void)o; (void)a; QGuiApplication::restoreOverrideCursor(); return nullptr; }
-void *w_QGuiApplication_24(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::font()); }
-void *w_QGuiApplication_25(void *o, void **a) { (void)o; (void)a; QGuiApplication::setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QGuiApplication_26(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::clipboard()); }
-void *w_QGuiApplication_27(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::palette()); }
-void *w_QGuiApplication_28(void *o, void **a) { (void)o; (void)a; QGuiApplication::setPalette(native<const QPalette &>(a[0])); return nullptr; }
-void *w_QGuiApplication_29(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::keyboardModifiers()); }
-void *w_QGuiApplication_30(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::queryKeyboardModifiers()); }
-void *w_QGuiApplication_31(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::mouseButtons()); }
-void *w_QGuiApplication_32(void *o, void **a) { (void)o; (void)a; QGuiApplication::setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QGuiApplication_33(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::layoutDirection()); }
-void *w_QGuiApplication_34(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::isRightToLeft()); }
-void *w_QGuiApplication_35(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::isLeftToRight()); }
-void *w_QGuiApplication_36(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::styleHints()); }
-void *w_QGuiApplication_37(void *o, void **a) { (void)o; (void)a; QGuiApplication::setDesktopSettingsAware(native<bool>(a[0])); return nullptr; }
-void *w_QGuiApplication_38(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::desktopSettingsAware()); }
-void *w_QGuiApplication_39(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::inputMethod()); }
-void *w_QGuiApplication_40(void *o, void **a) { (void)o; (void)a; QGuiApplication::setQuitOnLastWindowClosed(native<bool>(a[0])); return nullptr; }
-void *w_QGuiApplication_41(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::quitOnLastWindowClosed()); }
-void *w_QGuiApplication_42(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::applicationState()); }
-void *w_QGuiApplication_43(void *o, void **a) { (void)o; (void)a; QGuiApplication::setHighDpiScaleFactorRoundingPolicy(native<Qt::HighDpiScaleFactorRoundingPolicy>(a[0])); return nullptr; }
-void *w_QGuiApplication_44(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::highDpiScaleFactorRoundingPolicy()); }
-void *w_QGuiApplication_45(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::exec()); }
-void *w_QGuiApplication_46(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-#if QT_CONFIG(sessionmanager)
-void *w_QGuiApplication_47(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSessionRestored()); }
-#endif
-#if QT_CONFIG(sessionmanager)
-void *w_QGuiApplication_48(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionId()); }
-#endif
-#if QT_CONFIG(sessionmanager)
-void *w_QGuiApplication_49(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->sessionKey()); }
-#endif
-#if QT_CONFIG(sessionmanager)
-void *w_QGuiApplication_50(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSavingSession()); }
-#endif
-void *w_QGuiApplication_51(void *o, void **a) { (void)o; (void)a; QGuiApplication::sync(); return nullptr; }
-void *w_QGuiApplication_52(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->fontDatabaseChanged(); return nullptr; }
-void *w_QGuiApplication_53(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenAdded(native<QScreen *>(a[0])); return nullptr; }
-void *w_QGuiApplication_54(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->screenRemoved(native<QScreen *>(a[0])); return nullptr; }
-void *w_QGuiApplication_55(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->primaryScreenChanged(native<QScreen *>(a[0])); return nullptr; }
-void *w_QGuiApplication_56(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->lastWindowClosed(); return nullptr; }
-void *w_QGuiApplication_57(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusObjectChanged(native<QObject *>(a[0])); return nullptr; }
-void *w_QGuiApplication_58(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->focusWindowChanged(native<QWindow *>(a[0])); return nullptr; }
-void *w_QGuiApplication_59(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationStateChanged(native<Qt::ApplicationState>(a[0])); return nullptr; }
-void *w_QGuiApplication_60(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->layoutDirectionChanged(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-#if QT_CONFIG(sessionmanager)
-void *w_QGuiApplication_61(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->commitDataRequest(native<QSessionManager &>(a[0])); return nullptr; }
-#endif
-#if QT_CONFIG(sessionmanager)
-void *w_QGuiApplication_62(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->saveStateRequest(native<QSessionManager &>(a[0])); return nullptr; }
-#endif
-void *w_QGuiApplication_63(void *o, void **a) { (void)o; (void)a; self<QGuiApplication>(o)->applicationDisplayNameChanged(); return nullptr; }
-const MethodRow QGuiApplication_m[] = {
-    {"metaObject", &w_QGuiApplication_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGuiApplication_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGuiApplication_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setApplicationDisplayName", &w_QGuiApplication_3, &describe<void, const QString &>, 1, true},
-    {"applicationDisplayName", &w_QGuiApplication_4, &describe<QString>, 0, true},
-    {"setDesktopFileName", &w_QGuiApplication_5, &describe<void, const QString &>, 1, true},
-    {"desktopFileName", &w_QGuiApplication_6, &describe<QString>, 0, true},
-    {"allWindows", &w_QGuiApplication_7, &describe<QList<QWindow *>>, 0, true},
-    {"topLevelWindows", &w_QGuiApplication_8, &describe<QList<QWindow *>>, 0, true},
-    {"topLevelAt", &w_QGuiApplication_9, &describe<QWindow *, const QPoint &>, 1, true},
-    {"setWindowIcon", &w_QGuiApplication_10, &describe<void, const QIcon &>, 1, true},
-    {"windowIcon", &w_QGuiApplication_11, &describe<QIcon>, 0, true},
-    {"platformName", &w_QGuiApplication_12, &describe<QString>, 0, true},
-    {"modalWindow", &w_QGuiApplication_13, &describe<QWindow *>, 0, true},
-    {"focusWindow", &w_QGuiApplication_14, &describe<QWindow *>, 0, true},
-    {"focusObject", &w_QGuiApplication_15, &describe<QObject *>, 0, true},
-    {"primaryScreen", &w_QGuiApplication_16, &describe<QScreen *>, 0, true},
-    {"screens", &w_QGuiApplication_17, &describe<QList<QScreen *>>, 0, true},
-    {"screenAt", &w_QGuiApplication_18, &describe<QScreen *, const QPoint &>, 1, true},
-    {"devicePixelRatio", &w_QGuiApplication_19, &describe<double>, 0, false},
-    {"overrideCursor", &w_QGuiApplication_20, &describe<QCursor *>, 0, true},
-    {"setOverrideCursor", &w_QGuiApplication_21, &describe<void, const QCursor &>, 1, true},
-    {"changeOverrideCursor", &w_QGuiApplication_22, &describe<void, const QCursor &>, 1, true},
-    {"restoreOverrideCursor", &w_QGuiApplication_23, &describe<void>, 0, true},
-    {"font", &w_QGuiApplication_24, &describe<QFont>, 0, true},
-    {"setFont", &w_QGuiApplication_25, &describe<void, const QFont &>, 1, true},
-    {"clipboard", &w_QGuiApplication_26, &describe<QClipboard *>, 0, true},
-    {"palette", &w_QGuiApplication_27, &describe<QPalette>, 0, true},
-    {"setPalette", &w_QGuiApplication_28, &describe<void, const QPalette &>, 1, true},
-    {"keyboardModifiers", &w_QGuiApplication_29, &describe<QFlags<Qt::KeyboardModifier>>, 0, true},
-    {"queryKeyboardModifiers", &w_QGuiApplication_30, &describe<QFlags<Qt::KeyboardModifier>>, 0, true},
-    {"mouseButtons", &w_QGuiApplication_31, &describe<QFlags<Qt::MouseButton>>, 0, true},
-    {"setLayoutDirection", &w_QGuiApplication_32, &describe<void, Qt::LayoutDirection>, 1, true},
-    {"layoutDirection", &w_QGuiApplication_33, &describe<Qt::LayoutDirection>, 0, true},
-    {"isRightToLeft", &w_QGuiApplication_34, &describe<bool>, 0, true},
-    {"isLeftToRight", &w_QGuiApplication_35, &describe<bool>, 0, true},
-    {"styleHints", &w_QGuiApplication_36, &describe<QStyleHints *>, 0, true},
-    {"setDesktopSettingsAware", &w_QGuiApplication_37, &describe<void, bool>, 1, true},
-    {"desktopSettingsAware", &w_QGuiApplication_38, &describe<bool>, 0, true},
-    {"inputMethod", &w_QGuiApplication_39, &describe<QInputMethod *>, 0, true},
-    {"setQuitOnLastWindowClosed", &w_QGuiApplication_40, &describe<void, bool>, 1, true},
-    {"quitOnLastWindowClosed", &w_QGuiApplication_41, &describe<bool>, 0, true},
-    {"applicationState", &w_QGuiApplication_42, &describe<Qt::ApplicationState>, 0, true},
-    {"setHighDpiScaleFactorRoundingPolicy", &w_QGuiApplication_43, &describe<void, Qt::HighDpiScaleFactorRoundingPolicy>, 1, true},
-    {"highDpiScaleFactorRoundingPolicy", &w_QGuiApplication_44, &describe<Qt::HighDpiScaleFactorRoundingPolicy>, 0, true},
-    {"exec", &w_QGuiApplication_45, &describe<int>, 0, true},
-    {"notify", &w_QGuiApplication_46, &describe<bool, QObject *, QEvent *>, 2, false},
-#if QT_CONFIG(sessionmanager)
-    {"isSessionRestored", &w_QGuiApplication_47, &describe<bool>, 0, false},
-#endif
-#if QT_CONFIG(sessionmanager)
-    {"sessionId", &w_QGuiApplication_48, &describe<QString>, 0, false},
-#endif
-#if QT_CONFIG(sessionmanager)
-    {"sessionKey", &w_QGuiApplication_49, &describe<QString>, 0, false},
-#endif
-#if QT_CONFIG(sessionmanager)
-    {"isSavingSession", &w_QGuiApplication_50, &describe<bool>, 0, false},
-#endif
-    {"sync", &w_QGuiApplication_51, &describe<void>, 0, true},
-    {"fontDatabaseChanged", &w_QGuiApplication_52, &describe<void>, 0, false},
-    {"screenAdded", &w_QGuiApplication_53, &describe<void, QScreen *>, 1, false},
-    {"screenRemoved", &w_QGuiApplication_54, &describe<void, QScreen *>, 1, false},
-    {"primaryScreenChanged", &w_QGuiApplication_55, &describe<void, QScreen *>, 1, false},
-    {"lastWindowClosed", &w_QGuiApplication_56, &describe<void>, 0, false},
-    {"focusObjectChanged", &w_QGuiApplication_57, &describe<void, QObject *>, 1, false},
-    {"focusWindowChanged", &w_QGuiApplication_58, &describe<void, QWindow *>, 1, false},
-    {"applicationStateChanged", &w_QGuiApplication_59, &describe<void, Qt::ApplicationState>, 1, false},
-    {"layoutDirectionChanged", &w_QGuiApplication_60, &describe<void, Qt::LayoutDirection>, 1, false},
-#if QT_CONFIG(sessionmanager)
-    {"commitDataRequest", &w_QGuiApplication_61, &describe<void, QSessionManager &>, 1, false},
-#endif
-#if QT_CONFIG(sessionmanager)
-    {"saveStateRequest", &w_QGuiApplication_62, &describe<void, QSessionManager &>, 1, false},
-#endif
-    {"applicationDisplayNameChanged", &w_QGuiApplication_63, &describe<void>, 0, false},
-};
-Tables QGuiApplication_tables()
-{
-    Tables t;
-    t.superName = "QCoreApplication";
-    t.metaObject = &QGuiApplication::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QGuiApplication_m;
-    t.numMethods = int(std::size(QGuiApplication_m));
-    return t;
-}
-class WexelClass_QGuiApplication : public BindingClass
-{
-public:
-    WexelClass_QGuiApplication() : BindingClass("QGuiApplication", QGuiApplication_tables()) {}
-};
-void *w_QIconEngine_0(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QIcon::Mode>(a[2]), native<QIcon::State>(a[3])); return nullptr; }
-void *w_QIconEngine_1(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->actualSize(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]))); }
-void *w_QIconEngine_2(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->pixmap(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]))); }
-void *w_QIconEngine_3(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->addPixmap(native<const QPixmap &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2])); return nullptr; }
-void *w_QIconEngine_4(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->addFile(native<const QString &>(a[0]), native<const QSize &>(a[1]), native<QIcon::Mode>(a[2]), native<QIcon::State>(a[3])); return nullptr; }
-void *w_QIconEngine_5(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->key()); }
-void *w_QIconEngine_6(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->clone()); }
-void *w_QIconEngine_7(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->read(native<QDataStream &>(a[0]))); }
-void *w_QIconEngine_8(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->write(native<QDataStream &>(a[0]))); }
-void *w_QIconEngine_9(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->availableSizes()); }
-void *w_QIconEngine_10(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->availableSizes(native<QIcon::Mode>(a[0]))); }
-void *w_QIconEngine_11(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->availableSizes(native<QIcon::Mode>(a[0]), native<QIcon::State>(a[1]))); }
-void *w_QIconEngine_12(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->iconName()); }
-void *w_QIconEngine_13(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->isNull()); }
-void *w_QIconEngine_14(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->scaledPixmap(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]), native<double>(a[3]))); }
-void *w_QIconEngine_15(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
-const MethodRow QIconEngine_m[] = {
-    {"paint", &w_QIconEngine_0, &describe<void, QPainter *, const QRect &, QIcon::Mode, QIcon::State>, 4, false},
-    {"actualSize", &w_QIconEngine_1, &describe<QSize, const QSize &, QIcon::Mode, QIcon::State>, 3, false},
-    {"pixmap", &w_QIconEngine_2, &describe<QPixmap, const QSize &, QIcon::Mode, QIcon::State>, 3, false},
-    {"addPixmap", &w_QIconEngine_3, &describe<void, const QPixmap &, QIcon::Mode, QIcon::State>, 3, false},
-    {"addFile", &w_QIconEngine_4, &describe<void, const QString &, const QSize &, QIcon::Mode, QIcon::State>, 4, false},
-    {"key", &w_QIconEngine_5, &describe<QString>, 0, false},
-    {"clone", &w_QIconEngine_6, &describe<QIconEngine *>, 0, false},
-    {"read", &w_QIconEngine_7, &describe<bool, QDataStream &>, 1, false},
-    {"write", &w_QIconEngine_8, &describe<bool, QDataStream &>, 1, false},
-    {"availableSizes", &w_QIconEngine_9, &describe<QList<QSize>>, 0, false},
-    {"availableSizes", &w_QIconEngine_10, &describe<QList<QSize>, QIcon::Mode>, 1, false},
-    {"availableSizes", &w_QIconEngine_11, &describe<QList<QSize>, QIcon::Mode, QIcon::State>, 2, false},
-    {"iconName", &w_QIconEngine_12, &describe<QString>, 0, false},
-    {"isNull", &w_QIconEngine_13, &describe<bool>, 0, false},
-    {"scaledPixmap", &w_QIconEngine_14, &describe<QPixmap, const QSize &, QIcon::Mode, QIcon::State, double>, 4, false},
-    {"virtual_hook", &w_QIconEngine_15, &describe<void, int, void *>, 2, false},
-};
-const Enum::Item QIconEngine_e0[] = {
-    {"IsNullHook", int(QIconEngine::IsNullHook)},
-    {"ScaledPixmapHook", int(QIconEngine::ScaledPixmapHook)},
-    {nullptr, 0}};
-const EnumRow QIconEngine_en[] = {
-    {"IconEngineHook", nullptr, QIconEngine_e0, false},
-};
-Tables QIconEngine_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QIconEngine>;
-    t.methods = QIconEngine_m;
-    t.numMethods = int(std::size(QIconEngine_m));
-    t.enums = QIconEngine_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QIconEngine : public BindingClass
-{
-public:
-    WexelClass_QIconEngine() : BindingClass("QIconEngine", QIconEngine_tables()) {}
-};
-Tables QIconEngine__ScaledPixmapArgument_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QIconEngine::ScaledPixmapArgument>;
-    return t;
-}
-class WexelClass_QIconEngine__ScaledPixmapArgument : public BindingClass
-{
-public:
-    WexelClass_QIconEngine__ScaledPixmapArgument() : BindingClass("QIconEngine::ScaledPixmapArgument", QIconEngine__ScaledPixmapArgument_tables()) {}
-};
-void *w_QIconEnginePlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->metaObject()); }
-void *w_QIconEnginePlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QIconEnginePlugin_2(void *o, void **a) { (void)o; (void)a; return give(QIconEnginePlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIconEnginePlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create()); }
-void *w_QIconEnginePlugin_4(void *o, void **a) { (void)o; (void)a; return give(self<QIconEnginePlugin>(o)->create(native<const QString &>(a[0]))); }
-const MethodRow QIconEnginePlugin_m[] = {
-    {"metaObject", &w_QIconEnginePlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QIconEnginePlugin_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QIconEnginePlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"create", &w_QIconEnginePlugin_3, &describe<QIconEngine *>, 0, false},
-    {"create", &w_QIconEnginePlugin_4, &describe<QIconEngine *, const QString &>, 1, false},
-};
-Tables QIconEnginePlugin_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QIconEnginePlugin::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QIconEnginePlugin_m;
-    t.numMethods = int(std::size(QIconEnginePlugin_m));
-    return t;
-}
-class WexelClass_QIconEnginePlugin : public BindingClass
-{
-public:
-    WexelClass_QIconEnginePlugin() : BindingClass("QIconEnginePlugin", QIconEnginePlugin_tables()) {}
-};
-void *w_QImageIOHandler_0(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QImageIOHandler_1(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->device()); }
-void *w_QImageIOHandler_2(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QImageIOHandler_3(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QImageIOHandler_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->format()); }
-void *w_QImageIOHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->canRead()); }
-void *w_QImageIOHandler_6(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->read(native<QImage *>(a[0]))); }
-void *w_QImageIOHandler_7(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->write(native<const QImage &>(a[0]))); }
-void *w_QImageIOHandler_8(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->option(native<QImageIOHandler::ImageOption>(a[0]))); }
-void *w_QImageIOHandler_9(void *o, void **a) { (void)o; (void)a; self<QImageIOHandler>(o)->setOption(native<QImageIOHandler::ImageOption>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QImageIOHandler_10(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->supportsOption(native<QImageIOHandler::ImageOption>(a[0]))); }
-void *w_QImageIOHandler_11(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->jumpToNextImage()); }
-void *w_QImageIOHandler_12(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->jumpToImage(native<int>(a[0]))); }
-void *w_QImageIOHandler_13(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->loopCount()); }
-void *w_QImageIOHandler_14(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->imageCount()); }
-void *w_QImageIOHandler_15(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->nextImageDelay()); }
-void *w_QImageIOHandler_16(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageNumber()); }
-void *w_QImageIOHandler_17(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOHandler>(o)->currentImageRect()); }
-void *w_QImageIOHandler_18(void *o, void **a) { (void)o; (void)a; return give(QImageIOHandler::allocateImage(native<QSize>(a[0]), native<QImage::Format>(a[1]), native<QImage *>(a[2]))); }
-const MethodRow QImageIOHandler_m[] = {
-    {"setDevice", &w_QImageIOHandler_0, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QImageIOHandler_1, &describe<QIODevice *>, 0, false},
-    {"setFormat", &w_QImageIOHandler_2, &describe<void, const QByteArray &>, 1, false},
-    {"setFormat", &w_QImageIOHandler_3, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QImageIOHandler_4, &describe<QByteArray>, 0, false},
-    {"canRead", &w_QImageIOHandler_5, &describe<bool>, 0, false},
-    {"read", &w_QImageIOHandler_6, &describe<bool, QImage *>, 1, false},
-    {"write", &w_QImageIOHandler_7, &describe<bool, const QImage &>, 1, false},
-    {"option", &w_QImageIOHandler_8, &describe<QVariant, QImageIOHandler::ImageOption>, 1, false},
-    {"setOption", &w_QImageIOHandler_9, &describe<void, QImageIOHandler::ImageOption, const QVariant &>, 2, false},
-    {"supportsOption", &w_QImageIOHandler_10, &describe<bool, QImageIOHandler::ImageOption>, 1, false},
-    {"jumpToNextImage", &w_QImageIOHandler_11, &describe<bool>, 0, false},
-    {"jumpToImage", &w_QImageIOHandler_12, &describe<bool, int>, 1, false},
-    {"loopCount", &w_QImageIOHandler_13, &describe<int>, 0, false},
-    {"imageCount", &w_QImageIOHandler_14, &describe<int>, 0, false},
-    {"nextImageDelay", &w_QImageIOHandler_15, &describe<int>, 0, false},
-    {"currentImageNumber", &w_QImageIOHandler_16, &describe<int>, 0, false},
-    {"currentImageRect", &w_QImageIOHandler_17, &describe<QRect>, 0, false},
-    {"allocateImage", &w_QImageIOHandler_18, &describe<bool, QSize, QImage::Format, QImage *>, 3, true},
-};
-const Enum::Item QImageIOHandler_e0[] = {
-    {"Size", int(QImageIOHandler::Size)},
-    {"ClipRect", int(QImageIOHandler::ClipRect)},
-    {"Description", int(QImageIOHandler::Description)},
-    {"ScaledClipRect", int(QImageIOHandler::ScaledClipRect)},
-    {"ScaledSize", int(QImageIOHandler::ScaledSize)},
-    {"CompressionRatio", int(QImageIOHandler::CompressionRatio)},
-    {"Gamma", int(QImageIOHandler::Gamma)},
-    {"Quality", int(QImageIOHandler::Quality)},
-    {"Name", int(QImageIOHandler::Name)},
-    {"SubType", int(QImageIOHandler::SubType)},
-    {"IncrementalReading", int(QImageIOHandler::IncrementalReading)},
-    {"Endianness", int(QImageIOHandler::Endianness)},
-    {"Animation", int(QImageIOHandler::Animation)},
-    {"BackgroundColor", int(QImageIOHandler::BackgroundColor)},
-    {"ImageFormat", int(QImageIOHandler::ImageFormat)},
-    {"SupportedSubTypes", int(QImageIOHandler::SupportedSubTypes)},
-    {"OptimizedWrite", int(QImageIOHandler::OptimizedWrite)},
-    {"ProgressiveScanWrite", int(QImageIOHandler::ProgressiveScanWrite)},
-    {"ImageTransformation", int(QImageIOHandler::ImageTransformation)},
-    {nullptr, 0}};
-const Enum::Item QImageIOHandler_e1[] = {
-    {"TransformationNone", int(QImageIOHandler::TransformationNone)},
-    {"TransformationMirror", int(QImageIOHandler::TransformationMirror)},
-    {"TransformationFlip", int(QImageIOHandler::TransformationFlip)},
-    {"TransformationRotate180", int(QImageIOHandler::TransformationRotate180)},
-    {"TransformationRotate90", int(QImageIOHandler::TransformationRotate90)},
-    {"TransformationMirrorAndRotate90", int(QImageIOHandler::TransformationMirrorAndRotate90)},
-    {"TransformationFlipAndRotate90", int(QImageIOHandler::TransformationFlipAndRotate90)},
-    {"TransformationRotate270", int(QImageIOHandler::TransformationRotate270)},
-    {nullptr, 0}};
-const EnumRow QImageIOHandler_en[] = {
-    {"ImageOption", nullptr, QImageIOHandler_e0, false},
-    {"Transformation", nullptr, QImageIOHandler_e1, false},
-};
-Tables QImageIOHandler_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QImageIOHandler>;
-    t.methods = QImageIOHandler_m;
-    t.numMethods = int(std::size(QImageIOHandler_m));
-    t.enums = QImageIOHandler_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QImageIOHandler_p[] = {
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"QByteArray", "format", "format", "setFormat"},
-};
-class WexelClass_QImageIOHandler : public BindingClass
-{
-public:
-    WexelClass_QImageIOHandler() : BindingClass("QImageIOHandler", QImageIOHandler_tables()) {}
-};
-class WexelPropertyDelegate_QImageIOHandler : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QImageIOHandler() : BindingPropertyDelegate("QImageIOHandler", WEXEL_ROWS(QImageIOHandler_p)) {}
-};
-void *w_QImageIOPlugin_0(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->metaObject()); }
-void *w_QImageIOPlugin_1(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QImageIOPlugin_2(void *o, void **a) { (void)o; (void)a; return give(QImageIOPlugin::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImageIOPlugin_3(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->capabilities(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QImageIOPlugin_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->create(native<QIODevice *>(a[0]))); }
-void *w_QImageIOPlugin_5(void *o, void **a) { (void)o; (void)a; return give(self<QImageIOPlugin>(o)->create(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-const MethodRow QImageIOPlugin_m[] = {
-    {"metaObject", &w_QImageIOPlugin_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QImageIOPlugin_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QImageIOPlugin_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"capabilities", &w_QImageIOPlugin_3, &describe<QFlags<QImageIOPlugin::Capability>, QIODevice *, const QByteArray &>, 2, false},
-    {"create", &w_QImageIOPlugin_4, &describe<QImageIOHandler *, QIODevice *>, 1, false},
-    {"create", &w_QImageIOPlugin_5, &describe<QImageIOHandler *, QIODevice *, const QByteArray &>, 2, false},
-};
-const Enum::Item QImageIOPlugin_e0[] = {
-    {"CanRead", int(QImageIOPlugin::CanRead)},
-    {"CanWrite", int(QImageIOPlugin::CanWrite)},
-    {"CanReadIncremental", int(QImageIOPlugin::CanReadIncremental)},
-    {nullptr, 0}};
-const EnumRow QImageIOPlugin_en[] = {
-    {"Capability", nullptr, QImageIOPlugin_e0, false},
-};
-Tables QImageIOPlugin_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QImageIOPlugin::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QImageIOPlugin_m;
-    t.numMethods = int(std::size(QImageIOPlugin_m));
-    t.enums = QImageIOPlugin_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QImageIOPlugin : public BindingClass
-{
-public:
-    WexelClass_QImageIOPlugin() : BindingClass("QImageIOPlugin", QImageIOPlugin_tables()) {}
-};
-void *w_QImageReader_0(void *o, void **a) { (void)o; (void)a; return give(QImageReader::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImageReader_1(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QImageReader_2(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->format()); }
-void *w_QImageReader_3(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setAutoDetectImageFormat(native<bool>(a[0])); return nullptr; }
-void *w_QImageReader_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->autoDetectImageFormat()); }
-void *w_QImageReader_5(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setDecideFormatFromContent(native<bool>(a[0])); return nullptr; }
-void *w_QImageReader_6(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->decideFormatFromContent()); }
-void *w_QImageReader_7(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QImageReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->device()); }
-void *w_QImageReader_9(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QImageReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->fileName()); }
-void *w_QImageReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->size()); }
-void *w_QImageReader_12(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->imageFormat()); }
-void *w_QImageReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->textKeys()); }
-void *w_QImageReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->text(native<const QString &>(a[0]))); }
-void *w_QImageReader_15(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QImageReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->clipRect()); }
-void *w_QImageReader_17(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QImageReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->scaledSize()); }
-void *w_QImageReader_19(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setQuality(native<int>(a[0])); return nullptr; }
-void *w_QImageReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->quality()); }
-void *w_QImageReader_21(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setScaledClipRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QImageReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->scaledClipRect()); }
-void *w_QImageReader_23(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setBackgroundColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QImageReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->backgroundColor()); }
-void *w_QImageReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->supportsAnimation()); }
-void *w_QImageReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->transformation()); }
-void *w_QImageReader_27(void *o, void **a) { (void)o; (void)a; self<QImageReader>(o)->setAutoTransform(native<bool>(a[0])); return nullptr; }
-void *w_QImageReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->autoTransform()); }
-void *w_QImageReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->subType()); }
-void *w_QImageReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->supportedSubTypes()); }
-void *w_QImageReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->canRead()); }
-void *w_QImageReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->read()); }
-void *w_QImageReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->read(native<QImage *>(a[0]))); }
-void *w_QImageReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->jumpToNextImage()); }
-void *w_QImageReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->jumpToImage(native<int>(a[0]))); }
-void *w_QImageReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->loopCount()); }
-void *w_QImageReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->imageCount()); }
-void *w_QImageReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->nextImageDelay()); }
-void *w_QImageReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->currentImageNumber()); }
-void *w_QImageReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->currentImageRect()); }
-void *w_QImageReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->error()); }
-void *w_QImageReader_42(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->errorString()); }
-void *w_QImageReader_43(void *o, void **a) { (void)o; (void)a; return give(self<QImageReader>(o)->supportsOption(native<QImageIOHandler::ImageOption>(a[0]))); }
-void *w_QImageReader_44(void *o, void **a) { (void)o; (void)a; return give(QImageReader::imageFormat(native<const QString &>(a[0]))); }
-void *w_QImageReader_45(void *o, void **a) { (void)o; (void)a; return give(QImageReader::imageFormat(native<QIODevice *>(a[0]))); }
-void *w_QImageReader_46(void *o, void **a) { (void)o; (void)a; return give(QImageReader::supportedImageFormats()); }
-void *w_QImageReader_47(void *o, void **a) { (void)o; (void)a; return give(QImageReader::supportedMimeTypes()); }
-void *w_QImageReader_48(void *o, void **a) { (void)o; (void)a; return give(QImageReader::imageFormatsForMimeType(native<const QByteArray &>(a[0]))); }
-void *w_QImageReader_49(void *o, void **a) { (void)o; (void)a; return give(QImageReader::allocationLimit()); }
-void *w_QImageReader_50(void *o, void **a) { (void)o; (void)a; QImageReader::setAllocationLimit(native<int>(a[0])); return nullptr; }
-void *w_QImageReader_51(void *o, void **a) { (void)o; (void)a; return new QImageReader(); }
-void *w_QImageReader_52(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<QIODevice *>(a[0])); }
-void *w_QImageReader_53(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
-void *w_QImageReader_54(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<const QString &>(a[0])); }
-void *w_QImageReader_55(void *o, void **a) { (void)o; (void)a; return new QImageReader(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
-const ConstructorRow QImageReader_c[] = {
-    {&w_QImageReader_51, &describe<void>, 0},
-    {&w_QImageReader_52, &describe<void, QIODevice *>, 1},
-    {&w_QImageReader_53, &describe<void, QIODevice *, const QByteArray &>, 2},
-    {&w_QImageReader_54, &describe<void, const QString &>, 1},
-    {&w_QImageReader_55, &describe<void, const QString &, const QByteArray &>, 2},
-};
-const MethodRow QImageReader_m[] = {
-    {"tr", &w_QImageReader_0, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFormat", &w_QImageReader_1, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QImageReader_2, &describe<QByteArray>, 0, false},
-    {"setAutoDetectImageFormat", &w_QImageReader_3, &describe<void, bool>, 1, false},
-    {"autoDetectImageFormat", &w_QImageReader_4, &describe<bool>, 0, false},
-    {"setDecideFormatFromContent", &w_QImageReader_5, &describe<void, bool>, 1, false},
-    {"decideFormatFromContent", &w_QImageReader_6, &describe<bool>, 0, false},
-    {"setDevice", &w_QImageReader_7, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QImageReader_8, &describe<QIODevice *>, 0, false},
-    {"setFileName", &w_QImageReader_9, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QImageReader_10, &describe<QString>, 0, false},
-    {"size", &w_QImageReader_11, &describe<QSize>, 0, false},
-    {"imageFormat", &w_QImageReader_12, &describe<QImage::Format>, 0, false},
-    {"textKeys", &w_QImageReader_13, &describe<QList<QString>>, 0, false},
-    {"text", &w_QImageReader_14, &describe<QString, const QString &>, 1, false},
-    {"setClipRect", &w_QImageReader_15, &describe<void, const QRect &>, 1, false},
-    {"clipRect", &w_QImageReader_16, &describe<QRect>, 0, false},
-    {"setScaledSize", &w_QImageReader_17, &describe<void, const QSize &>, 1, false},
-    {"scaledSize", &w_QImageReader_18, &describe<QSize>, 0, false},
-    {"setQuality", &w_QImageReader_19, &describe<void, int>, 1, false},
-    {"quality", &w_QImageReader_20, &describe<int>, 0, false},
-    {"setScaledClipRect", &w_QImageReader_21, &describe<void, const QRect &>, 1, false},
-    {"scaledClipRect", &w_QImageReader_22, &describe<QRect>, 0, false},
-    {"setBackgroundColor", &w_QImageReader_23, &describe<void, const QColor &>, 1, false},
-    {"backgroundColor", &w_QImageReader_24, &describe<QColor>, 0, false},
-    {"supportsAnimation", &w_QImageReader_25, &describe<bool>, 0, false},
-    {"transformation", &w_QImageReader_26, &describe<QFlags<QImageIOHandler::Transformation>>, 0, false},
-    {"setAutoTransform", &w_QImageReader_27, &describe<void, bool>, 1, false},
-    {"autoTransform", &w_QImageReader_28, &describe<bool>, 0, false},
-    {"subType", &w_QImageReader_29, &describe<QByteArray>, 0, false},
-    {"supportedSubTypes", &w_QImageReader_30, &describe<QList<QByteArray>>, 0, false},
-    {"canRead", &w_QImageReader_31, &describe<bool>, 0, false},
-    {"read", &w_QImageReader_32, &describe<QImage>, 0, false},
-    {"read", &w_QImageReader_33, &describe<bool, QImage *>, 1, false},
-    {"jumpToNextImage", &w_QImageReader_34, &describe<bool>, 0, false},
-    {"jumpToImage", &w_QImageReader_35, &describe<bool, int>, 1, false},
-    {"loopCount", &w_QImageReader_36, &describe<int>, 0, false},
-    {"imageCount", &w_QImageReader_37, &describe<int>, 0, false},
-    {"nextImageDelay", &w_QImageReader_38, &describe<int>, 0, false},
-    {"currentImageNumber", &w_QImageReader_39, &describe<int>, 0, false},
-    {"currentImageRect", &w_QImageReader_40, &describe<QRect>, 0, false},
-    {"error", &w_QImageReader_41, &describe<QImageReader::ImageReaderError>, 0, false},
-    {"errorString", &w_QImageReader_42, &describe<QString>, 0, false},
-    {"supportsOption", &w_QImageReader_43, &describe<bool, QImageIOHandler::ImageOption>, 1, false},
-    {"imageFormat", &w_QImageReader_44, &describe<QByteArray, const QString &>, 1, true},
-    {"imageFormat", &w_QImageReader_45, &describe<QByteArray, QIODevice *>, 1, true},
-    {"supportedImageFormats", &w_QImageReader_46, &describe<QList<QByteArray>>, 0, true},
-    {"supportedMimeTypes", &w_QImageReader_47, &describe<QList<QByteArray>>, 0, true},
-    {"imageFormatsForMimeType", &w_QImageReader_48, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
-    {"allocationLimit", &w_QImageReader_49, &describe<int>, 0, true},
-    {"setAllocationLimit", &w_QImageReader_50, &describe<void, int>, 1, true},
-};
-const Enum::Item QImageReader_e0[] = {
-    {"UnknownError", int(QImageReader::UnknownError)},
-    {"FileNotFoundError", int(QImageReader::FileNotFoundError)},
-    {"DeviceError", int(QImageReader::DeviceError)},
-    {"UnsupportedFormatError", int(QImageReader::UnsupportedFormatError)},
-    {"InvalidDataError", int(QImageReader::InvalidDataError)},
-    {nullptr, 0}};
-const EnumRow QImageReader_en[] = {
-    {"ImageReaderError", nullptr, QImageReader_e0, false},
-};
-Tables QImageReader_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QImageReader>;
-    t.constructors = QImageReader_c;
-    t.numConstructors = int(std::size(QImageReader_c));
-    t.methods = QImageReader_m;
-    t.numMethods = int(std::size(QImageReader_m));
-    t.enums = QImageReader_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QImageReader_p[] = {
-    {"QByteArray", "format", "format", "setFormat"},
-    {"bool", "autoDetectImageFormat", "autoDetectImageFormat", "setAutoDetectImageFormat"},
-    {"bool", "decideFormatFromContent", "decideFormatFromContent", "setDecideFormatFromContent"},
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"QRect", "clipRect", "clipRect", "setClipRect"},
-    {"QSize", "scaledSize", "scaledSize", "setScaledSize"},
-    {"int", "quality", "quality", "setQuality"},
-    {"QRect", "scaledClipRect", "scaledClipRect", "setScaledClipRect"},
-    {"QColor", "backgroundColor", "backgroundColor", "setBackgroundColor"},
-    {"bool", "autoTransform", "autoTransform", "setAutoTransform"},
-};
-class WexelClass_QImageReader : public BindingClass
-{
-public:
-    WexelClass_QImageReader() : BindingClass("QImageReader", QImageReader_tables()) {}
-};
-class WexelPropertyDelegate_QImageReader : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QImageReader() : BindingPropertyDelegate("QImageReader", WEXEL_ROWS(QImageReader_p)) {}
-};
-void *w_QImageWriter_0(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QImageWriter_1(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QImageWriter_2(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->format()); }
-void *w_QImageWriter_3(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QImageWriter_4(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->device()); }
-void *w_QImageWriter_5(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QImageWriter_6(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->fileName()); }
-void *w_QImageWriter_7(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setQuality(native<int>(a[0])); return nullptr; }
-void *w_QImageWriter_8(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->quality()); }
-void *w_QImageWriter_9(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setCompression(native<int>(a[0])); return nullptr; }
-void *w_QImageWriter_10(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->compression()); }
-void *w_QImageWriter_11(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setSubType(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QImageWriter_12(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->subType()); }
-void *w_QImageWriter_13(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->supportedSubTypes()); }
-void *w_QImageWriter_14(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setOptimizedWrite(native<bool>(a[0])); return nullptr; }
-void *w_QImageWriter_15(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->optimizedWrite()); }
-void *w_QImageWriter_16(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setProgressiveScanWrite(native<bool>(a[0])); return nullptr; }
-void *w_QImageWriter_17(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->progressiveScanWrite()); }
-void *w_QImageWriter_18(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->transformation()); }
-void *w_QImageWriter_19(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setTransformation(native<QFlags<QImageIOHandler::Transformation>>(a[0])); return nullptr; }
-void *w_QImageWriter_20(void *o, void **a) { (void)o; (void)a; self<QImageWriter>(o)->setText(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QImageWriter_21(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->canWrite()); }
-void *w_QImageWriter_22(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->write(native<const QImage &>(a[0]))); }
-void *w_QImageWriter_23(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->error()); }
-void *w_QImageWriter_24(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->errorString()); }
-void *w_QImageWriter_25(void *o, void **a) { (void)o; (void)a; return give(self<QImageWriter>(o)->supportsOption(native<QImageIOHandler::ImageOption>(a[0]))); }
-void *w_QImageWriter_26(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::supportedImageFormats()); }
-void *w_QImageWriter_27(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::supportedMimeTypes()); }
-void *w_QImageWriter_28(void *o, void **a) { (void)o; (void)a; return give(QImageWriter::imageFormatsForMimeType(native<const QByteArray &>(a[0]))); }
-void *w_QImageWriter_29(void *o, void **a) { (void)o; (void)a; return new QImageWriter(); }
-void *w_QImageWriter_30(void *o, void **a) { (void)o; (void)a; return new QImageWriter(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
-void *w_QImageWriter_31(void *o, void **a) { (void)o; (void)a; return new QImageWriter(native<const QString &>(a[0])); }
-void *w_QImageWriter_32(void *o, void **a) { (void)o; (void)a; return new QImageWriter(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
-const ConstructorRow QImageWriter_c[] = {
-    {&w_QImageWriter_29, &describe<void>, 0},
-    {&w_QImageWriter_30, &describe<void, QIODevice *, const QByteArray &>, 2},
-    {&w_QImageWriter_31, &describe<void, const QString &>, 1},
-    {&w_QImageWriter_32, &describe<void, const QString &, const QByteArray &>, 2},
-};
-const MethodRow QImageWriter_m[] = {
-    {"tr", &w_QImageWriter_0, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFormat", &w_QImageWriter_1, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QImageWriter_2, &describe<QByteArray>, 0, false},
-    {"setDevice", &w_QImageWriter_3, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QImageWriter_4, &describe<QIODevice *>, 0, false},
-    {"setFileName", &w_QImageWriter_5, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QImageWriter_6, &describe<QString>, 0, false},
-    {"setQuality", &w_QImageWriter_7, &describe<void, int>, 1, false},
-    {"quality", &w_QImageWriter_8, &describe<int>, 0, false},
-    {"setCompression", &w_QImageWriter_9, &describe<void, int>, 1, false},
-    {"compression", &w_QImageWriter_10, &describe<int>, 0, false},
-    {"setSubType", &w_QImageWriter_11, &describe<void, const QByteArray &>, 1, false},
-    {"subType", &w_QImageWriter_12, &describe<QByteArray>, 0, false},
-    {"supportedSubTypes", &w_QImageWriter_13, &describe<QList<QByteArray>>, 0, false},
-    {"setOptimizedWrite", &w_QImageWriter_14, &describe<void, bool>, 1, false},
-    {"optimizedWrite", &w_QImageWriter_15, &describe<bool>, 0, false},
-    {"setProgressiveScanWrite", &w_QImageWriter_16, &describe<void, bool>, 1, false},
-    {"progressiveScanWrite", &w_QImageWriter_17, &describe<bool>, 0, false},
-    {"transformation", &w_QImageWriter_18, &describe<QFlags<QImageIOHandler::Transformation>>, 0, false},
-    {"setTransformation", &w_QImageWriter_19, &describe<void, QFlags<QImageIOHandler::Transformation>>, 1, false},
-    {"setText", &w_QImageWriter_20, &describe<void, const QString &, const QString &>, 2, false},
-    {"canWrite", &w_QImageWriter_21, &describe<bool>, 0, false},
-    {"write", &w_QImageWriter_22, &describe<bool, const QImage &>, 1, false},
-    {"error", &w_QImageWriter_23, &describe<QImageWriter::ImageWriterError>, 0, false},
-    {"errorString", &w_QImageWriter_24, &describe<QString>, 0, false},
-    {"supportsOption", &w_QImageWriter_25, &describe<bool, QImageIOHandler::ImageOption>, 1, false},
-    {"supportedImageFormats", &w_QImageWriter_26, &describe<QList<QByteArray>>, 0, true},
-    {"supportedMimeTypes", &w_QImageWriter_27, &describe<QList<QByteArray>>, 0, true},
-    {"imageFormatsForMimeType", &w_QImageWriter_28, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
-};
-const Enum::Item QImageWriter_e0[] = {
-    {"UnknownError", int(QImageWriter::UnknownError)},
-    {"DeviceError", int(QImageWriter::DeviceError)},
-    {"UnsupportedFormatError", int(QImageWriter::UnsupportedFormatError)},
-    {"InvalidImageError", int(QImageWriter::InvalidImageError)},
-    {nullptr, 0}};
-const EnumRow QImageWriter_en[] = {
-    {"ImageWriterError", nullptr, QImageWriter_e0, false},
-};
-Tables QImageWriter_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QImageWriter>;
-    t.constructors = QImageWriter_c;
-    t.numConstructors = int(std::size(QImageWriter_c));
-    t.methods = QImageWriter_m;
-    t.numMethods = int(std::size(QImageWriter_m));
-    t.enums = QImageWriter_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QImageWriter_p[] = {
-    {"QByteArray", "format", "format", "setFormat"},
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"int", "quality", "quality", "setQuality"},
-    {"int", "compression", "compression", "setCompression"},
-    {"QByteArray", "subType", "subType", "setSubType"},
-    {"bool", "optimizedWrite", "optimizedWrite", "setOptimizedWrite"},
-    {"bool", "progressiveScanWrite", "progressiveScanWrite", "setProgressiveScanWrite"},
-    {"int", "transformation", "transformation", "setTransformation"},
-};
-class WexelClass_QImageWriter : public BindingClass
-{
-public:
-    WexelClass_QImageWriter() : BindingClass("QImageWriter", QImageWriter_tables()) {}
-};
-class WexelPropertyDelegate_QImageWriter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QImageWriter() : BindingPropertyDelegate("QImageWriter", WEXEL_ROWS(QImageWriter_p)) {}
-};
-void *w_QQuaternion_0(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->isNull()); }
-void *w_QQuaternion_1(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->isIdentity()); }
-void *w_QQuaternion_2(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->vector()); }
-void *w_QQuaternion_3(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->setVector(native<const QVector3D &>(a[0])); return nullptr; }
-void *w_QQuaternion_4(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->setVector(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QQuaternion_5(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->x()); }
-void *w_QQuaternion_6(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->y()); }
-void *w_QQuaternion_7(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->z()); }
-void *w_QQuaternion_8(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->scalar()); }
-void *w_QQuaternion_9(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->setX(native<float>(a[0])); return nullptr; }
-void *w_QQuaternion_10(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->setY(native<float>(a[0])); return nullptr; }
-void *w_QQuaternion_11(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->setZ(native<float>(a[0])); return nullptr; }
-void *w_QQuaternion_12(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->setScalar(native<float>(a[0])); return nullptr; }
-void *w_QQuaternion_13(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::dotProduct(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]))); }
-void *w_QQuaternion_14(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->length()); }
-void *w_QQuaternion_15(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->lengthSquared()); }
-void *w_QQuaternion_16(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->normalized()); }
-void *w_QQuaternion_17(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->normalize(); return nullptr; }
-void *w_QQuaternion_18(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->inverted()); }
-void *w_QQuaternion_19(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->conjugated()); }
-void *w_QQuaternion_20(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->rotatedVector(native<const QVector3D &>(a[0]))); }
-void *w_QQuaternion_21(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->toVector4D()); }
-void *w_QQuaternion_22(void *o, void **a) { (void)o; (void)a; float out1{}; self<QQuaternion>(o)->getAxisAndAngle(native<QVector3D *>(a[0]), &out1); return nullptr; }
-void *w_QQuaternion_23(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::fromAxisAndAngle(native<const QVector3D &>(a[0]), native<float>(a[1]))); }
-void *w_QQuaternion_24(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; float out3{}; self<QQuaternion>(o)->getAxisAndAngle(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QQuaternion_25(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::fromAxisAndAngle(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]))); }
-void *w_QQuaternion_26(void *o, void **a) { (void)o; (void)a; return give(self<QQuaternion>(o)->toEulerAngles()); }
-void *w_QQuaternion_27(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::fromEulerAngles(native<const QVector3D &>(a[0]))); }
-void *w_QQuaternion_28(void *o, void **a) { (void)o; (void)a; float out0{}; float out1{}; float out2{}; self<QQuaternion>(o)->getEulerAngles(&out0, &out1, &out2); return nullptr; }
-void *w_QQuaternion_29(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::fromEulerAngles(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]))); }
-void *w_QQuaternion_30(void *o, void **a) { (void)o; (void)a; self<QQuaternion>(o)->getAxes(native<QVector3D *>(a[0]), native<QVector3D *>(a[1]), native<QVector3D *>(a[2])); return nullptr; }
-void *w_QQuaternion_31(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::fromAxes(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]), native<const QVector3D &>(a[2]))); }
-void *w_QQuaternion_32(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::fromDirection(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]))); }
-void *w_QQuaternion_33(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::rotationTo(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]))); }
-void *w_QQuaternion_34(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::slerp(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]), native<float>(a[2]))); }
-void *w_QQuaternion_35(void *o, void **a) { (void)o; (void)a; return give(QQuaternion::nlerp(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]), native<float>(a[2]))); }
-void *w_QQuaternion_36(void *o, void **a) { (void)o; (void)a; return new QQuaternion(); }
-void *w_QQuaternion_37(void *o, void **a) { (void)o; (void)a; return new QQuaternion(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); }
-void *w_QQuaternion_38(void *o, void **a) { (void)o; (void)a; return new QQuaternion(native<float>(a[0]), native<const QVector3D &>(a[1])); }
-void *w_QQuaternion_39(void *o, void **a) { (void)o; (void)a; return new QQuaternion(native<const QVector4D &>(a[0])); }
-const ConstructorRow QQuaternion_c[] = {
-    {&w_QQuaternion_36, &describe<void>, 0},
-    {&w_QQuaternion_37, &describe<void, float, float, float, float>, 4},
-    {&w_QQuaternion_38, &describe<void, float, const QVector3D &>, 2},
-    {&w_QQuaternion_39, &describe<void, const QVector4D &>, 1},
-};
-const MethodRow QQuaternion_m[] = {
-    {"isNull", &w_QQuaternion_0, &describe<bool>, 0, false},
-    {"isIdentity", &w_QQuaternion_1, &describe<bool>, 0, false},
-    {"vector", &w_QQuaternion_2, &describe<QVector3D>, 0, false},
-    {"setVector", &w_QQuaternion_3, &describe<void, const QVector3D &>, 1, false},
-    {"setVector", &w_QQuaternion_4, &describe<void, float, float, float>, 3, false},
-    {"x", &w_QQuaternion_5, &describe<float>, 0, false},
-    {"y", &w_QQuaternion_6, &describe<float>, 0, false},
-    {"z", &w_QQuaternion_7, &describe<float>, 0, false},
-    {"scalar", &w_QQuaternion_8, &describe<float>, 0, false},
-    {"setX", &w_QQuaternion_9, &describe<void, float>, 1, false},
-    {"setY", &w_QQuaternion_10, &describe<void, float>, 1, false},
-    {"setZ", &w_QQuaternion_11, &describe<void, float>, 1, false},
-    {"setScalar", &w_QQuaternion_12, &describe<void, float>, 1, false},
-    {"dotProduct", &w_QQuaternion_13, &describe<float, const QQuaternion &, const QQuaternion &>, 2, true},
-    {"length", &w_QQuaternion_14, &describe<float>, 0, false},
-    {"lengthSquared", &w_QQuaternion_15, &describe<float>, 0, false},
-    {"normalized", &w_QQuaternion_16, &describe<QQuaternion>, 0, false},
-    {"normalize", &w_QQuaternion_17, &describe<void>, 0, false},
-    {"inverted", &w_QQuaternion_18, &describe<QQuaternion>, 0, false},
-    {"conjugated", &w_QQuaternion_19, &describe<QQuaternion>, 0, false},
-    {"rotatedVector", &w_QQuaternion_20, &describe<QVector3D, const QVector3D &>, 1, false},
-    {"toVector4D", &w_QQuaternion_21, &describe<QVector4D>, 0, false},
-    {"getAxisAndAngle", &w_QQuaternion_22, &describe<void, QVector3D *>, 1, false},
-    {"fromAxisAndAngle", &w_QQuaternion_23, &describe<QQuaternion, const QVector3D &, float>, 2, true},
-    {"getAxisAndAngle", &w_QQuaternion_24, &describe<void>, 0, false},
-    {"fromAxisAndAngle", &w_QQuaternion_25, &describe<QQuaternion, float, float, float, float>, 4, true},
-    {"toEulerAngles", &w_QQuaternion_26, &describe<QVector3D>, 0, false},
-    {"fromEulerAngles", &w_QQuaternion_27, &describe<QQuaternion, const QVector3D &>, 1, true},
-    {"getEulerAngles", &w_QQuaternion_28, &describe<void>, 0, false},
-    {"fromEulerAngles", &w_QQuaternion_29, &describe<QQuaternion, float, float, float>, 3, true},
-    {"getAxes", &w_QQuaternion_30, &describe<void, QVector3D *, QVector3D *, QVector3D *>, 3, false},
-    {"fromAxes", &w_QQuaternion_31, &describe<QQuaternion, const QVector3D &, const QVector3D &, const QVector3D &>, 3, true},
-    {"fromDirection", &w_QQuaternion_32, &describe<QQuaternion, const QVector3D &, const QVector3D &>, 2, true},
-    {"rotationTo", &w_QQuaternion_33, &describe<QQuaternion, const QVector3D &, const QVector3D &>, 2, true},
-    {"slerp", &w_QQuaternion_34, &describe<QQuaternion, const QQuaternion &, const QQuaternion &, float>, 3, true},
-    {"nlerp", &w_QQuaternion_35, &describe<QQuaternion, const QQuaternion &, const QQuaternion &, float>, 3, true},
-};
-Tables QQuaternion_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QQuaternion>;
-    t.equal = &equal<QQuaternion>;
-    t.constructors = QQuaternion_c;
-    t.numConstructors = int(std::size(QQuaternion_c));
-    t.methods = QQuaternion_m;
-    t.numMethods = int(std::size(QQuaternion_m));
-    return t;
-}
-const PropertyRow QQuaternion_p[] = {
-    {"QVector3D", "vector", "vector", "setVector"},
-    {"double", "x", "x", "setX"},
-    {"double", "y", "y", "setY"},
-    {"double", "z", "z", "setZ"},
-    {"double", "scalar", "scalar", "setScalar"},
-};
-class WexelClass_QQuaternion : public BindingClass
-{
-public:
-    WexelClass_QQuaternion() : BindingClass("QQuaternion", QQuaternion_tables()) {}
-};
-class WexelPropertyDelegate_QQuaternion : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QQuaternion() : BindingPropertyDelegate("QQuaternion", WEXEL_ROWS(QQuaternion_p)) {}
-};
-void *w_QMatrix4x4_0(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->column(native<int>(a[0]))); }
-void *w_QMatrix4x4_1(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setColumn(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
-void *w_QMatrix4x4_2(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->row(native<int>(a[0]))); }
-void *w_QMatrix4x4_3(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setRow(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
-void *w_QMatrix4x4_4(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->isAffine()); }
-void *w_QMatrix4x4_5(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->isIdentity()); }
-void *w_QMatrix4x4_6(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setToIdentity(); return nullptr; }
-void *w_QMatrix4x4_7(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->fill(native<float>(a[0])); return nullptr; }
-void *w_QMatrix4x4_8(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->determinant()); }
-void *w_QMatrix4x4_9(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->inverted()); }
-void *w_QMatrix4x4_10(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QMatrix4x4>(o)->inverted(&out0)); }
-void *w_QMatrix4x4_11(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->transposed()); }
-void *w_QMatrix4x4_12(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<const QVector3D &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_13(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<const QVector3D &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_14(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<const QVector3D &>(a[1])); return nullptr; }
-void *w_QMatrix4x4_15(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QMatrix4x4_16(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QMatrix4x4_17(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->scale(native<float>(a[0])); return nullptr; }
-void *w_QMatrix4x4_18(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QMatrix4x4_19(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->translate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QMatrix4x4_20(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QMatrix4x4_21(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_22(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->rotate(native<const QQuaternion &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_23(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<const QRect &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_24(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_25(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->ortho(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QMatrix4x4_26(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->frustum(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QMatrix4x4_27(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->perspective(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_28(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->lookAt(native<const QVector3D &>(a[0]), native<const QVector3D &>(a[1]), native<const QVector3D &>(a[2])); return nullptr; }
-void *w_QMatrix4x4_29(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QMatrix4x4_30(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_31(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QMatrix4x4_32(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->viewport(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QMatrix4x4_33(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->flipCoordinates(); return nullptr; }
-void *w_QMatrix4x4_34(void *o, void **a) { (void)o; (void)a; float out0{}; self<QMatrix4x4>(o)->copyDataTo(&out0); return nullptr; }
-void *w_QMatrix4x4_35(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->toTransform()); }
-void *w_QMatrix4x4_36(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->toTransform(native<float>(a[0]))); }
-void *w_QMatrix4x4_37(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QPoint &>(a[0]))); }
-void *w_QMatrix4x4_38(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QPointF &>(a[0]))); }
-void *w_QMatrix4x4_39(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QVector3D &>(a[0]))); }
-void *w_QMatrix4x4_40(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapVector(native<const QVector3D &>(a[0]))); }
-void *w_QMatrix4x4_41(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->map(native<const QVector4D &>(a[0]))); }
-void *w_QMatrix4x4_42(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapRect(native<const QRect &>(a[0]))); }
-void *w_QMatrix4x4_43(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->mapRect(native<const QRectF &>(a[0]))); }
-void *w_QMatrix4x4_44(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->optimize(); return nullptr; }
-void *w_QMatrix4x4_45(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->projectedRotate(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QMatrix4x4_46(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->flags()); }
-void *w_QMatrix4x4_47(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(); }
-void *w_QMatrix4x4_48(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7]), native<float>(a[8]), native<float>(a[9]), native<float>(a[10]), native<float>(a[11]), native<float>(a[12]), native<float>(a[13]), native<float>(a[14]), native<float>(a[15])); }
-void *w_QMatrix4x4_49(void *o, void **a) { (void)o; (void)a; return new QMatrix4x4(native<const QTransform &>(a[0])); }
-const ConstructorRow QMatrix4x4_c[] = {
-    {&w_QMatrix4x4_47, &describe<void>, 0},
-    {&w_QMatrix4x4_48, &describe<void, float, float, float, float, float, float, float, float, float, float, float, float, float, float, float, float>, 16},
-    {&w_QMatrix4x4_49, &describe<void, const QTransform &>, 1},
-};
-const MethodRow QMatrix4x4_m[] = {
-    {"column", &w_QMatrix4x4_0, &describe<QVector4D, int>, 1, false},
-    {"setColumn", &w_QMatrix4x4_1, &describe<void, int, const QVector4D &>, 2, false},
-    {"row", &w_QMatrix4x4_2, &describe<QVector4D, int>, 1, false},
-    {"setRow", &w_QMatrix4x4_3, &describe<void, int, const QVector4D &>, 2, false},
-    {"isAffine", &w_QMatrix4x4_4, &describe<bool>, 0, false},
-    {"isIdentity", &w_QMatrix4x4_5, &describe<bool>, 0, false},
-    {"setToIdentity", &w_QMatrix4x4_6, &describe<void>, 0, false},
-    {"fill", &w_QMatrix4x4_7, &describe<void, float>, 1, false},
-    {"determinant", &w_QMatrix4x4_8, &describe<double>, 0, false},
-    {"inverted", &w_QMatrix4x4_9, &describe<QMatrix4x4>, 0, false},
-    {"inverted", &w_QMatrix4x4_10, &describe<QMatrix4x4>, 0, false},
-    {"transposed", &w_QMatrix4x4_11, &describe<QMatrix4x4>, 0, false},
-    {"scale", &w_QMatrix4x4_12, &describe<void, const QVector3D &>, 1, false},
-    {"translate", &w_QMatrix4x4_13, &describe<void, const QVector3D &>, 1, false},
-    {"rotate", &w_QMatrix4x4_14, &describe<void, float, const QVector3D &>, 2, false},
-    {"scale", &w_QMatrix4x4_15, &describe<void, float, float>, 2, false},
-    {"scale", &w_QMatrix4x4_16, &describe<void, float, float, float>, 3, false},
-    {"scale", &w_QMatrix4x4_17, &describe<void, float>, 1, false},
-    {"translate", &w_QMatrix4x4_18, &describe<void, float, float>, 2, false},
-    {"translate", &w_QMatrix4x4_19, &describe<void, float, float, float>, 3, false},
-    {"rotate", &w_QMatrix4x4_20, &describe<void, float, float, float>, 3, false},
-    {"rotate", &w_QMatrix4x4_21, &describe<void, float, float, float, float>, 4, false},
-    {"rotate", &w_QMatrix4x4_22, &describe<void, const QQuaternion &>, 1, false},
-    {"ortho", &w_QMatrix4x4_23, &describe<void, const QRect &>, 1, false},
-    {"ortho", &w_QMatrix4x4_24, &describe<void, const QRectF &>, 1, false},
-    {"ortho", &w_QMatrix4x4_25, &describe<void, float, float, float, float, float, float>, 6, false},
-    {"frustum", &w_QMatrix4x4_26, &describe<void, float, float, float, float, float, float>, 6, false},
-    {"perspective", &w_QMatrix4x4_27, &describe<void, float, float, float, float>, 4, false},
-    {"lookAt", &w_QMatrix4x4_28, &describe<void, const QVector3D &, const QVector3D &, const QVector3D &>, 3, false},
-    {"viewport", &w_QMatrix4x4_29, &describe<void, const QRectF &>, 1, false},
-    {"viewport", &w_QMatrix4x4_30, &describe<void, float, float, float, float>, 4, false},
-    {"viewport", &w_QMatrix4x4_31, &describe<void, float, float, float, float, float>, 5, false},
-    {"viewport", &w_QMatrix4x4_32, &describe<void, float, float, float, float, float, float>, 6, false},
-    {"flipCoordinates", &w_QMatrix4x4_33, &describe<void>, 0, false},
-    {"copyDataTo", &w_QMatrix4x4_34, &describe<void>, 0, false},
-    {"toTransform", &w_QMatrix4x4_35, &describe<QTransform>, 0, false},
-    {"toTransform", &w_QMatrix4x4_36, &describe<QTransform, float>, 1, false},
-    {"map", &w_QMatrix4x4_37, &describe<QPoint, const QPoint &>, 1, false},
-    {"map", &w_QMatrix4x4_38, &describe<QPointF, const QPointF &>, 1, false},
-    {"map", &w_QMatrix4x4_39, &describe<QVector3D, const QVector3D &>, 1, false},
-    {"mapVector", &w_QMatrix4x4_40, &describe<QVector3D, const QVector3D &>, 1, false},
-    {"map", &w_QMatrix4x4_41, &describe<QVector4D, const QVector4D &>, 1, false},
-    {"mapRect", &w_QMatrix4x4_42, &describe<QRect, const QRect &>, 1, false},
-    {"mapRect", &w_QMatrix4x4_43, &describe<QRectF, const QRectF &>, 1, false},
-    {"optimize", &w_QMatrix4x4_44, &describe<void>, 0, false},
-    {"projectedRotate", &w_QMatrix4x4_45, &describe<void, float, float, float, float>, 4, false},
-    {"flags", &w_QMatrix4x4_46, &describe<QFlags<QMatrix4x4::Flag>>, 0, false},
-};
-const Enum::Item QMatrix4x4_e0[] = {
-    {"Identity", int(QMatrix4x4::Identity)},
-    {"Translation", int(QMatrix4x4::Translation)},
-    {"Scale", int(QMatrix4x4::Scale)},
-    {"Rotation2D", int(QMatrix4x4::Rotation2D)},
-    {"Rotation", int(QMatrix4x4::Rotation)},
-    {"Perspective", int(QMatrix4x4::Perspective)},
-    {"General", int(QMatrix4x4::General)},
-    {nullptr, 0}};
-const EnumRow QMatrix4x4_en[] = {
-    {"Flag", nullptr, QMatrix4x4_e0, false},
-};
-Tables QMatrix4x4_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMatrix4x4>;
-    t.equal = &equal<QMatrix4x4>;
-    t.constructors = QMatrix4x4_c;
-    t.numConstructors = int(std::size(QMatrix4x4_c));
-    t.methods = QMatrix4x4_m;
-    t.numMethods = int(std::size(QMatrix4x4_m));
-    t.enums = QMatrix4x4_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QMatrix4x4 : public BindingClass
-{
-public:
-    WexelClass_QMatrix4x4() : BindingClass("QMatrix4x4", QMatrix4x4_tables()) {}
-};
-void *w_QMovie_0(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->metaObject()); }
-void *w_QMovie_1(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QMovie_2(void *o, void **a) { (void)o; (void)a; return give(QMovie::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMovie_3(void *o, void **a) { (void)o; (void)a; return give(QMovie::supportedFormats()); }
-void *w_QMovie_4(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QMovie_5(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->device()); }
-void *w_QMovie_6(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QMovie_7(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->fileName()); }
-void *w_QMovie_8(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QMovie_9(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->format()); }
-void *w_QMovie_10(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setBackgroundColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QMovie_11(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->backgroundColor()); }
-void *w_QMovie_12(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->state()); }
-void *w_QMovie_13(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->frameRect()); }
-void *w_QMovie_14(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentImage()); }
-void *w_QMovie_15(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentPixmap()); }
-void *w_QMovie_16(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->isValid()); }
-void *w_QMovie_17(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->lastError()); }
-void *w_QMovie_18(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->lastErrorString()); }
-void *w_QMovie_19(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToFrame(native<int>(a[0]))); }
-void *w_QMovie_20(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->loopCount()); }
-void *w_QMovie_21(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->frameCount()); }
-void *w_QMovie_22(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->nextFrameDelay()); }
-void *w_QMovie_23(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentFrameNumber()); }
-void *w_QMovie_24(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->speed()); }
-void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
-void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
-void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
-void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
-void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
-void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
-void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
-void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
-void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
-void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
-void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
-void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
-void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
-void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
-void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
-void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
-void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
-void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QMovie_c[] = {
-    {&w_QMovie_41, &describe<void>, 0},
-    {&w_QMovie_42, &describe<void, QObject *>, 1},
-    {&w_QMovie_43, &describe<void, QIODevice *>, 1},
-    {&w_QMovie_44, &describe<void, QIODevice *, const QByteArray &>, 2},
-    {&w_QMovie_45, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3},
-    {&w_QMovie_46, &describe<void, const QString &>, 1},
-    {&w_QMovie_47, &describe<void, const QString &, const QByteArray &>, 2},
-    {&w_QMovie_48, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
-};
-const MethodRow QMovie_m[] = {
-    {"metaObject", &w_QMovie_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QMovie_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QMovie_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"supportedFormats", &w_QMovie_3, &describe<QList<QByteArray>>, 0, true},
-    {"setDevice", &w_QMovie_4, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QMovie_5, &describe<QIODevice *>, 0, false},
-    {"setFileName", &w_QMovie_6, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QMovie_7, &describe<QString>, 0, false},
-    {"setFormat", &w_QMovie_8, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QMovie_9, &describe<QByteArray>, 0, false},
-    {"setBackgroundColor", &w_QMovie_10, &describe<void, const QColor &>, 1, false},
-    {"backgroundColor", &w_QMovie_11, &describe<QColor>, 0, false},
-    {"state", &w_QMovie_12, &describe<QMovie::MovieState>, 0, false},
-    {"frameRect", &w_QMovie_13, &describe<QRect>, 0, false},
-    {"currentImage", &w_QMovie_14, &describe<QImage>, 0, false},
-    {"currentPixmap", &w_QMovie_15, &describe<QPixmap>, 0, false},
-    {"isValid", &w_QMovie_16, &describe<bool>, 0, false},
-    {"lastError", &w_QMovie_17, &describe<QImageReader::ImageReaderError>, 0, false},
-    {"lastErrorString", &w_QMovie_18, &describe<QString>, 0, false},
-    {"jumpToFrame", &w_QMovie_19, &describe<bool, int>, 1, false},
-    {"loopCount", &w_QMovie_20, &describe<int>, 0, false},
-    {"frameCount", &w_QMovie_21, &describe<int>, 0, false},
-    {"nextFrameDelay", &w_QMovie_22, &describe<int>, 0, false},
-    {"currentFrameNumber", &w_QMovie_23, &describe<int>, 0, false},
-    {"speed", &w_QMovie_24, &describe<int>, 0, false},
-    {"scaledSize", &w_QMovie_25, &describe<QSize>, 0, false},
-    {"setScaledSize", &w_QMovie_26, &describe<void, const QSize &>, 1, false},
-    {"cacheMode", &w_QMovie_27, &describe<QMovie::CacheMode>, 0, false},
-    {"setCacheMode", &w_QMovie_28, &describe<void, QMovie::CacheMode>, 1, false},
-    {"started", &w_QMovie_29, &describe<void>, 0, false},
-    {"resized", &w_QMovie_30, &describe<void, const QSize &>, 1, false},
-    {"updated", &w_QMovie_31, &describe<void, const QRect &>, 1, false},
-    {"stateChanged", &w_QMovie_32, &describe<void, QMovie::MovieState>, 1, false},
-    {"error", &w_QMovie_33, &describe<void, QImageReader::ImageReaderError>, 1, false},
-    {"finished", &w_QMovie_34, &describe<void>, 0, false},
-    {"frameChanged", &w_QMovie_35, &describe<void, int>, 1, false},
-    {"start", &w_QMovie_36, &describe<void>, 0, false},
-    {"jumpToNextFrame", &w_QMovie_37, &describe<bool>, 0, false},
-    {"setPaused", &w_QMovie_38, &describe<void, bool>, 1, false},
-    {"stop", &w_QMovie_39, &describe<void>, 0, false},
-    {"setSpeed", &w_QMovie_40, &describe<void, int>, 1, false},
-};
-const EnumRow QMovie_en[] = {
-    {"MovieState", nullptr, nullptr, false},
-    {"CacheMode", nullptr, nullptr, false},
-};
-Tables QMovie_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QMovie::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QMovie_c;
-    t.numConstructors = int(std::size(QMovie_c));
-    t.methods = QMovie_m;
-    t.numMethods = int(std::size(QMovie_m));
-    t.enums = QMovie_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QMovie_p[] = {
-    {"int", "speed", "speed", "setSpeed"},
-    {"int", "cacheMode", "cacheMode", "setCacheMode"},
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"QByteArray", "format", "format", "setFormat"},
-    {"QColor", "backgroundColor", "backgroundColor", "setBackgroundColor"},
-    {"QSize", "scaledSize", "scaledSize", "setScaledSize"},
-};
-class WexelClass_QMovie : public BindingClass
-{
-public:
-    WexelClass_QMovie() : BindingClass("QMovie", QMovie_tables()) {}
-};
-class WexelPropertyDelegate_QMovie : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QMovie() : BindingPropertyDelegate("QMovie", WEXEL_ROWS(QMovie_p)) {}
-};
-void *w_QOffscreenSurface_0(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->metaObject()); }
-void *w_QOffscreenSurface_1(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QOffscreenSurface_2(void *o, void **a) { (void)o; (void)a; return give(QOffscreenSurface::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QOffscreenSurface_3(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->surfaceType()); }
-void *w_QOffscreenSurface_4(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->create(); return nullptr; }
-void *w_QOffscreenSurface_5(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->destroy(); return nullptr; }
-void *w_QOffscreenSurface_6(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->isValid()); }
-void *w_QOffscreenSurface_7(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QOffscreenSurface_8(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->format()); }
-void *w_QOffscreenSurface_9(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->requestedFormat()); }
-void *w_QOffscreenSurface_10(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->size()); }
-void *w_QOffscreenSurface_11(void *o, void **a) { (void)o; (void)a; return give(self<QOffscreenSurface>(o)->screen()); }
-void *w_QOffscreenSurface_12(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QOffscreenSurface_13(void *o, void **a) { (void)o; (void)a; self<QOffscreenSurface>(o)->screenChanged(native<QScreen *>(a[0])); return nullptr; }
-void *w_QOffscreenSurface_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface()); }
-void *w_QOffscreenSurface_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]))); }
-void *w_QOffscreenSurface_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOffscreenSurface(native<QScreen *>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QOffscreenSurface_c[] = {
-    {&w_QOffscreenSurface_14, &describe<void>, 0},
-    {&w_QOffscreenSurface_15, &describe<void, QScreen *>, 1},
-    {&w_QOffscreenSurface_16, &describe<void, QScreen *, QObject *>, 2},
-};
-const MethodRow QOffscreenSurface_m[] = {
-    {"metaObject", &w_QOffscreenSurface_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QOffscreenSurface_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QOffscreenSurface_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"surfaceType", &w_QOffscreenSurface_3, &describe<QSurface::SurfaceType>, 0, false},
-    {"create", &w_QOffscreenSurface_4, &describe<void>, 0, false},
-    {"destroy", &w_QOffscreenSurface_5, &describe<void>, 0, false},
-    {"isValid", &w_QOffscreenSurface_6, &describe<bool>, 0, false},
-    {"setFormat", &w_QOffscreenSurface_7, &describe<void, const QSurfaceFormat &>, 1, false},
-    {"format", &w_QOffscreenSurface_8, &describe<QSurfaceFormat>, 0, false},
-    {"requestedFormat", &w_QOffscreenSurface_9, &describe<QSurfaceFormat>, 0, false},
-    {"size", &w_QOffscreenSurface_10, &describe<QSize>, 0, false},
-    {"screen", &w_QOffscreenSurface_11, &describe<QScreen *>, 0, false},
-    {"setScreen", &w_QOffscreenSurface_12, &describe<void, QScreen *>, 1, false},
-    {"screenChanged", &w_QOffscreenSurface_13, &describe<void, QScreen *>, 1, false},
-};
-Tables QOffscreenSurface_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QOffscreenSurface::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QOffscreenSurface_c;
-    t.numConstructors = int(std::size(QOffscreenSurface_c));
-    t.methods = QOffscreenSurface_m;
-    t.numMethods = int(std::size(QOffscreenSurface_m));
-    return t;
-}
-const PropertyRow QOffscreenSurface_p[] = {
-    {"QSurfaceFormat", "format", "format", "setFormat"},
-    {"QScreen*", "screen", "screen", "setScreen"},
-};
-class WexelClass_QOffscreenSurface : public BindingClass
-{
-public:
-    WexelClass_QOffscreenSurface() : BindingClass("QOffscreenSurface", QOffscreenSurface_tables()) {}
-};
-class WexelPropertyDelegate_QOffscreenSurface : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QOffscreenSurface() : BindingPropertyDelegate("QOffscreenSurface", WEXEL_ROWS(QOffscreenSurface_p)) {}
-};
-#if QT_CONFIG(opengl)
-void *w_QOpenGLContextGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->metaObject()); }
-void *w_QOpenGLContextGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QOpenGLContextGroup_2(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QOpenGLContextGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContextGroup>(o)->shares()); }
-void *w_QOpenGLContextGroup_4(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContextGroup::currentContextGroup()); }
-const MethodRow QOpenGLContextGroup_m[] = {
-    {"metaObject", &w_QOpenGLContextGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QOpenGLContextGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QOpenGLContextGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"shares", &w_QOpenGLContextGroup_3, &describe<QList<QOpenGLContext *>>, 0, false},
-    {"currentContextGroup", &w_QOpenGLContextGroup_4, &describe<QOpenGLContextGroup *>, 0, true},
-};
-Tables QOpenGLContextGroup_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QOpenGLContextGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QOpenGLContextGroup_m;
-    t.numMethods = int(std::size(QOpenGLContextGroup_m));
-    return t;
-}
-class WexelClass_QOpenGLContextGroup : public BindingClass
-{
-public:
-    WexelClass_QOpenGLContextGroup() : BindingClass("QOpenGLContextGroup", QOpenGLContextGroup_tables()) {}
-};
-#endif
-#if QT_CONFIG(opengl)
-void *w_QOpenGLContext_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->metaObject()); }
-void *w_QOpenGLContext_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QOpenGLContext_2(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QOpenGLContext_3(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setFormat(native<const QSurfaceFormat &>(a[0])); return nullptr; }
-void *w_QOpenGLContext_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setShareContext(native<QOpenGLContext *>(a[0])); return nullptr; }
-void *w_QOpenGLContext_5(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->setScreen(native<QScreen *>(a[0])); return nullptr; }
-void *w_QOpenGLContext_6(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->create()); }
-void *w_QOpenGLContext_7(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->isValid()); }
-void *w_QOpenGLContext_8(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->format()); }
-void *w_QOpenGLContext_9(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->shareContext()); }
-void *w_QOpenGLContext_10(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->shareGroup()); }
-void *w_QOpenGLContext_11(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->screen()); }
-void *w_QOpenGLContext_12(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->defaultFramebufferObject()); }
-void *w_QOpenGLContext_13(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->makeCurrent(native<QSurface *>(a[0]))); }
-void *w_QOpenGLContext_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->doneCurrent(); return nullptr; }
-void *w_QOpenGLContext_15(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->swapBuffers(native<QSurface *>(a[0])); return nullptr; }
-void *w_QOpenGLContext_16(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->surface()); }
-void *w_QOpenGLContext_17(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::currentContext()); }
-void *w_QOpenGLContext_18(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::areSharing(native<QOpenGLContext *>(a[0]), native<QOpenGLContext *>(a[1]))); }
-void *w_QOpenGLContext_19(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->functions()); }
-void *w_QOpenGLContext_20(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->extraFunctions()); }
-void *w_QOpenGLContext_21(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->hasExtension(native<const QByteArray &>(a[0]))); }
-void *w_QOpenGLContext_22(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::openGLModuleType()); }
-void *w_QOpenGLContext_23(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLContext>(o)->isOpenGLES()); }
-void *w_QOpenGLContext_24(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::supportsThreadedOpenGL()); }
-void *w_QOpenGLContext_25(void *o, void **a) { (void)o; (void)a; return give(QOpenGLContext::globalShareContext()); }
-void *w_QOpenGLContext_26(void *o, void **a) { (void)o; (void)a; self<QOpenGLContext>(o)->aboutToBeDestroyed(); return nullptr; }
-void *w_QOpenGLContext_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOpenGLContext()); }
-void *w_QOpenGLContext_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QOpenGLContext(native<QObject *>(a[0]))); }
-const ConstructorRow QOpenGLContext_c[] = {
-    {&w_QOpenGLContext_27, &describe<void>, 0},
-    {&w_QOpenGLContext_28, &describe<void, QObject *>, 1},
-};
-const MethodRow QOpenGLContext_m[] = {
-    {"metaObject", &w_QOpenGLContext_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QOpenGLContext_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QOpenGLContext_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFormat", &w_QOpenGLContext_3, &describe<void, const QSurfaceFormat &>, 1, false},
-    {"setShareContext", &w_QOpenGLContext_4, &describe<void, QOpenGLContext *>, 1, false},
-    {"setScreen", &w_QOpenGLContext_5, &describe<void, QScreen *>, 1, false},
-    {"create", &w_QOpenGLContext_6, &describe<bool>, 0, false},
-    {"isValid", &w_QOpenGLContext_7, &describe<bool>, 0, false},
-    {"format", &w_QOpenGLContext_8, &describe<QSurfaceFormat>, 0, false},
-    {"shareContext", &w_QOpenGLContext_9, &describe<QOpenGLContext *>, 0, false},
-    {"shareGroup", &w_QOpenGLContext_10, &describe<QOpenGLContextGroup *>, 0, false},
-    {"screen", &w_QOpenGLContext_11, &describe<QScreen *>, 0, false},
-    {"defaultFramebufferObject", &w_QOpenGLContext_12, &describe<unsigned int>, 0, false},
-    {"makeCurrent", &w_QOpenGLContext_13, &describe<bool, QSurface *>, 1, false},
-    {"doneCurrent", &w_QOpenGLContext_14, &describe<void>, 0, false},
-    {"swapBuffers", &w_QOpenGLContext_15, &describe<void, QSurface *>, 1, false},
-    {"surface", &w_QOpenGLContext_16, &describe<QSurface *>, 0, false},
-    {"currentContext", &w_QOpenGLContext_17, &describe<QOpenGLContext *>, 0, true},
-    {"areSharing", &w_QOpenGLContext_18, &describe<bool, QOpenGLContext *, QOpenGLContext *>, 2, true},
-    {"functions", &w_QOpenGLContext_19, &describe<QOpenGLFunctions *>, 0, false},
-    {"extraFunctions", &w_QOpenGLContext_20, &describe<QOpenGLExtraFunctions *>, 0, false},
-    {"hasExtension", &w_QOpenGLContext_21, &describe<bool, const QByteArray &>, 1, false},
-    {"openGLModuleType", &w_QOpenGLContext_22, &describe<QOpenGLContext::OpenGLModuleType>, 0, true},
-    {"isOpenGLES", &w_QOpenGLContext_23, &describe<bool>, 0, false},
-    {"supportsThreadedOpenGL", &w_QOpenGLContext_24, &describe<bool>, 0, true},
-    {"globalShareContext", &w_QOpenGLContext_25, &describe<QOpenGLContext *>, 0, true},
-    {"aboutToBeDestroyed", &w_QOpenGLContext_26, &describe<void>, 0, false},
-};
-const Enum::Item QOpenGLContext_e0[] = {
-    {"LibGL", int(QOpenGLContext::LibGL)},
-    {"LibGLES", int(QOpenGLContext::LibGLES)},
-    {nullptr, 0}};
-const EnumRow QOpenGLContext_en[] = {
-    {"OpenGLModuleType", nullptr, QOpenGLContext_e0, false},
-};
-Tables QOpenGLContext_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QOpenGLContext::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QOpenGLContext_c;
-    t.numConstructors = int(std::size(QOpenGLContext_c));
-    t.methods = QOpenGLContext_m;
-    t.numMethods = int(std::size(QOpenGLContext_m));
-    t.enums = QOpenGLContext_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QOpenGLContext_p[] = {
-    {"QSurfaceFormat", "format", "format", "setFormat"},
-    {"QOpenGLContext*", "shareContext", "shareContext", "setShareContext"},
-    {"QScreen*", "screen", "screen", "setScreen"},
-};
-class WexelClass_QOpenGLContext : public BindingClass
-{
-public:
-    WexelClass_QOpenGLContext() : BindingClass("QOpenGLContext", QOpenGLContext_tables()) {}
-};
-class WexelPropertyDelegate_QOpenGLContext : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QOpenGLContext() : BindingPropertyDelegate("QOpenGLContext", WEXEL_ROWS(QOpenGLContext_p)) {}
-};
-#endif
-#if QT_CONFIG(opengl)
-void *w_QOpenGLFunctions_0(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->openGLFeatures()); }
-void *w_QOpenGLFunctions_1(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->hasOpenGLFeature(native<QOpenGLFunctions::OpenGLFeature>(a[0]))); }
-void *w_QOpenGLFunctions_2(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->initializeOpenGLFunctions(); return nullptr; }
-void *w_QOpenGLFunctions_3(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendFunc(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_5(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glClear(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_6(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glClearColor(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_7(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glClearStencil(native<int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_8(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glColorMask(native<unsigned char>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_9(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCopyTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7])); return nullptr; }
-void *w_QOpenGLFunctions_10(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCopyTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7])); return nullptr; }
-void *w_QOpenGLFunctions_11(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCullFace(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_12(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDepthFunc(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_13(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDepthMask(native<unsigned char>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDisable(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_15(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDrawArrays(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_16(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDrawElements(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_17(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glEnable(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_18(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFinish(); return nullptr; }
-void *w_QOpenGLFunctions_19(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFlush(); return nullptr; }
-void *w_QOpenGLFunctions_20(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFrontFace(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_21(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenTextures(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_22(void *o, void **a) { (void)o; (void)a; unsigned char out1{}; self<QOpenGLFunctions>(o)->glGetBooleanv(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_23(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetError()); }
-void *w_QOpenGLFunctions_24(void *o, void **a) { (void)o; (void)a; float out1{}; self<QOpenGLFunctions>(o)->glGetFloatv(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_25(void *o, void **a) { (void)o; (void)a; int out1{}; self<QOpenGLFunctions>(o)->glGetIntegerv(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_26(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetString(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_27(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetTexParameterfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_28(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetTexParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_29(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glHint(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_30(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsEnabled(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_31(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsTexture(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_32(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glLineWidth(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_33(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glPixelStorei(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_34(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glPolygonOffset(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_35(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glReadPixels(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<void *>(a[6])); return nullptr; }
-void *w_QOpenGLFunctions_36(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glScissor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_37(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilFunc(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_38(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilMask(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_39(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilOp(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_40(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLFunctions_41(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_42(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_43(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLFunctions_44(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_45(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glActiveTexture(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_46(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glAttachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_47(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindAttribLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_48(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_49(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindFramebuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_50(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBindRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_51(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendColor(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_52(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendEquation(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_53(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendEquationSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_54(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBlendFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_55(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBufferData(native<unsigned int>(a[0]), native<long>(a[1]), native<const void *>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_56(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glBufferSubData(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<const void *>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_57(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCheckFramebufferStatus(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_58(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glClearDepthf(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_59(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompileShader(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_60(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompressedTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const void *>(a[7])); return nullptr; }
-void *w_QOpenGLFunctions_61(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glCompressedTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLFunctions_62(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCreateProgram()); }
-void *w_QOpenGLFunctions_63(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glCreateShader(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_64(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDeleteProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_65(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDeleteShader(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_66(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDepthRangef(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_67(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDetachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_68(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glDisableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_69(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glEnableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_70(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFramebufferRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_71(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glFramebufferTexture2D(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_72(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenBuffers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_73(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glGenerateMipmap(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_74(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenFramebuffers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_75(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLFunctions>(o)->glGenRenderbuffers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLFunctions_76(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLFunctions>(o)->glGetActiveAttrib(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
-void *w_QOpenGLFunctions_77(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLFunctions>(o)->glGetActiveUniform(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
-void *w_QOpenGLFunctions_78(void *o, void **a) { (void)o; (void)a; int out2{}; unsigned int out3{}; self<QOpenGLFunctions>(o)->glGetAttachedShaders(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_79(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetAttribLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLFunctions_80(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetBufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_81(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLFunctions>(o)->glGetFramebufferAttachmentParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLFunctions_82(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetProgramiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_83(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetProgramInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_84(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetRenderbufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_85(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetShaderiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_86(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetShaderInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; int out2{}; int out3{}; self<QOpenGLFunctions>(o)->glGetShaderPrecisionFormat(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLFunctions>(o)->glGetShaderSource(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLFunctions_89(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_90(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_91(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glGetUniformLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLFunctions_92(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLFunctions>(o)->glGetVertexAttribfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_93(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLFunctions>(o)->glGetVertexAttribiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLFunctions_94(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsBuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_95(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsFramebuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_96(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsProgram(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_97(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsRenderbuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_98(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLFunctions>(o)->glIsShader(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glLinkProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glReleaseShaderCompiler(); return nullptr; }
-void *w_QOpenGLFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glRenderbufferStorage(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glSampleCoverage(native<float>(a[0]), native<unsigned char>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_104(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilMaskSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_105(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glStencilOpSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform1f(native<int>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_107(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform1i(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_108(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform2f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform2i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform3f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_111(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform3i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform4f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_113(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUniform4i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_114(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glUseProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_115(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glValidateProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_116(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib1f(native<unsigned int>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib2f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_118(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib3f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_119(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttrib4f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_120(void *o, void **a) { (void)o; (void)a; self<QOpenGLFunctions>(o)->glVertexAttribPointer(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<const void *>(a[5])); return nullptr; }
-void *w_QOpenGLFunctions_121(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(); }
-void *w_QOpenGLFunctions_122(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(native<QOpenGLContext *>(a[0])); }
-const ConstructorRow QOpenGLFunctions_c[] = {
-    {&w_QOpenGLFunctions_121, &describe<void>, 0},
-    {&w_QOpenGLFunctions_122, &describe<void, QOpenGLContext *>, 1},
-};
-const MethodRow QOpenGLFunctions_m[] = {
-    {"openGLFeatures", &w_QOpenGLFunctions_0, &describe<QFlags<QOpenGLFunctions::OpenGLFeature>>, 0, false},
-    {"hasOpenGLFeature", &w_QOpenGLFunctions_1, &describe<bool, QOpenGLFunctions::OpenGLFeature>, 1, false},
-    {"initializeOpenGLFunctions", &w_QOpenGLFunctions_2, &describe<void>, 0, false},
-    {"glBindTexture", &w_QOpenGLFunctions_3, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendFunc", &w_QOpenGLFunctions_4, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glClear", &w_QOpenGLFunctions_5, &describe<void, unsigned int>, 1, false},
-    {"glClearColor", &w_QOpenGLFunctions_6, &describe<void, float, float, float, float>, 4, false},
-    {"glClearStencil", &w_QOpenGLFunctions_7, &describe<void, int>, 1, false},
-    {"glColorMask", &w_QOpenGLFunctions_8, &describe<void, unsigned char, unsigned char, unsigned char, unsigned char>, 4, false},
-    {"glCopyTexImage2D", &w_QOpenGLFunctions_9, &describe<void, unsigned int, int, unsigned int, int, int, int, int, int>, 8, false},
-    {"glCopyTexSubImage2D", &w_QOpenGLFunctions_10, &describe<void, unsigned int, int, int, int, int, int, int, int>, 8, false},
-    {"glCullFace", &w_QOpenGLFunctions_11, &describe<void, unsigned int>, 1, false},
-    {"glDepthFunc", &w_QOpenGLFunctions_12, &describe<void, unsigned int>, 1, false},
-    {"glDepthMask", &w_QOpenGLFunctions_13, &describe<void, unsigned char>, 1, false},
-    {"glDisable", &w_QOpenGLFunctions_14, &describe<void, unsigned int>, 1, false},
-    {"glDrawArrays", &w_QOpenGLFunctions_15, &describe<void, unsigned int, int, int>, 3, false},
-    {"glDrawElements", &w_QOpenGLFunctions_16, &describe<void, unsigned int, int, unsigned int, const void *>, 4, false},
-    {"glEnable", &w_QOpenGLFunctions_17, &describe<void, unsigned int>, 1, false},
-    {"glFinish", &w_QOpenGLFunctions_18, &describe<void>, 0, false},
-    {"glFlush", &w_QOpenGLFunctions_19, &describe<void>, 0, false},
-    {"glFrontFace", &w_QOpenGLFunctions_20, &describe<void, unsigned int>, 1, false},
-    {"glGenTextures", &w_QOpenGLFunctions_21, &describe<void, int>, 1, false},
-    {"glGetBooleanv", &w_QOpenGLFunctions_22, &describe<void, unsigned int>, 1, false},
-    {"glGetError", &w_QOpenGLFunctions_23, &describe<unsigned int>, 0, false},
-    {"glGetFloatv", &w_QOpenGLFunctions_24, &describe<void, unsigned int>, 1, false},
-    {"glGetIntegerv", &w_QOpenGLFunctions_25, &describe<void, unsigned int>, 1, false},
-    {"glGetString", &w_QOpenGLFunctions_26, &describe<const unsigned char *, unsigned int>, 1, false},
-    {"glGetTexParameterfv", &w_QOpenGLFunctions_27, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexParameteriv", &w_QOpenGLFunctions_28, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glHint", &w_QOpenGLFunctions_29, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glIsEnabled", &w_QOpenGLFunctions_30, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsTexture", &w_QOpenGLFunctions_31, &describe<unsigned char, unsigned int>, 1, false},
-    {"glLineWidth", &w_QOpenGLFunctions_32, &describe<void, float>, 1, false},
-    {"glPixelStorei", &w_QOpenGLFunctions_33, &describe<void, unsigned int, int>, 2, false},
-    {"glPolygonOffset", &w_QOpenGLFunctions_34, &describe<void, float, float>, 2, false},
-    {"glReadPixels", &w_QOpenGLFunctions_35, &describe<void, int, int, int, int, unsigned int, unsigned int, void *>, 7, false},
-    {"glScissor", &w_QOpenGLFunctions_36, &describe<void, int, int, int, int>, 4, false},
-    {"glStencilFunc", &w_QOpenGLFunctions_37, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glStencilMask", &w_QOpenGLFunctions_38, &describe<void, unsigned int>, 1, false},
-    {"glStencilOp", &w_QOpenGLFunctions_39, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexImage2D", &w_QOpenGLFunctions_40, &describe<void, unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 9, false},
-    {"glTexParameterf", &w_QOpenGLFunctions_41, &describe<void, unsigned int, unsigned int, float>, 3, false},
-    {"glTexParameteri", &w_QOpenGLFunctions_42, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glTexSubImage2D", &w_QOpenGLFunctions_43, &describe<void, unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 9, false},
-    {"glViewport", &w_QOpenGLFunctions_44, &describe<void, int, int, int, int>, 4, false},
-    {"glActiveTexture", &w_QOpenGLFunctions_45, &describe<void, unsigned int>, 1, false},
-    {"glAttachShader", &w_QOpenGLFunctions_46, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindAttribLocation", &w_QOpenGLFunctions_47, &describe<void, unsigned int, unsigned int, const char *>, 3, false},
-    {"glBindBuffer", &w_QOpenGLFunctions_48, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindFramebuffer", &w_QOpenGLFunctions_49, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindRenderbuffer", &w_QOpenGLFunctions_50, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendColor", &w_QOpenGLFunctions_51, &describe<void, float, float, float, float>, 4, false},
-    {"glBlendEquation", &w_QOpenGLFunctions_52, &describe<void, unsigned int>, 1, false},
-    {"glBlendEquationSeparate", &w_QOpenGLFunctions_53, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendFuncSeparate", &w_QOpenGLFunctions_54, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glBufferData", &w_QOpenGLFunctions_55, &describe<void, unsigned int, long, const void *, unsigned int>, 4, false},
-    {"glBufferSubData", &w_QOpenGLFunctions_56, &describe<void, unsigned int, long, long, const void *>, 4, false},
-    {"glCheckFramebufferStatus", &w_QOpenGLFunctions_57, &describe<unsigned int, unsigned int>, 1, false},
-    {"glClearDepthf", &w_QOpenGLFunctions_58, &describe<void, float>, 1, false},
-    {"glCompileShader", &w_QOpenGLFunctions_59, &describe<void, unsigned int>, 1, false},
-    {"glCompressedTexImage2D", &w_QOpenGLFunctions_60, &describe<void, unsigned int, int, unsigned int, int, int, int, int, const void *>, 8, false},
-    {"glCompressedTexSubImage2D", &w_QOpenGLFunctions_61, &describe<void, unsigned int, int, int, int, int, int, unsigned int, int, const void *>, 9, false},
-    {"glCreateProgram", &w_QOpenGLFunctions_62, &describe<unsigned int>, 0, false},
-    {"glCreateShader", &w_QOpenGLFunctions_63, &describe<unsigned int, unsigned int>, 1, false},
-    {"glDeleteProgram", &w_QOpenGLFunctions_64, &describe<void, unsigned int>, 1, false},
-    {"glDeleteShader", &w_QOpenGLFunctions_65, &describe<void, unsigned int>, 1, false},
-    {"glDepthRangef", &w_QOpenGLFunctions_66, &describe<void, float, float>, 2, false},
-    {"glDetachShader", &w_QOpenGLFunctions_67, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisableVertexAttribArray", &w_QOpenGLFunctions_68, &describe<void, unsigned int>, 1, false},
-    {"glEnableVertexAttribArray", &w_QOpenGLFunctions_69, &describe<void, unsigned int>, 1, false},
-    {"glFramebufferRenderbuffer", &w_QOpenGLFunctions_70, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glFramebufferTexture2D", &w_QOpenGLFunctions_71, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int>, 5, false},
-    {"glGenBuffers", &w_QOpenGLFunctions_72, &describe<void, int>, 1, false},
-    {"glGenerateMipmap", &w_QOpenGLFunctions_73, &describe<void, unsigned int>, 1, false},
-    {"glGenFramebuffers", &w_QOpenGLFunctions_74, &describe<void, int>, 1, false},
-    {"glGenRenderbuffers", &w_QOpenGLFunctions_75, &describe<void, int>, 1, false},
-    {"glGetActiveAttrib", &w_QOpenGLFunctions_76, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetActiveUniform", &w_QOpenGLFunctions_77, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetAttachedShaders", &w_QOpenGLFunctions_78, &describe<void, unsigned int, int>, 2, false},
-    {"glGetAttribLocation", &w_QOpenGLFunctions_79, &describe<int, unsigned int, const char *>, 2, false},
-    {"glGetBufferParameteriv", &w_QOpenGLFunctions_80, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetFramebufferAttachmentParameteriv", &w_QOpenGLFunctions_81, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetProgramiv", &w_QOpenGLFunctions_82, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetProgramInfoLog", &w_QOpenGLFunctions_83, &describe<void, unsigned int, int>, 2, false},
-    {"glGetRenderbufferParameteriv", &w_QOpenGLFunctions_84, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetShaderiv", &w_QOpenGLFunctions_85, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetShaderInfoLog", &w_QOpenGLFunctions_86, &describe<void, unsigned int, int>, 2, false},
-    {"glGetShaderPrecisionFormat", &w_QOpenGLFunctions_87, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetShaderSource", &w_QOpenGLFunctions_88, &describe<void, unsigned int, int>, 2, false},
-    {"glGetUniformfv", &w_QOpenGLFunctions_89, &describe<void, unsigned int, int>, 2, false},
-    {"glGetUniformiv", &w_QOpenGLFunctions_90, &describe<void, unsigned int, int>, 2, false},
-    {"glGetUniformLocation", &w_QOpenGLFunctions_91, &describe<int, unsigned int, const char *>, 2, false},
-    {"glGetVertexAttribfv", &w_QOpenGLFunctions_92, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetVertexAttribiv", &w_QOpenGLFunctions_93, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glIsBuffer", &w_QOpenGLFunctions_94, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsFramebuffer", &w_QOpenGLFunctions_95, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsProgram", &w_QOpenGLFunctions_96, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsRenderbuffer", &w_QOpenGLFunctions_97, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsShader", &w_QOpenGLFunctions_98, &describe<unsigned char, unsigned int>, 1, false},
-    {"glLinkProgram", &w_QOpenGLFunctions_99, &describe<void, unsigned int>, 1, false},
-    {"glReleaseShaderCompiler", &w_QOpenGLFunctions_100, &describe<void>, 0, false},
-    {"glRenderbufferStorage", &w_QOpenGLFunctions_101, &describe<void, unsigned int, unsigned int, int, int>, 4, false},
-    {"glSampleCoverage", &w_QOpenGLFunctions_102, &describe<void, float, unsigned char>, 2, false},
-    {"glStencilFuncSeparate", &w_QOpenGLFunctions_103, &describe<void, unsigned int, unsigned int, int, unsigned int>, 4, false},
-    {"glStencilMaskSeparate", &w_QOpenGLFunctions_104, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glStencilOpSeparate", &w_QOpenGLFunctions_105, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glUniform1f", &w_QOpenGLFunctions_106, &describe<void, int, float>, 2, false},
-    {"glUniform1i", &w_QOpenGLFunctions_107, &describe<void, int, int>, 2, false},
-    {"glUniform2f", &w_QOpenGLFunctions_108, &describe<void, int, float, float>, 3, false},
-    {"glUniform2i", &w_QOpenGLFunctions_109, &describe<void, int, int, int>, 3, false},
-    {"glUniform3f", &w_QOpenGLFunctions_110, &describe<void, int, float, float, float>, 4, false},
-    {"glUniform3i", &w_QOpenGLFunctions_111, &describe<void, int, int, int, int>, 4, false},
-    {"glUniform4f", &w_QOpenGLFunctions_112, &describe<void, int, float, float, float, float>, 5, false},
-    {"glUniform4i", &w_QOpenGLFunctions_113, &describe<void, int, int, int, int, int>, 5, false},
-    {"glUseProgram", &w_QOpenGLFunctions_114, &describe<void, unsigned int>, 1, false},
-    {"glValidateProgram", &w_QOpenGLFunctions_115, &describe<void, unsigned int>, 1, false},
-    {"glVertexAttrib1f", &w_QOpenGLFunctions_116, &describe<void, unsigned int, float>, 2, false},
-    {"glVertexAttrib2f", &w_QOpenGLFunctions_117, &describe<void, unsigned int, float, float>, 3, false},
-    {"glVertexAttrib3f", &w_QOpenGLFunctions_118, &describe<void, unsigned int, float, float, float>, 4, false},
-    {"glVertexAttrib4f", &w_QOpenGLFunctions_119, &describe<void, unsigned int, float, float, float, float>, 5, false},
-    {"glVertexAttribPointer", &w_QOpenGLFunctions_120, &describe<void, unsigned int, int, unsigned int, unsigned char, int, const void *>, 6, false},
-};
-const Enum::Item QOpenGLFunctions_e0[] = {
-    {"Multitexture", int(QOpenGLFunctions::Multitexture)},
-    {"Shaders", int(QOpenGLFunctions::Shaders)},
-    {"Buffers", int(QOpenGLFunctions::Buffers)},
-    {"Framebuffers", int(QOpenGLFunctions::Framebuffers)},
-    {"BlendColor", int(QOpenGLFunctions::BlendColor)},
-    {"BlendEquation", int(QOpenGLFunctions::BlendEquation)},
-    {"BlendEquationSeparate", int(QOpenGLFunctions::BlendEquationSeparate)},
-    {"BlendFuncSeparate", int(QOpenGLFunctions::BlendFuncSeparate)},
-    {"BlendSubtract", int(QOpenGLFunctions::BlendSubtract)},
-    {"CompressedTextures", int(QOpenGLFunctions::CompressedTextures)},
-    {"Multisample", int(QOpenGLFunctions::Multisample)},
-    {"StencilSeparate", int(QOpenGLFunctions::StencilSeparate)},
-    {"NPOTTextures", int(QOpenGLFunctions::NPOTTextures)},
-    {"NPOTTextureRepeat", int(QOpenGLFunctions::NPOTTextureRepeat)},
-    {"FixedFunctionPipeline", int(QOpenGLFunctions::FixedFunctionPipeline)},
-    {"TextureRGFormats", int(QOpenGLFunctions::TextureRGFormats)},
-    {"MultipleRenderTargets", int(QOpenGLFunctions::MultipleRenderTargets)},
-    {"BlendEquationAdvanced", int(QOpenGLFunctions::BlendEquationAdvanced)},
-    {nullptr, 0}};
-const EnumRow QOpenGLFunctions_en[] = {
-    {"OpenGLFeature", nullptr, QOpenGLFunctions_e0, false},
-};
-Tables QOpenGLFunctions_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QOpenGLFunctions>;
-    t.constructors = QOpenGLFunctions_c;
-    t.numConstructors = int(std::size(QOpenGLFunctions_c));
-    t.methods = QOpenGLFunctions_m;
-    t.numMethods = int(std::size(QOpenGLFunctions_m));
-    t.enums = QOpenGLFunctions_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QOpenGLFunctions : public BindingClass
-{
-public:
-    WexelClass_QOpenGLFunctions() : BindingClass("QOpenGLFunctions", QOpenGLFunctions_tables()) {}
-};
-#endif
-#if QT_CONFIG(opengl)
-void *w_QOpenGLExtraFunctions_0(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glReadBuffer(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_1(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawRangeElements(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_2(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<unsigned int>(a[7]), native<unsigned int>(a[8]), native<const void *>(a[9])); return nullptr; }
-void *w_QOpenGLExtraFunctions_3(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9]), native<const void *>(a[10])); return nullptr; }
-void *w_QOpenGLExtraFunctions_4(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QOpenGLExtraFunctions_5(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCompressedTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLExtraFunctions_6(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCompressedTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<int>(a[9]), native<const void *>(a[10])); return nullptr; }
-void *w_QOpenGLExtraFunctions_7(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenQueries(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_8(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsQuery(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_9(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBeginQuery(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_10(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEndQuery(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_11(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetQueryiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_12(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetQueryObjectuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_13(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glUnmapBuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_14(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlitFramebuffer(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9])); return nullptr; }
-void *w_QOpenGLExtraFunctions_15(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glRenderbufferStorageMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_16(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTextureLayer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_17(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glMapBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<unsigned int>(a[3]))); }
-void *w_QOpenGLExtraFunctions_18(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFlushMappedBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_19(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindVertexArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_20(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenVertexArrays(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_21(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsVertexArray(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_22(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetIntegeri_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_23(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBeginTransformFeedback(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_24(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEndTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_25(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_26(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindBufferBase(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_27(void *o, void **a) { (void)o; (void)a; int out3{}; int out4{}; unsigned int out5{}; char out6{}; self<QOpenGLExtraFunctions>(o)->glGetTransformFeedbackVarying(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4, &out5, &out6); return nullptr; }
-void *w_QOpenGLExtraFunctions_28(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribIPointer(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<const void *>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_29(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetVertexAttribIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_30(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetVertexAttribIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_31(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribI4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_32(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribI4ui(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_33(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_34(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetFragDataLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLExtraFunctions_35(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform1ui(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_36(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform2ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_37(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform3ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_38(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniform4ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_39(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glClearBufferfi(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_40(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetStringi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QOpenGLExtraFunctions_41(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyBufferSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_42(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetUniformBlockIndex(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLExtraFunctions_43(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetActiveUniformBlockiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_44(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetActiveUniformBlockName(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_45(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUniformBlockBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_46(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawArraysInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_47(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_53(void *o, void **a) { (void)o; (void)a; long out1{}; self<QOpenGLExtraFunctions>(o)->glGetInteger64v(native<unsigned int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_55(void *o, void **a) { (void)o; (void)a; long out2{}; self<QOpenGLExtraFunctions>(o)->glGetInteger64i_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_56(void *o, void **a) { (void)o; (void)a; long out2{}; self<QOpenGLExtraFunctions>(o)->glGetBufferParameteri64v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_57(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenSamplers(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_58(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsSampler(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_59(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindSampler(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_60(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSamplerParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_61(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSamplerParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_62(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_63(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterfv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_64(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_65(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindTransformFeedback(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_66(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenTransformFeedbacks(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_67(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsTransformFeedback(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_68(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPauseTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_69(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glResumeTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_70(void *o, void **a) { (void)o; (void)a; int out2{}; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramBinary(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, native<void *>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_71(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramBinary(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const void *>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_72(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_73(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_74(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_75(void *o, void **a) { (void)o; (void)a; int out4{}; self<QOpenGLExtraFunctions>(o)->glGetInternalformativ(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_76(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDispatchCompute(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_77(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDispatchComputeIndirect(native<long>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_78(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawArraysIndirect(native<unsigned int>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_79(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsIndirect(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const void *>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_80(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_81(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetFramebufferParameteriv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_82(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramInterfaceiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_83(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceIndex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QOpenGLExtraFunctions_84(void *o, void **a) { (void)o; (void)a; int out4{}; char out5{}; self<QOpenGLExtraFunctions>(o)->glGetProgramResourceName(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), &out4, &out5); return nullptr; }
-void *w_QOpenGLExtraFunctions_85(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QOpenGLExtraFunctions_86(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glUseProgramStages(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_87(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glActiveShaderProgram(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_88(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_89(void *o, void **a) { (void)o; (void)a; unsigned int out1{}; self<QOpenGLExtraFunctions>(o)->glGenProgramPipelines(native<int>(a[0]), &out1); return nullptr; }
-void *w_QOpenGLExtraFunctions_90(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsProgramPipeline(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_91(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetProgramPipelineiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_92(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_93(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_94(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_95(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_96(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_97(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform1f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform2f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform3f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_103(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glProgramUniform4f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_104(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glValidateProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_105(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLExtraFunctions>(o)->glGetProgramPipelineInfoLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_106(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindImageTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<unsigned int>(a[5]), native<unsigned int>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_107(void *o, void **a) { (void)o; (void)a; unsigned char out2{}; self<QOpenGLExtraFunctions>(o)->glGetBooleani_v(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_108(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMemoryBarrier(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_109(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMemoryBarrierByRegion(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_110(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage2DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<unsigned char>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_111(void *o, void **a) { (void)o; (void)a; float out2{}; self<QOpenGLExtraFunctions>(o)->glGetMultisamplefv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_112(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glSampleMaski(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_113(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetTexLevelParameteriv(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_114(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetTexLevelParameterfv(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_115(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBindVertexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_116(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_117(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribIFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_118(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexAttribBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_119(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glVertexBindingDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_120(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendBarrier(); return nullptr; }
-void *w_QOpenGLExtraFunctions_121(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glCopyImageSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<int>(a[8]), native<int>(a[9]), native<int>(a[10]), native<int>(a[11]), native<int>(a[12]), native<int>(a[13]), native<int>(a[14])); return nullptr; }
-void *w_QOpenGLExtraFunctions_122(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_123(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; unsigned int out3{}; unsigned int out4{}; unsigned int out5{}; int out6{}; char out7{}; return give(self<QOpenGLExtraFunctions>(o)->glGetDebugMessageLog(native<unsigned int>(a[0]), native<int>(a[1]), &out2, &out3, &out4, &out5, &out6, &out7)); }
-void *w_QOpenGLExtraFunctions_124(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_125(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
-void *w_QOpenGLExtraFunctions_126(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_127(void *o, void **a) { (void)o; (void)a; int out3{}; char out4{}; self<QOpenGLExtraFunctions>(o)->glGetObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), &out3, &out4); return nullptr; }
-void *w_QOpenGLExtraFunctions_128(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glObjectPtrLabel(native<const void *>(a[0]), native<int>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_129(void *o, void **a) { (void)o; (void)a; int out2{}; char out3{}; self<QOpenGLExtraFunctions>(o)->glGetObjectPtrLabel(native<const void *>(a[0]), native<int>(a[1]), &out2, &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_130(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_131(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_132(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_133(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_134(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_135(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_136(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_137(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QOpenGLExtraFunctions_138(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsBaseVertex(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_139(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawRangeElementsBaseVertex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_140(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glDrawElementsInstancedBaseVertex(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_141(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_142(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
-void *w_QOpenGLExtraFunctions_143(void *o, void **a) { (void)o; (void)a; return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
-void *w_QOpenGLExtraFunctions_144(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glReadnPixels(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<int>(a[6]), native<void *>(a[7])); return nullptr; }
-void *w_QOpenGLExtraFunctions_145(void *o, void **a) { (void)o; (void)a; float out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformfv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_146(void *o, void **a) { (void)o; (void)a; int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_147(void *o, void **a) { (void)o; (void)a; unsigned int out3{}; self<QOpenGLExtraFunctions>(o)->glGetnUniformuiv(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), &out3); return nullptr; }
-void *w_QOpenGLExtraFunctions_148(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_149(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_150(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_151(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetTexParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_152(void *o, void **a) { (void)o; (void)a; int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_153(void *o, void **a) { (void)o; (void)a; unsigned int out2{}; self<QOpenGLExtraFunctions>(o)->glGetSamplerParameterIuiv(native<unsigned int>(a[0]), native<unsigned int>(a[1]), &out2); return nullptr; }
-void *w_QOpenGLExtraFunctions_154(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_155(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_156(void *o, void **a) { (void)o; (void)a; self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_157(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
-void *w_QOpenGLExtraFunctions_158(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
-const ConstructorRow QOpenGLExtraFunctions_c[] = {
-    {&w_QOpenGLExtraFunctions_157, &describe<void>, 0},
-    {&w_QOpenGLExtraFunctions_158, &describe<void, QOpenGLContext *>, 1},
-};
-const MethodRow QOpenGLExtraFunctions_m[] = {
-    {"glReadBuffer", &w_QOpenGLExtraFunctions_0, &describe<void, unsigned int>, 1, false},
-    {"glDrawRangeElements", &w_QOpenGLExtraFunctions_1, &describe<void, unsigned int, unsigned int, unsigned int, int, unsigned int, const void *>, 6, false},
-    {"glTexImage3D", &w_QOpenGLExtraFunctions_2, &describe<void, unsigned int, int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 10, false},
-    {"glTexSubImage3D", &w_QOpenGLExtraFunctions_3, &describe<void, unsigned int, int, int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 11, false},
-    {"glCopyTexSubImage3D", &w_QOpenGLExtraFunctions_4, &describe<void, unsigned int, int, int, int, int, int, int, int, int>, 9, false},
-    {"glCompressedTexImage3D", &w_QOpenGLExtraFunctions_5, &describe<void, unsigned int, int, unsigned int, int, int, int, int, int, const void *>, 9, false},
-    {"glCompressedTexSubImage3D", &w_QOpenGLExtraFunctions_6, &describe<void, unsigned int, int, int, int, int, int, int, int, unsigned int, int, const void *>, 11, false},
-    {"glGenQueries", &w_QOpenGLExtraFunctions_7, &describe<void, int>, 1, false},
-    {"glIsQuery", &w_QOpenGLExtraFunctions_8, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBeginQuery", &w_QOpenGLExtraFunctions_9, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glEndQuery", &w_QOpenGLExtraFunctions_10, &describe<void, unsigned int>, 1, false},
-    {"glGetQueryiv", &w_QOpenGLExtraFunctions_11, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetQueryObjectuiv", &w_QOpenGLExtraFunctions_12, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glUnmapBuffer", &w_QOpenGLExtraFunctions_13, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBlitFramebuffer", &w_QOpenGLExtraFunctions_14, &describe<void, int, int, int, int, int, int, int, int, unsigned int, unsigned int>, 10, false},
-    {"glRenderbufferStorageMultisample", &w_QOpenGLExtraFunctions_15, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
-    {"glFramebufferTextureLayer", &w_QOpenGLExtraFunctions_16, &describe<void, unsigned int, unsigned int, unsigned int, int, int>, 5, false},
-    {"glMapBufferRange", &w_QOpenGLExtraFunctions_17, &describe<void *, unsigned int, long, long, unsigned int>, 4, false},
-    {"glFlushMappedBufferRange", &w_QOpenGLExtraFunctions_18, &describe<void, unsigned int, long, long>, 3, false},
-    {"glBindVertexArray", &w_QOpenGLExtraFunctions_19, &describe<void, unsigned int>, 1, false},
-    {"glGenVertexArrays", &w_QOpenGLExtraFunctions_20, &describe<void, int>, 1, false},
-    {"glIsVertexArray", &w_QOpenGLExtraFunctions_21, &describe<unsigned char, unsigned int>, 1, false},
-    {"glGetIntegeri_v", &w_QOpenGLExtraFunctions_22, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBeginTransformFeedback", &w_QOpenGLExtraFunctions_23, &describe<void, unsigned int>, 1, false},
-    {"glEndTransformFeedback", &w_QOpenGLExtraFunctions_24, &describe<void>, 0, false},
-    {"glBindBufferRange", &w_QOpenGLExtraFunctions_25, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glBindBufferBase", &w_QOpenGLExtraFunctions_26, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetTransformFeedbackVarying", &w_QOpenGLExtraFunctions_27, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glVertexAttribIPointer", &w_QOpenGLExtraFunctions_28, &describe<void, unsigned int, int, unsigned int, int, const void *>, 5, false},
-    {"glGetVertexAttribIiv", &w_QOpenGLExtraFunctions_29, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetVertexAttribIuiv", &w_QOpenGLExtraFunctions_30, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexAttribI4i", &w_QOpenGLExtraFunctions_31, &describe<void, unsigned int, int, int, int, int>, 5, false},
-    {"glVertexAttribI4ui", &w_QOpenGLExtraFunctions_32, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glGetUniformuiv", &w_QOpenGLExtraFunctions_33, &describe<void, unsigned int, int>, 2, false},
-    {"glGetFragDataLocation", &w_QOpenGLExtraFunctions_34, &describe<int, unsigned int, const char *>, 2, false},
-    {"glUniform1ui", &w_QOpenGLExtraFunctions_35, &describe<void, int, unsigned int>, 2, false},
-    {"glUniform2ui", &w_QOpenGLExtraFunctions_36, &describe<void, int, unsigned int, unsigned int>, 3, false},
-    {"glUniform3ui", &w_QOpenGLExtraFunctions_37, &describe<void, int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glUniform4ui", &w_QOpenGLExtraFunctions_38, &describe<void, int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glClearBufferfi", &w_QOpenGLExtraFunctions_39, &describe<void, unsigned int, int, float, int>, 4, false},
-    {"glGetStringi", &w_QOpenGLExtraFunctions_40, &describe<const unsigned char *, unsigned int, unsigned int>, 2, false},
-    {"glCopyBufferSubData", &w_QOpenGLExtraFunctions_41, &describe<void, unsigned int, unsigned int, long, long, long>, 5, false},
-    {"glGetUniformBlockIndex", &w_QOpenGLExtraFunctions_42, &describe<unsigned int, unsigned int, const char *>, 2, false},
-    {"glGetActiveUniformBlockiv", &w_QOpenGLExtraFunctions_43, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetActiveUniformBlockName", &w_QOpenGLExtraFunctions_44, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glUniformBlockBinding", &w_QOpenGLExtraFunctions_45, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glDrawArraysInstanced", &w_QOpenGLExtraFunctions_46, &describe<void, unsigned int, int, int, int>, 4, false},
-    {"glDrawElementsInstanced", &w_QOpenGLExtraFunctions_47, &describe<void, unsigned int, int, unsigned int, const void *, int>, 5, false},
-    {"glGetInteger64v", &w_QOpenGLExtraFunctions_53, &describe<void, unsigned int>, 1, false},
-    {"glGetInteger64i_v", &w_QOpenGLExtraFunctions_55, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetBufferParameteri64v", &w_QOpenGLExtraFunctions_56, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGenSamplers", &w_QOpenGLExtraFunctions_57, &describe<void, int>, 1, false},
-    {"glIsSampler", &w_QOpenGLExtraFunctions_58, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBindSampler", &w_QOpenGLExtraFunctions_59, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glSamplerParameteri", &w_QOpenGLExtraFunctions_60, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glSamplerParameterf", &w_QOpenGLExtraFunctions_61, &describe<void, unsigned int, unsigned int, float>, 3, false},
-    {"glGetSamplerParameteriv", &w_QOpenGLExtraFunctions_62, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterfv", &w_QOpenGLExtraFunctions_63, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexAttribDivisor", &w_QOpenGLExtraFunctions_64, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindTransformFeedback", &w_QOpenGLExtraFunctions_65, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGenTransformFeedbacks", &w_QOpenGLExtraFunctions_66, &describe<void, int>, 1, false},
-    {"glIsTransformFeedback", &w_QOpenGLExtraFunctions_67, &describe<unsigned char, unsigned int>, 1, false},
-    {"glPauseTransformFeedback", &w_QOpenGLExtraFunctions_68, &describe<void>, 0, false},
-    {"glResumeTransformFeedback", &w_QOpenGLExtraFunctions_69, &describe<void>, 0, false},
-    {"glGetProgramBinary", &w_QOpenGLExtraFunctions_70, &describe<void, unsigned int, int, void *>, 3, false},
-    {"glProgramBinary", &w_QOpenGLExtraFunctions_71, &describe<void, unsigned int, unsigned int, const void *, int>, 4, false},
-    {"glProgramParameteri", &w_QOpenGLExtraFunctions_72, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glTexStorage2D", &w_QOpenGLExtraFunctions_73, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
-    {"glTexStorage3D", &w_QOpenGLExtraFunctions_74, &describe<void, unsigned int, int, unsigned int, int, int, int>, 6, false},
-    {"glGetInternalformativ", &w_QOpenGLExtraFunctions_75, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glDispatchCompute", &w_QOpenGLExtraFunctions_76, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glDispatchComputeIndirect", &w_QOpenGLExtraFunctions_77, &describe<void, long>, 1, false},
-    {"glDrawArraysIndirect", &w_QOpenGLExtraFunctions_78, &describe<void, unsigned int, const void *>, 2, false},
-    {"glDrawElementsIndirect", &w_QOpenGLExtraFunctions_79, &describe<void, unsigned int, unsigned int, const void *>, 3, false},
-    {"glFramebufferParameteri", &w_QOpenGLExtraFunctions_80, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetFramebufferParameteriv", &w_QOpenGLExtraFunctions_81, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetProgramInterfaceiv", &w_QOpenGLExtraFunctions_82, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glGetProgramResourceIndex", &w_QOpenGLExtraFunctions_83, &describe<unsigned int, unsigned int, unsigned int, const char *>, 3, false},
-    {"glGetProgramResourceName", &w_QOpenGLExtraFunctions_84, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glGetProgramResourceLocation", &w_QOpenGLExtraFunctions_85, &describe<int, unsigned int, unsigned int, const char *>, 3, false},
-    {"glUseProgramStages", &w_QOpenGLExtraFunctions_86, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glActiveShaderProgram", &w_QOpenGLExtraFunctions_87, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindProgramPipeline", &w_QOpenGLExtraFunctions_88, &describe<void, unsigned int>, 1, false},
-    {"glGenProgramPipelines", &w_QOpenGLExtraFunctions_89, &describe<void, int>, 1, false},
-    {"glIsProgramPipeline", &w_QOpenGLExtraFunctions_90, &describe<unsigned char, unsigned int>, 1, false},
-    {"glGetProgramPipelineiv", &w_QOpenGLExtraFunctions_91, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glProgramUniform1i", &w_QOpenGLExtraFunctions_92, &describe<void, unsigned int, int, int>, 3, false},
-    {"glProgramUniform2i", &w_QOpenGLExtraFunctions_93, &describe<void, unsigned int, int, int, int>, 4, false},
-    {"glProgramUniform3i", &w_QOpenGLExtraFunctions_94, &describe<void, unsigned int, int, int, int, int>, 5, false},
-    {"glProgramUniform4i", &w_QOpenGLExtraFunctions_95, &describe<void, unsigned int, int, int, int, int, int>, 6, false},
-    {"glProgramUniform1ui", &w_QOpenGLExtraFunctions_96, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glProgramUniform2ui", &w_QOpenGLExtraFunctions_97, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
-    {"glProgramUniform3ui", &w_QOpenGLExtraFunctions_98, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glProgramUniform4ui", &w_QOpenGLExtraFunctions_99, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int, unsigned int>, 6, false},
-    {"glProgramUniform1f", &w_QOpenGLExtraFunctions_100, &describe<void, unsigned int, int, float>, 3, false},
-    {"glProgramUniform2f", &w_QOpenGLExtraFunctions_101, &describe<void, unsigned int, int, float, float>, 4, false},
-    {"glProgramUniform3f", &w_QOpenGLExtraFunctions_102, &describe<void, unsigned int, int, float, float, float>, 5, false},
-    {"glProgramUniform4f", &w_QOpenGLExtraFunctions_103, &describe<void, unsigned int, int, float, float, float, float>, 6, false},
-    {"glValidateProgramPipeline", &w_QOpenGLExtraFunctions_104, &describe<void, unsigned int>, 1, false},
-    {"glGetProgramPipelineInfoLog", &w_QOpenGLExtraFunctions_105, &describe<void, unsigned int, int>, 2, false},
-    {"glBindImageTexture", &w_QOpenGLExtraFunctions_106, &describe<void, unsigned int, unsigned int, int, unsigned char, int, unsigned int, unsigned int>, 7, false},
-    {"glGetBooleani_v", &w_QOpenGLExtraFunctions_107, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glMemoryBarrier", &w_QOpenGLExtraFunctions_108, &describe<void, unsigned int>, 1, false},
-    {"glMemoryBarrierByRegion", &w_QOpenGLExtraFunctions_109, &describe<void, unsigned int>, 1, false},
-    {"glTexStorage2DMultisample", &w_QOpenGLExtraFunctions_110, &describe<void, unsigned int, int, unsigned int, int, int, unsigned char>, 6, false},
-    {"glGetMultisamplefv", &w_QOpenGLExtraFunctions_111, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glSampleMaski", &w_QOpenGLExtraFunctions_112, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexLevelParameteriv", &w_QOpenGLExtraFunctions_113, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glGetTexLevelParameterfv", &w_QOpenGLExtraFunctions_114, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glBindVertexBuffer", &w_QOpenGLExtraFunctions_115, &describe<void, unsigned int, unsigned int, long, int>, 4, false},
-    {"glVertexAttribFormat", &w_QOpenGLExtraFunctions_116, &describe<void, unsigned int, int, unsigned int, unsigned char, unsigned int>, 5, false},
-    {"glVertexAttribIFormat", &w_QOpenGLExtraFunctions_117, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
-    {"glVertexAttribBinding", &w_QOpenGLExtraFunctions_118, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexBindingDivisor", &w_QOpenGLExtraFunctions_119, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendBarrier", &w_QOpenGLExtraFunctions_120, &describe<void>, 0, false},
-    {"glCopyImageSubData", &w_QOpenGLExtraFunctions_121, &describe<void, unsigned int, unsigned int, int, int, int, int, unsigned int, unsigned int, int, int, int, int, int, int, int>, 15, false},
-    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_122, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
-    {"glGetDebugMessageLog", &w_QOpenGLExtraFunctions_123, &describe<unsigned int, unsigned int, int>, 2, false},
-    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_124, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_125, &describe<void>, 0, false},
-    {"glObjectLabel", &w_QOpenGLExtraFunctions_126, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glGetObjectLabel", &w_QOpenGLExtraFunctions_127, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glObjectPtrLabel", &w_QOpenGLExtraFunctions_128, &describe<void, const void *, int, const char *>, 3, false},
-    {"glGetObjectPtrLabel", &w_QOpenGLExtraFunctions_129, &describe<void, const void *, int>, 2, false},
-    {"glEnablei", &w_QOpenGLExtraFunctions_130, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisablei", &w_QOpenGLExtraFunctions_131, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationi", &w_QOpenGLExtraFunctions_132, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_133, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFunci", &w_QOpenGLExtraFunctions_134, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_135, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glColorMaski", &w_QOpenGLExtraFunctions_136, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
-    {"glIsEnabledi", &w_QOpenGLExtraFunctions_137, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
-    {"glDrawElementsBaseVertex", &w_QOpenGLExtraFunctions_138, &describe<void, unsigned int, int, unsigned int, const void *, int>, 5, false},
-    {"glDrawRangeElementsBaseVertex", &w_QOpenGLExtraFunctions_139, &describe<void, unsigned int, unsigned int, unsigned int, int, unsigned int, const void *, int>, 7, false},
-    {"glDrawElementsInstancedBaseVertex", &w_QOpenGLExtraFunctions_140, &describe<void, unsigned int, int, unsigned int, const void *, int, int>, 6, false},
-    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_141, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_142, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
-    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_143, &describe<unsigned int>, 0, false},
-    {"glReadnPixels", &w_QOpenGLExtraFunctions_144, &describe<void, int, int, int, int, unsigned int, unsigned int, int, void *>, 8, false},
-    {"glGetnUniformfv", &w_QOpenGLExtraFunctions_145, &describe<void, unsigned int, int, int>, 3, false},
-    {"glGetnUniformiv", &w_QOpenGLExtraFunctions_146, &describe<void, unsigned int, int, int>, 3, false},
-    {"glGetnUniformuiv", &w_QOpenGLExtraFunctions_147, &describe<void, unsigned int, int, int>, 3, false},
-    {"glMinSampleShading", &w_QOpenGLExtraFunctions_148, &describe<void, float>, 1, false},
-    {"glPatchParameteri", &w_QOpenGLExtraFunctions_149, &describe<void, unsigned int, int>, 2, false},
-    {"glGetTexParameterIiv", &w_QOpenGLExtraFunctions_150, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetTexParameterIuiv", &w_QOpenGLExtraFunctions_151, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterIiv", &w_QOpenGLExtraFunctions_152, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glGetSamplerParameterIuiv", &w_QOpenGLExtraFunctions_153, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glTexBuffer", &w_QOpenGLExtraFunctions_154, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexBufferRange", &w_QOpenGLExtraFunctions_155, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_156, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
-};
-Tables QOpenGLExtraFunctions_tables()
-{
-    Tables t;
-    t.superName = "QOpenGLFunctions";
-    t.destroy = &destroy<QOpenGLExtraFunctions>;
-    t.constructors = QOpenGLExtraFunctions_c;
-    t.numConstructors = int(std::size(QOpenGLExtraFunctions_c));
-    t.methods = QOpenGLExtraFunctions_m;
-    t.numMethods = int(std::size(QOpenGLExtraFunctions_m));
-    return t;
-}
-class WexelClass_QOpenGLExtraFunctions : public BindingClass
-{
-public:
-    WexelClass_QOpenGLExtraFunctions() : BindingClass("QOpenGLExtraFunctions", QOpenGLExtraFunctions_tables()) {}
-};
-#endif
-void *w_QPageSize_0(void *o, void **a) { (void)o; (void)a; self<QPageSize>(o)->swap(native<QPageSize &>(a[0])); return nullptr; }
-void *w_QPageSize_1(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->isEquivalentTo(native<const QPageSize &>(a[0]))); }
-void *w_QPageSize_2(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->isValid()); }
-void *w_QPageSize_3(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->key()); }
-void *w_QPageSize_4(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->name()); }
-void *w_QPageSize_5(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->id()); }
-void *w_QPageSize_6(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->windowsId()); }
-void *w_QPageSize_7(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->definitionSize()); }
-void *w_QPageSize_8(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->definitionUnits()); }
-void *w_QPageSize_9(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->size(native<QPageSize::Unit>(a[0]))); }
-void *w_QPageSize_10(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->sizePoints()); }
-void *w_QPageSize_11(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->sizePixels(native<int>(a[0]))); }
-void *w_QPageSize_12(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->rect(native<QPageSize::Unit>(a[0]))); }
-void *w_QPageSize_13(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->rectPoints()); }
-void *w_QPageSize_14(void *o, void **a) { (void)o; (void)a; return give(self<QPageSize>(o)->rectPixels(native<int>(a[0]))); }
-void *w_QPageSize_15(void *o, void **a) { (void)o; (void)a; return give(QPageSize::key(native<QPageSize::PageSizeId>(a[0]))); }
-void *w_QPageSize_16(void *o, void **a) { (void)o; (void)a; return give(QPageSize::name(native<QPageSize::PageSizeId>(a[0]))); }
-void *w_QPageSize_17(void *o, void **a) { (void)o; (void)a; return give(QPageSize::id(native<const QSize &>(a[0]))); }
-void *w_QPageSize_18(void *o, void **a) { (void)o; (void)a; return give(QPageSize::id(native<const QSize &>(a[0]), native<QPageSize::SizeMatchPolicy>(a[1]))); }
-void *w_QPageSize_19(void *o, void **a) { (void)o; (void)a; return give(QPageSize::id(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]))); }
-void *w_QPageSize_20(void *o, void **a) { (void)o; (void)a; return give(QPageSize::id(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<QPageSize::SizeMatchPolicy>(a[2]))); }
-void *w_QPageSize_21(void *o, void **a) { (void)o; (void)a; return give(QPageSize::id(native<int>(a[0]))); }
-void *w_QPageSize_22(void *o, void **a) { (void)o; (void)a; return give(QPageSize::windowsId(native<QPageSize::PageSizeId>(a[0]))); }
-void *w_QPageSize_23(void *o, void **a) { (void)o; (void)a; return give(QPageSize::definitionSize(native<QPageSize::PageSizeId>(a[0]))); }
-void *w_QPageSize_24(void *o, void **a) { (void)o; (void)a; return give(QPageSize::definitionUnits(native<QPageSize::PageSizeId>(a[0]))); }
-void *w_QPageSize_25(void *o, void **a) { (void)o; (void)a; return give(QPageSize::size(native<QPageSize::PageSizeId>(a[0]), native<QPageSize::Unit>(a[1]))); }
-void *w_QPageSize_26(void *o, void **a) { (void)o; (void)a; return give(QPageSize::sizePoints(native<QPageSize::PageSizeId>(a[0]))); }
-void *w_QPageSize_27(void *o, void **a) { (void)o; (void)a; return give(QPageSize::sizePixels(native<QPageSize::PageSizeId>(a[0]), native<int>(a[1]))); }
-void *w_QPageSize_28(void *o, void **a) { (void)o; (void)a; return new QPageSize(); }
-void *w_QPageSize_29(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<QPageSize::PageSizeId>(a[0])); }
-void *w_QPageSize_30(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSize &>(a[0])); }
-void *w_QPageSize_31(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSize &>(a[0]), native<const QString &>(a[1])); }
-void *w_QPageSize_32(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSize &>(a[0]), native<const QString &>(a[1]), native<QPageSize::SizeMatchPolicy>(a[2])); }
-void *w_QPageSize_33(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1])); }
-void *w_QPageSize_34(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<const QString &>(a[2])); }
-void *w_QPageSize_35(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QSizeF &>(a[0]), native<QPageSize::Unit>(a[1]), native<const QString &>(a[2]), native<QPageSize::SizeMatchPolicy>(a[3])); }
-void *w_QPageSize_36(void *o, void **a) { (void)o; (void)a; return new QPageSize(native<const QPageSize &>(a[0])); }
-const ConstructorRow QPageSize_c[] = {
-    {&w_QPageSize_28, &describe<void>, 0},
-    {&w_QPageSize_29, &describe<void, QPageSize::PageSizeId>, 1},
-    {&w_QPageSize_30, &describe<void, const QSize &>, 1},
-    {&w_QPageSize_31, &describe<void, const QSize &, const QString &>, 2},
-    {&w_QPageSize_32, &describe<void, const QSize &, const QString &, QPageSize::SizeMatchPolicy>, 3},
-    {&w_QPageSize_33, &describe<void, const QSizeF &, QPageSize::Unit>, 2},
-    {&w_QPageSize_34, &describe<void, const QSizeF &, QPageSize::Unit, const QString &>, 3},
-    {&w_QPageSize_35, &describe<void, const QSizeF &, QPageSize::Unit, const QString &, QPageSize::SizeMatchPolicy>, 4},
-    {&w_QPageSize_36, &describe<void, const QPageSize &>, 1},
-};
-const MethodRow QPageSize_m[] = {
-    {"swap", &w_QPageSize_0, &describe<void, QPageSize &>, 1, false},
-    {"isEquivalentTo", &w_QPageSize_1, &describe<bool, const QPageSize &>, 1, false},
-    {"isValid", &w_QPageSize_2, &describe<bool>, 0, false},
-    {"key", &w_QPageSize_3, &describe<QString>, 0, false},
-    {"name", &w_QPageSize_4, &describe<QString>, 0, false},
-    {"id", &w_QPageSize_5, &describe<QPageSize::PageSizeId>, 0, false},
-    {"windowsId", &w_QPageSize_6, &describe<int>, 0, false},
-    {"definitionSize", &w_QPageSize_7, &describe<QSizeF>, 0, false},
-    {"definitionUnits", &w_QPageSize_8, &describe<QPageSize::Unit>, 0, false},
-    {"size", &w_QPageSize_9, &describe<QSizeF, QPageSize::Unit>, 1, false},
-    {"sizePoints", &w_QPageSize_10, &describe<QSize>, 0, false},
-    {"sizePixels", &w_QPageSize_11, &describe<QSize, int>, 1, false},
-    {"rect", &w_QPageSize_12, &describe<QRectF, QPageSize::Unit>, 1, false},
-    {"rectPoints", &w_QPageSize_13, &describe<QRect>, 0, false},
-    {"rectPixels", &w_QPageSize_14, &describe<QRect, int>, 1, false},
-    {"key", &w_QPageSize_15, &describe<QString, QPageSize::PageSizeId>, 1, true},
-    {"name", &w_QPageSize_16, &describe<QString, QPageSize::PageSizeId>, 1, true},
-    {"id", &w_QPageSize_17, &describe<QPageSize::PageSizeId, const QSize &>, 1, true},
-    {"id", &w_QPageSize_18, &describe<QPageSize::PageSizeId, const QSize &, QPageSize::SizeMatchPolicy>, 2, true},
-    {"id", &w_QPageSize_19, &describe<QPageSize::PageSizeId, const QSizeF &, QPageSize::Unit>, 2, true},
-    {"id", &w_QPageSize_20, &describe<QPageSize::PageSizeId, const QSizeF &, QPageSize::Unit, QPageSize::SizeMatchPolicy>, 3, true},
-    {"id", &w_QPageSize_21, &describe<QPageSize::PageSizeId, int>, 1, true},
-    {"windowsId", &w_QPageSize_22, &describe<int, QPageSize::PageSizeId>, 1, true},
-    {"definitionSize", &w_QPageSize_23, &describe<QSizeF, QPageSize::PageSizeId>, 1, true},
-    {"definitionUnits", &w_QPageSize_24, &describe<QPageSize::Unit, QPageSize::PageSizeId>, 1, true},
-    {"size", &w_QPageSize_25, &describe<QSizeF, QPageSize::PageSizeId, QPageSize::Unit>, 2, true},
-    {"sizePoints", &w_QPageSize_26, &describe<QSize, QPageSize::PageSizeId>, 1, true},
-    {"sizePixels", &w_QPageSize_27, &describe<QSize, QPageSize::PageSizeId, int>, 2, true},
-};
-const Enum::Item QPageSize_e0[] = {
-    {"Letter", int(QPageSize::Letter)},
-    {"Legal", int(QPageSize::Legal)},
-    {"Executive", int(QPageSize::Executive)},
-    {"A0", int(QPageSize::A0)},
-    {"A1", int(QPageSize::A1)},
-    {"A2", int(QPageSize::A2)},
-    {"A3", int(QPageSize::A3)},
-    {"A4", int(QPageSize::A4)},
-    {"A5", int(QPageSize::A5)},
-    {"A6", int(QPageSize::A6)},
-    {"A7", int(QPageSize::A7)},
-    {"A8", int(QPageSize::A8)},
-    {"A9", int(QPageSize::A9)},
-    {"A10", int(QPageSize::A10)},
-    {"B0", int(QPageSize::B0)},
-    {"B1", int(QPageSize::B1)},
-    {"B2", int(QPageSize::B2)},
-    {"B3", int(QPageSize::B3)},
-    {"B4", int(QPageSize::B4)},
-    {"B5", int(QPageSize::B5)},
-    {"B6", int(QPageSize::B6)},
-    {"B7", int(QPageSize::B7)},
-    {"B8", int(QPageSize::B8)},
-    {"B9", int(QPageSize::B9)},
-    {"B10", int(QPageSize::B10)},
-    {"C5E", int(QPageSize::C5E)},
-    {"Comm10E", int(QPageSize::Comm10E)},
-    {"DLE", int(QPageSize::DLE)},
-    {"Folio", int(QPageSize::Folio)},
-    {"Ledger", int(QPageSize::Ledger)},
-    {"Tabloid", int(QPageSize::Tabloid)},
-    {"Custom", int(QPageSize::Custom)},
-    {"A3Extra", int(QPageSize::A3Extra)},
-    {"A4Extra", int(QPageSize::A4Extra)},
-    {"A4Plus", int(QPageSize::A4Plus)},
-    {"A4Small", int(QPageSize::A4Small)},
-    {"A5Extra", int(QPageSize::A5Extra)},
-    {"B5Extra", int(QPageSize::B5Extra)},
-    {"JisB0", int(QPageSize::JisB0)},
-    {"JisB1", int(QPageSize::JisB1)},
-    {"JisB2", int(QPageSize::JisB2)},
-    {"JisB3", int(QPageSize::JisB3)},
-    {"JisB4", int(QPageSize::JisB4)},
-    {"JisB5", int(QPageSize::JisB5)},
-    {"JisB6", int(QPageSize::JisB6)},
-    {"JisB7", int(QPageSize::JisB7)},
-    {"JisB8", int(QPageSize::JisB8)},
-    {"JisB9", int(QPageSize::JisB9)},
-    {"JisB10", int(QPageSize::JisB10)},
-    {"AnsiC", int(QPageSize::AnsiC)},
-    {"AnsiD", int(QPageSize::AnsiD)},
-    {"AnsiE", int(QPageSize::AnsiE)},
-    {"LegalExtra", int(QPageSize::LegalExtra)},
-    {"LetterExtra", int(QPageSize::LetterExtra)},
-    {"LetterPlus", int(QPageSize::LetterPlus)},
-    {"LetterSmall", int(QPageSize::LetterSmall)},
-    {"TabloidExtra", int(QPageSize::TabloidExtra)},
-    {"ArchA", int(QPageSize::ArchA)},
-    {"ArchB", int(QPageSize::ArchB)},
-    {"ArchC", int(QPageSize::ArchC)},
-    {"ArchD", int(QPageSize::ArchD)},
-    {"ArchE", int(QPageSize::ArchE)},
-    {"Imperial7x9", int(QPageSize::Imperial7x9)},
-    {"Imperial8x10", int(QPageSize::Imperial8x10)},
-    {"Imperial9x11", int(QPageSize::Imperial9x11)},
-    {"Imperial9x12", int(QPageSize::Imperial9x12)},
-    {"Imperial10x11", int(QPageSize::Imperial10x11)},
-    {"Imperial10x13", int(QPageSize::Imperial10x13)},
-    {"Imperial10x14", int(QPageSize::Imperial10x14)},
-    {"Imperial12x11", int(QPageSize::Imperial12x11)},
-    {"Imperial15x11", int(QPageSize::Imperial15x11)},
-    {"ExecutiveStandard", int(QPageSize::ExecutiveStandard)},
-    {"Note", int(QPageSize::Note)},
-    {"Quarto", int(QPageSize::Quarto)},
-    {"Statement", int(QPageSize::Statement)},
-    {"SuperA", int(QPageSize::SuperA)},
-    {"SuperB", int(QPageSize::SuperB)},
-    {"Postcard", int(QPageSize::Postcard)},
-    {"DoublePostcard", int(QPageSize::DoublePostcard)},
-    {"Prc16K", int(QPageSize::Prc16K)},
-    {"Prc32K", int(QPageSize::Prc32K)},
-    {"Prc32KBig", int(QPageSize::Prc32KBig)},
-    {"FanFoldUS", int(QPageSize::FanFoldUS)},
-    {"FanFoldGerman", int(QPageSize::FanFoldGerman)},
-    {"FanFoldGermanLegal", int(QPageSize::FanFoldGermanLegal)},
-    {"EnvelopeB4", int(QPageSize::EnvelopeB4)},
-    {"EnvelopeB5", int(QPageSize::EnvelopeB5)},
-    {"EnvelopeB6", int(QPageSize::EnvelopeB6)},
-    {"EnvelopeC0", int(QPageSize::EnvelopeC0)},
-    {"EnvelopeC1", int(QPageSize::EnvelopeC1)},
-    {"EnvelopeC2", int(QPageSize::EnvelopeC2)},
-    {"EnvelopeC3", int(QPageSize::EnvelopeC3)},
-    {"EnvelopeC4", int(QPageSize::EnvelopeC4)},
-    {"EnvelopeC6", int(QPageSize::EnvelopeC6)},
-    {"EnvelopeC65", int(QPageSize::EnvelopeC65)},
-    {"EnvelopeC7", int(QPageSize::EnvelopeC7)},
-    {"Envelope9", int(QPageSize::Envelope9)},
-    {"Envelope11", int(QPageSize::Envelope11)},
-    {"Envelope12", int(QPageSize::Envelope12)},
-    {"Envelope14", int(QPageSize::Envelope14)},
-    {"EnvelopeMonarch", int(QPageSize::EnvelopeMonarch)},
-    {"EnvelopePersonal", int(QPageSize::EnvelopePersonal)},
-    {"EnvelopeChou3", int(QPageSize::EnvelopeChou3)},
-    {"EnvelopeChou4", int(QPageSize::EnvelopeChou4)},
-    {"EnvelopeInvite", int(QPageSize::EnvelopeInvite)},
-    {"EnvelopeItalian", int(QPageSize::EnvelopeItalian)},
-    {"EnvelopeKaku2", int(QPageSize::EnvelopeKaku2)},
-    {"EnvelopeKaku3", int(QPageSize::EnvelopeKaku3)},
-    {"EnvelopePrc1", int(QPageSize::EnvelopePrc1)},
-    {"EnvelopePrc2", int(QPageSize::EnvelopePrc2)},
-    {"EnvelopePrc3", int(QPageSize::EnvelopePrc3)},
-    {"EnvelopePrc4", int(QPageSize::EnvelopePrc4)},
-    {"EnvelopePrc5", int(QPageSize::EnvelopePrc5)},
-    {"EnvelopePrc6", int(QPageSize::EnvelopePrc6)},
-    {"EnvelopePrc7", int(QPageSize::EnvelopePrc7)},
-    {"EnvelopePrc8", int(QPageSize::EnvelopePrc8)},
-    {"EnvelopePrc9", int(QPageSize::EnvelopePrc9)},
-    {"EnvelopePrc10", int(QPageSize::EnvelopePrc10)},
-    {"EnvelopeYou4", int(QPageSize::EnvelopeYou4)},
-    {"LastPageSize", int(QPageSize::LastPageSize)},
-    {"AnsiA", int(QPageSize::AnsiA)},
-    {"AnsiB", int(QPageSize::AnsiB)},
-    {"EnvelopeC5", int(QPageSize::EnvelopeC5)},
-    {"EnvelopeDL", int(QPageSize::EnvelopeDL)},
-    {"Envelope10", int(QPageSize::Envelope10)},
-    {nullptr, 0}};
-const Enum::Item QPageSize_e1[] = {
-    {"Millimeter", int(QPageSize::Millimeter)},
-    {"Point", int(QPageSize::Point)},
-    {"Inch", int(QPageSize::Inch)},
-    {"Pica", int(QPageSize::Pica)},
-    {"Didot", int(QPageSize::Didot)},
-    {"Cicero", int(QPageSize::Cicero)},
-    {nullptr, 0}};
-const Enum::Item QPageSize_e2[] = {
-    {"FuzzyMatch", int(QPageSize::FuzzyMatch)},
-    {"FuzzyOrientationMatch", int(QPageSize::FuzzyOrientationMatch)},
-    {"ExactMatch", int(QPageSize::ExactMatch)},
-    {nullptr, 0}};
-const EnumRow QPageSize_en[] = {
-    {"PageSizeId", nullptr, QPageSize_e0, false},
-    {"Unit", nullptr, QPageSize_e1, false},
-    {"SizeMatchPolicy", nullptr, QPageSize_e2, false},
-};
-Tables QPageSize_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPageSize>;
-    t.equal = &equal<QPageSize>;
-    t.constructors = QPageSize_c;
-    t.numConstructors = int(std::size(QPageSize_c));
-    t.methods = QPageSize_m;
-    t.numMethods = int(std::size(QPageSize_m));
-    t.enums = QPageSize_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QPageSize : public BindingClass
-{
-public:
-    WexelClass_QPageSize() : BindingClass("QPageSize", QPageSize_tables()) {}
-};
-void *w_QPageLayout_0(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->swap(native<QPageLayout &>(a[0])); return nullptr; }
-void *w_QPageLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->isEquivalentTo(native<const QPageLayout &>(a[0]))); }
-void *w_QPageLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->isValid()); }
-void *w_QPageLayout_3(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->setMode(native<QPageLayout::Mode>(a[0])); return nullptr; }
-void *w_QPageLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->mode()); }
-void *w_QPageLayout_5(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->setPageSize(native<const QPageSize &>(a[0])); return nullptr; }
-void *w_QPageLayout_6(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->setPageSize(native<const QPageSize &>(a[0]), native<const QMarginsF &>(a[1])); return nullptr; }
-void *w_QPageLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->pageSize()); }
-void *w_QPageLayout_8(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->setOrientation(native<QPageLayout::Orientation>(a[0])); return nullptr; }
-void *w_QPageLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->orientation()); }
-void *w_QPageLayout_10(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->setUnits(native<QPageLayout::Unit>(a[0])); return nullptr; }
-void *w_QPageLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->units()); }
-void *w_QPageLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->setMargins(native<const QMarginsF &>(a[0]))); }
-void *w_QPageLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->setLeftMargin(native<double>(a[0]))); }
-void *w_QPageLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->setRightMargin(native<double>(a[0]))); }
-void *w_QPageLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->setTopMargin(native<double>(a[0]))); }
-void *w_QPageLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->setBottomMargin(native<double>(a[0]))); }
-void *w_QPageLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->margins()); }
-void *w_QPageLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->margins(native<QPageLayout::Unit>(a[0]))); }
-void *w_QPageLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->marginsPoints()); }
-void *w_QPageLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->marginsPixels(native<int>(a[0]))); }
-void *w_QPageLayout_21(void *o, void **a) { (void)o; (void)a; self<QPageLayout>(o)->setMinimumMargins(native<const QMarginsF &>(a[0])); return nullptr; }
-void *w_QPageLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->minimumMargins()); }
-void *w_QPageLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->maximumMargins()); }
-void *w_QPageLayout_24(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->fullRect()); }
-void *w_QPageLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->fullRect(native<QPageLayout::Unit>(a[0]))); }
-void *w_QPageLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->fullRectPoints()); }
-void *w_QPageLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->fullRectPixels(native<int>(a[0]))); }
-void *w_QPageLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRect()); }
-void *w_QPageLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRect(native<QPageLayout::Unit>(a[0]))); }
-void *w_QPageLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRectPoints()); }
-void *w_QPageLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QPageLayout>(o)->paintRectPixels(native<int>(a[0]))); }
-void *w_QPageLayout_32(void *o, void **a) { (void)o; (void)a; return new QPageLayout(); }
-void *w_QPageLayout_33(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2])); }
-void *w_QPageLayout_34(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2]), native<QPageLayout::Unit>(a[3])); }
-void *w_QPageLayout_35(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageSize &>(a[0]), native<QPageLayout::Orientation>(a[1]), native<const QMarginsF &>(a[2]), native<QPageLayout::Unit>(a[3]), native<const QMarginsF &>(a[4])); }
-void *w_QPageLayout_36(void *o, void **a) { (void)o; (void)a; return new QPageLayout(native<const QPageLayout &>(a[0])); }
-const ConstructorRow QPageLayout_c[] = {
-    {&w_QPageLayout_32, &describe<void>, 0},
-    {&w_QPageLayout_33, &describe<void, const QPageSize &, QPageLayout::Orientation, const QMarginsF &>, 3},
-    {&w_QPageLayout_34, &describe<void, const QPageSize &, QPageLayout::Orientation, const QMarginsF &, QPageLayout::Unit>, 4},
-    {&w_QPageLayout_35, &describe<void, const QPageSize &, QPageLayout::Orientation, const QMarginsF &, QPageLayout::Unit, const QMarginsF &>, 5},
-    {&w_QPageLayout_36, &describe<void, const QPageLayout &>, 1},
-};
-const MethodRow QPageLayout_m[] = {
-    {"swap", &w_QPageLayout_0, &describe<void, QPageLayout &>, 1, false},
-    {"isEquivalentTo", &w_QPageLayout_1, &describe<bool, const QPageLayout &>, 1, false},
-    {"isValid", &w_QPageLayout_2, &describe<bool>, 0, false},
-    {"setMode", &w_QPageLayout_3, &describe<void, QPageLayout::Mode>, 1, false},
-    {"mode", &w_QPageLayout_4, &describe<QPageLayout::Mode>, 0, false},
-    {"setPageSize", &w_QPageLayout_5, &describe<void, const QPageSize &>, 1, false},
-    {"setPageSize", &w_QPageLayout_6, &describe<void, const QPageSize &, const QMarginsF &>, 2, false},
-    {"pageSize", &w_QPageLayout_7, &describe<QPageSize>, 0, false},
-    {"setOrientation", &w_QPageLayout_8, &describe<void, QPageLayout::Orientation>, 1, false},
-    {"orientation", &w_QPageLayout_9, &describe<QPageLayout::Orientation>, 0, false},
-    {"setUnits", &w_QPageLayout_10, &describe<void, QPageLayout::Unit>, 1, false},
-    {"units", &w_QPageLayout_11, &describe<QPageLayout::Unit>, 0, false},
-    {"setMargins", &w_QPageLayout_12, &describe<bool, const QMarginsF &>, 1, false},
-    {"setLeftMargin", &w_QPageLayout_13, &describe<bool, double>, 1, false},
-    {"setRightMargin", &w_QPageLayout_14, &describe<bool, double>, 1, false},
-    {"setTopMargin", &w_QPageLayout_15, &describe<bool, double>, 1, false},
-    {"setBottomMargin", &w_QPageLayout_16, &describe<bool, double>, 1, false},
-    {"margins", &w_QPageLayout_17, &describe<QMarginsF>, 0, false},
-    {"margins", &w_QPageLayout_18, &describe<QMarginsF, QPageLayout::Unit>, 1, false},
-    {"marginsPoints", &w_QPageLayout_19, &describe<QMargins>, 0, false},
-    {"marginsPixels", &w_QPageLayout_20, &describe<QMargins, int>, 1, false},
-    {"setMinimumMargins", &w_QPageLayout_21, &describe<void, const QMarginsF &>, 1, false},
-    {"minimumMargins", &w_QPageLayout_22, &describe<QMarginsF>, 0, false},
-    {"maximumMargins", &w_QPageLayout_23, &describe<QMarginsF>, 0, false},
-    {"fullRect", &w_QPageLayout_24, &describe<QRectF>, 0, false},
-    {"fullRect", &w_QPageLayout_25, &describe<QRectF, QPageLayout::Unit>, 1, false},
-    {"fullRectPoints", &w_QPageLayout_26, &describe<QRect>, 0, false},
-    {"fullRectPixels", &w_QPageLayout_27, &describe<QRect, int>, 1, false},
-    {"paintRect", &w_QPageLayout_28, &describe<QRectF>, 0, false},
-    {"paintRect", &w_QPageLayout_29, &describe<QRectF, QPageLayout::Unit>, 1, false},
-    {"paintRectPoints", &w_QPageLayout_30, &describe<QRect>, 0, false},
-    {"paintRectPixels", &w_QPageLayout_31, &describe<QRect, int>, 1, false},
-};
-const Enum::Item QPageLayout_e0[] = {
-    {"Millimeter", int(QPageLayout::Millimeter)},
-    {"Point", int(QPageLayout::Point)},
-    {"Inch", int(QPageLayout::Inch)},
-    {"Pica", int(QPageLayout::Pica)},
-    {"Didot", int(QPageLayout::Didot)},
-    {"Cicero", int(QPageLayout::Cicero)},
-    {nullptr, 0}};
-const Enum::Item QPageLayout_e1[] = {
-    {"Portrait", int(QPageLayout::Portrait)},
-    {"Landscape", int(QPageLayout::Landscape)},
-    {nullptr, 0}};
-const Enum::Item QPageLayout_e2[] = {
-    {"StandardMode", int(QPageLayout::StandardMode)},
-    {"FullPageMode", int(QPageLayout::FullPageMode)},
-    {nullptr, 0}};
-const EnumRow QPageLayout_en[] = {
-    {"Unit", nullptr, QPageLayout_e0, false},
-    {"Orientation", nullptr, QPageLayout_e1, false},
-    {"Mode", nullptr, QPageLayout_e2, false},
-};
-Tables QPageLayout_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPageLayout>;
-    t.equal = &equal<QPageLayout>;
-    t.constructors = QPageLayout_c;
-    t.numConstructors = int(std::size(QPageLayout_c));
-    t.methods = QPageLayout_m;
-    t.numMethods = int(std::size(QPageLayout_m));
-    t.enums = QPageLayout_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QPageLayout_p[] = {
-    {"int", "mode", "mode", "setMode"},
-    {"QPageSize", "pageSize", "pageSize", "setPageSize"},
-    {"int", "orientation", "orientation", "setOrientation"},
-    {"int", "units", "units", "setUnits"},
-    {"QMarginsF", "margins", "margins", "setMargins"},
-    {"QMarginsF", "minimumMargins", "minimumMargins", "setMinimumMargins"},
-};
-class WexelClass_QPageLayout : public BindingClass
-{
-public:
-    WexelClass_QPageLayout() : BindingClass("QPageLayout", QPageLayout_tables()) {}
-};
-class WexelPropertyDelegate_QPageLayout : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPageLayout() : BindingPropertyDelegate("QPageLayout", WEXEL_ROWS(QPageLayout_p)) {}
-};
-void *w_QPageRanges_0(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->swap(native<QPageRanges &>(a[0])); return nullptr; }
-void *w_QPageRanges_1(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->addPage(native<int>(a[0])); return nullptr; }
-void *w_QPageRanges_2(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->addRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPageRanges_3(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->toRangeList()); }
-void *w_QPageRanges_4(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->clear(); return nullptr; }
-void *w_QPageRanges_5(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->toString()); }
-void *w_QPageRanges_6(void *o, void **a) { (void)o; (void)a; return give(QPageRanges::fromString(native<const QString &>(a[0]))); }
-void *w_QPageRanges_7(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->contains(native<int>(a[0]))); }
-void *w_QPageRanges_8(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->isEmpty()); }
-void *w_QPageRanges_9(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->firstPage()); }
-void *w_QPageRanges_10(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges>(o)->lastPage()); }
-void *w_QPageRanges_11(void *o, void **a) { (void)o; (void)a; self<QPageRanges>(o)->detach(); return nullptr; }
-void *w_QPageRanges_12(void *o, void **a) { (void)o; (void)a; return new QPageRanges(); }
-void *w_QPageRanges_13(void *o, void **a) { (void)o; (void)a; return new QPageRanges(native<const QPageRanges &>(a[0])); }
-void *w_QPageRanges_14(void *o, void **a) { (void)o; (void)a; return new QPageRanges(QPageRanges(native<QPageRanges>(a[0]))); }
-const ConstructorRow QPageRanges_c[] = {
-    {&w_QPageRanges_12, &describe<void>, 0},
-    {&w_QPageRanges_13, &describe<void, const QPageRanges &>, 1},
-    {&w_QPageRanges_14, &describe<void, QPageRanges>, 1},
-};
-const MethodRow QPageRanges_m[] = {
-    {"swap", &w_QPageRanges_0, &describe<void, QPageRanges &>, 1, false},
-    {"addPage", &w_QPageRanges_1, &describe<void, int>, 1, false},
-    {"addRange", &w_QPageRanges_2, &describe<void, int, int>, 2, false},
-    {"toRangeList", &w_QPageRanges_3, &describe<QList<QPageRanges::Range>>, 0, false},
-    {"clear", &w_QPageRanges_4, &describe<void>, 0, false},
-    {"toString", &w_QPageRanges_5, &describe<QString>, 0, false},
-    {"fromString", &w_QPageRanges_6, &describe<QPageRanges, const QString &>, 1, true},
-    {"contains", &w_QPageRanges_7, &describe<bool, int>, 1, false},
-    {"isEmpty", &w_QPageRanges_8, &describe<bool>, 0, false},
-    {"firstPage", &w_QPageRanges_9, &describe<int>, 0, false},
-    {"lastPage", &w_QPageRanges_10, &describe<int>, 0, false},
-    {"detach", &w_QPageRanges_11, &describe<void>, 0, false},
-};
-Tables QPageRanges_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPageRanges>;
-    t.equal = &equal<QPageRanges>;
-    t.constructors = QPageRanges_c;
-    t.numConstructors = int(std::size(QPageRanges_c));
-    t.methods = QPageRanges_m;
-    t.numMethods = int(std::size(QPageRanges_m));
-    return t;
-}
-class WexelClass_QPageRanges : public BindingClass
-{
-public:
-    WexelClass_QPageRanges() : BindingClass("QPageRanges", QPageRanges_tables()) {}
-};
-void *w_QPageRanges__Range_0(void *o, void **a) { (void)o; (void)a; return give(self<QPageRanges::Range>(o)->contains(native<int>(a[0]))); }
-const MethodRow QPageRanges__Range_m[] = {
-    {"contains", &w_QPageRanges__Range_0, &describe<bool, int>, 1, false},
-};
-Tables QPageRanges__Range_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPageRanges::Range>;
-    t.equal = &equal<QPageRanges::Range>;
-    t.methods = QPageRanges__Range_m;
-    t.numMethods = int(std::size(QPageRanges__Range_m));
-    return t;
-}
-class WexelClass_QPageRanges__Range : public BindingClass
-{
-public:
-    WexelClass_QPageRanges__Range() : BindingClass("QPageRanges::Range", QPageRanges__Range_tables()) {}
-};
-void *w_QPagedPaintDevice_0(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->newPage()); }
-void *w_QPagedPaintDevice_1(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->setPageLayout(native<const QPageLayout &>(a[0]))); }
-void *w_QPagedPaintDevice_2(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->setPageSize(native<const QPageSize &>(a[0]))); }
-void *w_QPagedPaintDevice_3(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->setPageOrientation(native<QPageLayout::Orientation>(a[0]))); }
-void *w_QPagedPaintDevice_4(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->setPageMargins(native<const QMarginsF &>(a[0]))); }
-void *w_QPagedPaintDevice_5(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->setPageMargins(native<const QMarginsF &>(a[0]), native<QPageLayout::Unit>(a[1]))); }
-void *w_QPagedPaintDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->pageLayout()); }
-void *w_QPagedPaintDevice_7(void *o, void **a) { (void)o; (void)a; self<QPagedPaintDevice>(o)->setPageRanges(native<const QPageRanges &>(a[0])); return nullptr; }
-void *w_QPagedPaintDevice_8(void *o, void **a) { (void)o; (void)a; return give(self<QPagedPaintDevice>(o)->pageRanges()); }
-const MethodRow QPagedPaintDevice_m[] = {
-    {"newPage", &w_QPagedPaintDevice_0, &describe<bool>, 0, false},
-    {"setPageLayout", &w_QPagedPaintDevice_1, &describe<bool, const QPageLayout &>, 1, false},
-    {"setPageSize", &w_QPagedPaintDevice_2, &describe<bool, const QPageSize &>, 1, false},
-    {"setPageOrientation", &w_QPagedPaintDevice_3, &describe<bool, QPageLayout::Orientation>, 1, false},
-    {"setPageMargins", &w_QPagedPaintDevice_4, &describe<bool, const QMarginsF &>, 1, false},
-    {"setPageMargins", &w_QPagedPaintDevice_5, &describe<bool, const QMarginsF &, QPageLayout::Unit>, 2, false},
-    {"pageLayout", &w_QPagedPaintDevice_6, &describe<QPageLayout>, 0, false},
-    {"setPageRanges", &w_QPagedPaintDevice_7, &describe<void, const QPageRanges &>, 1, false},
-    {"pageRanges", &w_QPagedPaintDevice_8, &describe<QPageRanges>, 0, false},
-};
-const Enum::Item QPagedPaintDevice_e0[] = {
-    {"PdfVersion_1_4", int(QPagedPaintDevice::PdfVersion_1_4)},
-    {"PdfVersion_A1b", int(QPagedPaintDevice::PdfVersion_A1b)},
-    {"PdfVersion_1_6", int(QPagedPaintDevice::PdfVersion_1_6)},
-    {nullptr, 0}};
-const EnumRow QPagedPaintDevice_en[] = {
-    {"PdfVersion", nullptr, QPagedPaintDevice_e0, false},
-};
-Tables QPagedPaintDevice_tables()
-{
-    Tables t;
-    t.superName = "QPaintDevice";
-    t.destroy = &destroy<QPagedPaintDevice>;
-    t.methods = QPagedPaintDevice_m;
-    t.numMethods = int(std::size(QPagedPaintDevice_m));
-    t.enums = QPagedPaintDevice_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QPagedPaintDevice_p[] = {
-    {"QPageLayout", "pageLayout", "pageLayout", "setPageLayout"},
-    {"QPageRanges", "pageRanges", "pageRanges", "setPageRanges"},
-};
-class WexelClass_QPagedPaintDevice : public BindingClass
-{
-public:
-    WexelClass_QPagedPaintDevice() : BindingClass("QPagedPaintDevice", QPagedPaintDevice_tables()) {}
-};
-class WexelPropertyDelegate_QPagedPaintDevice : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPagedPaintDevice() : BindingPropertyDelegate("QPagedPaintDevice", WEXEL_ROWS(QPagedPaintDevice_p)) {}
-};
-void *w_QPaintDeviceWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->metaObject()); }
-void *w_QPaintDeviceWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QPaintDeviceWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPaintDeviceWindow_2(void *o, void **a) { (void)o; (void)a; return give(QPaintDeviceWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPaintDeviceWindow_3(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPaintDeviceWindow_4(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPaintDeviceWindow_5(void *o, void **a) { (void)o; (void)a; self<QPaintDeviceWindow>(o)->update(); return nullptr; }
-const MethodRow QPaintDeviceWindow_m[] = {
-    {"metaObject", &w_QPaintDeviceWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPaintDeviceWindow_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPaintDeviceWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"update", &w_QPaintDeviceWindow_3, &describe<void, const QRect &>, 1, false},
-    {"update", &w_QPaintDeviceWindow_4, &describe<void, const QRegion &>, 1, false},
-    {"update", &w_QPaintDeviceWindow_5, &describe<void>, 0, false},
-};
-Tables QPaintDeviceWindow_tables()
-{
-    Tables t;
-    t.superName = "QWindow";
-    t.metaObject = &QPaintDeviceWindow::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QPaintDeviceWindow_m;
-    t.numMethods = int(std::size(QPaintDeviceWindow_m));
-    return t;
-}
-class WexelClass_QPaintDeviceWindow : public BindingClass
-{
-public:
-    WexelClass_QPaintDeviceWindow() : BindingClass("QPaintDeviceWindow", QPaintDeviceWindow_tables()) {}
-};
-void *w_QPainter_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->device()); }
-void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->begin(native<QPaintDevice *>(a[0]))); }
-void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
-void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
-void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
-void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
-void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
-void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
-void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
-void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
-void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
-void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
-void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
-void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
-void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
-void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
-void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
-void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
-void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
-void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
-void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
-void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
-void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
-void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
-void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
-void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
-void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
-void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
-void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
-void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
-void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
-void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
-void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
-void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
-void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
-void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
-void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
-void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
-void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
-void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
-void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QLineF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
-void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
-void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QLine *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
-void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
-void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QRectF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
-void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QRect *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
-void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1]), native<Qt::FillRule>(a[2])); return nullptr; }
-void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1]), native<Qt::FillRule>(a[2])); return nullptr; }
-void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
-void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
-void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
-void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
-void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmapFragments(native<const QPainter::PixmapFragment *>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
-void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmapFragments(native<const QPainter::PixmapFragment *>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<QFlags<QPainter::PixmapFragmentHint>>(a[3])); return nullptr; }
-void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
-void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
-void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
-void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
-void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
-void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
-void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
-void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
-void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
-void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
-void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
-void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
-void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
-void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
-void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
-void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_213(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_214(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
-void *w_QPainter_215(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_216(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_217(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_218(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_219(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_220(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
-void *w_QPainter_221(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_222(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
-void *w_QPainter_223(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_224(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
-void *w_QPainter_225(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
-void *w_QPainter_226(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
-void *w_QPainter_227(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
-void *w_QPainter_228(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
-void *w_QPainter_229(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
-void *w_QPainter_230(void *o, void **a) { (void)o; (void)a; return new QPainter(native<QPaintDevice *>(a[0])); }
-const ConstructorRow QPainter_c[] = {
-    {&w_QPainter_229, &describe<void>, 0},
-    {&w_QPainter_230, &describe<void, QPaintDevice *>, 1},
-};
-const MethodRow QPainter_m[] = {
-    {"device", &w_QPainter_0, &describe<QPaintDevice *>, 0, false},
-    {"begin", &w_QPainter_1, &describe<bool, QPaintDevice *>, 1, false},
-    {"end", &w_QPainter_2, &describe<bool>, 0, false},
-    {"isActive", &w_QPainter_3, &describe<bool>, 0, false},
-    {"setCompositionMode", &w_QPainter_4, &describe<void, QPainter::CompositionMode>, 1, false},
-    {"compositionMode", &w_QPainter_5, &describe<QPainter::CompositionMode>, 0, false},
-    {"font", &w_QPainter_6, &describe<const QFont &>, 0, false},
-    {"setFont", &w_QPainter_7, &describe<void, const QFont &>, 1, false},
-    {"fontMetrics", &w_QPainter_8, &describe<QFontMetrics>, 0, false},
-    {"fontInfo", &w_QPainter_9, &describe<QFontInfo>, 0, false},
-    {"setPen", &w_QPainter_10, &describe<void, const QColor &>, 1, false},
-    {"setPen", &w_QPainter_11, &describe<void, const QPen &>, 1, false},
-    {"setPen", &w_QPainter_12, &describe<void, Qt::PenStyle>, 1, false},
-    {"pen", &w_QPainter_13, &describe<const QPen &>, 0, false},
-    {"setBrush", &w_QPainter_14, &describe<void, const QBrush &>, 1, false},
-    {"setBrush", &w_QPainter_15, &describe<void, Qt::BrushStyle>, 1, false},
-    {"brush", &w_QPainter_16, &describe<const QBrush &>, 0, false},
-    {"setBackgroundMode", &w_QPainter_17, &describe<void, Qt::BGMode>, 1, false},
-    {"backgroundMode", &w_QPainter_18, &describe<Qt::BGMode>, 0, false},
-    {"brushOrigin", &w_QPainter_19, &describe<QPoint>, 0, false},
-    {"setBrushOrigin", &w_QPainter_20, &describe<void, int, int>, 2, false},
-    {"setBrushOrigin", &w_QPainter_21, &describe<void, const QPoint &>, 1, false},
-    {"setBrushOrigin", &w_QPainter_22, &describe<void, const QPointF &>, 1, false},
-    {"setBackground", &w_QPainter_23, &describe<void, const QBrush &>, 1, false},
-    {"background", &w_QPainter_24, &describe<const QBrush &>, 0, false},
-    {"opacity", &w_QPainter_25, &describe<double>, 0, false},
-    {"setOpacity", &w_QPainter_26, &describe<void, double>, 1, false},
-    {"clipRegion", &w_QPainter_27, &describe<QRegion>, 0, false},
-    {"clipPath", &w_QPainter_28, &describe<QPainterPath>, 0, false},
-    {"setClipRect", &w_QPainter_29, &describe<void, const QRectF &>, 1, false},
-    {"setClipRect", &w_QPainter_30, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_31, &describe<void, const QRect &>, 1, false},
-    {"setClipRect", &w_QPainter_32, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_33, &describe<void, int, int, int, int>, 4, false},
-    {"setClipRect", &w_QPainter_34, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
-    {"setClipRegion", &w_QPainter_35, &describe<void, const QRegion &>, 1, false},
-    {"setClipRegion", &w_QPainter_36, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
-    {"setClipPath", &w_QPainter_37, &describe<void, const QPainterPath &>, 1, false},
-    {"setClipPath", &w_QPainter_38, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
-    {"setClipping", &w_QPainter_39, &describe<void, bool>, 1, false},
-    {"hasClipping", &w_QPainter_40, &describe<bool>, 0, false},
-    {"clipBoundingRect", &w_QPainter_41, &describe<QRectF>, 0, false},
-    {"save", &w_QPainter_42, &describe<void>, 0, false},
-    {"restore", &w_QPainter_43, &describe<void>, 0, false},
-    {"setTransform", &w_QPainter_44, &describe<void, const QTransform &>, 1, false},
-    {"setTransform", &w_QPainter_45, &describe<void, const QTransform &, bool>, 2, false},
-    {"transform", &w_QPainter_46, &describe<const QTransform &>, 0, false},
-    {"deviceTransform", &w_QPainter_47, &describe<const QTransform &>, 0, false},
-    {"resetTransform", &w_QPainter_48, &describe<void>, 0, false},
-    {"setWorldTransform", &w_QPainter_49, &describe<void, const QTransform &>, 1, false},
-    {"setWorldTransform", &w_QPainter_50, &describe<void, const QTransform &, bool>, 2, false},
-    {"worldTransform", &w_QPainter_51, &describe<const QTransform &>, 0, false},
-    {"combinedTransform", &w_QPainter_52, &describe<QTransform>, 0, false},
-    {"setWorldMatrixEnabled", &w_QPainter_53, &describe<void, bool>, 1, false},
-    {"worldMatrixEnabled", &w_QPainter_54, &describe<bool>, 0, false},
-    {"scale", &w_QPainter_55, &describe<void, double, double>, 2, false},
-    {"shear", &w_QPainter_56, &describe<void, double, double>, 2, false},
-    {"rotate", &w_QPainter_57, &describe<void, double>, 1, false},
-    {"translate", &w_QPainter_58, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QPainter_59, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QPainter_60, &describe<void, double, double>, 2, false},
-    {"window", &w_QPainter_61, &describe<QRect>, 0, false},
-    {"setWindow", &w_QPainter_62, &describe<void, const QRect &>, 1, false},
-    {"setWindow", &w_QPainter_63, &describe<void, int, int, int, int>, 4, false},
-    {"viewport", &w_QPainter_64, &describe<QRect>, 0, false},
-    {"setViewport", &w_QPainter_65, &describe<void, const QRect &>, 1, false},
-    {"setViewport", &w_QPainter_66, &describe<void, int, int, int, int>, 4, false},
-    {"setViewTransformEnabled", &w_QPainter_67, &describe<void, bool>, 1, false},
-    {"viewTransformEnabled", &w_QPainter_68, &describe<bool>, 0, false},
-    {"strokePath", &w_QPainter_69, &describe<void, const QPainterPath &, const QPen &>, 2, false},
-    {"fillPath", &w_QPainter_70, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
-    {"drawPath", &w_QPainter_71, &describe<void, const QPainterPath &>, 1, false},
-    {"drawPoint", &w_QPainter_72, &describe<void, const QPointF &>, 1, false},
-    {"drawPoint", &w_QPainter_73, &describe<void, const QPoint &>, 1, false},
-    {"drawPoint", &w_QPainter_74, &describe<void, int, int>, 2, false},
-    {"drawPoints", &w_QPainter_75, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPoints", &w_QPainter_76, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPoints", &w_QPainter_77, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPoints", &w_QPainter_78, &describe<void, const QPolygon &>, 1, false},
-    {"drawLine", &w_QPainter_79, &describe<void, const QLineF &>, 1, false},
-    {"drawLine", &w_QPainter_80, &describe<void, const QLine &>, 1, false},
-    {"drawLine", &w_QPainter_81, &describe<void, int, int, int, int>, 4, false},
-    {"drawLine", &w_QPainter_82, &describe<void, const QPoint &, const QPoint &>, 2, false},
-    {"drawLine", &w_QPainter_83, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"drawLines", &w_QPainter_84, &describe<void, const QLineF *, int>, 2, false},
-    {"drawLines", &w_QPainter_85, &describe<void, const QList<QLineF> &>, 1, false},
-    {"drawLines", &w_QPainter_86, &describe<void, const QPointF *, int>, 2, false},
-    {"drawLines", &w_QPainter_87, &describe<void, const QList<QPointF> &>, 1, false},
-    {"drawLines", &w_QPainter_88, &describe<void, const QLine *, int>, 2, false},
-    {"drawLines", &w_QPainter_89, &describe<void, const QList<QLine> &>, 1, false},
-    {"drawLines", &w_QPainter_90, &describe<void, const QPoint *, int>, 2, false},
-    {"drawLines", &w_QPainter_91, &describe<void, const QList<QPoint> &>, 1, false},
-    {"drawRect", &w_QPainter_92, &describe<void, const QRectF &>, 1, false},
-    {"drawRect", &w_QPainter_93, &describe<void, int, int, int, int>, 4, false},
-    {"drawRect", &w_QPainter_94, &describe<void, const QRect &>, 1, false},
-    {"drawRects", &w_QPainter_95, &describe<void, const QRectF *, int>, 2, false},
-    {"drawRects", &w_QPainter_96, &describe<void, const QList<QRectF> &>, 1, false},
-    {"drawRects", &w_QPainter_97, &describe<void, const QRect *, int>, 2, false},
-    {"drawRects", &w_QPainter_98, &describe<void, const QList<QRect> &>, 1, false},
-    {"drawEllipse", &w_QPainter_99, &describe<void, const QRectF &>, 1, false},
-    {"drawEllipse", &w_QPainter_100, &describe<void, const QRect &>, 1, false},
-    {"drawEllipse", &w_QPainter_101, &describe<void, int, int, int, int>, 4, false},
-    {"drawEllipse", &w_QPainter_102, &describe<void, const QPointF &, double, double>, 3, false},
-    {"drawEllipse", &w_QPainter_103, &describe<void, const QPoint &, int, int>, 3, false},
-    {"drawPolyline", &w_QPainter_104, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPolyline", &w_QPainter_105, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolyline", &w_QPainter_106, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPolyline", &w_QPainter_107, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_108, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPolygon", &w_QPainter_109, &describe<void, const QPointF *, int, Qt::FillRule>, 3, false},
-    {"drawPolygon", &w_QPainter_110, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolygon", &w_QPainter_111, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
-    {"drawPolygon", &w_QPainter_112, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPolygon", &w_QPainter_113, &describe<void, const QPoint *, int, Qt::FillRule>, 3, false},
-    {"drawPolygon", &w_QPainter_114, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_115, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_116, &describe<void, const QPointF *, int>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_117, &describe<void, const QPolygonF &>, 1, false},
-    {"drawConvexPolygon", &w_QPainter_118, &describe<void, const QPoint *, int>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_119, &describe<void, const QPolygon &>, 1, false},
-    {"drawArc", &w_QPainter_120, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_121, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_122, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_123, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawPie", &w_QPainter_124, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_125, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_126, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_127, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawChord", &w_QPainter_128, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawRoundedRect", &w_QPainter_129, &describe<void, const QRectF &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_130, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
-    {"drawRoundedRect", &w_QPainter_131, &describe<void, int, int, int, int, double, double>, 6, false},
-    {"drawRoundedRect", &w_QPainter_132, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
-    {"drawRoundedRect", &w_QPainter_133, &describe<void, const QRect &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_134, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
-    {"drawTiledPixmap", &w_QPainter_135, &describe<void, const QRectF &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_136, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
-    {"drawTiledPixmap", &w_QPainter_137, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawTiledPixmap", &w_QPainter_138, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
-    {"drawTiledPixmap", &w_QPainter_139, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
-    {"drawTiledPixmap", &w_QPainter_140, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_141, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
-    {"drawPicture", &w_QPainter_142, &describe<void, const QPointF &, const QPicture &>, 2, false},
-    {"drawPicture", &w_QPainter_143, &describe<void, int, int, const QPicture &>, 3, false},
-    {"drawPicture", &w_QPainter_144, &describe<void, const QPoint &, const QPicture &>, 2, false},
-    {"drawPixmap", &w_QPainter_145, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_146, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_147, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
-    {"drawPixmap", &w_QPainter_148, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
-    {"drawPixmap", &w_QPainter_149, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_150, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_151, &describe<void, const QPointF &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_152, &describe<void, const QPoint &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_153, &describe<void, int, int, const QPixmap &>, 3, false},
-    {"drawPixmap", &w_QPainter_154, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_155, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawPixmapFragments", &w_QPainter_156, &describe<void, const QPainter::PixmapFragment *, int, const QPixmap &>, 3, false},
-    {"drawPixmapFragments", &w_QPainter_157, &describe<void, const QPainter::PixmapFragment *, int, const QPixmap &, QFlags<QPainter::PixmapFragmentHint>>, 4, false},
-    {"drawImage", &w_QPainter_158, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_159, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_160, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_161, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_162, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_163, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_164, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_165, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_166, &describe<void, const QRectF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_167, &describe<void, const QRect &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_168, &describe<void, const QPointF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_169, &describe<void, const QPoint &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_170, &describe<void, int, int, const QImage &>, 3, false},
-    {"drawImage", &w_QPainter_171, &describe<void, int, int, const QImage &, int>, 4, false},
-    {"drawImage", &w_QPainter_172, &describe<void, int, int, const QImage &, int, int>, 5, false},
-    {"drawImage", &w_QPainter_173, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
-    {"drawImage", &w_QPainter_174, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
-    {"drawImage", &w_QPainter_175, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
-    {"setLayoutDirection", &w_QPainter_176, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QPainter_177, &describe<Qt::LayoutDirection>, 0, false},
-    {"drawGlyphRun", &w_QPainter_178, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
-    {"drawStaticText", &w_QPainter_179, &describe<void, const QPointF &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_180, &describe<void, const QPoint &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_181, &describe<void, int, int, const QStaticText &>, 3, false},
-    {"drawText", &w_QPainter_182, &describe<void, const QPointF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_183, &describe<void, const QPoint &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_184, &describe<void, int, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_185, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
-    {"drawText", &w_QPainter_186, &describe<void, const QRectF &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_187, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
-    {"drawText", &w_QPainter_188, &describe<void, const QRect &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_189, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
-    {"drawText", &w_QPainter_190, &describe<void, int, int, int, int, int, const QString &>, 6, false},
-    {"drawText", &w_QPainter_191, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
-    {"drawText", &w_QPainter_192, &describe<void, const QRectF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_193, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"boundingRect", &w_QPainter_194, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_195, &describe<QRect, const QRect &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_196, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QPainter_197, &describe<QRectF, const QRectF &, const QString &>, 2, false},
-    {"boundingRect", &w_QPainter_198, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"drawTextItem", &w_QPainter_199, &describe<void, const QPointF &, const QTextItem &>, 2, false},
-    {"drawTextItem", &w_QPainter_200, &describe<void, int, int, const QTextItem &>, 3, false},
-    {"drawTextItem", &w_QPainter_201, &describe<void, const QPoint &, const QTextItem &>, 2, false},
-    {"fillRect", &w_QPainter_202, &describe<void, const QRectF &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_203, &describe<void, int, int, int, int, const QBrush &>, 5, false},
-    {"fillRect", &w_QPainter_204, &describe<void, const QRect &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_205, &describe<void, const QRectF &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_206, &describe<void, int, int, int, int, const QColor &>, 5, false},
-    {"fillRect", &w_QPainter_207, &describe<void, const QRect &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_208, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
-    {"fillRect", &w_QPainter_209, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_210, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_211, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
-    {"fillRect", &w_QPainter_212, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_213, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_214, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
-    {"fillRect", &w_QPainter_215, &describe<void, const QRect &, QGradient::Preset>, 2, false},
-    {"fillRect", &w_QPainter_216, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
-    {"eraseRect", &w_QPainter_217, &describe<void, const QRectF &>, 1, false},
-    {"eraseRect", &w_QPainter_218, &describe<void, int, int, int, int>, 4, false},
-    {"eraseRect", &w_QPainter_219, &describe<void, const QRect &>, 1, false},
-    {"setRenderHint", &w_QPainter_220, &describe<void, QPainter::RenderHint>, 1, false},
-    {"setRenderHint", &w_QPainter_221, &describe<void, QPainter::RenderHint, bool>, 2, false},
-    {"setRenderHints", &w_QPainter_222, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
-    {"setRenderHints", &w_QPainter_223, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
-    {"renderHints", &w_QPainter_224, &describe<QFlags<QPainter::RenderHint>>, 0, false},
-    {"testRenderHint", &w_QPainter_225, &describe<bool, QPainter::RenderHint>, 1, false},
-    {"paintEngine", &w_QPainter_226, &describe<QPaintEngine *>, 0, false},
-    {"beginNativePainting", &w_QPainter_227, &describe<void>, 0, false},
-    {"endNativePainting", &w_QPainter_228, &describe<void>, 0, false},
-};
-const Enum::Item QPainter_e1[] = {
-    {"OpaqueHint", int(QPainter::OpaqueHint)},
-    {nullptr, 0}};
-const Enum::Item QPainter_e2[] = {
-    {"CompositionMode_SourceOver", int(QPainter::CompositionMode_SourceOver)},
-    {"CompositionMode_DestinationOver", int(QPainter::CompositionMode_DestinationOver)},
-    {"CompositionMode_Clear", int(QPainter::CompositionMode_Clear)},
-    {"CompositionMode_Source", int(QPainter::CompositionMode_Source)},
-    {"CompositionMode_Destination", int(QPainter::CompositionMode_Destination)},
-    {"CompositionMode_SourceIn", int(QPainter::CompositionMode_SourceIn)},
-    {"CompositionMode_DestinationIn", int(QPainter::CompositionMode_DestinationIn)},
-    {"CompositionMode_SourceOut", int(QPainter::CompositionMode_SourceOut)},
-    {"CompositionMode_DestinationOut", int(QPainter::CompositionMode_DestinationOut)},
-    {"CompositionMode_SourceAtop", int(QPainter::CompositionMode_SourceAtop)},
-    {"CompositionMode_DestinationAtop", int(QPainter::CompositionMode_DestinationAtop)},
-    {"CompositionMode_Xor", int(QPainter::CompositionMode_Xor)},
-    {"CompositionMode_Plus", int(QPainter::CompositionMode_Plus)},
-    {"CompositionMode_Multiply", int(QPainter::CompositionMode_Multiply)},
-    {"CompositionMode_Screen", int(QPainter::CompositionMode_Screen)},
-    {"CompositionMode_Overlay", int(QPainter::CompositionMode_Overlay)},
-    {"CompositionMode_Darken", int(QPainter::CompositionMode_Darken)},
-    {"CompositionMode_Lighten", int(QPainter::CompositionMode_Lighten)},
-    {"CompositionMode_ColorDodge", int(QPainter::CompositionMode_ColorDodge)},
-    {"CompositionMode_ColorBurn", int(QPainter::CompositionMode_ColorBurn)},
-    {"CompositionMode_HardLight", int(QPainter::CompositionMode_HardLight)},
-    {"CompositionMode_SoftLight", int(QPainter::CompositionMode_SoftLight)},
-    {"CompositionMode_Difference", int(QPainter::CompositionMode_Difference)},
-    {"CompositionMode_Exclusion", int(QPainter::CompositionMode_Exclusion)},
-    {"RasterOp_SourceOrDestination", int(QPainter::RasterOp_SourceOrDestination)},
-    {"RasterOp_SourceAndDestination", int(QPainter::RasterOp_SourceAndDestination)},
-    {"RasterOp_SourceXorDestination", int(QPainter::RasterOp_SourceXorDestination)},
-    {"RasterOp_NotSourceAndNotDestination", int(QPainter::RasterOp_NotSourceAndNotDestination)},
-    {"RasterOp_NotSourceOrNotDestination", int(QPainter::RasterOp_NotSourceOrNotDestination)},
-    {"RasterOp_NotSourceXorDestination", int(QPainter::RasterOp_NotSourceXorDestination)},
-    {"RasterOp_NotSource", int(QPainter::RasterOp_NotSource)},
-    {"RasterOp_NotSourceAndDestination", int(QPainter::RasterOp_NotSourceAndDestination)},
-    {"RasterOp_SourceAndNotDestination", int(QPainter::RasterOp_SourceAndNotDestination)},
-    {"RasterOp_NotSourceOrDestination", int(QPainter::RasterOp_NotSourceOrDestination)},
-    {"RasterOp_SourceOrNotDestination", int(QPainter::RasterOp_SourceOrNotDestination)},
-    {"RasterOp_ClearDestination", int(QPainter::RasterOp_ClearDestination)},
-    {"RasterOp_SetDestination", int(QPainter::RasterOp_SetDestination)},
-    {"RasterOp_NotDestination", int(QPainter::RasterOp_NotDestination)},
-    {nullptr, 0}};
-const EnumRow QPainter_en[] = {
-    {"RenderHint", nullptr, nullptr, false},
-    {"PixmapFragmentHint", nullptr, QPainter_e1, false},
-    {"CompositionMode", nullptr, QPainter_e2, false},
-};
-Tables QPainter_tables()
-{
-    Tables t;
-    t.metaObject = &QPainter::staticMetaObject;
-    t.destroy = &destroy<QPainter>;
-    t.constructors = QPainter_c;
-    t.numConstructors = int(std::size(QPainter_c));
-    t.methods = QPainter_m;
-    t.numMethods = int(std::size(QPainter_m));
-    t.enums = QPainter_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QPainter_p[] = {
-    {"int", "compositionMode", "compositionMode", "setCompositionMode"},
-    {"QFont", "font", "font", "setFont"},
-    {"QPen", "pen", "pen", "setPen"},
-    {"QBrush", "brush", "brush", "setBrush"},
-    {"int", "backgroundMode", "backgroundMode", "setBackgroundMode"},
-    {"QPoint", "brushOrigin", "brushOrigin", "setBrushOrigin"},
-    {"QBrush", "background", "background", "setBackground"},
-    {"double", "opacity", "opacity", "setOpacity"},
-    {"QRegion", "clipRegion", "clipRegion", "setClipRegion"},
-    {"QPainterPath", "clipPath", "clipPath", "setClipPath"},
-    {"QTransform", "transform", "transform", "setTransform"},
-    {"QTransform", "worldTransform", "worldTransform", "setWorldTransform"},
-    {"bool", "worldMatrixEnabled", "worldMatrixEnabled", "setWorldMatrixEnabled"},
-    {"QRect", "window", "window", "setWindow"},
-    {"QRect", "viewport", "viewport", "setViewport"},
-    {"bool", "viewTransformEnabled", "viewTransformEnabled", "setViewTransformEnabled"},
-    {"int", "layoutDirection", "layoutDirection", "setLayoutDirection"},
-    {"int", "renderHints", "renderHints", "setRenderHints"},
-};
-class WexelClass_QPainter : public BindingClass
-{
-public:
-    WexelClass_QPainter() : BindingClass("QPainter", QPainter_tables()) {}
-};
-class WexelPropertyDelegate_QPainter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPainter() : BindingPropertyDelegate("QPainter", WEXEL_ROWS(QPainter_p)) {}
-};
-void *w_QPainter__PixmapFragment_0(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QPainter__PixmapFragment_1(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]))); }
-void *w_QPainter__PixmapFragment_2(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QPainter__PixmapFragment_3(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QPainter__PixmapFragment_4(void *o, void **a) { (void)o; (void)a; return give(QPainter::PixmapFragment::create(native<const QPointF &>(a[0]), native<const QRectF &>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]))); }
-const MethodRow QPainter__PixmapFragment_m[] = {
-    {"create", &w_QPainter__PixmapFragment_0, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &>, 2, true},
-    {"create", &w_QPainter__PixmapFragment_1, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double>, 3, true},
-    {"create", &w_QPainter__PixmapFragment_2, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double, double>, 4, true},
-    {"create", &w_QPainter__PixmapFragment_3, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double, double, double>, 5, true},
-    {"create", &w_QPainter__PixmapFragment_4, &describe<QPainter::PixmapFragment, const QPointF &, const QRectF &, double, double, double, double>, 6, true},
-};
-Tables QPainter__PixmapFragment_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPainter::PixmapFragment>;
-    t.methods = QPainter__PixmapFragment_m;
-    t.numMethods = int(std::size(QPainter__PixmapFragment_m));
-    return t;
-}
-class WexelClass_QPainter__PixmapFragment : public BindingClass
-{
-public:
-    WexelClass_QPainter__PixmapFragment() : BindingClass("QPainter::PixmapFragment", QPainter__PixmapFragment_tables()) {}
-};
-void *w_QTextItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->descent()); }
-void *w_QTextItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->ascent()); }
-void *w_QTextItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->width()); }
-void *w_QTextItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->renderFlags()); }
-void *w_QTextItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->text()); }
-void *w_QTextItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextItem>(o)->font()); }
-const MethodRow QTextItem_m[] = {
-    {"descent", &w_QTextItem_0, &describe<double>, 0, false},
-    {"ascent", &w_QTextItem_1, &describe<double>, 0, false},
-    {"width", &w_QTextItem_2, &describe<double>, 0, false},
-    {"renderFlags", &w_QTextItem_3, &describe<QFlags<QTextItem::RenderFlag>>, 0, false},
-    {"text", &w_QTextItem_4, &describe<QString>, 0, false},
-    {"font", &w_QTextItem_5, &describe<QFont>, 0, false},
-};
-const Enum::Item QTextItem_e0[] = {
-    {"RightToLeft", int(QTextItem::RightToLeft)},
-    {"Overline", int(QTextItem::Overline)},
-    {"Underline", int(QTextItem::Underline)},
-    {"StrikeOut", int(QTextItem::StrikeOut)},
-    {"Dummy", int(QTextItem::Dummy)},
-    {nullptr, 0}};
-const EnumRow QTextItem_en[] = {
-    {"RenderFlag", nullptr, QTextItem_e0, false},
-};
-Tables QTextItem_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextItem>;
-    t.methods = QTextItem_m;
-    t.numMethods = int(std::size(QTextItem_m));
-    t.enums = QTextItem_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QTextItem : public BindingClass
-{
-public:
-    WexelClass_QTextItem() : BindingClass("QTextItem", QTextItem_tables()) {}
-};
-void *w_QPaintEngine_0(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->isActive()); }
-void *w_QPaintEngine_1(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->setActive(native<bool>(a[0])); return nullptr; }
-void *w_QPaintEngine_2(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->begin(native<QPaintDevice *>(a[0]))); }
-void *w_QPaintEngine_3(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->end()); }
-void *w_QPaintEngine_4(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->updateState(native<const QPaintEngineState &>(a[0])); return nullptr; }
-void *w_QPaintEngine_5(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawRects(native<const QRect *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPaintEngine_6(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawRects(native<const QRectF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPaintEngine_7(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawLines(native<const QLine *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPaintEngine_8(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawLines(native<const QLineF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPaintEngine_9(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPaintEngine_10(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPaintEngine_11(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPaintEngine_12(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawPoints(native<const QPointF *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPaintEngine_13(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawPoints(native<const QPoint *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPaintEngine_14(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawPolygon(native<const QPointF *>(a[0]), native<int>(a[1]), native<QPaintEngine::PolygonDrawMode>(a[2])); return nullptr; }
-void *w_QPaintEngine_15(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawPolygon(native<const QPoint *>(a[0]), native<int>(a[1]), native<QPaintEngine::PolygonDrawMode>(a[2])); return nullptr; }
-void *w_QPaintEngine_16(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPaintEngine_17(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPaintEngine_18(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QPaintEngine_19(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPaintEngine_20(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPaintEngine_21(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->setPaintDevice(native<QPaintDevice *>(a[0])); return nullptr; }
-void *w_QPaintEngine_22(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->paintDevice()); }
-void *w_QPaintEngine_23(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->setSystemClip(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPaintEngine_24(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->systemClip()); }
-void *w_QPaintEngine_25(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->setSystemRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPaintEngine_26(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->systemRect()); }
-void *w_QPaintEngine_27(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->coordinateOffset()); }
-void *w_QPaintEngine_28(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->type()); }
-void *w_QPaintEngine_29(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QPaintEngine>(o)->fix_neg_rect(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QPaintEngine_30(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->testDirty(native<QFlags<QPaintEngine::DirtyFlag>>(a[0]))); }
-void *w_QPaintEngine_31(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->setDirty(native<QFlags<QPaintEngine::DirtyFlag>>(a[0])); return nullptr; }
-void *w_QPaintEngine_32(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->clearDirty(native<QFlags<QPaintEngine::DirtyFlag>>(a[0])); return nullptr; }
-void *w_QPaintEngine_33(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->hasFeature(native<QFlags<QPaintEngine::PaintEngineFeature>>(a[0]))); }
-void *w_QPaintEngine_34(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->painter()); }
-void *w_QPaintEngine_35(void *o, void **a) { (void)o; (void)a; self<QPaintEngine>(o)->syncState(); return nullptr; }
-void *w_QPaintEngine_36(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->isExtended()); }
-void *w_QPaintEngine_37(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->createPixmap(native<QSize>(a[0]))); }
-void *w_QPaintEngine_38(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->createPixmapFromImage(native<QImage>(a[0]))); }
-void *w_QPaintEngine_39(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngine>(o)->createPixmapFromImage(native<QImage>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-const MethodRow QPaintEngine_m[] = {
-    {"isActive", &w_QPaintEngine_0, &describe<bool>, 0, false},
-    {"setActive", &w_QPaintEngine_1, &describe<void, bool>, 1, false},
-    {"begin", &w_QPaintEngine_2, &describe<bool, QPaintDevice *>, 1, false},
-    {"end", &w_QPaintEngine_3, &describe<bool>, 0, false},
-    {"updateState", &w_QPaintEngine_4, &describe<void, const QPaintEngineState &>, 1, false},
-    {"drawRects", &w_QPaintEngine_5, &describe<void, const QRect *, int>, 2, false},
-    {"drawRects", &w_QPaintEngine_6, &describe<void, const QRectF *, int>, 2, false},
-    {"drawLines", &w_QPaintEngine_7, &describe<void, const QLine *, int>, 2, false},
-    {"drawLines", &w_QPaintEngine_8, &describe<void, const QLineF *, int>, 2, false},
-    {"drawEllipse", &w_QPaintEngine_9, &describe<void, const QRectF &>, 1, false},
-    {"drawEllipse", &w_QPaintEngine_10, &describe<void, const QRect &>, 1, false},
-    {"drawPath", &w_QPaintEngine_11, &describe<void, const QPainterPath &>, 1, false},
-    {"drawPoints", &w_QPaintEngine_12, &describe<void, const QPointF *, int>, 2, false},
-    {"drawPoints", &w_QPaintEngine_13, &describe<void, const QPoint *, int>, 2, false},
-    {"drawPolygon", &w_QPaintEngine_14, &describe<void, const QPointF *, int, QPaintEngine::PolygonDrawMode>, 3, false},
-    {"drawPolygon", &w_QPaintEngine_15, &describe<void, const QPoint *, int, QPaintEngine::PolygonDrawMode>, 3, false},
-    {"drawPixmap", &w_QPaintEngine_16, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawTextItem", &w_QPaintEngine_17, &describe<void, const QPointF &, const QTextItem &>, 2, false},
-    {"drawTiledPixmap", &w_QPaintEngine_18, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
-    {"drawImage", &w_QPaintEngine_19, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPaintEngine_20, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"setPaintDevice", &w_QPaintEngine_21, &describe<void, QPaintDevice *>, 1, false},
-    {"paintDevice", &w_QPaintEngine_22, &describe<QPaintDevice *>, 0, false},
-    {"setSystemClip", &w_QPaintEngine_23, &describe<void, const QRegion &>, 1, false},
-    {"systemClip", &w_QPaintEngine_24, &describe<QRegion>, 0, false},
-    {"setSystemRect", &w_QPaintEngine_25, &describe<void, const QRect &>, 1, false},
-    {"systemRect", &w_QPaintEngine_26, &describe<QRect>, 0, false},
-    {"coordinateOffset", &w_QPaintEngine_27, &describe<QPoint>, 0, false},
-    {"type", &w_QPaintEngine_28, &describe<QPaintEngine::Type>, 0, false},
-    {"fix_neg_rect", &w_QPaintEngine_29, &describe<void>, 0, false},
-    {"testDirty", &w_QPaintEngine_30, &describe<bool, QFlags<QPaintEngine::DirtyFlag>>, 1, false},
-    {"setDirty", &w_QPaintEngine_31, &describe<void, QFlags<QPaintEngine::DirtyFlag>>, 1, false},
-    {"clearDirty", &w_QPaintEngine_32, &describe<void, QFlags<QPaintEngine::DirtyFlag>>, 1, false},
-    {"hasFeature", &w_QPaintEngine_33, &describe<bool, QFlags<QPaintEngine::PaintEngineFeature>>, 1, false},
-    {"painter", &w_QPaintEngine_34, &describe<QPainter *>, 0, false},
-    {"syncState", &w_QPaintEngine_35, &describe<void>, 0, false},
-    {"isExtended", &w_QPaintEngine_36, &describe<bool>, 0, false},
-    {"createPixmap", &w_QPaintEngine_37, &describe<QPixmap, QSize>, 1, false},
-    {"createPixmapFromImage", &w_QPaintEngine_38, &describe<QPixmap, QImage>, 1, false},
-    {"createPixmapFromImage", &w_QPaintEngine_39, &describe<QPixmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, false},
-};
-const Enum::Item QPaintEngine_e0[] = {
-    {"PrimitiveTransform", int(QPaintEngine::PrimitiveTransform)},
-    {"PatternTransform", int(QPaintEngine::PatternTransform)},
-    {"PixmapTransform", int(QPaintEngine::PixmapTransform)},
-    {"PatternBrush", int(QPaintEngine::PatternBrush)},
-    {"LinearGradientFill", int(QPaintEngine::LinearGradientFill)},
-    {"RadialGradientFill", int(QPaintEngine::RadialGradientFill)},
-    {"ConicalGradientFill", int(QPaintEngine::ConicalGradientFill)},
-    {"AlphaBlend", int(QPaintEngine::AlphaBlend)},
-    {"PorterDuff", int(QPaintEngine::PorterDuff)},
-    {"PainterPaths", int(QPaintEngine::PainterPaths)},
-    {"Antialiasing", int(QPaintEngine::Antialiasing)},
-    {"BrushStroke", int(QPaintEngine::BrushStroke)},
-    {"ConstantOpacity", int(QPaintEngine::ConstantOpacity)},
-    {"MaskedBrush", int(QPaintEngine::MaskedBrush)},
-    {"PerspectiveTransform", int(QPaintEngine::PerspectiveTransform)},
-    {"BlendModes", int(QPaintEngine::BlendModes)},
-    {"ObjectBoundingModeGradients", int(QPaintEngine::ObjectBoundingModeGradients)},
-    {"RasterOpModes", int(QPaintEngine::RasterOpModes)},
-    {"PaintOutsidePaintEvent", int(QPaintEngine::PaintOutsidePaintEvent)},
-    {"AllFeatures", int(QPaintEngine::AllFeatures)},
-    {nullptr, 0}};
-const Enum::Item QPaintEngine_e1[] = {
-    {"DirtyPen", int(QPaintEngine::DirtyPen)},
-    {"DirtyBrush", int(QPaintEngine::DirtyBrush)},
-    {"DirtyBrushOrigin", int(QPaintEngine::DirtyBrushOrigin)},
-    {"DirtyFont", int(QPaintEngine::DirtyFont)},
-    {"DirtyBackground", int(QPaintEngine::DirtyBackground)},
-    {"DirtyBackgroundMode", int(QPaintEngine::DirtyBackgroundMode)},
-    {"DirtyTransform", int(QPaintEngine::DirtyTransform)},
-    {"DirtyClipRegion", int(QPaintEngine::DirtyClipRegion)},
-    {"DirtyClipPath", int(QPaintEngine::DirtyClipPath)},
-    {"DirtyHints", int(QPaintEngine::DirtyHints)},
-    {"DirtyCompositionMode", int(QPaintEngine::DirtyCompositionMode)},
-    {"DirtyClipEnabled", int(QPaintEngine::DirtyClipEnabled)},
-    {"DirtyOpacity", int(QPaintEngine::DirtyOpacity)},
-    {"AllDirty", int(QPaintEngine::AllDirty)},
-    {nullptr, 0}};
-const Enum::Item QPaintEngine_e2[] = {
-    {"OddEvenMode", int(QPaintEngine::OddEvenMode)},
-    {"WindingMode", int(QPaintEngine::WindingMode)},
-    {"ConvexMode", int(QPaintEngine::ConvexMode)},
-    {"PolylineMode", int(QPaintEngine::PolylineMode)},
-    {nullptr, 0}};
-const Enum::Item QPaintEngine_e3[] = {
-    {"X11", int(QPaintEngine::X11)},
-    {"Windows", int(QPaintEngine::Windows)},
-    {"QuickDraw", int(QPaintEngine::QuickDraw)},
-    {"CoreGraphics", int(QPaintEngine::CoreGraphics)},
-    {"MacPrinter", int(QPaintEngine::MacPrinter)},
-    {"QWindowSystem", int(QPaintEngine::QWindowSystem)},
-    {"OpenGL", int(QPaintEngine::OpenGL)},
-    {"Picture", int(QPaintEngine::Picture)},
-    {"SVG", int(QPaintEngine::SVG)},
-    {"Raster", int(QPaintEngine::Raster)},
-    {"Direct3D", int(QPaintEngine::Direct3D)},
-    {"Pdf", int(QPaintEngine::Pdf)},
-    {"OpenVG", int(QPaintEngine::OpenVG)},
-    {"OpenGL2", int(QPaintEngine::OpenGL2)},
-    {"PaintBuffer", int(QPaintEngine::PaintBuffer)},
-    {"Blitter", int(QPaintEngine::Blitter)},
-    {"Direct2D", int(QPaintEngine::Direct2D)},
-    {"User", int(QPaintEngine::User)},
-    {"MaxUser", int(QPaintEngine::MaxUser)},
-    {nullptr, 0}};
-const EnumRow QPaintEngine_en[] = {
-    {"PaintEngineFeature", nullptr, QPaintEngine_e0, false},
-    {"DirtyFlag", nullptr, QPaintEngine_e1, false},
-    {"PolygonDrawMode", nullptr, QPaintEngine_e2, false},
-    {"Type", nullptr, QPaintEngine_e3, false},
-};
-Tables QPaintEngine_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPaintEngine>;
-    t.methods = QPaintEngine_m;
-    t.numMethods = int(std::size(QPaintEngine_m));
-    t.enums = QPaintEngine_en;
-    t.numEnums = 4;
-    return t;
-}
-const PropertyRow QPaintEngine_p[] = {
-    {"bool", "active", "isActive", "setActive"},
-    {"QPaintDevice*", "paintDevice", "paintDevice", "setPaintDevice"},
-    {"QRegion", "systemClip", "systemClip", "setSystemClip"},
-    {"QRect", "systemRect", "systemRect", "setSystemRect"},
-};
-class WexelClass_QPaintEngine : public BindingClass
-{
-public:
-    WexelClass_QPaintEngine() : BindingClass("QPaintEngine", QPaintEngine_tables()) {}
-};
-class WexelPropertyDelegate_QPaintEngine : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPaintEngine() : BindingPropertyDelegate("QPaintEngine", WEXEL_ROWS(QPaintEngine_p)) {}
-};
-void *w_QPaintEngineState_0(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->state()); }
-void *w_QPaintEngineState_1(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->pen()); }
-void *w_QPaintEngineState_2(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->brush()); }
-void *w_QPaintEngineState_3(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->brushOrigin()); }
-void *w_QPaintEngineState_4(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->backgroundBrush()); }
-void *w_QPaintEngineState_5(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->backgroundMode()); }
-void *w_QPaintEngineState_6(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->font()); }
-void *w_QPaintEngineState_7(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->transform()); }
-void *w_QPaintEngineState_8(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->clipOperation()); }
-void *w_QPaintEngineState_9(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->clipRegion()); }
-void *w_QPaintEngineState_10(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->clipPath()); }
-void *w_QPaintEngineState_11(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->isClipEnabled()); }
-void *w_QPaintEngineState_12(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->renderHints()); }
-void *w_QPaintEngineState_13(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->compositionMode()); }
-void *w_QPaintEngineState_14(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->opacity()); }
-void *w_QPaintEngineState_15(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->painter()); }
-void *w_QPaintEngineState_16(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->brushNeedsResolving()); }
-void *w_QPaintEngineState_17(void *o, void **a) { (void)o; (void)a; return give(self<QPaintEngineState>(o)->penNeedsResolving()); }
-const MethodRow QPaintEngineState_m[] = {
-    {"state", &w_QPaintEngineState_0, &describe<QFlags<QPaintEngine::DirtyFlag>>, 0, false},
-    {"pen", &w_QPaintEngineState_1, &describe<QPen>, 0, false},
-    {"brush", &w_QPaintEngineState_2, &describe<QBrush>, 0, false},
-    {"brushOrigin", &w_QPaintEngineState_3, &describe<QPointF>, 0, false},
-    {"backgroundBrush", &w_QPaintEngineState_4, &describe<QBrush>, 0, false},
-    {"backgroundMode", &w_QPaintEngineState_5, &describe<Qt::BGMode>, 0, false},
-    {"font", &w_QPaintEngineState_6, &describe<QFont>, 0, false},
-    {"transform", &w_QPaintEngineState_7, &describe<QTransform>, 0, false},
-    {"clipOperation", &w_QPaintEngineState_8, &describe<Qt::ClipOperation>, 0, false},
-    {"clipRegion", &w_QPaintEngineState_9, &describe<QRegion>, 0, false},
-    {"clipPath", &w_QPaintEngineState_10, &describe<QPainterPath>, 0, false},
-    {"isClipEnabled", &w_QPaintEngineState_11, &describe<bool>, 0, false},
-    {"renderHints", &w_QPaintEngineState_12, &describe<QFlags<QPainter::RenderHint>>, 0, false},
-    {"compositionMode", &w_QPaintEngineState_13, &describe<QPainter::CompositionMode>, 0, false},
-    {"opacity", &w_QPaintEngineState_14, &describe<double>, 0, false},
-    {"painter", &w_QPaintEngineState_15, &describe<QPainter *>, 0, false},
-    {"brushNeedsResolving", &w_QPaintEngineState_16, &describe<bool>, 0, false},
-    {"penNeedsResolving", &w_QPaintEngineState_17, &describe<bool>, 0, false},
-};
-Tables QPaintEngineState_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPaintEngineState>;
-    t.methods = QPaintEngineState_m;
-    t.numMethods = int(std::size(QPaintEngineState_m));
-    return t;
-}
-class WexelClass_QPaintEngineState : public BindingClass
-{
-public:
-    WexelClass_QPaintEngineState() : BindingClass("QPaintEngineState", QPaintEngineState_tables()) {}
-};
-void *w_QPainterPath_0(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->swap(native<QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainterPath_1(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->clear(); return nullptr; }
-void *w_QPainterPath_2(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->reserve(native<int>(a[0])); return nullptr; }
-void *w_QPainterPath_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->capacity()); }
-void *w_QPainterPath_4(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->closeSubpath(); return nullptr; }
-void *w_QPainterPath_5(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->moveTo(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainterPath_6(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->moveTo(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainterPath_7(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->lineTo(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainterPath_8(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->lineTo(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainterPath_9(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->arcMoveTo(native<const QRectF &>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainterPath_10(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->arcMoveTo(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4])); return nullptr; }
-void *w_QPainterPath_11(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->arcTo(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainterPath_12(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->arcTo(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainterPath_13(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->cubicTo(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QPainterPath_14(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->cubicTo(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainterPath_15(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->quadTo(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QPainterPath_16(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->quadTo(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QPainterPath_17(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->currentPosition()); }
-void *w_QPainterPath_18(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainterPath_19(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QPainterPath_20(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addEllipse(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainterPath_21(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addEllipse(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QPainterPath_22(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainterPath_23(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainterPath_24(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addText(native<const QPointF &>(a[0]), native<const QFont &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainterPath_25(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addText(native<double>(a[0]), native<double>(a[1]), native<const QFont &>(a[2]), native<const QString &>(a[3])); return nullptr; }
-void *w_QPainterPath_26(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainterPath_27(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRegion(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPainterPath_28(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainterPath_29(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainterPath_30(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRoundedRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainterPath_31(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->addRoundedRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
-void *w_QPainterPath_32(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->connectPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainterPath_33(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QPainterPath_34(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->contains(native<const QRectF &>(a[0]))); }
-void *w_QPainterPath_35(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersects(native<const QRectF &>(a[0]))); }
-void *w_QPainterPath_36(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainterPath_37(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainterPath_38(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->translated(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QPainterPath_39(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->translated(native<const QPointF &>(a[0]))); }
-void *w_QPainterPath_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->boundingRect()); }
-void *w_QPainterPath_41(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->controlPointRect()); }
-void *w_QPainterPath_42(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->fillRule()); }
-void *w_QPainterPath_43(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->setFillRule(native<Qt::FillRule>(a[0])); return nullptr; }
-void *w_QPainterPath_44(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->isEmpty()); }
-void *w_QPainterPath_45(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toReversed()); }
-void *w_QPainterPath_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon()); }
-void *w_QPainterPath_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon(native<const QTransform &>(a[0]))); }
-void *w_QPainterPath_48(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementCount()); }
-void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementAt(native<int>(a[0]))); }
-void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainterPath_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->length()); }
-void *w_QPainterPath_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->percentAtLength(native<double>(a[0]))); }
-void *w_QPainterPath_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->pointAtPercent(native<double>(a[0]))); }
-void *w_QPainterPath_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->angleAtPercent(native<double>(a[0]))); }
-void *w_QPainterPath_55(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->slopeAtPercent(native<double>(a[0]))); }
-void *w_QPainterPath_56(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersects(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_57(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->contains(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_58(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->united(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_59(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->intersected(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_60(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->subtracted(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPath_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->simplified()); }
-void *w_QPainterPath_62(void *o, void **a) { (void)o; (void)a; return new QPainterPath(); }
-void *w_QPainterPath_63(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPointF &>(a[0])); }
-void *w_QPainterPath_64(void *o, void **a) { (void)o; (void)a; return new QPainterPath(native<const QPainterPath &>(a[0])); }
-const ConstructorRow QPainterPath_c[] = {
-    {&w_QPainterPath_62, &describe<void>, 0},
-    {&w_QPainterPath_63, &describe<void, const QPointF &>, 1},
-    {&w_QPainterPath_64, &describe<void, const QPainterPath &>, 1},
-};
-const MethodRow QPainterPath_m[] = {
-    {"swap", &w_QPainterPath_0, &describe<void, QPainterPath &>, 1, false},
-    {"clear", &w_QPainterPath_1, &describe<void>, 0, false},
-    {"reserve", &w_QPainterPath_2, &describe<void, int>, 1, false},
-    {"capacity", &w_QPainterPath_3, &describe<int>, 0, false},
-    {"closeSubpath", &w_QPainterPath_4, &describe<void>, 0, false},
-    {"moveTo", &w_QPainterPath_5, &describe<void, const QPointF &>, 1, false},
-    {"moveTo", &w_QPainterPath_6, &describe<void, double, double>, 2, false},
-    {"lineTo", &w_QPainterPath_7, &describe<void, const QPointF &>, 1, false},
-    {"lineTo", &w_QPainterPath_8, &describe<void, double, double>, 2, false},
-    {"arcMoveTo", &w_QPainterPath_9, &describe<void, const QRectF &, double>, 2, false},
-    {"arcMoveTo", &w_QPainterPath_10, &describe<void, double, double, double, double, double>, 5, false},
-    {"arcTo", &w_QPainterPath_11, &describe<void, const QRectF &, double, double>, 3, false},
-    {"arcTo", &w_QPainterPath_12, &describe<void, double, double, double, double, double, double>, 6, false},
-    {"cubicTo", &w_QPainterPath_13, &describe<void, const QPointF &, const QPointF &, const QPointF &>, 3, false},
-    {"cubicTo", &w_QPainterPath_14, &describe<void, double, double, double, double, double, double>, 6, false},
-    {"quadTo", &w_QPainterPath_15, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"quadTo", &w_QPainterPath_16, &describe<void, double, double, double, double>, 4, false},
-    {"currentPosition", &w_QPainterPath_17, &describe<QPointF>, 0, false},
-    {"addRect", &w_QPainterPath_18, &describe<void, const QRectF &>, 1, false},
-    {"addRect", &w_QPainterPath_19, &describe<void, double, double, double, double>, 4, false},
-    {"addEllipse", &w_QPainterPath_20, &describe<void, const QRectF &>, 1, false},
-    {"addEllipse", &w_QPainterPath_21, &describe<void, double, double, double, double>, 4, false},
-    {"addEllipse", &w_QPainterPath_22, &describe<void, const QPointF &, double, double>, 3, false},
-    {"addPolygon", &w_QPainterPath_23, &describe<void, const QPolygonF &>, 1, false},
-    {"addText", &w_QPainterPath_24, &describe<void, const QPointF &, const QFont &, const QString &>, 3, false},
-    {"addText", &w_QPainterPath_25, &describe<void, double, double, const QFont &, const QString &>, 4, false},
-    {"addPath", &w_QPainterPath_26, &describe<void, const QPainterPath &>, 1, false},
-    {"addRegion", &w_QPainterPath_27, &describe<void, const QRegion &>, 1, false},
-    {"addRoundedRect", &w_QPainterPath_28, &describe<void, const QRectF &, double, double>, 3, false},
-    {"addRoundedRect", &w_QPainterPath_29, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
-    {"addRoundedRect", &w_QPainterPath_30, &describe<void, double, double, double, double, double, double>, 6, false},
-    {"addRoundedRect", &w_QPainterPath_31, &describe<void, double, double, double, double, double, double, Qt::SizeMode>, 7, false},
-    {"connectPath", &w_QPainterPath_32, &describe<void, const QPainterPath &>, 1, false},
-    {"contains", &w_QPainterPath_33, &describe<bool, const QPointF &>, 1, false},
-    {"contains", &w_QPainterPath_34, &describe<bool, const QRectF &>, 1, false},
-    {"intersects", &w_QPainterPath_35, &describe<bool, const QRectF &>, 1, false},
-    {"translate", &w_QPainterPath_36, &describe<void, double, double>, 2, false},
-    {"translate", &w_QPainterPath_37, &describe<void, const QPointF &>, 1, false},
-    {"translated", &w_QPainterPath_38, &describe<QPainterPath, double, double>, 2, false},
-    {"translated", &w_QPainterPath_39, &describe<QPainterPath, const QPointF &>, 1, false},
-    {"boundingRect", &w_QPainterPath_40, &describe<QRectF>, 0, false},
-    {"controlPointRect", &w_QPainterPath_41, &describe<QRectF>, 0, false},
-    {"fillRule", &w_QPainterPath_42, &describe<Qt::FillRule>, 0, false},
-    {"setFillRule", &w_QPainterPath_43, &describe<void, Qt::FillRule>, 1, false},
-    {"isEmpty", &w_QPainterPath_44, &describe<bool>, 0, false},
-    {"toReversed", &w_QPainterPath_45, &describe<QPainterPath>, 0, false},
-    {"toFillPolygon", &w_QPainterPath_46, &describe<QPolygonF>, 0, false},
-    {"toFillPolygon", &w_QPainterPath_47, &describe<QPolygonF, const QTransform &>, 1, false},
-    {"elementCount", &w_QPainterPath_48, &describe<int>, 0, false},
-    {"elementAt", &w_QPainterPath_49, &describe<QPainterPath::Element, int>, 1, false},
-    {"setElementPositionAt", &w_QPainterPath_50, &describe<void, int, double, double>, 3, false},
-    {"length", &w_QPainterPath_51, &describe<double>, 0, false},
-    {"percentAtLength", &w_QPainterPath_52, &describe<double, double>, 1, false},
-    {"pointAtPercent", &w_QPainterPath_53, &describe<QPointF, double>, 1, false},
-    {"angleAtPercent", &w_QPainterPath_54, &describe<double, double>, 1, false},
-    {"slopeAtPercent", &w_QPainterPath_55, &describe<double, double>, 1, false},
-    {"intersects", &w_QPainterPath_56, &describe<bool, const QPainterPath &>, 1, false},
-    {"contains", &w_QPainterPath_57, &describe<bool, const QPainterPath &>, 1, false},
-    {"united", &w_QPainterPath_58, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"intersected", &w_QPainterPath_59, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"subtracted", &w_QPainterPath_60, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"simplified", &w_QPainterPath_61, &describe<QPainterPath>, 0, false},
-};
-const Enum::Item QPainterPath_e0[] = {
-    {"MoveToElement", int(QPainterPath::MoveToElement)},
-    {"LineToElement", int(QPainterPath::LineToElement)},
-    {"CurveToElement", int(QPainterPath::CurveToElement)},
-    {"CurveToDataElement", int(QPainterPath::CurveToDataElement)},
-    {nullptr, 0}};
-const EnumRow QPainterPath_en[] = {
-    {"ElementType", nullptr, QPainterPath_e0, false},
-};
-Tables QPainterPath_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPainterPath>;
-    t.equal = &equal<QPainterPath>;
-    t.constructors = QPainterPath_c;
-    t.numConstructors = int(std::size(QPainterPath_c));
-    t.methods = QPainterPath_m;
-    t.numMethods = int(std::size(QPainterPath_m));
-    t.enums = QPainterPath_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QPainterPath_p[] = {
-    {"int", "fillRule", "fillRule", "setFillRule"},
-};
-class WexelClass_QPainterPath : public BindingClass
-{
-public:
-    WexelClass_QPainterPath() : BindingClass("QPainterPath", QPainterPath_tables()) {}
-};
-class WexelPropertyDelegate_QPainterPath : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPainterPath() : BindingPropertyDelegate("QPainterPath", WEXEL_ROWS(QPainterPath_p)) {}
-};
-void *w_QPainterPath__Element_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isMoveTo()); }
-void *w_QPainterPath__Element_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isLineTo()); }
-void *w_QPainterPath__Element_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath::Element>(o)->isCurveTo()); }
-const MethodRow QPainterPath__Element_m[] = {
-    {"isMoveTo", &w_QPainterPath__Element_0, &describe<bool>, 0, false},
-    {"isLineTo", &w_QPainterPath__Element_1, &describe<bool>, 0, false},
-    {"isCurveTo", &w_QPainterPath__Element_2, &describe<bool>, 0, false},
-};
-Tables QPainterPath__Element_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPainterPath::Element>;
-    t.equal = &equal<QPainterPath::Element>;
-    t.methods = QPainterPath__Element_m;
-    t.numMethods = int(std::size(QPainterPath__Element_m));
-    return t;
-}
-class WexelClass_QPainterPath__Element : public BindingClass
-{
-public:
-    WexelClass_QPainterPath__Element() : BindingClass("QPainterPath::Element", QPainterPath__Element_tables()) {}
-};
-void *w_QPainterPathStroker_0(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setWidth(native<double>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->width()); }
-void *w_QPainterPathStroker_2(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setCapStyle(native<Qt::PenCapStyle>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->capStyle()); }
-void *w_QPainterPathStroker_4(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setJoinStyle(native<Qt::PenJoinStyle>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->joinStyle()); }
-void *w_QPainterPathStroker_6(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setMiterLimit(native<double>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_7(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->miterLimit()); }
-void *w_QPainterPathStroker_8(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setCurveThreshold(native<double>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_9(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->curveThreshold()); }
-void *w_QPainterPathStroker_10(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setDashPattern(native<Qt::PenStyle>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_11(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setDashPattern(native<const QList<double> &>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_12(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->dashPattern()); }
-void *w_QPainterPathStroker_13(void *o, void **a) { (void)o; (void)a; self<QPainterPathStroker>(o)->setDashOffset(native<double>(a[0])); return nullptr; }
-void *w_QPainterPathStroker_14(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->dashOffset()); }
-void *w_QPainterPathStroker_15(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPathStroker>(o)->createStroke(native<const QPainterPath &>(a[0]))); }
-void *w_QPainterPathStroker_16(void *o, void **a) { (void)o; (void)a; return new QPainterPathStroker(); }
-void *w_QPainterPathStroker_17(void *o, void **a) { (void)o; (void)a; return new QPainterPathStroker(native<const QPen &>(a[0])); }
-const ConstructorRow QPainterPathStroker_c[] = {
-    {&w_QPainterPathStroker_16, &describe<void>, 0},
-    {&w_QPainterPathStroker_17, &describe<void, const QPen &>, 1},
-};
-const MethodRow QPainterPathStroker_m[] = {
-    {"setWidth", &w_QPainterPathStroker_0, &describe<void, double>, 1, false},
-    {"width", &w_QPainterPathStroker_1, &describe<double>, 0, false},
-    {"setCapStyle", &w_QPainterPathStroker_2, &describe<void, Qt::PenCapStyle>, 1, false},
-    {"capStyle", &w_QPainterPathStroker_3, &describe<Qt::PenCapStyle>, 0, false},
-    {"setJoinStyle", &w_QPainterPathStroker_4, &describe<void, Qt::PenJoinStyle>, 1, false},
-    {"joinStyle", &w_QPainterPathStroker_5, &describe<Qt::PenJoinStyle>, 0, false},
-    {"setMiterLimit", &w_QPainterPathStroker_6, &describe<void, double>, 1, false},
-    {"miterLimit", &w_QPainterPathStroker_7, &describe<double>, 0, false},
-    {"setCurveThreshold", &w_QPainterPathStroker_8, &describe<void, double>, 1, false},
-    {"curveThreshold", &w_QPainterPathStroker_9, &describe<double>, 0, false},
-    {"setDashPattern", &w_QPainterPathStroker_10, &describe<void, Qt::PenStyle>, 1, false},
-    {"setDashPattern", &w_QPainterPathStroker_11, &describe<void, const QList<double> &>, 1, false},
-    {"dashPattern", &w_QPainterPathStroker_12, &describe<QList<double>>, 0, false},
-    {"setDashOffset", &w_QPainterPathStroker_13, &describe<void, double>, 1, false},
-    {"dashOffset", &w_QPainterPathStroker_14, &describe<double>, 0, false},
-    {"createStroke", &w_QPainterPathStroker_15, &describe<QPainterPath, const QPainterPath &>, 1, false},
-};
-Tables QPainterPathStroker_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPainterPathStroker>;
-    t.constructors = QPainterPathStroker_c;
-    t.numConstructors = int(std::size(QPainterPathStroker_c));
-    t.methods = QPainterPathStroker_m;
-    t.numMethods = int(std::size(QPainterPathStroker_m));
-    return t;
-}
-const PropertyRow QPainterPathStroker_p[] = {
-    {"double", "width", "width", "setWidth"},
-    {"int", "capStyle", "capStyle", "setCapStyle"},
-    {"int", "joinStyle", "joinStyle", "setJoinStyle"},
-    {"double", "miterLimit", "miterLimit", "setMiterLimit"},
-    {"double", "curveThreshold", "curveThreshold", "setCurveThreshold"},
-    {"QList<double>", "dashPattern", "dashPattern", "setDashPattern"},
-    {"double", "dashOffset", "dashOffset", "setDashOffset"},
-};
-class WexelClass_QPainterPathStroker : public BindingClass
-{
-public:
-    WexelClass_QPainterPathStroker() : BindingClass("QPainterPathStroker", QPainterPathStroker_tables()) {}
-};
-class WexelPropertyDelegate_QPainterPathStroker : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPainterPathStroker() : BindingPropertyDelegate("QPainterPathStroker", WEXEL_ROWS(QPainterPathStroker_p)) {}
-};
-void *w_QPdfWriter_0(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->metaObject()); }
-void *w_QPdfWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPdfWriter_2(void *o, void **a) { (void)o; (void)a; return give(QPdfWriter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPdfWriter_3(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setPdfVersion(native<QPagedPaintDevice::PdfVersion>(a[0])); return nullptr; }
-void *w_QPdfWriter_4(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->pdfVersion()); }
-void *w_QPdfWriter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->title()); }
-void *w_QPdfWriter_6(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QPdfWriter_7(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->creator()); }
-void *w_QPdfWriter_8(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setCreator(native<const QString &>(a[0])); return nullptr; }
-void *w_QPdfWriter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->newPage()); }
-void *w_QPdfWriter_10(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setResolution(native<int>(a[0])); return nullptr; }
-void *w_QPdfWriter_11(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->resolution()); }
-void *w_QPdfWriter_12(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->setDocumentXmpMetadata(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QPdfWriter_13(void *o, void **a) { (void)o; (void)a; return give(self<QPdfWriter>(o)->documentXmpMetadata()); }
-void *w_QPdfWriter_14(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); return nullptr; }
-void *w_QPdfWriter_15(void *o, void **a) { (void)o; (void)a; self<QPdfWriter>(o)->addFileAttachment(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPdfWriter_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<const QString &>(a[0]))); }
-void *w_QPdfWriter_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPdfWriter(native<QIODevice *>(a[0]))); }
-const ConstructorRow QPdfWriter_c[] = {
-    {&w_QPdfWriter_16, &describe<void, const QString &>, 1},
-    {&w_QPdfWriter_17, &describe<void, QIODevice *>, 1},
-};
-const MethodRow QPdfWriter_m[] = {
-    {"metaObject", &w_QPdfWriter_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPdfWriter_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPdfWriter_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setPdfVersion", &w_QPdfWriter_3, &describe<void, QPagedPaintDevice::PdfVersion>, 1, false},
-    {"pdfVersion", &w_QPdfWriter_4, &describe<QPagedPaintDevice::PdfVersion>, 0, false},
-    {"title", &w_QPdfWriter_5, &describe<QString>, 0, false},
-    {"setTitle", &w_QPdfWriter_6, &describe<void, const QString &>, 1, false},
-    {"creator", &w_QPdfWriter_7, &describe<QString>, 0, false},
-    {"setCreator", &w_QPdfWriter_8, &describe<void, const QString &>, 1, false},
-    {"newPage", &w_QPdfWriter_9, &describe<bool>, 0, false},
-    {"setResolution", &w_QPdfWriter_10, &describe<void, int>, 1, false},
-    {"resolution", &w_QPdfWriter_11, &describe<int>, 0, false},
-    {"setDocumentXmpMetadata", &w_QPdfWriter_12, &describe<void, const QByteArray &>, 1, false},
-    {"documentXmpMetadata", &w_QPdfWriter_13, &describe<QByteArray>, 0, false},
-    {"addFileAttachment", &w_QPdfWriter_14, &describe<void, const QString &, const QByteArray &>, 2, false},
-    {"addFileAttachment", &w_QPdfWriter_15, &describe<void, const QString &, const QByteArray &, const QString &>, 3, false},
-};
-Tables QPdfWriter_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QPdfWriter::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPdfWriter_c;
-    t.numConstructors = int(std::size(QPdfWriter_c));
-    t.methods = QPdfWriter_m;
-    t.numMethods = int(std::size(QPdfWriter_m));
-    return t;
-}
-const PropertyRow QPdfWriter_p[] = {
-    {"int", "pdfVersion", "pdfVersion", "setPdfVersion"},
-    {"QString", "title", "title", "setTitle"},
-    {"QString", "creator", "creator", "setCreator"},
-    {"int", "resolution", "resolution", "setResolution"},
-    {"QByteArray", "documentXmpMetadata", "documentXmpMetadata", "setDocumentXmpMetadata"},
-};
-class WexelClass_QPdfWriter : public BindingClass
-{
-public:
-    WexelClass_QPdfWriter() : BindingClass("QPdfWriter", QPdfWriter_tables()) {}
-};
-class WexelPropertyDelegate_QPdfWriter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPdfWriter() : BindingPropertyDelegate("QPdfWriter", WEXEL_ROWS(QPdfWriter_p)) {}
-};
-void *w_QPicture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->isNull()); }
-void *w_QPicture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->devType()); }
-void *w_QPicture_2(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->size()); }
-void *w_QPicture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->data()); }
-void *w_QPicture_4(void *o, void **a) { (void)o; (void)a; self<QPicture>(o)->setData(native<const char *>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QPicture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->play(native<QPainter *>(a[0]))); }
-void *w_QPicture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->load(native<QIODevice *>(a[0]))); }
-void *w_QPicture_7(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->load(native<const QString &>(a[0]))); }
-void *w_QPicture_8(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->save(native<QIODevice *>(a[0]))); }
-void *w_QPicture_9(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->save(native<const QString &>(a[0]))); }
-void *w_QPicture_10(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->boundingRect()); }
-void *w_QPicture_11(void *o, void **a) { (void)o; (void)a; self<QPicture>(o)->setBoundingRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPicture_12(void *o, void **a) { (void)o; (void)a; self<QPicture>(o)->swap(native<QPicture &>(a[0])); return nullptr; }
-void *w_QPicture_13(void *o, void **a) { (void)o; (void)a; self<QPicture>(o)->detach(); return nullptr; }
-void *w_QPicture_14(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->isDetached()); }
-void *w_QPicture_15(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->paintEngine()); }
-void *w_QPicture_16(void *o, void **a) { (void)o; (void)a; return new QPicture(); }
-void *w_QPicture_17(void *o, void **a) { (void)o; (void)a; return new QPicture(native<int>(a[0])); }
-void *w_QPicture_18(void *o, void **a) { (void)o; (void)a; return new QPicture(native<const QPicture &>(a[0])); }
-const ConstructorRow QPicture_c[] = {
-    {&w_QPicture_16, &describe<void>, 0},
-    {&w_QPicture_17, &describe<void, int>, 1},
-    {&w_QPicture_18, &describe<void, const QPicture &>, 1},
-};
-const MethodRow QPicture_m[] = {
-    {"isNull", &w_QPicture_0, &describe<bool>, 0, false},
-    {"devType", &w_QPicture_1, &describe<int>, 0, false},
-    {"size", &w_QPicture_2, &describe<unsigned int>, 0, false},
-    {"data", &w_QPicture_3, &describe<const char *>, 0, false},
-    {"setData", &w_QPicture_4, &describe<void, const char *, unsigned int>, 2, false},
-    {"play", &w_QPicture_5, &describe<bool, QPainter *>, 1, false},
-    {"load", &w_QPicture_6, &describe<bool, QIODevice *>, 1, false},
-    {"load", &w_QPicture_7, &describe<bool, const QString &>, 1, false},
-    {"save", &w_QPicture_8, &describe<bool, QIODevice *>, 1, false},
-    {"save", &w_QPicture_9, &describe<bool, const QString &>, 1, false},
-    {"boundingRect", &w_QPicture_10, &describe<QRect>, 0, false},
-    {"setBoundingRect", &w_QPicture_11, &describe<void, const QRect &>, 1, false},
-    {"swap", &w_QPicture_12, &describe<void, QPicture &>, 1, false},
-    {"detach", &w_QPicture_13, &describe<void>, 0, false},
-    {"isDetached", &w_QPicture_14, &describe<bool>, 0, false},
-    {"paintEngine", &w_QPicture_15, &describe<QPaintEngine *>, 0, false},
-};
-Tables QPicture_tables()
-{
-    Tables t;
-    t.superName = "QPaintDevice";
-    t.destroy = &destroy<QPicture>;
-    t.constructors = QPicture_c;
-    t.numConstructors = int(std::size(QPicture_c));
-    t.methods = QPicture_m;
-    t.numMethods = int(std::size(QPicture_m));
-    return t;
-}
-const PropertyRow QPicture_p[] = {
-    {"QRect", "boundingRect", "boundingRect", "setBoundingRect"},
-};
-class WexelClass_QPicture : public BindingClass
-{
-public:
-    WexelClass_QPicture() : BindingClass("QPicture", QPicture_tables()) {}
-};
-class WexelPropertyDelegate_QPicture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPicture() : BindingPropertyDelegate("QPicture", WEXEL_ROWS(QPicture_p)) {}
-};
-void *w_QPixmapCache_0(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::cacheLimit()); }
-void *w_QPixmapCache_1(void *o, void **a) { (void)o; (void)a; QPixmapCache::setCacheLimit(native<int>(a[0])); return nullptr; }
-void *w_QPixmapCache_2(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::find(native<const QString &>(a[0]), native<QPixmap *>(a[1]))); }
-void *w_QPixmapCache_3(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::find(native<const QPixmapCache::Key &>(a[0]), native<QPixmap *>(a[1]))); }
-void *w_QPixmapCache_4(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::insert(native<const QString &>(a[0]), native<const QPixmap &>(a[1]))); }
-void *w_QPixmapCache_5(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::insert(native<const QPixmap &>(a[0]))); }
-void *w_QPixmapCache_6(void *o, void **a) { (void)o; (void)a; return give(QPixmapCache::replace(native<const QPixmapCache::Key &>(a[0]), native<const QPixmap &>(a[1]))); }
-void *w_QPixmapCache_7(void *o, void **a) { (void)o; (void)a; QPixmapCache::remove(native<const QString &>(a[0])); return nullptr; }
-void *w_QPixmapCache_8(void *o, void **a) { (void)o; (void)a; QPixmapCache::remove(native<const QPixmapCache::Key &>(a[0])); return nullptr; }
-void *w_QPixmapCache_9(void *o, void **a) { (void)o; (void)a; QPixmapCache::clear(); return nullptr; }
-const MethodRow QPixmapCache_m[] = {
-    {"cacheLimit", &w_QPixmapCache_0, &describe<int>, 0, true},
-    {"setCacheLimit", &w_QPixmapCache_1, &describe<void, int>, 1, true},
-    {"find", &w_QPixmapCache_2, &describe<bool, const QString &, QPixmap *>, 2, true},
-    {"find", &w_QPixmapCache_3, &describe<bool, const QPixmapCache::Key &, QPixmap *>, 2, true},
-    {"insert", &w_QPixmapCache_4, &describe<bool, const QString &, const QPixmap &>, 2, true},
-    {"insert", &w_QPixmapCache_5, &describe<QPixmapCache::Key, const QPixmap &>, 1, true},
-    {"replace", &w_QPixmapCache_6, &describe<bool, const QPixmapCache::Key &, const QPixmap &>, 2, true},
-    {"remove", &w_QPixmapCache_7, &describe<void, const QString &>, 1, true},
-    {"remove", &w_QPixmapCache_8, &describe<void, const QPixmapCache::Key &>, 1, true},
-    {"clear", &w_QPixmapCache_9, &describe<void>, 0, true},
-};
-Tables QPixmapCache_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPixmapCache>;
-    t.methods = QPixmapCache_m;
-    t.numMethods = int(std::size(QPixmapCache_m));
-    return t;
-}
-class WexelClass_QPixmapCache : public BindingClass
-{
-public:
-    WexelClass_QPixmapCache() : BindingClass("QPixmapCache", QPixmapCache_tables()) {}
-};
-void *w_QPixmapCache__Key_0(void *o, void **a) { (void)o; (void)a; self<QPixmapCache::Key>(o)->swap(native<QPixmapCache::Key &>(a[0])); return nullptr; }
-void *w_QPixmapCache__Key_1(void *o, void **a) { (void)o; (void)a; return give(self<QPixmapCache::Key>(o)->isValid()); }
-void *w_QPixmapCache__Key_2(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(); }
-void *w_QPixmapCache__Key_3(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(native<const QPixmapCache::Key &>(a[0])); }
-void *w_QPixmapCache__Key_4(void *o, void **a) { (void)o; (void)a; return new QPixmapCache::Key(QPixmapCache::Key(native<QPixmapCache::Key>(a[0]))); }
-const ConstructorRow QPixmapCache__Key_c[] = {
-    {&w_QPixmapCache__Key_2, &describe<void>, 0},
-    {&w_QPixmapCache__Key_3, &describe<void, const QPixmapCache::Key &>, 1},
-    {&w_QPixmapCache__Key_4, &describe<void, QPixmapCache::Key>, 1},
-};
-const MethodRow QPixmapCache__Key_m[] = {
-    {"swap", &w_QPixmapCache__Key_0, &describe<void, QPixmapCache::Key &>, 1, false},
-    {"isValid", &w_QPixmapCache__Key_1, &describe<bool>, 0, false},
-};
-Tables QPixmapCache__Key_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPixmapCache::Key>;
-    t.equal = &equal<QPixmapCache::Key>;
-    t.constructors = QPixmapCache__Key_c;
-    t.numConstructors = int(std::size(QPixmapCache__Key_c));
-    t.methods = QPixmapCache__Key_m;
-    t.numMethods = int(std::size(QPixmapCache__Key_m));
-    return t;
-}
-class WexelClass_QPixmapCache__Key : public BindingClass
-{
-public:
-    WexelClass_QPixmapCache__Key() : BindingClass("QPixmapCache::Key", QPixmapCache__Key_tables()) {}
-};
-void *w_QRasterWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QRasterWindow>(o)->metaObject()); }
-void *w_QRasterWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QRasterWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QRasterWindow_2(void *o, void **a) { (void)o; (void)a; return give(QRasterWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QRasterWindow_3(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRasterWindow()); }
-void *w_QRasterWindow_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRasterWindow(native<QWindow *>(a[0]))); }
-const ConstructorRow QRasterWindow_c[] = {
-    {&w_QRasterWindow_3, &describe<void>, 0},
-    {&w_QRasterWindow_4, &describe<void, QWindow *>, 1},
-};
-const MethodRow QRasterWindow_m[] = {
-    {"metaObject", &w_QRasterWindow_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QRasterWindow_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QRasterWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
-};
-Tables QRasterWindow_tables()
-{
-    Tables t;
-    t.superName = "QPaintDeviceWindow";
-    t.metaObject = &QRasterWindow::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QRasterWindow_c;
-    t.numConstructors = int(std::size(QRasterWindow_c));
-    t.methods = QRasterWindow_m;
-    t.numMethods = int(std::size(QRasterWindow_m));
-    return t;
-}
-class WexelClass_QRasterWindow : public BindingClass
-{
-public:
-    WexelClass_QRasterWindow() : BindingClass("QRasterWindow", QRasterWindow_tables()) {}
-};
-#if QT_CONFIG(sessionmanager)
-void *w_QSessionManager_0(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->metaObject()); }
-void *w_QSessionManager_1(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSessionManager_2(void *o, void **a) { (void)o; (void)a; return give(QSessionManager::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSessionManager_3(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->sessionId()); }
-void *w_QSessionManager_4(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->sessionKey()); }
-void *w_QSessionManager_5(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->allowsInteraction()); }
-void *w_QSessionManager_6(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->allowsErrorInteraction()); }
-void *w_QSessionManager_7(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->release(); return nullptr; }
-void *w_QSessionManager_8(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->cancel(); return nullptr; }
-void *w_QSessionManager_9(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setRestartHint(native<QSessionManager::RestartHint>(a[0])); return nullptr; }
-void *w_QSessionManager_10(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->restartHint()); }
-void *w_QSessionManager_11(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setRestartCommand(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QSessionManager_12(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->restartCommand()); }
-void *w_QSessionManager_13(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setDiscardCommand(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QSessionManager_14(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->discardCommand()); }
-void *w_QSessionManager_15(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setManagerProperty(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QSessionManager_16(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->setManagerProperty(native<const QString &>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QSessionManager_17(void *o, void **a) { (void)o; (void)a; return give(self<QSessionManager>(o)->isPhase2()); }
-void *w_QSessionManager_18(void *o, void **a) { (void)o; (void)a; self<QSessionManager>(o)->requestPhase2(); return nullptr; }
-const MethodRow QSessionManager_m[] = {
-    {"metaObject", &w_QSessionManager_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSessionManager_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSessionManager_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sessionId", &w_QSessionManager_3, &describe<QString>, 0, false},
-    {"sessionKey", &w_QSessionManager_4, &describe<QString>, 0, false},
-    {"allowsInteraction", &w_QSessionManager_5, &describe<bool>, 0, false},
-    {"allowsErrorInteraction", &w_QSessionManager_6, &describe<bool>, 0, false},
-    {"release", &w_QSessionManager_7, &describe<void>, 0, false},
-    {"cancel", &w_QSessionManager_8, &describe<void>, 0, false},
-    {"setRestartHint", &w_QSessionManager_9, &describe<void, QSessionManager::RestartHint>, 1, false},
-    {"restartHint", &w_QSessionManager_10, &describe<QSessionManager::RestartHint>, 0, false},
-    {"setRestartCommand", &w_QSessionManager_11, &describe<void, const QList<QString> &>, 1, false},
-    {"restartCommand", &w_QSessionManager_12, &describe<QList<QString>>, 0, false},
-    {"setDiscardCommand", &w_QSessionManager_13, &describe<void, const QList<QString> &>, 1, false},
-    {"discardCommand", &w_QSessionManager_14, &describe<QList<QString>>, 0, false},
-    {"setManagerProperty", &w_QSessionManager_15, &describe<void, const QString &, const QString &>, 2, false},
-    {"setManagerProperty", &w_QSessionManager_16, &describe<void, const QString &, const QList<QString> &>, 2, false},
-    {"isPhase2", &w_QSessionManager_17, &describe<bool>, 0, false},
-    {"requestPhase2", &w_QSessionManager_18, &describe<void>, 0, false},
-};
-const Enum::Item QSessionManager_e0[] = {
-    {"RestartIfRunning", int(QSessionManager::RestartIfRunning)},
-    {"RestartAnyway", int(QSessionManager::RestartAnyway)},
-    {"RestartImmediately", int(QSessionManager::RestartImmediately)},
-    {"RestartNever", int(QSessionManager::RestartNever)},
-    {nullptr, 0}};
-const EnumRow QSessionManager_en[] = {
-    {"RestartHint", nullptr, QSessionManager_e0, false},
-};
-Tables QSessionManager_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QSessionManager::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QSessionManager_m;
-    t.numMethods = int(std::size(QSessionManager_m));
-    t.enums = QSessionManager_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QSessionManager_p[] = {
-    {"int", "restartHint", "restartHint", "setRestartHint"},
-    {"QList<QString>", "restartCommand", "restartCommand", "setRestartCommand"},
-    {"QList<QString>", "discardCommand", "discardCommand", "setDiscardCommand"},
-};
-class WexelClass_QSessionManager : public BindingClass
-{
-public:
-    WexelClass_QSessionManager() : BindingClass("QSessionManager", QSessionManager_tables()) {}
-};
-class WexelPropertyDelegate_QSessionManager : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSessionManager() : BindingPropertyDelegate("QSessionManager", WEXEL_ROWS(QSessionManager_p)) {}
-};
-#endif
-void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
-void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
-void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
-void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
-void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
-void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
-void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
-void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
-void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
-void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
-void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
-void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
-void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
-void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-const ConstructorRow QShortcut_c[] = {
-    {&w_QShortcut_18, &describe<void, QObject *>, 1},
-    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *>, 2},
-    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
-    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_22, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
-    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
-    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_26, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-};
-const MethodRow QShortcut_m[] = {
-    {"metaObject", &w_QShortcut_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QShortcut_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QShortcut_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QShortcut_3, &describe<void, const QKeySequence &>, 1, false},
-    {"key", &w_QShortcut_4, &describe<QKeySequence>, 0, false},
-    {"setKeys", &w_QShortcut_5, &describe<void, QKeySequence::StandardKey>, 1, false},
-    {"setKeys", &w_QShortcut_6, &describe<void, const QList<QKeySequence> &>, 1, false},
-    {"keys", &w_QShortcut_7, &describe<QList<QKeySequence>>, 0, false},
-    {"setEnabled", &w_QShortcut_8, &describe<void, bool>, 1, false},
-    {"isEnabled", &w_QShortcut_9, &describe<bool>, 0, false},
-    {"setContext", &w_QShortcut_10, &describe<void, Qt::ShortcutContext>, 1, false},
-    {"context", &w_QShortcut_11, &describe<Qt::ShortcutContext>, 0, false},
-    {"setAutoRepeat", &w_QShortcut_12, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QShortcut_13, &describe<bool>, 0, false},
-    {"setWhatsThis", &w_QShortcut_14, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QShortcut_15, &describe<QString>, 0, false},
-    {"activated", &w_QShortcut_16, &describe<void>, 0, false},
-    {"activatedAmbiguously", &w_QShortcut_17, &describe<void>, 0, false},
-};
-Tables QShortcut_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QShortcut::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QShortcut_c;
-    t.numConstructors = int(std::size(QShortcut_c));
-    t.methods = QShortcut_m;
-    t.numMethods = int(std::size(QShortcut_m));
-    return t;
-}
-const PropertyRow QShortcut_p[] = {
-    {"QKeySequence", "key", "key", "setKey"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
-    {"int", "context", "context", "setContext"},
-    {"QList<QKeySequence>", "keys", "keys", "setKeys"},
-    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
-};
-class WexelClass_QShortcut : public BindingClass
-{
-public:
-    WexelClass_QShortcut() : BindingClass("QShortcut", QShortcut_tables()) {}
-};
-class WexelPropertyDelegate_QShortcut : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QShortcut() : BindingPropertyDelegate("QShortcut", WEXEL_ROWS(QShortcut_p)) {}
-};
-void *w_QStandardItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->data()); }
-void *w_QStandardItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->data(native<int>(a[0]))); }
-void *w_QStandardItem_2(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
-void *w_QStandardItem_3(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setData(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QStandardItem_4(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setData(native<const QVariant &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStandardItem_5(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->clearData(); return nullptr; }
-void *w_QStandardItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->text()); }
-void *w_QStandardItem_7(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QStandardItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->icon()); }
-void *w_QStandardItem_9(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QStandardItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->toolTip()); }
-void *w_QStandardItem_11(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QStandardItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->statusTip()); }
-void *w_QStandardItem_13(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QStandardItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->whatsThis()); }
-void *w_QStandardItem_15(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QStandardItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->sizeHint()); }
-void *w_QStandardItem_17(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setSizeHint(native<const QSize &>(a[0])); return nullptr; }
-void *w_QStandardItem_18(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->font()); }
-void *w_QStandardItem_19(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QStandardItem_20(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->textAlignment()); }
-void *w_QStandardItem_21(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setTextAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QStandardItem_22(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->background()); }
-void *w_QStandardItem_23(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QStandardItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->foreground()); }
-void *w_QStandardItem_25(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QStandardItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->checkState()); }
-void *w_QStandardItem_27(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setCheckState(native<Qt::CheckState>(a[0])); return nullptr; }
-void *w_QStandardItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->accessibleText()); }
-void *w_QStandardItem_29(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setAccessibleText(native<const QString &>(a[0])); return nullptr; }
-void *w_QStandardItem_30(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->accessibleDescription()); }
-void *w_QStandardItem_31(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setAccessibleDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QStandardItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->flags()); }
-void *w_QStandardItem_33(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setFlags(native<QFlags<Qt::ItemFlag>>(a[0])); return nullptr; }
-void *w_QStandardItem_34(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isEnabled()); }
-void *w_QStandardItem_35(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_36(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isEditable()); }
-void *w_QStandardItem_37(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setEditable(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_38(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isSelectable()); }
-void *w_QStandardItem_39(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setSelectable(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_40(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isCheckable()); }
-void *w_QStandardItem_41(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_42(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isAutoTristate()); }
-void *w_QStandardItem_43(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setAutoTristate(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_44(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isUserTristate()); }
-void *w_QStandardItem_45(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setUserTristate(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_46(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isDragEnabled()); }
-void *w_QStandardItem_47(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setDragEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_48(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->isDropEnabled()); }
-void *w_QStandardItem_49(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setDropEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QStandardItem_50(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->parent()); }
-void *w_QStandardItem_51(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->row()); }
-void *w_QStandardItem_52(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->column()); }
-void *w_QStandardItem_53(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->index()); }
-void *w_QStandardItem_54(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->model()); }
-void *w_QStandardItem_55(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->rowCount()); }
-void *w_QStandardItem_56(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setRowCount(native<int>(a[0])); return nullptr; }
-void *w_QStandardItem_57(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->columnCount()); }
-void *w_QStandardItem_58(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setColumnCount(native<int>(a[0])); return nullptr; }
-void *w_QStandardItem_59(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->hasChildren()); }
-void *w_QStandardItem_60(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->child(native<int>(a[0]))); }
-void *w_QStandardItem_61(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->child(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItem_62(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setChild(native<int>(a[0]), native<int>(a[1]), native<QStandardItem *>(a[2])); return nullptr; }
-void *w_QStandardItem_63(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->setChild(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItem_64(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRow(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItem_65(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertColumn(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItem_66(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRows(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItem_67(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStandardItem_68(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStandardItem_69(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->removeRow(native<int>(a[0])); return nullptr; }
-void *w_QStandardItem_70(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->removeColumn(native<int>(a[0])); return nullptr; }
-void *w_QStandardItem_71(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->removeRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStandardItem_72(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->removeColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QStandardItem_73(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendRow(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItem_74(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendRows(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItem_75(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendColumn(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItem_76(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->insertRow(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItem_77(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->appendRow(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItem_78(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeChild(native<int>(a[0]))); }
-void *w_QStandardItem_79(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeChild(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItem_80(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeRow(native<int>(a[0]))); }
-void *w_QStandardItem_81(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->takeColumn(native<int>(a[0]))); }
-void *w_QStandardItem_82(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->sortChildren(native<int>(a[0])); return nullptr; }
-void *w_QStandardItem_83(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->sortChildren(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QStandardItem_84(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->clone()); }
-void *w_QStandardItem_85(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->type()); }
-void *w_QStandardItem_86(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->read(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QStandardItem_87(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->write(native<QDataStream &>(a[0])); return nullptr; }
-void *w_QStandardItem_88(void *o, void **a) { (void)o; (void)a; return new QStandardItem(); }
-void *w_QStandardItem_89(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<const QString &>(a[0])); }
-void *w_QStandardItem_90(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
-void *w_QStandardItem_91(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<int>(a[0])); }
-void *w_QStandardItem_92(void *o, void **a) { (void)o; (void)a; return new QStandardItem(native<int>(a[0]), native<int>(a[1])); }
-const ConstructorRow QStandardItem_c[] = {
-    {&w_QStandardItem_88, &describe<void>, 0},
-    {&w_QStandardItem_89, &describe<void, const QString &>, 1},
-    {&w_QStandardItem_90, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QStandardItem_91, &describe<void, int>, 1},
-    {&w_QStandardItem_92, &describe<void, int, int>, 2},
-};
-const MethodRow QStandardItem_m[] = {
-    {"data", &w_QStandardItem_0, &describe<QVariant>, 0, false},
-    {"data", &w_QStandardItem_1, &describe<QVariant, int>, 1, false},
-    {"multiData", &w_QStandardItem_2, &describe<void, QModelRoleDataSpan>, 1, false},
-    {"setData", &w_QStandardItem_3, &describe<void, const QVariant &>, 1, false},
-    {"setData", &w_QStandardItem_4, &describe<void, const QVariant &, int>, 2, false},
-    {"clearData", &w_QStandardItem_5, &describe<void>, 0, false},
-    {"text", &w_QStandardItem_6, &describe<QString>, 0, false},
-    {"setText", &w_QStandardItem_7, &describe<void, const QString &>, 1, false},
-    {"icon", &w_QStandardItem_8, &describe<QIcon>, 0, false},
-    {"setIcon", &w_QStandardItem_9, &describe<void, const QIcon &>, 1, false},
-    {"toolTip", &w_QStandardItem_10, &describe<QString>, 0, false},
-    {"setToolTip", &w_QStandardItem_11, &describe<void, const QString &>, 1, false},
-    {"statusTip", &w_QStandardItem_12, &describe<QString>, 0, false},
-    {"setStatusTip", &w_QStandardItem_13, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QStandardItem_14, &describe<QString>, 0, false},
-    {"setWhatsThis", &w_QStandardItem_15, &describe<void, const QString &>, 1, false},
-    {"sizeHint", &w_QStandardItem_16, &describe<QSize>, 0, false},
-    {"setSizeHint", &w_QStandardItem_17, &describe<void, const QSize &>, 1, false},
-    {"font", &w_QStandardItem_18, &describe<QFont>, 0, false},
-    {"setFont", &w_QStandardItem_19, &describe<void, const QFont &>, 1, false},
-    {"textAlignment", &w_QStandardItem_20, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setTextAlignment", &w_QStandardItem_21, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"background", &w_QStandardItem_22, &describe<QBrush>, 0, false},
-    {"setBackground", &w_QStandardItem_23, &describe<void, const QBrush &>, 1, false},
-    {"foreground", &w_QStandardItem_24, &describe<QBrush>, 0, false},
-    {"setForeground", &w_QStandardItem_25, &describe<void, const QBrush &>, 1, false},
-    {"checkState", &w_QStandardItem_26, &describe<Qt::CheckState>, 0, false},
-    {"setCheckState", &w_QStandardItem_27, &describe<void, Qt::CheckState>, 1, false},
-    {"accessibleText", &w_QStandardItem_28, &describe<QString>, 0, false},
-    {"setAccessibleText", &w_QStandardItem_29, &describe<void, const QString &>, 1, false},
-    {"accessibleDescription", &w_QStandardItem_30, &describe<QString>, 0, false},
-    {"setAccessibleDescription", &w_QStandardItem_31, &describe<void, const QString &>, 1, false},
-    {"flags", &w_QStandardItem_32, &describe<QFlags<Qt::ItemFlag>>, 0, false},
-    {"setFlags", &w_QStandardItem_33, &describe<void, QFlags<Qt::ItemFlag>>, 1, false},
-    {"isEnabled", &w_QStandardItem_34, &describe<bool>, 0, false},
-    {"setEnabled", &w_QStandardItem_35, &describe<void, bool>, 1, false},
-    {"isEditable", &w_QStandardItem_36, &describe<bool>, 0, false},
-    {"setEditable", &w_QStandardItem_37, &describe<void, bool>, 1, false},
-    {"isSelectable", &w_QStandardItem_38, &describe<bool>, 0, false},
-    {"setSelectable", &w_QStandardItem_39, &describe<void, bool>, 1, false},
-    {"isCheckable", &w_QStandardItem_40, &describe<bool>, 0, false},
-    {"setCheckable", &w_QStandardItem_41, &describe<void, bool>, 1, false},
-    {"isAutoTristate", &w_QStandardItem_42, &describe<bool>, 0, false},
-    {"setAutoTristate", &w_QStandardItem_43, &describe<void, bool>, 1, false},
-    {"isUserTristate", &w_QStandardItem_44, &describe<bool>, 0, false},
-    {"setUserTristate", &w_QStandardItem_45, &describe<void, bool>, 1, false},
-    {"isDragEnabled", &w_QStandardItem_46, &describe<bool>, 0, false},
-    {"setDragEnabled", &w_QStandardItem_47, &describe<void, bool>, 1, false},
-    {"isDropEnabled", &w_QStandardItem_48, &describe<bool>, 0, false},
-    {"setDropEnabled", &w_QStandardItem_49, &describe<void, bool>, 1, false},
-    {"parent", &w_QStandardItem_50, &describe<QStandardItem *>, 0, false},
-    {"row", &w_QStandardItem_51, &describe<int>, 0, false},
-    {"column", &w_QStandardItem_52, &describe<int>, 0, false},
-    {"index", &w_QStandardItem_53, &describe<QModelIndex>, 0, false},
-    {"model", &w_QStandardItem_54, &describe<QStandardItemModel *>, 0, false},
-    {"rowCount", &w_QStandardItem_55, &describe<int>, 0, false},
-    {"setRowCount", &w_QStandardItem_56, &describe<void, int>, 1, false},
-    {"columnCount", &w_QStandardItem_57, &describe<int>, 0, false},
-    {"setColumnCount", &w_QStandardItem_58, &describe<void, int>, 1, false},
-    {"hasChildren", &w_QStandardItem_59, &describe<bool>, 0, false},
-    {"child", &w_QStandardItem_60, &describe<QStandardItem *, int>, 1, false},
-    {"child", &w_QStandardItem_61, &describe<QStandardItem *, int, int>, 2, false},
-    {"setChild", &w_QStandardItem_62, &describe<void, int, int, QStandardItem *>, 3, false},
-    {"setChild", &w_QStandardItem_63, &describe<void, int, QStandardItem *>, 2, false},
-    {"insertRow", &w_QStandardItem_64, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertColumn", &w_QStandardItem_65, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertRows", &w_QStandardItem_66, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertRows", &w_QStandardItem_67, &describe<void, int, int>, 2, false},
-    {"insertColumns", &w_QStandardItem_68, &describe<void, int, int>, 2, false},
-    {"removeRow", &w_QStandardItem_69, &describe<void, int>, 1, false},
-    {"removeColumn", &w_QStandardItem_70, &describe<void, int>, 1, false},
-    {"removeRows", &w_QStandardItem_71, &describe<void, int, int>, 2, false},
-    {"removeColumns", &w_QStandardItem_72, &describe<void, int, int>, 2, false},
-    {"appendRow", &w_QStandardItem_73, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendRows", &w_QStandardItem_74, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendColumn", &w_QStandardItem_75, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"insertRow", &w_QStandardItem_76, &describe<void, int, QStandardItem *>, 2, false},
-    {"appendRow", &w_QStandardItem_77, &describe<void, QStandardItem *>, 1, false},
-    {"takeChild", &w_QStandardItem_78, &describe<QStandardItem *, int>, 1, false},
-    {"takeChild", &w_QStandardItem_79, &describe<QStandardItem *, int, int>, 2, false},
-    {"takeRow", &w_QStandardItem_80, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"takeColumn", &w_QStandardItem_81, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"sortChildren", &w_QStandardItem_82, &describe<void, int>, 1, false},
-    {"sortChildren", &w_QStandardItem_83, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"clone", &w_QStandardItem_84, &describe<QStandardItem *>, 0, false},
-    {"type", &w_QStandardItem_85, &describe<int>, 0, false},
-    {"read", &w_QStandardItem_86, &describe<void, QDataStream &>, 1, false},
-    {"write", &w_QStandardItem_87, &describe<void, QDataStream &>, 1, false},
-};
-const Enum::Item QStandardItem_e0[] = {
-    {"Type", int(QStandardItem::Type)},
-    {"UserType", int(QStandardItem::UserType)},
-    {nullptr, 0}};
-const EnumRow QStandardItem_en[] = {
-    {"ItemType", nullptr, QStandardItem_e0, false},
-};
-Tables QStandardItem_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QStandardItem>;
-    t.constructors = QStandardItem_c;
-    t.numConstructors = int(std::size(QStandardItem_c));
-    t.methods = QStandardItem_m;
-    t.numMethods = int(std::size(QStandardItem_m));
-    t.enums = QStandardItem_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QStandardItem_p[] = {
-    {"QVariant", "data", "data", "setData"},
-    {"QString", "text", "text", "setText"},
-    {"QIcon", "icon", "icon", "setIcon"},
-    {"QString", "toolTip", "toolTip", "setToolTip"},
-    {"QString", "statusTip", "statusTip", "setStatusTip"},
-    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
-    {"QSize", "sizeHint", "sizeHint", "setSizeHint"},
-    {"QFont", "font", "font", "setFont"},
-    {"int", "textAlignment", "textAlignment", "setTextAlignment"},
-    {"QBrush", "background", "background", "setBackground"},
-    {"QBrush", "foreground", "foreground", "setForeground"},
-    {"int", "checkState", "checkState", "setCheckState"},
-    {"QString", "accessibleText", "accessibleText", "setAccessibleText"},
-    {"QString", "accessibleDescription", "accessibleDescription", "setAccessibleDescription"},
-    {"int", "flags", "flags", "setFlags"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"bool", "editable", "isEditable", "setEditable"},
-    {"bool", "selectable", "isSelectable", "setSelectable"},
-    {"bool", "checkable", "isCheckable", "setCheckable"},
-    {"bool", "autoTristate", "isAutoTristate", "setAutoTristate"},
-    {"bool", "userTristate", "isUserTristate", "setUserTristate"},
-    {"bool", "dragEnabled", "isDragEnabled", "setDragEnabled"},
-    {"bool", "dropEnabled", "isDropEnabled", "setDropEnabled"},
-    {"int", "rowCount", "rowCount", "setRowCount"},
-    {"int", "columnCount", "columnCount", "setColumnCount"},
-};
-class WexelClass_QStandardItem : public BindingClass
-{
-public:
-    WexelClass_QStandardItem() : BindingClass("QStandardItem", QStandardItem_tables()) {}
-};
-class WexelPropertyDelegate_QStandardItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QStandardItem() : BindingPropertyDelegate("QStandardItem", WEXEL_ROWS(QStandardItem_p)) {}
-};
-void *w_QStandardItemModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->metaObject()); }
-void *w_QStandardItemModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QStandardItemModel_2(void *o, void **a) { (void)o; (void)a; return give(QStandardItemModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_3(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->rowCount()); }
-void *w_QStandardItemModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->columnCount()); }
-void *w_QStandardItemModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->hasChildren()); }
-void *w_QStandardItemModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_14(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->multiData(native<const QModelIndex &>(a[0]), native<QModelRoleDataSpan>(a[1])); return nullptr; }
-void *w_QStandardItemModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QStandardItemModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QStandardItemModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QStandardItemModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QStandardItemModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QStandardItemModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->supportedDropActions()); }
-void *w_QStandardItemModel_32(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->clear(); return nullptr; }
-void *w_QStandardItemModel_33(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_34(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QStandardItemModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->itemFromIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QStandardItemModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->indexFromItem(native<const QStandardItem *>(a[0]))); }
-void *w_QStandardItemModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->item(native<int>(a[0]))); }
-void *w_QStandardItemModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->item(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_39(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItem(native<int>(a[0]), native<int>(a[1]), native<QStandardItem *>(a[2])); return nullptr; }
-void *w_QStandardItemModel_40(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->invisibleRootItem()); }
-void *w_QStandardItemModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->horizontalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_43(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setHorizontalHeaderItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->verticalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_45(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setVerticalHeaderItem(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_46(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setHorizontalHeaderLabels(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_47(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setVerticalHeaderLabels(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_48(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setRowCount(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_49(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setColumnCount(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_50(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendRow(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_51(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendColumn(native<const QList<QStandardItem *> &>(a[0])); return nullptr; }
-void *w_QStandardItemModel_52(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->appendRow(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_53(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItemModel_54(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]), native<const QList<QStandardItem *> &>(a[1])); return nullptr; }
-void *w_QStandardItemModel_55(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<QStandardItem *>(a[1])); return nullptr; }
-void *w_QStandardItemModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRow(native<int>(a[0]))); }
-void *w_QStandardItemModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertRow(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QStandardItemModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]))); }
-void *w_QStandardItemModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->insertColumn(native<int>(a[0]), native<const QModelIndex &>(a[1]))); }
-void *w_QStandardItemModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeItem(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeRow(native<int>(a[0]))); }
-void *w_QStandardItemModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeColumn(native<int>(a[0]))); }
-void *w_QStandardItemModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeHorizontalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->takeVerticalHeaderItem(native<int>(a[0]))); }
-void *w_QStandardItemModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->itemPrototype()); }
-void *w_QStandardItemModel_67(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setItemPrototype(native<const QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]))); }
-void *w_QStandardItemModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
-void *w_QStandardItemModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]), native<int>(a[2]))); }
-void *w_QStandardItemModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->sortRole()); }
-void *w_QStandardItemModel_72(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
-void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
-void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
-void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_80(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QStandardItemModel_c[] = {
-    {&w_QStandardItemModel_77, &describe<void>, 0},
-    {&w_QStandardItemModel_78, &describe<void, QObject *>, 1},
-    {&w_QStandardItemModel_79, &describe<void, int, int>, 2},
-    {&w_QStandardItemModel_80, &describe<void, int, int, QObject *>, 3},
-};
-const MethodRow QStandardItemModel_m[] = {
-    {"metaObject", &w_QStandardItemModel_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QStandardItemModel_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QStandardItemModel_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"index", &w_QStandardItemModel_3, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QStandardItemModel_4, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QStandardItemModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"rowCount", &w_QStandardItemModel_6, &describe<int>, 0, false},
-    {"rowCount", &w_QStandardItemModel_7, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QStandardItemModel_8, &describe<int>, 0, false},
-    {"columnCount", &w_QStandardItemModel_9, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QStandardItemModel_10, &describe<bool>, 0, false},
-    {"hasChildren", &w_QStandardItemModel_11, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QStandardItemModel_12, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QStandardItemModel_13, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"multiData", &w_QStandardItemModel_14, &describe<void, const QModelIndex &, QModelRoleDataSpan>, 2, false},
-    {"setData", &w_QStandardItemModel_15, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QStandardItemModel_16, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"clearItemData", &w_QStandardItemModel_17, &describe<bool, const QModelIndex &>, 1, false},
-    {"headerData", &w_QStandardItemModel_18, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QStandardItemModel_19, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QStandardItemModel_20, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QStandardItemModel_21, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"insertRows", &w_QStandardItemModel_22, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QStandardItemModel_23, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QStandardItemModel_24, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QStandardItemModel_25, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QStandardItemModel_26, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QStandardItemModel_27, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QStandardItemModel_28, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QStandardItemModel_29, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"flags", &w_QStandardItemModel_30, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"supportedDropActions", &w_QStandardItemModel_31, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"clear", &w_QStandardItemModel_32, &describe<void>, 0, false},
-    {"sort", &w_QStandardItemModel_33, &describe<void, int>, 1, false},
-    {"sort", &w_QStandardItemModel_34, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"itemFromIndex", &w_QStandardItemModel_35, &describe<QStandardItem *, const QModelIndex &>, 1, false},
-    {"indexFromItem", &w_QStandardItemModel_36, &describe<QModelIndex, const QStandardItem *>, 1, false},
-    {"item", &w_QStandardItemModel_37, &describe<QStandardItem *, int>, 1, false},
-    {"item", &w_QStandardItemModel_38, &describe<QStandardItem *, int, int>, 2, false},
-    {"setItem", &w_QStandardItemModel_39, &describe<void, int, int, QStandardItem *>, 3, false},
-    {"setItem", &w_QStandardItemModel_40, &describe<void, int, QStandardItem *>, 2, false},
-    {"invisibleRootItem", &w_QStandardItemModel_41, &describe<QStandardItem *>, 0, false},
-    {"horizontalHeaderItem", &w_QStandardItemModel_42, &describe<QStandardItem *, int>, 1, false},
-    {"setHorizontalHeaderItem", &w_QStandardItemModel_43, &describe<void, int, QStandardItem *>, 2, false},
-    {"verticalHeaderItem", &w_QStandardItemModel_44, &describe<QStandardItem *, int>, 1, false},
-    {"setVerticalHeaderItem", &w_QStandardItemModel_45, &describe<void, int, QStandardItem *>, 2, false},
-    {"setHorizontalHeaderLabels", &w_QStandardItemModel_46, &describe<void, const QList<QString> &>, 1, false},
-    {"setVerticalHeaderLabels", &w_QStandardItemModel_47, &describe<void, const QList<QString> &>, 1, false},
-    {"setRowCount", &w_QStandardItemModel_48, &describe<void, int>, 1, false},
-    {"setColumnCount", &w_QStandardItemModel_49, &describe<void, int>, 1, false},
-    {"appendRow", &w_QStandardItemModel_50, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendColumn", &w_QStandardItemModel_51, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendRow", &w_QStandardItemModel_52, &describe<void, QStandardItem *>, 1, false},
-    {"insertRow", &w_QStandardItemModel_53, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertColumn", &w_QStandardItemModel_54, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertRow", &w_QStandardItemModel_55, &describe<void, int, QStandardItem *>, 2, false},
-    {"insertRow", &w_QStandardItemModel_56, &describe<bool, int>, 1, false},
-    {"insertRow", &w_QStandardItemModel_57, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"insertColumn", &w_QStandardItemModel_58, &describe<bool, int>, 1, false},
-    {"insertColumn", &w_QStandardItemModel_59, &describe<bool, int, const QModelIndex &>, 2, false},
-    {"takeItem", &w_QStandardItemModel_60, &describe<QStandardItem *, int>, 1, false},
-    {"takeItem", &w_QStandardItemModel_61, &describe<QStandardItem *, int, int>, 2, false},
-    {"takeRow", &w_QStandardItemModel_62, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"takeColumn", &w_QStandardItemModel_63, &describe<QList<QStandardItem *>, int>, 1, false},
-    {"takeHorizontalHeaderItem", &w_QStandardItemModel_64, &describe<QStandardItem *, int>, 1, false},
-    {"takeVerticalHeaderItem", &w_QStandardItemModel_65, &describe<QStandardItem *, int>, 1, false},
-    {"itemPrototype", &w_QStandardItemModel_66, &describe<const QStandardItem *>, 0, false},
-    {"setItemPrototype", &w_QStandardItemModel_67, &describe<void, const QStandardItem *>, 1, false},
-    {"findItems", &w_QStandardItemModel_68, &describe<QList<QStandardItem *>, const QString &>, 1, false},
-    {"findItems", &w_QStandardItemModel_69, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
-    {"findItems", &w_QStandardItemModel_70, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>, int>, 3, false},
-    {"sortRole", &w_QStandardItemModel_71, &describe<int>, 0, false},
-    {"setSortRole", &w_QStandardItemModel_72, &describe<void, int>, 1, false},
-    {"mimeTypes", &w_QStandardItemModel_73, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QStandardItemModel_74, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QStandardItemModel_75, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"itemChanged", &w_QStandardItemModel_76, &describe<void, QStandardItem *>, 1, false},
-};
-Tables QStandardItemModel_tables()
-{
-    Tables t;
-    t.superName = "QAbstractItemModel";
-    t.metaObject = &QStandardItemModel::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QStandardItemModel_c;
-    t.numConstructors = int(std::size(QStandardItemModel_c));
-    t.methods = QStandardItemModel_m;
-    t.numMethods = int(std::size(QStandardItemModel_m));
-    return t;
-}
-const PropertyRow QStandardItemModel_p[] = {
-    {"int", "sortRole", "sortRole", "setSortRole"},
-    {"int", "rowCount", "rowCount", "setRowCount"},
-    {"int", "columnCount", "columnCount", "setColumnCount"},
-    {"QStandardItem*", "itemPrototype", "itemPrototype", "setItemPrototype"},
-};
-class WexelClass_QStandardItemModel : public BindingClass
-{
-public:
-    WexelClass_QStandardItemModel() : BindingClass("QStandardItemModel", QStandardItemModel_tables()) {}
-};
-class WexelPropertyDelegate_QStandardItemModel : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QStandardItemModel() : BindingPropertyDelegate("QStandardItemModel", WEXEL_ROWS(QStandardItemModel_p)) {}
-};
-void *w_QStaticText_0(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->swap(native<QStaticText &>(a[0])); return nullptr; }
-void *w_QStaticText_1(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QStaticText_2(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->text()); }
-void *w_QStaticText_3(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->setTextFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
-void *w_QStaticText_4(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->textFormat()); }
-void *w_QStaticText_5(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
-void *w_QStaticText_6(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->textWidth()); }
-void *w_QStaticText_7(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->setTextOption(native<const QTextOption &>(a[0])); return nullptr; }
-void *w_QStaticText_8(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->textOption()); }
-void *w_QStaticText_9(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->size()); }
-void *w_QStaticText_10(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->prepare(); return nullptr; }
-void *w_QStaticText_11(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->prepare(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QStaticText_12(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->prepare(native<const QTransform &>(a[0]), native<const QFont &>(a[1])); return nullptr; }
-void *w_QStaticText_13(void *o, void **a) { (void)o; (void)a; self<QStaticText>(o)->setPerformanceHint(native<QStaticText::PerformanceHint>(a[0])); return nullptr; }
-void *w_QStaticText_14(void *o, void **a) { (void)o; (void)a; return give(self<QStaticText>(o)->performanceHint()); }
-void *w_QStaticText_15(void *o, void **a) { (void)o; (void)a; return new QStaticText(); }
-void *w_QStaticText_16(void *o, void **a) { (void)o; (void)a; return new QStaticText(native<const QString &>(a[0])); }
-void *w_QStaticText_17(void *o, void **a) { (void)o; (void)a; return new QStaticText(native<const QStaticText &>(a[0])); }
-const ConstructorRow QStaticText_c[] = {
-    {&w_QStaticText_15, &describe<void>, 0},
-    {&w_QStaticText_16, &describe<void, const QString &>, 1},
-    {&w_QStaticText_17, &describe<void, const QStaticText &>, 1},
-};
-const MethodRow QStaticText_m[] = {
-    {"swap", &w_QStaticText_0, &describe<void, QStaticText &>, 1, false},
-    {"setText", &w_QStaticText_1, &describe<void, const QString &>, 1, false},
-    {"text", &w_QStaticText_2, &describe<QString>, 0, false},
-    {"setTextFormat", &w_QStaticText_3, &describe<void, Qt::TextFormat>, 1, false},
-    {"textFormat", &w_QStaticText_4, &describe<Qt::TextFormat>, 0, false},
-    {"setTextWidth", &w_QStaticText_5, &describe<void, double>, 1, false},
-    {"textWidth", &w_QStaticText_6, &describe<double>, 0, false},
-    {"setTextOption", &w_QStaticText_7, &describe<void, const QTextOption &>, 1, false},
-    {"textOption", &w_QStaticText_8, &describe<QTextOption>, 0, false},
-    {"size", &w_QStaticText_9, &describe<QSizeF>, 0, false},
-    {"prepare", &w_QStaticText_10, &describe<void>, 0, false},
-    {"prepare", &w_QStaticText_11, &describe<void, const QTransform &>, 1, false},
-    {"prepare", &w_QStaticText_12, &describe<void, const QTransform &, const QFont &>, 2, false},
-    {"setPerformanceHint", &w_QStaticText_13, &describe<void, QStaticText::PerformanceHint>, 1, false},
-    {"performanceHint", &w_QStaticText_14, &describe<QStaticText::PerformanceHint>, 0, false},
-};
-const Enum::Item QStaticText_e0[] = {
-    {"ModerateCaching", int(QStaticText::ModerateCaching)},
-    {"AggressiveCaching", int(QStaticText::AggressiveCaching)},
-    {nullptr, 0}};
-const EnumRow QStaticText_en[] = {
-    {"PerformanceHint", nullptr, QStaticText_e0, false},
-};
-Tables QStaticText_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QStaticText>;
-    t.equal = &equal<QStaticText>;
-    t.constructors = QStaticText_c;
-    t.numConstructors = int(std::size(QStaticText_c));
-    t.methods = QStaticText_m;
-    t.numMethods = int(std::size(QStaticText_m));
-    t.enums = QStaticText_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QStaticText_p[] = {
-    {"QString", "text", "text", "setText"},
-    {"int", "textFormat", "textFormat", "setTextFormat"},
-    {"double", "textWidth", "textWidth", "setTextWidth"},
-    {"QTextOption", "textOption", "textOption", "setTextOption"},
-    {"int", "performanceHint", "performanceHint", "setPerformanceHint"},
-};
-class WexelClass_QStaticText : public BindingClass
-{
-public:
-    WexelClass_QStaticText() : BindingClass("QStaticText", QStaticText_tables()) {}
-};
-class WexelPropertyDelegate_QStaticText : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QStaticText() : BindingPropertyDelegate("QStaticText", WEXEL_ROWS(QStaticText_p)) {}
-};
-void *w_QStyleHints_0(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->metaObject()); }
-void *w_QStyleHints_1(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QStyleHints_2(void *o, void **a) { (void)o; (void)a; return give(QStyleHints::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStyleHints_3(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMouseDoubleClickInterval(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_4(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseDoubleClickInterval()); }
-void *w_QStyleHints_5(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseDoubleClickDistance()); }
-void *w_QStyleHints_6(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->touchDoubleTapDistance()); }
-void *w_QStyleHints_7(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMousePressAndHoldInterval(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_8(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mousePressAndHoldInterval()); }
-void *w_QStyleHints_9(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setStartDragDistance(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_10(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragDistance()); }
-void *w_QStyleHints_11(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setStartDragTime(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_12(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragTime()); }
-void *w_QStyleHints_13(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->startDragVelocity()); }
-void *w_QStyleHints_14(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setKeyboardInputInterval(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_15(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->keyboardInputInterval()); }
-void *w_QStyleHints_16(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->keyboardAutoRepeatRate()); }
-void *w_QStyleHints_17(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setCursorFlashTime(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_18(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->cursorFlashTime()); }
-void *w_QStyleHints_19(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showIsFullScreen()); }
-void *w_QStyleHints_20(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showIsMaximized()); }
-void *w_QStyleHints_21(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->showShortcutsInContextMenus()); }
-void *w_QStyleHints_22(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setShowShortcutsInContextMenus(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_23(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->passwordMaskDelay()); }
-void *w_QStyleHints_24(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->passwordMaskCharacter()); }
-void *w_QStyleHints_25(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->fontSmoothingGamma()); }
-void *w_QStyleHints_26(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->useRtlExtensions()); }
-void *w_QStyleHints_27(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->setFocusOnTouchRelease()); }
-void *w_QStyleHints_28(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->tabFocusBehavior()); }
-void *w_QStyleHints_29(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setTabFocusBehavior(native<Qt::TabFocusBehavior>(a[0])); return nullptr; }
-void *w_QStyleHints_30(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->singleClickActivation()); }
-void *w_QStyleHints_31(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->useHoverEffects()); }
-void *w_QStyleHints_32(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setUseHoverEffects(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_33(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->wheelScrollLines()); }
-void *w_QStyleHints_34(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setWheelScrollLines(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_35(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->setMouseQuickSelectionThreshold(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_36(void *o, void **a) { (void)o; (void)a; return give(self<QStyleHints>(o)->mouseQuickSelectionThreshold()); }
-void *w_QStyleHints_37(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->cursorFlashTimeChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_38(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->keyboardInputIntervalChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_39(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mouseDoubleClickIntervalChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_40(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mousePressAndHoldIntervalChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_41(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->startDragDistanceChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_42(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->startDragTimeChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_43(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->tabFocusBehaviorChanged(native<Qt::TabFocusBehavior>(a[0])); return nullptr; }
-void *w_QStyleHints_44(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->useHoverEffectsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_45(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->showShortcutsInContextMenusChanged(native<bool>(a[0])); return nullptr; }
-void *w_QStyleHints_46(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->wheelScrollLinesChanged(native<int>(a[0])); return nullptr; }
-void *w_QStyleHints_47(void *o, void **a) { (void)o; (void)a; self<QStyleHints>(o)->mouseQuickSelectionThresholdChanged(native<int>(a[0])); return nullptr; }
-const MethodRow QStyleHints_m[] = {
-    {"metaObject", &w_QStyleHints_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QStyleHints_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QStyleHints_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setMouseDoubleClickInterval", &w_QStyleHints_3, &describe<void, int>, 1, false},
-    {"mouseDoubleClickInterval", &w_QStyleHints_4, &describe<int>, 0, false},
-    {"mouseDoubleClickDistance", &w_QStyleHints_5, &describe<int>, 0, false},
-    {"touchDoubleTapDistance", &w_QStyleHints_6, &describe<int>, 0, false},
-    {"setMousePressAndHoldInterval", &w_QStyleHints_7, &describe<void, int>, 1, false},
-    {"mousePressAndHoldInterval", &w_QStyleHints_8, &describe<int>, 0, false},
-    {"setStartDragDistance", &w_QStyleHints_9, &describe<void, int>, 1, false},
-    {"startDragDistance", &w_QStyleHints_10, &describe<int>, 0, false},
-    {"setStartDragTime", &w_QStyleHints_11, &describe<void, int>, 1, false},
-    {"startDragTime", &w_QStyleHints_12, &describe<int>, 0, false},
-    {"startDragVelocity", &w_QStyleHints_13, &describe<int>, 0, false},
-    {"setKeyboardInputInterval", &w_QStyleHints_14, &describe<void, int>, 1, false},
-    {"keyboardInputInterval", &w_QStyleHints_15, &describe<int>, 0, false},
-    {"keyboardAutoRepeatRate", &w_QStyleHints_16, &describe<int>, 0, false},
-    {"setCursorFlashTime", &w_QStyleHints_17, &describe<void, int>, 1, false},
-    {"cursorFlashTime", &w_QStyleHints_18, &describe<int>, 0, false},
-    {"showIsFullScreen", &w_QStyleHints_19, &describe<bool>, 0, false},
-    {"showIsMaximized", &w_QStyleHints_20, &describe<bool>, 0, false},
-    {"showShortcutsInContextMenus", &w_QStyleHints_21, &describe<bool>, 0, false},
-    {"setShowShortcutsInContextMenus", &w_QStyleHints_22, &describe<void, bool>, 1, false},
-    {"passwordMaskDelay", &w_QStyleHints_23, &describe<int>, 0, false},
-    {"passwordMaskCharacter", &w_QStyleHints_24, &describe<QChar>, 0, false},
-    {"fontSmoothingGamma", &w_QStyleHints_25, &describe<double>, 0, false},
-    {"useRtlExtensions", &w_QStyleHints_26, &describe<bool>, 0, false},
-    {"setFocusOnTouchRelease", &w_QStyleHints_27, &describe<bool>, 0, false},
-    {"tabFocusBehavior", &w_QStyleHints_28, &describe<Qt::TabFocusBehavior>, 0, false},
-    {"setTabFocusBehavior", &w_QStyleHints_29, &describe<void, Qt::TabFocusBehavior>, 1, false},
-    {"singleClickActivation", &w_QStyleHints_30, &describe<bool>, 0, false},
-    {"useHoverEffects", &w_QStyleHints_31, &describe<bool>, 0, false},
-    {"setUseHoverEffects", &w_QStyleHints_32, &describe<void, bool>, 1, false},
-    {"wheelScrollLines", &w_QStyleHints_33, &describe<int>, 0, false},
-    {"setWheelScrollLines", &w_QStyleHints_34, &describe<void, int>, 1, false},
-    {"setMouseQuickSelectionThreshold", &w_QStyleHints_35, &describe<void, int>, 1, false},
-    {"mouseQuickSelectionThreshold", &w_QStyleHints_36, &describe<int>, 0, false},
-    {"cursorFlashTimeChanged", &w_QStyleHints_37, &describe<void, int>, 1, false},
-    {"keyboardInputIntervalChanged", &w_QStyleHints_38, &describe<void, int>, 1, false},
-    {"mouseDoubleClickIntervalChanged", &w_QStyleHints_39, &describe<void, int>, 1, false},
-    {"mousePressAndHoldIntervalChanged", &w_QStyleHints_40, &describe<void, int>, 1, false},
-    {"startDragDistanceChanged", &w_QStyleHints_41, &describe<void, int>, 1, false},
-    {"startDragTimeChanged", &w_QStyleHints_42, &describe<void, int>, 1, false},
-    {"tabFocusBehaviorChanged", &w_QStyleHints_43, &describe<void, Qt::TabFocusBehavior>, 1, false},
-    {"useHoverEffectsChanged", &w_QStyleHints_44, &describe<void, bool>, 1, false},
-    {"showShortcutsInContextMenusChanged", &w_QStyleHints_45, &describe<void, bool>, 1, false},
-    {"wheelScrollLinesChanged", &w_QStyleHints_46, &describe<void, int>, 1, false},
-    {"mouseQuickSelectionThresholdChanged", &w_QStyleHints_47, &describe<void, int>, 1, false},
-};
-Tables QStyleHints_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QStyleHints::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QStyleHints_m;
-    t.numMethods = int(std::size(QStyleHints_m));
-    return t;
-}
-const PropertyRow QStyleHints_p[] = {
-    {"int", "cursorFlashTime", "cursorFlashTime", nullptr},
-    {"double", "fontSmoothingGamma", "fontSmoothingGamma", nullptr},
-    {"int", "keyboardAutoRepeatRate", "keyboardAutoRepeatRate", nullptr},
-    {"int", "keyboardInputInterval", "keyboardInputInterval", nullptr},
-    {"int", "mouseDoubleClickInterval", "mouseDoubleClickInterval", nullptr},
-    {"int", "mousePressAndHoldInterval", "mousePressAndHoldInterval", nullptr},
-    {"QChar", "passwordMaskCharacter", "passwordMaskCharacter", nullptr},
-    {"int", "passwordMaskDelay", "passwordMaskDelay", nullptr},
-    {"bool", "setFocusOnTouchRelease", "setFocusOnTouchRelease", nullptr},
-    {"bool", "showIsFullScreen", "showIsFullScreen", nullptr},
-    {"bool", "showIsMaximized", "showIsMaximized", nullptr},
-    {"bool", "showShortcutsInContextMenus", "showShortcutsInContextMenus", "setShowShortcutsInContextMenus"},
-    {"int", "startDragDistance", "startDragDistance", nullptr},
-    {"int", "startDragTime", "startDragTime", nullptr},
-    {"int", "startDragVelocity", "startDragVelocity", nullptr},
-    {"bool", "useRtlExtensions", "useRtlExtensions", nullptr},
-    {"int", "tabFocusBehavior", "tabFocusBehavior", nullptr},
-    {"bool", "singleClickActivation", "singleClickActivation", nullptr},
-    {"bool", "useHoverEffects", "useHoverEffects", "setUseHoverEffects"},
-    {"int", "wheelScrollLines", "wheelScrollLines", nullptr},
-    {"int", "mouseQuickSelectionThreshold", "mouseQuickSelectionThreshold", "setMouseQuickSelectionThreshold"},
-    {"int", "mouseDoubleClickDistance", "mouseDoubleClickDistance", nullptr},
-    {"int", "touchDoubleTapDistance", "touchDoubleTapDistance", nullptr},
-};
-class WexelClass_QStyleHints : public BindingClass
-{
-public:
-    WexelClass_QStyleHints() : BindingClass("QStyleHints", QStyleHints_tables()) {}
-};
-class WexelPropertyDelegate_QStyleHints : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QStyleHints() : BindingPropertyDelegate("QStyleHints", WEXEL_ROWS(QStyleHints_p)) {}
-};
-void *w_QTextObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->metaObject()); }
-void *w_QTextObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTextObject_2(void *o, void **a) { (void)o; (void)a; return give(QTextObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->format()); }
-void *w_QTextObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->formatIndex()); }
-void *w_QTextObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->document()); }
-void *w_QTextObject_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextObject>(o)->objectIndex()); }
-const MethodRow QTextObject_m[] = {
-    {"metaObject", &w_QTextObject_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTextObject_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTextObject_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"format", &w_QTextObject_3, &describe<QTextFormat>, 0, false},
-    {"formatIndex", &w_QTextObject_4, &describe<int>, 0, false},
-    {"document", &w_QTextObject_5, &describe<QTextDocument *>, 0, false},
-    {"objectIndex", &w_QTextObject_6, &describe<int>, 0, false},
-};
-Tables QTextObject_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QTextObject::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QTextObject_m;
-    t.numMethods = int(std::size(QTextObject_m));
-    return t;
-}
-class WexelClass_QTextObject : public BindingClass
-{
-public:
-    WexelClass_QTextObject() : BindingClass("QTextObject", QTextObject_tables()) {}
-};
-void *w_QTextBlockGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockGroup>(o)->metaObject()); }
-void *w_QTextBlockGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlockGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTextBlockGroup_2(void *o, void **a) { (void)o; (void)a; return give(QTextBlockGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-const MethodRow QTextBlockGroup_m[] = {
-    {"metaObject", &w_QTextBlockGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTextBlockGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTextBlockGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-};
-Tables QTextBlockGroup_tables()
-{
-    Tables t;
-    t.superName = "QTextObject";
-    t.metaObject = &QTextBlockGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QTextBlockGroup_m;
-    t.numMethods = int(std::size(QTextBlockGroup_m));
-    return t;
-}
-class WexelClass_QTextBlockGroup : public BindingClass
-{
-public:
-    WexelClass_QTextBlockGroup() : BindingClass("QTextBlockGroup", QTextBlockGroup_tables()) {}
-};
-Tables QTextFrameLayoutData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextFrameLayoutData>;
-    return t;
-}
-class WexelClass_QTextFrameLayoutData : public BindingClass
-{
-public:
-    WexelClass_QTextFrameLayoutData() : BindingClass("QTextFrameLayoutData", QTextFrameLayoutData_tables()) {}
-};
-void *w_QTextFrame_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->metaObject()); }
-void *w_QTextFrame_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTextFrame_2(void *o, void **a) { (void)o; (void)a; return give(QTextFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextFrame_3(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setFrameFormat(native<const QTextFrameFormat &>(a[0])); return nullptr; }
-void *w_QTextFrame_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->frameFormat()); }
-void *w_QTextFrame_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->firstCursorPosition()); }
-void *w_QTextFrame_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->lastCursorPosition()); }
-void *w_QTextFrame_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->firstPosition()); }
-void *w_QTextFrame_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->lastPosition()); }
-void *w_QTextFrame_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->layoutData()); }
-void *w_QTextFrame_10(void *o, void **a) { (void)o; (void)a; self<QTextFrame>(o)->setLayoutData(native<QTextFrameLayoutData *>(a[0])); return nullptr; }
-void *w_QTextFrame_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->childFrames()); }
-void *w_QTextFrame_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->parentFrame()); }
-void *w_QTextFrame_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->begin()); }
-void *w_QTextFrame_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame>(o)->end()); }
-void *w_QTextFrame_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextFrame(native<QTextDocument *>(a[0]))); }
-const ConstructorRow QTextFrame_c[] = {
-    {&w_QTextFrame_15, &describe<void, QTextDocument *>, 1},
-};
-const MethodRow QTextFrame_m[] = {
-    {"metaObject", &w_QTextFrame_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTextFrame_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTextFrame_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFrameFormat", &w_QTextFrame_3, &describe<void, const QTextFrameFormat &>, 1, false},
-    {"frameFormat", &w_QTextFrame_4, &describe<QTextFrameFormat>, 0, false},
-    {"firstCursorPosition", &w_QTextFrame_5, &describe<QTextCursor>, 0, false},
-    {"lastCursorPosition", &w_QTextFrame_6, &describe<QTextCursor>, 0, false},
-    {"firstPosition", &w_QTextFrame_7, &describe<int>, 0, false},
-    {"lastPosition", &w_QTextFrame_8, &describe<int>, 0, false},
-    {"layoutData", &w_QTextFrame_9, &describe<QTextFrameLayoutData *>, 0, false},
-    {"setLayoutData", &w_QTextFrame_10, &describe<void, QTextFrameLayoutData *>, 1, false},
-    {"childFrames", &w_QTextFrame_11, &describe<QList<QTextFrame *>>, 0, false},
-    {"parentFrame", &w_QTextFrame_12, &describe<QTextFrame *>, 0, false},
-    {"begin", &w_QTextFrame_13, &describe<QTextFrame::iterator>, 0, false},
-    {"end", &w_QTextFrame_14, &describe<QTextFrame::iterator>, 0, false},
-};
-Tables QTextFrame_tables()
-{
-    Tables t;
-    t.superName = "QTextObject";
-    t.metaObject = &QTextFrame::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTextFrame_c;
-    t.numConstructors = int(std::size(QTextFrame_c));
-    t.methods = QTextFrame_m;
-    t.numMethods = int(std::size(QTextFrame_m));
-    return t;
-}
-const PropertyRow QTextFrame_p[] = {
-    {"QTextFrameFormat", "frameFormat", "frameFormat", "setFrameFormat"},
-    {"QTextFrameLayoutData*", "layoutData", "layoutData", "setLayoutData"},
-};
-class WexelClass_QTextFrame : public BindingClass
-{
-public:
-    WexelClass_QTextFrame() : BindingClass("QTextFrame", QTextFrame_tables()) {}
-};
-class WexelPropertyDelegate_QTextFrame : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextFrame() : BindingPropertyDelegate("QTextFrame", WEXEL_ROWS(QTextFrame_p)) {}
-};
-void *w_QTextFrame__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->parentFrame()); }
-void *w_QTextFrame__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->currentFrame()); }
-void *w_QTextFrame__iterator_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->currentBlock()); }
-void *w_QTextFrame__iterator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFrame::iterator>(o)->atEnd()); }
-void *w_QTextFrame__iterator_4(void *o, void **a) { (void)o; (void)a; return new QTextFrame::iterator(); }
-const ConstructorRow QTextFrame__iterator_c[] = {
-    {&w_QTextFrame__iterator_4, &describe<void>, 0},
-};
-const MethodRow QTextFrame__iterator_m[] = {
-    {"parentFrame", &w_QTextFrame__iterator_0, &describe<QTextFrame *>, 0, false},
-    {"currentFrame", &w_QTextFrame__iterator_1, &describe<QTextFrame *>, 0, false},
-    {"currentBlock", &w_QTextFrame__iterator_2, &describe<QTextBlock>, 0, false},
-    {"atEnd", &w_QTextFrame__iterator_3, &describe<bool>, 0, false},
-};
-Tables QTextFrame__iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextFrame::iterator>;
-    t.equal = &equal<QTextFrame::iterator>;
-    t.constructors = QTextFrame__iterator_c;
-    t.numConstructors = int(std::size(QTextFrame__iterator_c));
-    t.methods = QTextFrame__iterator_m;
-    t.numMethods = int(std::size(QTextFrame__iterator_m));
-    return t;
-}
-class WexelClass_QTextFrame__iterator : public BindingClass
-{
-public:
-    WexelClass_QTextFrame__iterator() : BindingClass("QTextFrame::iterator", QTextFrame__iterator_tables()) {}
-};
-Tables QTextBlockUserData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextBlockUserData>;
-    return t;
-}
-class WexelClass_QTextBlockUserData : public BindingClass
-{
-public:
-    WexelClass_QTextBlockUserData() : BindingClass("QTextBlockUserData", QTextBlockUserData_tables()) {}
-};
-void *w_QTextBlock_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->isValid()); }
-void *w_QTextBlock_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->position()); }
-void *w_QTextBlock_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->length()); }
-void *w_QTextBlock_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->contains(native<int>(a[0]))); }
-void *w_QTextBlock_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->layout()); }
-void *w_QTextBlock_5(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->clearLayout(); return nullptr; }
-void *w_QTextBlock_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->blockFormat()); }
-void *w_QTextBlock_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->blockFormatIndex()); }
-void *w_QTextBlock_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->charFormat()); }
-void *w_QTextBlock_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->charFormatIndex()); }
-void *w_QTextBlock_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textDirection()); }
-void *w_QTextBlock_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->text()); }
-void *w_QTextBlock_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textFormats()); }
-void *w_QTextBlock_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->document()); }
-void *w_QTextBlock_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->textList()); }
-void *w_QTextBlock_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->userData()); }
-void *w_QTextBlock_16(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setUserData(native<QTextBlockUserData *>(a[0])); return nullptr; }
-void *w_QTextBlock_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->userState()); }
-void *w_QTextBlock_18(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setUserState(native<int>(a[0])); return nullptr; }
-void *w_QTextBlock_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->revision()); }
-void *w_QTextBlock_20(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setRevision(native<int>(a[0])); return nullptr; }
-void *w_QTextBlock_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->isVisible()); }
-void *w_QTextBlock_22(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QTextBlock_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->blockNumber()); }
-void *w_QTextBlock_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->firstLineNumber()); }
-void *w_QTextBlock_25(void *o, void **a) { (void)o; (void)a; self<QTextBlock>(o)->setLineCount(native<int>(a[0])); return nullptr; }
-void *w_QTextBlock_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->lineCount()); }
-void *w_QTextBlock_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->begin()); }
-void *w_QTextBlock_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->end()); }
-void *w_QTextBlock_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->next()); }
-void *w_QTextBlock_30(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->previous()); }
-void *w_QTextBlock_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock>(o)->fragmentIndex()); }
-void *w_QTextBlock_32(void *o, void **a) { (void)o; (void)a; return new QTextBlock(); }
-void *w_QTextBlock_33(void *o, void **a) { (void)o; (void)a; return new QTextBlock(native<const QTextBlock &>(a[0])); }
-const ConstructorRow QTextBlock_c[] = {
-    {&w_QTextBlock_32, &describe<void>, 0},
-    {&w_QTextBlock_33, &describe<void, const QTextBlock &>, 1},
-};
-const MethodRow QTextBlock_m[] = {
-    {"isValid", &w_QTextBlock_0, &describe<bool>, 0, false},
-    {"position", &w_QTextBlock_1, &describe<int>, 0, false},
-    {"length", &w_QTextBlock_2, &describe<int>, 0, false},
-    {"contains", &w_QTextBlock_3, &describe<bool, int>, 1, false},
-    {"layout", &w_QTextBlock_4, &describe<QTextLayout *>, 0, false},
-    {"clearLayout", &w_QTextBlock_5, &describe<void>, 0, false},
-    {"blockFormat", &w_QTextBlock_6, &describe<QTextBlockFormat>, 0, false},
-    {"blockFormatIndex", &w_QTextBlock_7, &describe<int>, 0, false},
-    {"charFormat", &w_QTextBlock_8, &describe<QTextCharFormat>, 0, false},
-    {"charFormatIndex", &w_QTextBlock_9, &describe<int>, 0, false},
-    {"textDirection", &w_QTextBlock_10, &describe<Qt::LayoutDirection>, 0, false},
-    {"text", &w_QTextBlock_11, &describe<QString>, 0, false},
-    {"textFormats", &w_QTextBlock_12, &describe<QList<QTextLayout::FormatRange>>, 0, false},
-    {"document", &w_QTextBlock_13, &describe<const QTextDocument *>, 0, false},
-    {"textList", &w_QTextBlock_14, &describe<QTextList *>, 0, false},
-    {"userData", &w_QTextBlock_15, &describe<QTextBlockUserData *>, 0, false},
-    {"setUserData", &w_QTextBlock_16, &describe<void, QTextBlockUserData *>, 1, false},
-    {"userState", &w_QTextBlock_17, &describe<int>, 0, false},
-    {"setUserState", &w_QTextBlock_18, &describe<void, int>, 1, false},
-    {"revision", &w_QTextBlock_19, &describe<int>, 0, false},
-    {"setRevision", &w_QTextBlock_20, &describe<void, int>, 1, false},
-    {"isVisible", &w_QTextBlock_21, &describe<bool>, 0, false},
-    {"setVisible", &w_QTextBlock_22, &describe<void, bool>, 1, false},
-    {"blockNumber", &w_QTextBlock_23, &describe<int>, 0, false},
-    {"firstLineNumber", &w_QTextBlock_24, &describe<int>, 0, false},
-    {"setLineCount", &w_QTextBlock_25, &describe<void, int>, 1, false},
-    {"lineCount", &w_QTextBlock_26, &describe<int>, 0, false},
-    {"begin", &w_QTextBlock_27, &describe<QTextBlock::iterator>, 0, false},
-    {"end", &w_QTextBlock_28, &describe<QTextBlock::iterator>, 0, false},
-    {"next", &w_QTextBlock_29, &describe<QTextBlock>, 0, false},
-    {"previous", &w_QTextBlock_30, &describe<QTextBlock>, 0, false},
-    {"fragmentIndex", &w_QTextBlock_31, &describe<int>, 0, false},
-};
-Tables QTextBlock_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextBlock>;
-    t.equal = &equal<QTextBlock>;
-    t.constructors = QTextBlock_c;
-    t.numConstructors = int(std::size(QTextBlock_c));
-    t.methods = QTextBlock_m;
-    t.numMethods = int(std::size(QTextBlock_m));
-    return t;
-}
-const PropertyRow QTextBlock_p[] = {
-    {"QTextBlockUserData*", "userData", "userData", "setUserData"},
-    {"int", "userState", "userState", "setUserState"},
-    {"int", "revision", "revision", "setRevision"},
-    {"bool", "visible", "isVisible", "setVisible"},
-    {"int", "lineCount", "lineCount", "setLineCount"},
-};
-class WexelClass_QTextBlock : public BindingClass
-{
-public:
-    WexelClass_QTextBlock() : BindingClass("QTextBlock", QTextBlock_tables()) {}
-};
-class WexelPropertyDelegate_QTextBlock : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextBlock() : BindingPropertyDelegate("QTextBlock", WEXEL_ROWS(QTextBlock_p)) {}
-};
-void *w_QTextBlock__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock::iterator>(o)->fragment()); }
-void *w_QTextBlock__iterator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextBlock::iterator>(o)->atEnd()); }
-void *w_QTextBlock__iterator_2(void *o, void **a) { (void)o; (void)a; return new QTextBlock::iterator(); }
-const ConstructorRow QTextBlock__iterator_c[] = {
-    {&w_QTextBlock__iterator_2, &describe<void>, 0},
-};
-const MethodRow QTextBlock__iterator_m[] = {
-    {"fragment", &w_QTextBlock__iterator_0, &describe<QTextFragment>, 0, false},
-    {"atEnd", &w_QTextBlock__iterator_1, &describe<bool>, 0, false},
-};
-Tables QTextBlock__iterator_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextBlock::iterator>;
-    t.equal = &equal<QTextBlock::iterator>;
-    t.constructors = QTextBlock__iterator_c;
-    t.numConstructors = int(std::size(QTextBlock__iterator_c));
-    t.methods = QTextBlock__iterator_m;
-    t.numMethods = int(std::size(QTextBlock__iterator_m));
-    return t;
-}
-class WexelClass_QTextBlock__iterator : public BindingClass
-{
-public:
-    WexelClass_QTextBlock__iterator() : BindingClass("QTextBlock::iterator", QTextBlock__iterator_tables()) {}
-};
-void *w_QTextFragment_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->isValid()); }
-void *w_QTextFragment_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->position()); }
-void *w_QTextFragment_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->length()); }
-void *w_QTextFragment_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->contains(native<int>(a[0]))); }
-void *w_QTextFragment_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->charFormat()); }
-void *w_QTextFragment_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->charFormatIndex()); }
-void *w_QTextFragment_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->text()); }
-void *w_QTextFragment_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->glyphRuns()); }
-void *w_QTextFragment_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->glyphRuns(native<int>(a[0]))); }
-void *w_QTextFragment_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextFragment>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextFragment_10(void *o, void **a) { (void)o; (void)a; return new QTextFragment(); }
-void *w_QTextFragment_11(void *o, void **a) { (void)o; (void)a; return new QTextFragment(native<const QTextFragment &>(a[0])); }
-const ConstructorRow QTextFragment_c[] = {
-    {&w_QTextFragment_10, &describe<void>, 0},
-    {&w_QTextFragment_11, &describe<void, const QTextFragment &>, 1},
-};
-const MethodRow QTextFragment_m[] = {
-    {"isValid", &w_QTextFragment_0, &describe<bool>, 0, false},
-    {"position", &w_QTextFragment_1, &describe<int>, 0, false},
-    {"length", &w_QTextFragment_2, &describe<int>, 0, false},
-    {"contains", &w_QTextFragment_3, &describe<bool, int>, 1, false},
-    {"charFormat", &w_QTextFragment_4, &describe<QTextCharFormat>, 0, false},
-    {"charFormatIndex", &w_QTextFragment_5, &describe<int>, 0, false},
-    {"text", &w_QTextFragment_6, &describe<QString>, 0, false},
-    {"glyphRuns", &w_QTextFragment_7, &describe<QList<QGlyphRun>>, 0, false},
-    {"glyphRuns", &w_QTextFragment_8, &describe<QList<QGlyphRun>, int>, 1, false},
-    {"glyphRuns", &w_QTextFragment_9, &describe<QList<QGlyphRun>, int, int>, 2, false},
-};
-Tables QTextFragment_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextFragment>;
-    t.equal = &equal<QTextFragment>;
-    t.constructors = QTextFragment_c;
-    t.numConstructors = int(std::size(QTextFragment_c));
-    t.methods = QTextFragment_m;
-    t.numMethods = int(std::size(QTextFragment_m));
-    return t;
-}
-class WexelClass_QTextFragment : public BindingClass
-{
-public:
-    WexelClass_QTextFragment() : BindingClass("QTextFragment", QTextFragment_tables()) {}
-};
-void *w_QSyntaxHighlighter_0(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->metaObject()); }
-void *w_QSyntaxHighlighter_1(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSyntaxHighlighter_2(void *o, void **a) { (void)o; (void)a; return give(QSyntaxHighlighter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSyntaxHighlighter_3(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
-void *w_QSyntaxHighlighter_4(void *o, void **a) { (void)o; (void)a; return give(self<QSyntaxHighlighter>(o)->document()); }
-void *w_QSyntaxHighlighter_5(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->rehighlight(); return nullptr; }
-void *w_QSyntaxHighlighter_6(void *o, void **a) { (void)o; (void)a; self<QSyntaxHighlighter>(o)->rehighlightBlock(native<const QTextBlock &>(a[0])); return nullptr; }
-const MethodRow QSyntaxHighlighter_m[] = {
-    {"metaObject", &w_QSyntaxHighlighter_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSyntaxHighlighter_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSyntaxHighlighter_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDocument", &w_QSyntaxHighlighter_3, &describe<void, QTextDocument *>, 1, false},
-    {"document", &w_QSyntaxHighlighter_4, &describe<QTextDocument *>, 0, false},
-    {"rehighlight", &w_QSyntaxHighlighter_5, &describe<void>, 0, false},
-    {"rehighlightBlock", &w_QSyntaxHighlighter_6, &describe<void, const QTextBlock &>, 1, false},
-};
-Tables QSyntaxHighlighter_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QSyntaxHighlighter::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QSyntaxHighlighter_m;
-    t.numMethods = int(std::size(QSyntaxHighlighter_m));
-    return t;
-}
-const PropertyRow QSyntaxHighlighter_p[] = {
-    {"QTextDocument*", "document", "document", "setDocument"},
-};
-class WexelClass_QSyntaxHighlighter : public BindingClass
-{
-public:
-    WexelClass_QSyntaxHighlighter() : BindingClass("QSyntaxHighlighter", QSyntaxHighlighter_tables()) {}
-};
-class WexelPropertyDelegate_QSyntaxHighlighter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSyntaxHighlighter() : BindingPropertyDelegate("QSyntaxHighlighter", WEXEL_ROWS(QSyntaxHighlighter_p)) {}
-};
-void *w_QTextDocumentFragment_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentFragment>(o)->isEmpty()); }
-void *w_QTextDocumentFragment_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentFragment>(o)->toPlainText()); }
-void *w_QTextDocumentFragment_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentFragment>(o)->toRawText()); }
-void *w_QTextDocumentFragment_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentFragment>(o)->toHtml()); }
-void *w_QTextDocumentFragment_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentFragment>(o)->toMarkdown()); }
-void *w_QTextDocumentFragment_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentFragment>(o)->toMarkdown(native<QFlags<QTextDocument::MarkdownFeature>>(a[0]))); }
-void *w_QTextDocumentFragment_6(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromPlainText(native<const QString &>(a[0]))); }
-void *w_QTextDocumentFragment_7(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromHtml(native<const QString &>(a[0]))); }
-void *w_QTextDocumentFragment_8(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromHtml(native<const QString &>(a[0]), native<const QTextDocument *>(a[1]))); }
-void *w_QTextDocumentFragment_9(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromMarkdown(native<const QString &>(a[0]))); }
-void *w_QTextDocumentFragment_10(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentFragment::fromMarkdown(native<const QString &>(a[0]), native<QFlags<QTextDocument::MarkdownFeature>>(a[1]))); }
-void *w_QTextDocumentFragment_11(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(); }
-void *w_QTextDocumentFragment_12(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(native<const QTextDocument *>(a[0])); }
-void *w_QTextDocumentFragment_13(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(native<const QTextCursor &>(a[0])); }
-void *w_QTextDocumentFragment_14(void *o, void **a) { (void)o; (void)a; return new QTextDocumentFragment(native<const QTextDocumentFragment &>(a[0])); }
-const ConstructorRow QTextDocumentFragment_c[] = {
-    {&w_QTextDocumentFragment_11, &describe<void>, 0},
-    {&w_QTextDocumentFragment_12, &describe<void, const QTextDocument *>, 1},
-    {&w_QTextDocumentFragment_13, &describe<void, const QTextCursor &>, 1},
-    {&w_QTextDocumentFragment_14, &describe<void, const QTextDocumentFragment &>, 1},
-};
-const MethodRow QTextDocumentFragment_m[] = {
-    {"isEmpty", &w_QTextDocumentFragment_0, &describe<bool>, 0, false},
-    {"toPlainText", &w_QTextDocumentFragment_1, &describe<QString>, 0, false},
-    {"toRawText", &w_QTextDocumentFragment_2, &describe<QString>, 0, false},
-    {"toHtml", &w_QTextDocumentFragment_3, &describe<QString>, 0, false},
-    {"toMarkdown", &w_QTextDocumentFragment_4, &describe<QString>, 0, false},
-    {"toMarkdown", &w_QTextDocumentFragment_5, &describe<QString, QFlags<QTextDocument::MarkdownFeature>>, 1, false},
-    {"fromPlainText", &w_QTextDocumentFragment_6, &describe<QTextDocumentFragment, const QString &>, 1, true},
-    {"fromHtml", &w_QTextDocumentFragment_7, &describe<QTextDocumentFragment, const QString &>, 1, true},
-    {"fromHtml", &w_QTextDocumentFragment_8, &describe<QTextDocumentFragment, const QString &, const QTextDocument *>, 2, true},
-    {"fromMarkdown", &w_QTextDocumentFragment_9, &describe<QTextDocumentFragment, const QString &>, 1, true},
-    {"fromMarkdown", &w_QTextDocumentFragment_10, &describe<QTextDocumentFragment, const QString &, QFlags<QTextDocument::MarkdownFeature>>, 2, true},
-};
-Tables QTextDocumentFragment_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextDocumentFragment>;
-    t.constructors = QTextDocumentFragment_c;
-    t.numConstructors = int(std::size(QTextDocumentFragment_c));
-    t.methods = QTextDocumentFragment_m;
-    t.numMethods = int(std::size(QTextDocumentFragment_m));
-    return t;
-}
-class WexelClass_QTextDocumentFragment : public BindingClass
-{
-public:
-    WexelClass_QTextDocumentFragment() : BindingClass("QTextDocumentFragment", QTextDocumentFragment_tables()) {}
-};
-void *w_QTextDocumentWriter_0(void *o, void **a) { (void)o; (void)a; self<QTextDocumentWriter>(o)->setFormat(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QTextDocumentWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->format()); }
-void *w_QTextDocumentWriter_2(void *o, void **a) { (void)o; (void)a; self<QTextDocumentWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
-void *w_QTextDocumentWriter_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->device()); }
-void *w_QTextDocumentWriter_4(void *o, void **a) { (void)o; (void)a; self<QTextDocumentWriter>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QTextDocumentWriter_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->fileName()); }
-void *w_QTextDocumentWriter_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->write(native<const QTextDocument *>(a[0]))); }
-void *w_QTextDocumentWriter_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocumentWriter>(o)->write(native<const QTextDocumentFragment &>(a[0]))); }
-void *w_QTextDocumentWriter_8(void *o, void **a) { (void)o; (void)a; return give(QTextDocumentWriter::supportedDocumentFormats()); }
-void *w_QTextDocumentWriter_9(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(); }
-void *w_QTextDocumentWriter_10(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1])); }
-void *w_QTextDocumentWriter_11(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(native<const QString &>(a[0])); }
-void *w_QTextDocumentWriter_12(void *o, void **a) { (void)o; (void)a; return new QTextDocumentWriter(native<const QString &>(a[0]), native<const QByteArray &>(a[1])); }
-const ConstructorRow QTextDocumentWriter_c[] = {
-    {&w_QTextDocumentWriter_9, &describe<void>, 0},
-    {&w_QTextDocumentWriter_10, &describe<void, QIODevice *, const QByteArray &>, 2},
-    {&w_QTextDocumentWriter_11, &describe<void, const QString &>, 1},
-    {&w_QTextDocumentWriter_12, &describe<void, const QString &, const QByteArray &>, 2},
-};
-const MethodRow QTextDocumentWriter_m[] = {
-    {"setFormat", &w_QTextDocumentWriter_0, &describe<void, const QByteArray &>, 1, false},
-    {"format", &w_QTextDocumentWriter_1, &describe<QByteArray>, 0, false},
-    {"setDevice", &w_QTextDocumentWriter_2, &describe<void, QIODevice *>, 1, false},
-    {"device", &w_QTextDocumentWriter_3, &describe<QIODevice *>, 0, false},
-    {"setFileName", &w_QTextDocumentWriter_4, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QTextDocumentWriter_5, &describe<QString>, 0, false},
-    {"write", &w_QTextDocumentWriter_6, &describe<bool, const QTextDocument *>, 1, false},
-    {"write", &w_QTextDocumentWriter_7, &describe<bool, const QTextDocumentFragment &>, 1, false},
-    {"supportedDocumentFormats", &w_QTextDocumentWriter_8, &describe<QList<QByteArray>>, 0, true},
-};
-Tables QTextDocumentWriter_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextDocumentWriter>;
-    t.constructors = QTextDocumentWriter_c;
-    t.numConstructors = int(std::size(QTextDocumentWriter_c));
-    t.methods = QTextDocumentWriter_m;
-    t.numMethods = int(std::size(QTextDocumentWriter_m));
-    return t;
-}
-const PropertyRow QTextDocumentWriter_p[] = {
-    {"QByteArray", "format", "format", "setFormat"},
-    {"QIODevice*", "device", "device", "setDevice"},
-    {"QString", "fileName", "fileName", "setFileName"},
-};
-class WexelClass_QTextDocumentWriter : public BindingClass
-{
-public:
-    WexelClass_QTextDocumentWriter() : BindingClass("QTextDocumentWriter", QTextDocumentWriter_tables()) {}
-};
-class WexelPropertyDelegate_QTextDocumentWriter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextDocumentWriter() : BindingPropertyDelegate("QTextDocumentWriter", WEXEL_ROWS(QTextDocumentWriter_p)) {}
-};
-void *w_QTextList_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->metaObject()); }
-void *w_QTextList_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTextList_2(void *o, void **a) { (void)o; (void)a; return give(QTextList::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextList_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->count()); }
-void *w_QTextList_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->item(native<int>(a[0]))); }
-void *w_QTextList_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->itemNumber(native<const QTextBlock &>(a[0]))); }
-void *w_QTextList_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->itemText(native<const QTextBlock &>(a[0]))); }
-void *w_QTextList_7(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->removeItem(native<int>(a[0])); return nullptr; }
-void *w_QTextList_8(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->remove(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QTextList_9(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->add(native<const QTextBlock &>(a[0])); return nullptr; }
-void *w_QTextList_10(void *o, void **a) { (void)o; (void)a; self<QTextList>(o)->setFormat(native<const QTextListFormat &>(a[0])); return nullptr; }
-void *w_QTextList_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextList>(o)->format()); }
-void *w_QTextList_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextList(native<QTextDocument *>(a[0]))); }
-const ConstructorRow QTextList_c[] = {
-    {&w_QTextList_12, &describe<void, QTextDocument *>, 1},
-};
-const MethodRow QTextList_m[] = {
-    {"metaObject", &w_QTextList_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTextList_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTextList_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"count", &w_QTextList_3, &describe<int>, 0, false},
-    {"item", &w_QTextList_4, &describe<QTextBlock, int>, 1, false},
-    {"itemNumber", &w_QTextList_5, &describe<int, const QTextBlock &>, 1, false},
-    {"itemText", &w_QTextList_6, &describe<QString, const QTextBlock &>, 1, false},
-    {"removeItem", &w_QTextList_7, &describe<void, int>, 1, false},
-    {"remove", &w_QTextList_8, &describe<void, const QTextBlock &>, 1, false},
-    {"add", &w_QTextList_9, &describe<void, const QTextBlock &>, 1, false},
-    {"setFormat", &w_QTextList_10, &describe<void, const QTextListFormat &>, 1, false},
-    {"format", &w_QTextList_11, &describe<QTextListFormat>, 0, false},
-};
-Tables QTextList_tables()
-{
-    Tables t;
-    t.superName = "QTextBlockGroup";
-    t.metaObject = &QTextList::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTextList_c;
-    t.numConstructors = int(std::size(QTextList_c));
-    t.methods = QTextList_m;
-    t.numMethods = int(std::size(QTextList_m));
-    return t;
-}
-const PropertyRow QTextList_p[] = {
-    {"QTextListFormat", "format", "format", "setFormat"},
-};
-class WexelClass_QTextList : public BindingClass
-{
-public:
-    WexelClass_QTextList() : BindingClass("QTextList", QTextList_tables()) {}
-};
-class WexelPropertyDelegate_QTextList : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextList() : BindingPropertyDelegate("QTextList", WEXEL_ROWS(QTextList_p)) {}
-};
-void *w_QTextTableCell_0(void *o, void **a) { (void)o; (void)a; self<QTextTableCell>(o)->setFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QTextTableCell_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->format()); }
-void *w_QTextTableCell_2(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->row()); }
-void *w_QTextTableCell_3(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->column()); }
-void *w_QTextTableCell_4(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->rowSpan()); }
-void *w_QTextTableCell_5(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->columnSpan()); }
-void *w_QTextTableCell_6(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->isValid()); }
-void *w_QTextTableCell_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->firstCursorPosition()); }
-void *w_QTextTableCell_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->lastCursorPosition()); }
-void *w_QTextTableCell_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->firstPosition()); }
-void *w_QTextTableCell_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->lastPosition()); }
-void *w_QTextTableCell_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->begin()); }
-void *w_QTextTableCell_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->end()); }
-void *w_QTextTableCell_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTableCell>(o)->tableCellFormatIndex()); }
-void *w_QTextTableCell_14(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(); }
-void *w_QTextTableCell_15(void *o, void **a) { (void)o; (void)a; return new QTextTableCell(native<const QTextTableCell &>(a[0])); }
-const ConstructorRow QTextTableCell_c[] = {
-    {&w_QTextTableCell_14, &describe<void>, 0},
-    {&w_QTextTableCell_15, &describe<void, const QTextTableCell &>, 1},
-};
-const MethodRow QTextTableCell_m[] = {
-    {"setFormat", &w_QTextTableCell_0, &describe<void, const QTextCharFormat &>, 1, false},
-    {"format", &w_QTextTableCell_1, &describe<QTextCharFormat>, 0, false},
-    {"row", &w_QTextTableCell_2, &describe<int>, 0, false},
-    {"column", &w_QTextTableCell_3, &describe<int>, 0, false},
-    {"rowSpan", &w_QTextTableCell_4, &describe<int>, 0, false},
-    {"columnSpan", &w_QTextTableCell_5, &describe<int>, 0, false},
-    {"isValid", &w_QTextTableCell_6, &describe<bool>, 0, false},
-    {"firstCursorPosition", &w_QTextTableCell_7, &describe<QTextCursor>, 0, false},
-    {"lastCursorPosition", &w_QTextTableCell_8, &describe<QTextCursor>, 0, false},
-    {"firstPosition", &w_QTextTableCell_9, &describe<int>, 0, false},
-    {"lastPosition", &w_QTextTableCell_10, &describe<int>, 0, false},
-    {"begin", &w_QTextTableCell_11, &describe<QTextFrame::iterator>, 0, false},
-    {"end", &w_QTextTableCell_12, &describe<QTextFrame::iterator>, 0, false},
-    {"tableCellFormatIndex", &w_QTextTableCell_13, &describe<int>, 0, false},
-};
-Tables QTextTableCell_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTextTableCell>;
-    t.equal = &equal<QTextTableCell>;
-    t.constructors = QTextTableCell_c;
-    t.numConstructors = int(std::size(QTextTableCell_c));
-    t.methods = QTextTableCell_m;
-    t.numMethods = int(std::size(QTextTableCell_m));
-    return t;
-}
-const PropertyRow QTextTableCell_p[] = {
-    {"QTextCharFormat", "format", "format", "setFormat"},
-};
-class WexelClass_QTextTableCell : public BindingClass
-{
-public:
-    WexelClass_QTextTableCell() : BindingClass("QTextTableCell", QTextTableCell_tables()) {}
-};
-class WexelPropertyDelegate_QTextTableCell : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextTableCell() : BindingPropertyDelegate("QTextTableCell", WEXEL_ROWS(QTextTableCell_p)) {}
-};
-void *w_QTextTable_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->metaObject()); }
-void *w_QTextTable_1(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTextTable_2(void *o, void **a) { (void)o; (void)a; return give(QTextTable::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTextTable_3(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->resize(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_4(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->insertRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_5(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->insertColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_6(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->appendRows(native<int>(a[0])); return nullptr; }
-void *w_QTextTable_7(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->appendColumns(native<int>(a[0])); return nullptr; }
-void *w_QTextTable_8(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->removeRows(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_9(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->removeColumns(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTextTable_10(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->mergeCells(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QTextTable_11(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->mergeCells(native<const QTextCursor &>(a[0])); return nullptr; }
-void *w_QTextTable_12(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->splitCell(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QTextTable_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rows()); }
-void *w_QTextTable_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->columns()); }
-void *w_QTextTable_15(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QTextTable_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<int>(a[0]))); }
-void *w_QTextTable_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->cellAt(native<const QTextCursor &>(a[0]))); }
-void *w_QTextTable_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rowStart(native<const QTextCursor &>(a[0]))); }
-void *w_QTextTable_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->rowEnd(native<const QTextCursor &>(a[0]))); }
-void *w_QTextTable_20(void *o, void **a) { (void)o; (void)a; self<QTextTable>(o)->setFormat(native<const QTextTableFormat &>(a[0])); return nullptr; }
-void *w_QTextTable_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextTable>(o)->format()); }
-void *w_QTextTable_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTextTable(native<QTextDocument *>(a[0]))); }
-const ConstructorRow QTextTable_c[] = {
-    {&w_QTextTable_22, &describe<void, QTextDocument *>, 1},
-};
-const MethodRow QTextTable_m[] = {
-    {"metaObject", &w_QTextTable_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTextTable_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTextTable_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"resize", &w_QTextTable_3, &describe<void, int, int>, 2, false},
-    {"insertRows", &w_QTextTable_4, &describe<void, int, int>, 2, false},
-    {"insertColumns", &w_QTextTable_5, &describe<void, int, int>, 2, false},
-    {"appendRows", &w_QTextTable_6, &describe<void, int>, 1, false},
-    {"appendColumns", &w_QTextTable_7, &describe<void, int>, 1, false},
-    {"removeRows", &w_QTextTable_8, &describe<void, int, int>, 2, false},
-    {"removeColumns", &w_QTextTable_9, &describe<void, int, int>, 2, false},
-    {"mergeCells", &w_QTextTable_10, &describe<void, int, int, int, int>, 4, false},
-    {"mergeCells", &w_QTextTable_11, &describe<void, const QTextCursor &>, 1, false},
-    {"splitCell", &w_QTextTable_12, &describe<void, int, int, int, int>, 4, false},
-    {"rows", &w_QTextTable_13, &describe<int>, 0, false},
-    {"columns", &w_QTextTable_14, &describe<int>, 0, false},
-    {"cellAt", &w_QTextTable_15, &describe<QTextTableCell, int, int>, 2, false},
-    {"cellAt", &w_QTextTable_16, &describe<QTextTableCell, int>, 1, false},
-    {"cellAt", &w_QTextTable_17, &describe<QTextTableCell, const QTextCursor &>, 1, false},
-    {"rowStart", &w_QTextTable_18, &describe<QTextCursor, const QTextCursor &>, 1, false},
-    {"rowEnd", &w_QTextTable_19, &describe<QTextCursor, const QTextCursor &>, 1, false},
-    {"setFormat", &w_QTextTable_20, &describe<void, const QTextTableFormat &>, 1, false},
-    {"format", &w_QTextTable_21, &describe<QTextTableFormat>, 0, false},
-};
-Tables QTextTable_tables()
-{
-    Tables t;
-    t.superName = "QTextFrame";
-    t.metaObject = &QTextTable::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTextTable_c;
-    t.numConstructors = int(std::size(QTextTable_c));
-    t.methods = QTextTable_m;
-    t.numMethods = int(std::size(QTextTable_m));
-    return t;
-}
-const PropertyRow QTextTable_p[] = {
-    {"QTextTableFormat", "format", "format", "setFormat"},
-};
-class WexelClass_QTextTable : public BindingClass
-{
-public:
-    WexelClass_QTextTable() : BindingClass("QTextTable", QTextTable_tables()) {}
-};
-class WexelPropertyDelegate_QTextTable : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTextTable() : BindingPropertyDelegate("QTextTable", WEXEL_ROWS(QTextTable_p)) {}
-};
-void *w_QUndoGroup_0(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->metaObject()); }
-void *w_QUndoGroup_1(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QUndoGroup_2(void *o, void **a) { (void)o; (void)a; return give(QUndoGroup::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QUndoGroup_3(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->addStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_4(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->removeStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->stacks()); }
-void *w_QUndoGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->activeStack()); }
-void *w_QUndoGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createUndoAction(native<QObject *>(a[0]))); }
-void *w_QUndoGroup_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createUndoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoGroup_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createRedoAction(native<QObject *>(a[0]))); }
-void *w_QUndoGroup_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->createRedoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoGroup_11(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->canUndo()); }
-void *w_QUndoGroup_12(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->canRedo()); }
-void *w_QUndoGroup_13(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->undoText()); }
-void *w_QUndoGroup_14(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->redoText()); }
-void *w_QUndoGroup_15(void *o, void **a) { (void)o; (void)a; return give(self<QUndoGroup>(o)->isClean()); }
-void *w_QUndoGroup_16(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->undo(); return nullptr; }
-void *w_QUndoGroup_17(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->redo(); return nullptr; }
-void *w_QUndoGroup_18(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->setActiveStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_19(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->activeStackChanged(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoGroup_20(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->indexChanged(native<int>(a[0])); return nullptr; }
-void *w_QUndoGroup_21(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->cleanChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoGroup_22(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->canUndoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoGroup_23(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->canRedoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoGroup_24(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->undoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoGroup_25(void *o, void **a) { (void)o; (void)a; self<QUndoGroup>(o)->redoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoGroup_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoGroup()); }
-void *w_QUndoGroup_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoGroup(native<QObject *>(a[0]))); }
-const ConstructorRow QUndoGroup_c[] = {
-    {&w_QUndoGroup_26, &describe<void>, 0},
-    {&w_QUndoGroup_27, &describe<void, QObject *>, 1},
-};
-const MethodRow QUndoGroup_m[] = {
-    {"metaObject", &w_QUndoGroup_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QUndoGroup_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QUndoGroup_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addStack", &w_QUndoGroup_3, &describe<void, QUndoStack *>, 1, false},
-    {"removeStack", &w_QUndoGroup_4, &describe<void, QUndoStack *>, 1, false},
-    {"stacks", &w_QUndoGroup_5, &describe<QList<QUndoStack *>>, 0, false},
-    {"activeStack", &w_QUndoGroup_6, &describe<QUndoStack *>, 0, false},
-    {"createUndoAction", &w_QUndoGroup_7, &describe<QAction *, QObject *>, 1, false},
-    {"createUndoAction", &w_QUndoGroup_8, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"createRedoAction", &w_QUndoGroup_9, &describe<QAction *, QObject *>, 1, false},
-    {"createRedoAction", &w_QUndoGroup_10, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"canUndo", &w_QUndoGroup_11, &describe<bool>, 0, false},
-    {"canRedo", &w_QUndoGroup_12, &describe<bool>, 0, false},
-    {"undoText", &w_QUndoGroup_13, &describe<QString>, 0, false},
-    {"redoText", &w_QUndoGroup_14, &describe<QString>, 0, false},
-    {"isClean", &w_QUndoGroup_15, &describe<bool>, 0, false},
-    {"undo", &w_QUndoGroup_16, &describe<void>, 0, false},
-    {"redo", &w_QUndoGroup_17, &describe<void>, 0, false},
-    {"setActiveStack", &w_QUndoGroup_18, &describe<void, QUndoStack *>, 1, false},
-    {"activeStackChanged", &w_QUndoGroup_19, &describe<void, QUndoStack *>, 1, false},
-    {"indexChanged", &w_QUndoGroup_20, &describe<void, int>, 1, false},
-    {"cleanChanged", &w_QUndoGroup_21, &describe<void, bool>, 1, false},
-    {"canUndoChanged", &w_QUndoGroup_22, &describe<void, bool>, 1, false},
-    {"canRedoChanged", &w_QUndoGroup_23, &describe<void, bool>, 1, false},
-    {"undoTextChanged", &w_QUndoGroup_24, &describe<void, const QString &>, 1, false},
-    {"redoTextChanged", &w_QUndoGroup_25, &describe<void, const QString &>, 1, false},
-};
-Tables QUndoGroup_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QUndoGroup::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QUndoGroup_c;
-    t.numConstructors = int(std::size(QUndoGroup_c));
-    t.methods = QUndoGroup_m;
-    t.numMethods = int(std::size(QUndoGroup_m));
-    return t;
-}
-const PropertyRow QUndoGroup_p[] = {
-    {"QUndoStack*", "activeStack", "activeStack", "setActiveStack"},
-};
-class WexelClass_QUndoGroup : public BindingClass
-{
-public:
-    WexelClass_QUndoGroup() : BindingClass("QUndoGroup", QUndoGroup_tables()) {}
-};
-class WexelPropertyDelegate_QUndoGroup : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUndoGroup() : BindingPropertyDelegate("QUndoGroup", WEXEL_ROWS(QUndoGroup_p)) {}
-};
-void *w_QUndoCommand_0(void *o, void **a) { (void)o; (void)a; self<QUndoCommand>(o)->undo(); return nullptr; }
-void *w_QUndoCommand_1(void *o, void **a) { (void)o; (void)a; self<QUndoCommand>(o)->redo(); return nullptr; }
-void *w_QUndoCommand_2(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->text()); }
-void *w_QUndoCommand_3(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->actionText()); }
-void *w_QUndoCommand_4(void *o, void **a) { (void)o; (void)a; self<QUndoCommand>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoCommand_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->isObsolete()); }
-void *w_QUndoCommand_6(void *o, void **a) { (void)o; (void)a; self<QUndoCommand>(o)->setObsolete(native<bool>(a[0])); return nullptr; }
-void *w_QUndoCommand_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->id()); }
-void *w_QUndoCommand_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->mergeWith(native<const QUndoCommand *>(a[0]))); }
-void *w_QUndoCommand_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->childCount()); }
-void *w_QUndoCommand_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->child(native<int>(a[0]))); }
-void *w_QUndoCommand_11(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(); }
-void *w_QUndoCommand_12(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<QUndoCommand *>(a[0])); }
-void *w_QUndoCommand_13(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<const QString &>(a[0])); }
-void *w_QUndoCommand_14(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<const QString &>(a[0]), native<QUndoCommand *>(a[1])); }
-const ConstructorRow QUndoCommand_c[] = {
-    {&w_QUndoCommand_11, &describe<void>, 0},
-    {&w_QUndoCommand_12, &describe<void, QUndoCommand *>, 1},
-    {&w_QUndoCommand_13, &describe<void, const QString &>, 1},
-    {&w_QUndoCommand_14, &describe<void, const QString &, QUndoCommand *>, 2},
-};
-const MethodRow QUndoCommand_m[] = {
-    {"undo", &w_QUndoCommand_0, &describe<void>, 0, false},
-    {"redo", &w_QUndoCommand_1, &describe<void>, 0, false},
-    {"text", &w_QUndoCommand_2, &describe<QString>, 0, false},
-    {"actionText", &w_QUndoCommand_3, &describe<QString>, 0, false},
-    {"setText", &w_QUndoCommand_4, &describe<void, const QString &>, 1, false},
-    {"isObsolete", &w_QUndoCommand_5, &describe<bool>, 0, false},
-    {"setObsolete", &w_QUndoCommand_6, &describe<void, bool>, 1, false},
-    {"id", &w_QUndoCommand_7, &describe<int>, 0, false},
-    {"mergeWith", &w_QUndoCommand_8, &describe<bool, const QUndoCommand *>, 1, false},
-    {"childCount", &w_QUndoCommand_9, &describe<int>, 0, false},
-    {"child", &w_QUndoCommand_10, &describe<const QUndoCommand *, int>, 1, false},
-};
-Tables QUndoCommand_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUndoCommand>;
-    t.constructors = QUndoCommand_c;
-    t.numConstructors = int(std::size(QUndoCommand_c));
-    t.methods = QUndoCommand_m;
-    t.numMethods = int(std::size(QUndoCommand_m));
-    return t;
-}
-const PropertyRow QUndoCommand_p[] = {
-    {"QString", "text", "text", "setText"},
-    {"bool", "obsolete", "isObsolete", "setObsolete"},
-};
-class WexelClass_QUndoCommand : public BindingClass
-{
-public:
-    WexelClass_QUndoCommand() : BindingClass("QUndoCommand", QUndoCommand_tables()) {}
-};
-class WexelPropertyDelegate_QUndoCommand : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUndoCommand() : BindingPropertyDelegate("QUndoCommand", WEXEL_ROWS(QUndoCommand_p)) {}
-};
-void *w_QUndoStack_0(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->metaObject()); }
-void *w_QUndoStack_1(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QUndoStack_2(void *o, void **a) { (void)o; (void)a; return give(QUndoStack::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QUndoStack_3(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->clear(); return nullptr; }
-void *w_QUndoStack_4(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->push(native<QUndoCommand *>(a[0])); return nullptr; }
-void *w_QUndoStack_5(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->canUndo()); }
-void *w_QUndoStack_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->canRedo()); }
-void *w_QUndoStack_7(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->undoText()); }
-void *w_QUndoStack_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->redoText()); }
-void *w_QUndoStack_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->count()); }
-void *w_QUndoStack_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->index()); }
-void *w_QUndoStack_11(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->text(native<int>(a[0]))); }
-void *w_QUndoStack_12(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createUndoAction(native<QObject *>(a[0]))); }
-void *w_QUndoStack_13(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createUndoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoStack_14(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createRedoAction(native<QObject *>(a[0]))); }
-void *w_QUndoStack_15(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->createRedoAction(native<QObject *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUndoStack_16(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->isActive()); }
-void *w_QUndoStack_17(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->isClean()); }
-void *w_QUndoStack_18(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->cleanIndex()); }
-void *w_QUndoStack_19(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->beginMacro(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoStack_20(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->endMacro(); return nullptr; }
-void *w_QUndoStack_21(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setUndoLimit(native<int>(a[0])); return nullptr; }
-void *w_QUndoStack_22(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->undoLimit()); }
-void *w_QUndoStack_23(void *o, void **a) { (void)o; (void)a; return give(self<QUndoStack>(o)->command(native<int>(a[0]))); }
-void *w_QUndoStack_24(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setClean(); return nullptr; }
-void *w_QUndoStack_25(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->resetClean(); return nullptr; }
-void *w_QUndoStack_26(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setIndex(native<int>(a[0])); return nullptr; }
-void *w_QUndoStack_27(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->undo(); return nullptr; }
-void *w_QUndoStack_28(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->redo(); return nullptr; }
-void *w_QUndoStack_29(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setActive(); return nullptr; }
-void *w_QUndoStack_30(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->setActive(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_31(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->indexChanged(native<int>(a[0])); return nullptr; }
-void *w_QUndoStack_32(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->cleanChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_33(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->canUndoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_34(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->canRedoChanged(native<bool>(a[0])); return nullptr; }
-void *w_QUndoStack_35(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->undoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoStack_36(void *o, void **a) { (void)o; (void)a; self<QUndoStack>(o)->redoTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoStack_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoStack()); }
-void *w_QUndoStack_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoStack(native<QObject *>(a[0]))); }
-const ConstructorRow QUndoStack_c[] = {
-    {&w_QUndoStack_37, &describe<void>, 0},
-    {&w_QUndoStack_38, &describe<void, QObject *>, 1},
-};
-const MethodRow QUndoStack_m[] = {
-    {"metaObject", &w_QUndoStack_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QUndoStack_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QUndoStack_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"clear", &w_QUndoStack_3, &describe<void>, 0, false},
-    {"push", &w_QUndoStack_4, &describe<void, QUndoCommand *>, 1, false},
-    {"canUndo", &w_QUndoStack_5, &describe<bool>, 0, false},
-    {"canRedo", &w_QUndoStack_6, &describe<bool>, 0, false},
-    {"undoText", &w_QUndoStack_7, &describe<QString>, 0, false},
-    {"redoText", &w_QUndoStack_8, &describe<QString>, 0, false},
-    {"count", &w_QUndoStack_9, &describe<int>, 0, false},
-    {"index", &w_QUndoStack_10, &describe<int>, 0, false},
-    {"text", &w_QUndoStack_11, &describe<QString, int>, 1, false},
-    {"createUndoAction", &w_QUndoStack_12, &describe<QAction *, QObject *>, 1, false},
-    {"createUndoAction", &w_QUndoStack_13, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"createRedoAction", &w_QUndoStack_14, &describe<QAction *, QObject *>, 1, false},
-    {"createRedoAction", &w_QUndoStack_15, &describe<QAction *, QObject *, const QString &>, 2, false},
-    {"isActive", &w_QUndoStack_16, &describe<bool>, 0, false},
-    {"isClean", &w_QUndoStack_17, &describe<bool>, 0, false},
-    {"cleanIndex", &w_QUndoStack_18, &describe<int>, 0, false},
-    {"beginMacro", &w_QUndoStack_19, &describe<void, const QString &>, 1, false},
-    {"endMacro", &w_QUndoStack_20, &describe<void>, 0, false},
-    {"setUndoLimit", &w_QUndoStack_21, &describe<void, int>, 1, false},
-    {"undoLimit", &w_QUndoStack_22, &describe<int>, 0, false},
-    {"command", &w_QUndoStack_23, &describe<const QUndoCommand *, int>, 1, false},
-    {"setClean", &w_QUndoStack_24, &describe<void>, 0, false},
-    {"resetClean", &w_QUndoStack_25, &describe<void>, 0, false},
-    {"setIndex", &w_QUndoStack_26, &describe<void, int>, 1, false},
-    {"undo", &w_QUndoStack_27, &describe<void>, 0, false},
-    {"redo", &w_QUndoStack_28, &describe<void>, 0, false},
-    {"setActive", &w_QUndoStack_29, &describe<void>, 0, false},
-    {"setActive", &w_QUndoStack_30, &describe<void, bool>, 1, false},
-    {"indexChanged", &w_QUndoStack_31, &describe<void, int>, 1, false},
-    {"cleanChanged", &w_QUndoStack_32, &describe<void, bool>, 1, false},
-    {"canUndoChanged", &w_QUndoStack_33, &describe<void, bool>, 1, false},
-    {"canRedoChanged", &w_QUndoStack_34, &describe<void, bool>, 1, false},
-    {"undoTextChanged", &w_QUndoStack_35, &describe<void, const QString &>, 1, false},
-    {"redoTextChanged", &w_QUndoStack_36, &describe<void, const QString &>, 1, false},
-};
-Tables QUndoStack_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QUndoStack::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QUndoStack_c;
-    t.numConstructors = int(std::size(QUndoStack_c));
-    t.methods = QUndoStack_m;
-    t.numMethods = int(std::size(QUndoStack_m));
-    return t;
-}
-const PropertyRow QUndoStack_p[] = {
-    {"bool", "active", "isActive", "setActive"},
-    {"int", "undoLimit", "undoLimit", "setUndoLimit"},
-    {"bool", "canUndo", "canUndo", nullptr},
-    {"bool", "canRedo", "canRedo", nullptr},
-    {"QString", "undoText", "undoText", nullptr},
-    {"QString", "redoText", "redoText", nullptr},
-    {"bool", "clean", "isClean", nullptr},
-    {"int", "index", "index", "setIndex"},
-};
-class WexelClass_QUndoStack : public BindingClass
-{
-public:
-    WexelClass_QUndoStack() : BindingClass("QUndoStack", QUndoStack_tables()) {}
-};
-class WexelPropertyDelegate_QUndoStack : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QUndoStack() : BindingPropertyDelegate("QUndoStack", WEXEL_ROWS(QUndoStack_p)) {}
-};
-void *w_QValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->metaObject()); }
-void *w_QValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QValidator_2(void *o, void **a) { (void)o; (void)a; return give(QValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QValidator_3(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->setLocale(native<const QLocale &>(a[0])); return nullptr; }
-void *w_QValidator_4(void *o, void **a) { (void)o; (void)a; return give(self<QValidator>(o)->locale()); }
-void *w_QValidator_5(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QValidator_6(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QValidator_7(void *o, void **a) { (void)o; (void)a; self<QValidator>(o)->changed(); return nullptr; }
-const MethodRow QValidator_m[] = {
-    {"metaObject", &w_QValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QValidator_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setLocale", &w_QValidator_3, &describe<void, const QLocale &>, 1, false},
-    {"locale", &w_QValidator_4, &describe<QLocale>, 0, false},
-    {"validate", &w_QValidator_5, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QValidator_6, &describe<void, QString &>, 1, false},
-    {"changed", &w_QValidator_7, &describe<void>, 0, false},
-};
-const EnumRow QValidator_en[] = {
-    {"State", nullptr, nullptr, false},
-};
-Tables QValidator_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QValidator::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QValidator_m;
-    t.numMethods = int(std::size(QValidator_m));
-    t.enums = QValidator_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QValidator_p[] = {
-    {"QLocale", "locale", "locale", "setLocale"},
-};
-class WexelClass_QValidator : public BindingClass
-{
-public:
-    WexelClass_QValidator() : BindingClass("QValidator", QValidator_tables()) {}
-};
-class WexelPropertyDelegate_QValidator : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QValidator() : BindingPropertyDelegate("QValidator", WEXEL_ROWS(QValidator_p)) {}
-};
-void *w_QIntValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->metaObject()); }
-void *w_QIntValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QIntValidator_2(void *o, void **a) { (void)o; (void)a; return give(QIntValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QIntValidator_3(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QIntValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QIntValidator_4(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QIntValidator_5(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setBottom(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_6(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setTop(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_7(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->setRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QIntValidator_8(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->bottom()); }
-void *w_QIntValidator_9(void *o, void **a) { (void)o; (void)a; return give(self<QIntValidator>(o)->top()); }
-void *w_QIntValidator_10(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->bottomChanged(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_11(void *o, void **a) { (void)o; (void)a; self<QIntValidator>(o)->topChanged(native<int>(a[0])); return nullptr; }
-void *w_QIntValidator_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator()); }
-void *w_QIntValidator_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<QObject *>(a[0]))); }
-void *w_QIntValidator_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QIntValidator_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QIntValidator(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QIntValidator_c[] = {
-    {&w_QIntValidator_12, &describe<void>, 0},
-    {&w_QIntValidator_13, &describe<void, QObject *>, 1},
-    {&w_QIntValidator_14, &describe<void, int, int>, 2},
-    {&w_QIntValidator_15, &describe<void, int, int, QObject *>, 3},
-};
-const MethodRow QIntValidator_m[] = {
-    {"metaObject", &w_QIntValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QIntValidator_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QIntValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"validate", &w_QIntValidator_3, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QIntValidator_4, &describe<void, QString &>, 1, false},
-    {"setBottom", &w_QIntValidator_5, &describe<void, int>, 1, false},
-    {"setTop", &w_QIntValidator_6, &describe<void, int>, 1, false},
-    {"setRange", &w_QIntValidator_7, &describe<void, int, int>, 2, false},
-    {"bottom", &w_QIntValidator_8, &describe<int>, 0, false},
-    {"top", &w_QIntValidator_9, &describe<int>, 0, false},
-    {"bottomChanged", &w_QIntValidator_10, &describe<void, int>, 1, false},
-    {"topChanged", &w_QIntValidator_11, &describe<void, int>, 1, false},
-};
-Tables QIntValidator_tables()
-{
-    Tables t;
-    t.superName = "QValidator";
-    t.metaObject = &QIntValidator::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QIntValidator_c;
-    t.numConstructors = int(std::size(QIntValidator_c));
-    t.methods = QIntValidator_m;
-    t.numMethods = int(std::size(QIntValidator_m));
-    return t;
-}
-const PropertyRow QIntValidator_p[] = {
-    {"int", "bottom", "bottom", "setBottom"},
-    {"int", "top", "top", "setTop"},
-};
-class WexelClass_QIntValidator : public BindingClass
-{
-public:
-    WexelClass_QIntValidator() : BindingClass("QIntValidator", QIntValidator_tables()) {}
-};
-class WexelPropertyDelegate_QIntValidator : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QIntValidator() : BindingPropertyDelegate("QIntValidator", WEXEL_ROWS(QIntValidator_p)) {}
-};
-void *w_QDoubleValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->metaObject()); }
-void *w_QDoubleValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDoubleValidator_2(void *o, void **a) { (void)o; (void)a; return give(QDoubleValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDoubleValidator_3(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QDoubleValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QDoubleValidator_4(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->fixup(native<QString &>(a[0])); return nullptr; }
-void *w_QDoubleValidator_5(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setRange(native<double>(a[0]), native<double>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QDoubleValidator_6(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setRange(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QDoubleValidator_7(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setBottom(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_8(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setTop(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_9(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setDecimals(native<int>(a[0])); return nullptr; }
-void *w_QDoubleValidator_10(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->setNotation(native<QDoubleValidator::Notation>(a[0])); return nullptr; }
-void *w_QDoubleValidator_11(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->bottom()); }
-void *w_QDoubleValidator_12(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->top()); }
-void *w_QDoubleValidator_13(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->decimals()); }
-void *w_QDoubleValidator_14(void *o, void **a) { (void)o; (void)a; return give(self<QDoubleValidator>(o)->notation()); }
-void *w_QDoubleValidator_15(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->bottomChanged(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_16(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->topChanged(native<double>(a[0])); return nullptr; }
-void *w_QDoubleValidator_17(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->decimalsChanged(native<int>(a[0])); return nullptr; }
-void *w_QDoubleValidator_18(void *o, void **a) { (void)o; (void)a; self<QDoubleValidator>(o)->notationChanged(native<QDoubleValidator::Notation>(a[0])); return nullptr; }
-void *w_QDoubleValidator_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator()); }
-void *w_QDoubleValidator_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<QObject *>(a[0]))); }
-void *w_QDoubleValidator_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<double>(a[0]), native<double>(a[1]), native<int>(a[2]))); }
-void *w_QDoubleValidator_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDoubleValidator(native<double>(a[0]), native<double>(a[1]), native<int>(a[2]), native<QObject *>(a[3]))); }
-const ConstructorRow QDoubleValidator_c[] = {
-    {&w_QDoubleValidator_19, &describe<void>, 0},
-    {&w_QDoubleValidator_20, &describe<void, QObject *>, 1},
-    {&w_QDoubleValidator_21, &describe<void, double, double, int>, 3},
-    {&w_QDoubleValidator_22, &describe<void, double, double, int, QObject *>, 4},
-};
-const MethodRow QDoubleValidator_m[] = {
-    {"metaObject", &w_QDoubleValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDoubleValidator_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDoubleValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"validate", &w_QDoubleValidator_3, &describe<QValidator::State, QString &>, 1, false},
-    {"fixup", &w_QDoubleValidator_4, &describe<void, QString &>, 1, false},
-    {"setRange", &w_QDoubleValidator_5, &describe<void, double, double, int>, 3, false},
-    {"setRange", &w_QDoubleValidator_6, &describe<void, double, double>, 2, false},
-    {"setBottom", &w_QDoubleValidator_7, &describe<void, double>, 1, false},
-    {"setTop", &w_QDoubleValidator_8, &describe<void, double>, 1, false},
-    {"setDecimals", &w_QDoubleValidator_9, &describe<void, int>, 1, false},
-    {"setNotation", &w_QDoubleValidator_10, &describe<void, QDoubleValidator::Notation>, 1, false},
-    {"bottom", &w_QDoubleValidator_11, &describe<double>, 0, false},
-    {"top", &w_QDoubleValidator_12, &describe<double>, 0, false},
-    {"decimals", &w_QDoubleValidator_13, &describe<int>, 0, false},
-    {"notation", &w_QDoubleValidator_14, &describe<QDoubleValidator::Notation>, 0, false},
-    {"bottomChanged", &w_QDoubleValidator_15, &describe<void, double>, 1, false},
-    {"topChanged", &w_QDoubleValidator_16, &describe<void, double>, 1, false},
-    {"decimalsChanged", &w_QDoubleValidator_17, &describe<void, int>, 1, false},
-    {"notationChanged", &w_QDoubleValidator_18, &describe<void, QDoubleValidator::Notation>, 1, false},
-};
-const EnumRow QDoubleValidator_en[] = {
-    {"Notation", nullptr, nullptr, false},
-};
-Tables QDoubleValidator_tables()
-{
-    Tables t;
-    t.superName = "QValidator";
-    t.metaObject = &QDoubleValidator::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDoubleValidator_c;
-    t.numConstructors = int(std::size(QDoubleValidator_c));
-    t.methods = QDoubleValidator_m;
-    t.numMethods = int(std::size(QDoubleValidator_m));
-    t.enums = QDoubleValidator_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDoubleValidator_p[] = {
-    {"double", "bottom", "bottom", "setBottom"},
-    {"double", "top", "top", "setTop"},
-    {"int", "decimals", "decimals", "setDecimals"},
-    {"int", "notation", "notation", "setNotation"},
-};
-class WexelClass_QDoubleValidator : public BindingClass
-{
-public:
-    WexelClass_QDoubleValidator() : BindingClass("QDoubleValidator", QDoubleValidator_tables()) {}
-};
-class WexelPropertyDelegate_QDoubleValidator : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDoubleValidator() : BindingPropertyDelegate("QDoubleValidator", WEXEL_ROWS(QDoubleValidator_p)) {}
-};
-void *w_QRegularExpressionValidator_0(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->metaObject()); }
-void *w_QRegularExpressionValidator_1(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QRegularExpressionValidator_2(void *o, void **a) { (void)o; (void)a; return give(QRegularExpressionValidator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QRegularExpressionValidator_3(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QRegularExpressionValidator>(o)->validate(native<QString &>(a[0]), out1)); }
-void *w_QRegularExpressionValidator_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegularExpressionValidator>(o)->regularExpression()); }
-void *w_QRegularExpressionValidator_5(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionValidator>(o)->setRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QRegularExpressionValidator_6(void *o, void **a) { (void)o; (void)a; self<QRegularExpressionValidator>(o)->regularExpressionChanged(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QRegularExpressionValidator_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator()); }
-void *w_QRegularExpressionValidator_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<QObject *>(a[0]))); }
-void *w_QRegularExpressionValidator_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<const QRegularExpression &>(a[0]))); }
-void *w_QRegularExpressionValidator_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QRegularExpressionValidator(native<const QRegularExpression &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QRegularExpressionValidator_c[] = {
-    {&w_QRegularExpressionValidator_7, &describe<void>, 0},
-    {&w_QRegularExpressionValidator_8, &describe<void, QObject *>, 1},
-    {&w_QRegularExpressionValidator_9, &describe<void, const QRegularExpression &>, 1},
-    {&w_QRegularExpressionValidator_10, &describe<void, const QRegularExpression &, QObject *>, 2},
-};
-const MethodRow QRegularExpressionValidator_m[] = {
-    {"metaObject", &w_QRegularExpressionValidator_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QRegularExpressionValidator_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QRegularExpressionValidator_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"validate", &w_QRegularExpressionValidator_3, &describe<QValidator::State, QString &>, 1, false},
-    {"regularExpression", &w_QRegularExpressionValidator_4, &describe<QRegularExpression>, 0, false},
-    {"setRegularExpression", &w_QRegularExpressionValidator_5, &describe<void, const QRegularExpression &>, 1, false},
-    {"regularExpressionChanged", &w_QRegularExpressionValidator_6, &describe<void, const QRegularExpression &>, 1, false},
-};
-Tables QRegularExpressionValidator_tables()
-{
-    Tables t;
-    t.superName = "QValidator";
-    t.metaObject = &QRegularExpressionValidator::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QRegularExpressionValidator_c;
-    t.numConstructors = int(std::size(QRegularExpressionValidator_c));
-    t.methods = QRegularExpressionValidator_m;
-    t.numMethods = int(std::size(QRegularExpressionValidator_m));
-    return t;
-}
-const PropertyRow QRegularExpressionValidator_p[] = {
-    {"QRegularExpression", "regularExpression", "regularExpression", "setRegularExpression"},
-};
-class WexelClass_QRegularExpressionValidator : public BindingClass
-{
-public:
-    WexelClass_QRegularExpressionValidator() : BindingClass("QRegularExpressionValidator", QRegularExpressionValidator_tables()) {}
-};
-class WexelPropertyDelegate_QRegularExpressionValidator : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QRegularExpressionValidator() : BindingPropertyDelegate("QRegularExpressionValidator", WEXEL_ROWS(QRegularExpressionValidator_p)) {}
-};
 } // namespace
 
+void wexelinit_qbrush()
+{
+    new WexelClass_QBrushDataPointerDeleter;
+    new WexelClass_QBrush;
+    new WexelPropertyDelegate_QBrush;
+    new WexelClass_QBrushData;
+    new WexelClass_QGradient;
+    new WexelPropertyDelegate_QGradient;
+    new WexelClass_QLinearGradient;
+    new WexelPropertyDelegate_QLinearGradient;
+    new WexelClass_QRadialGradient;
+    new WexelPropertyDelegate_QRadialGradient;
+    new WexelClass_QConicalGradient;
+    new WexelPropertyDelegate_QConicalGradient;
+}
+void wexelinit_qpen()
+{
+    new WexelClass_QPen;
+    new WexelPropertyDelegate_QPen;
+}
+void wexelinit_qtextoption()
+{
+    new WexelClass_QTextOption;
+    new WexelPropertyDelegate_QTextOption;
+    new WexelClass_QTextOption__Tab;
+}
+void wexelinit_qtextformat()
+{
+    new WexelClass_QTextLength;
+    new WexelClass_QTextFormat;
+    new WexelPropertyDelegate_QTextFormat;
+    new WexelClass_QTextCharFormat;
+    new WexelPropertyDelegate_QTextCharFormat;
+    new WexelClass_QTextBlockFormat;
+    new WexelPropertyDelegate_QTextBlockFormat;
+    new WexelClass_QTextListFormat;
+    new WexelPropertyDelegate_QTextListFormat;
+    new WexelClass_QTextImageFormat;
+    new WexelPropertyDelegate_QTextImageFormat;
+    new WexelClass_QTextFrameFormat;
+    new WexelPropertyDelegate_QTextFrameFormat;
+    new WexelClass_QTextTableFormat;
+    new WexelPropertyDelegate_QTextTableFormat;
+    new WexelClass_QTextTableCellFormat;
+    new WexelPropertyDelegate_QTextTableCellFormat;
+}
+void wexelinit_qtextcursor()
+{
+    new WexelClass_QTextCursor;
+    new WexelPropertyDelegate_QTextCursor;
+}
+void wexelinit_qtextlayout()
+{
+    new WexelClass_QTextInlineObject;
+    new WexelPropertyDelegate_QTextInlineObject;
+    new WexelClass_QTextLayout;
+    new WexelPropertyDelegate_QTextLayout;
+    new WexelClass_QTextLayout__FormatRange;
+    new WexelClass_QTextLine;
+    new WexelPropertyDelegate_QTextLine;
+}
+void wexelinit_qpalette()
+{
+    new WexelClass_QPalette;
+    new WexelPropertyDelegate_QPalette;
+}
+void wexelinit_qabstracttextdocumentlayout()
+{
+    new WexelClass_QAbstractTextDocumentLayout;
+    new WexelPropertyDelegate_QAbstractTextDocumentLayout;
+    new WexelClass_QAbstractTextDocumentLayout__Selection;
+    new WexelClass_QAbstractTextDocumentLayout__PaintContext;
+    new WexelClass_QTextObjectInterface;
+}
+void wexelinit_qaccessible_base()
+{
+    new WexelClass_QAccessible;
+    new WexelClass_QAccessible__State;
+    new WexelClass_QAccessible__ActivationObserver;
+}
+void wexelinit_qaccessible()
+{
+    new WexelClass_QAccessibleInterface;
+    new WexelClass_QAccessibleTextInterface;
+    new WexelPropertyDelegate_QAccessibleTextInterface;
+    new WexelClass_QAccessibleEditableTextInterface;
+    new WexelClass_QAccessibleValueInterface;
+    new WexelPropertyDelegate_QAccessibleValueInterface;
+    new WexelClass_QAccessibleTableCellInterface;
+    new WexelClass_QAccessibleTableInterface;
+    new WexelClass_QAccessibleActionInterface;
+    new WexelClass_QAccessibleImageInterface;
+    new WexelClass_QAccessibleHyperlinkInterface;
+    new WexelClass_QAccessibleEvent;
+    new WexelPropertyDelegate_QAccessibleEvent;
+    new WexelClass_QAccessibleStateChangeEvent;
+    new WexelClass_QAccessibleTextCursorEvent;
+    new WexelPropertyDelegate_QAccessibleTextCursorEvent;
+    new WexelClass_QAccessibleTextSelectionEvent;
+    new WexelClass_QAccessibleTextInsertEvent;
+    new WexelClass_QAccessibleTextRemoveEvent;
+    new WexelClass_QAccessibleTextUpdateEvent;
+    new WexelClass_QAccessibleValueChangeEvent;
+    new WexelPropertyDelegate_QAccessibleValueChangeEvent;
+    new WexelClass_QAccessibleTableModelChangeEvent;
+    new WexelPropertyDelegate_QAccessibleTableModelChangeEvent;
+}
+void wexelinit_qaccessiblebridge()
+{
+    new WexelClass_QAccessibleBridge;
+    new WexelClass_QAccessibleBridgePlugin;
+}
+void wexelinit_qaccessibleobject()
+{
+    new WexelClass_QAccessibleObject;
+    new WexelClass_QAccessibleApplication;
+}
+void wexelinit_qaccessibleplugin()
+{
+    new WexelClass_QAccessiblePlugin;
+}
+void wexelinit_qaction()
+{
+    new WexelClass_QAction;
+    new WexelPropertyDelegate_QAction;
+}
+void wexelinit_qactiongroup()
+{
+    new WexelClass_QActionGroup;
+    new WexelPropertyDelegate_QActionGroup;
+}
+void wexelinit_qsurfaceformat()
+{
+    new WexelClass_QSurfaceFormat;
+    new WexelPropertyDelegate_QSurfaceFormat;
+}
+void wexelinit_qsurface()
+{
+    new WexelClass_QSurface;
+}
+void wexelinit_qbitmap()
+{
+    new WexelClass_QBitmap;
+}
+void wexelinit_qcursor()
+{
+    new WexelClass_QCursor;
+    new WexelPropertyDelegate_QCursor;
+}
+void wexelinit_qwindow()
+{
+    new WexelClass_QWindow;
+    new WexelPropertyDelegate_QWindow;
+}
 void wexelinit_qbackingstore()
 {
     new WexelClass_QBackingStore;
@@ -6799,256 +5121,5 @@ void wexelinit_qfilesystemmodel()
 {
     new WexelClass_QFileSystemModel;
     new WexelPropertyDelegate_QFileSystemModel;
-}
-void wexelinit_qfontinfo()
-{
-    new WexelClass_QFontInfo;
-}
-void wexelinit_qfontmetrics()
-{
-    new WexelClass_QFontMetrics;
-    new WexelClass_QFontMetricsF;
-}
-void wexelinit_qgenericplugin()
-{
-    new WexelClass_QGenericPlugin;
-}
-void wexelinit_qgenericpluginfactory()
-{
-    new WexelClass_QGenericPluginFactory;
-}
-void wexelinit_qinputmethod()
-{
-    new WexelClass_QInputMethod;
-    new WexelPropertyDelegate_QInputMethod;
-}
-void wexelinit_qguiapplication()
-{
-    new WexelClass_QGuiApplication;
-}
-void wexelinit_qiconengine()
-{
-    new WexelClass_QIconEngine;
-    new WexelClass_QIconEngine__ScaledPixmapArgument;
-}
-void wexelinit_qiconengineplugin()
-{
-    new WexelClass_QIconEnginePlugin;
-}
-void wexelinit_qimageiohandler()
-{
-    new WexelClass_QImageIOHandler;
-    new WexelPropertyDelegate_QImageIOHandler;
-    new WexelClass_QImageIOPlugin;
-}
-void wexelinit_qimagereader()
-{
-    new WexelClass_QImageReader;
-    new WexelPropertyDelegate_QImageReader;
-}
-void wexelinit_qimagewriter()
-{
-    new WexelClass_QImageWriter;
-    new WexelPropertyDelegate_QImageWriter;
-}
-void wexelinit_qquaternion()
-{
-    new WexelClass_QQuaternion;
-    new WexelPropertyDelegate_QQuaternion;
-}
-void wexelinit_qmatrix4x4()
-{
-    new WexelClass_QMatrix4x4;
-}
-void wexelinit_qmovie()
-{
-    new WexelClass_QMovie;
-    new WexelPropertyDelegate_QMovie;
-}
-void wexelinit_qoffscreensurface()
-{
-    new WexelClass_QOffscreenSurface;
-    new WexelPropertyDelegate_QOffscreenSurface;
-}
-void wexelinit_qopenglcontext()
-{
-#if QT_CONFIG(opengl)
-    new WexelClass_QOpenGLContextGroup;
-#endif
-#if QT_CONFIG(opengl)
-    new WexelClass_QOpenGLContext;
-#endif
-#if QT_CONFIG(opengl)
-    new WexelPropertyDelegate_QOpenGLContext;
-#endif
-}
-void wexelinit_qopenglfunctions()
-{
-#if QT_CONFIG(opengl)
-    new WexelClass_QOpenGLFunctions;
-#endif
-}
-void wexelinit_qopenglextrafunctions()
-{
-#if QT_CONFIG(opengl)
-    new WexelClass_QOpenGLExtraFunctions;
-#endif
-}
-void wexelinit_qpagesize()
-{
-    new WexelClass_QPageSize;
-}
-void wexelinit_qpagelayout()
-{
-    new WexelClass_QPageLayout;
-    new WexelPropertyDelegate_QPageLayout;
-}
-void wexelinit_qpageranges()
-{
-    new WexelClass_QPageRanges;
-    new WexelClass_QPageRanges__Range;
-}
-void wexelinit_qpagedpaintdevice()
-{
-    new WexelClass_QPagedPaintDevice;
-    new WexelPropertyDelegate_QPagedPaintDevice;
-}
-void wexelinit_qpaintdevicewindow()
-{
-    new WexelClass_QPaintDeviceWindow;
-}
-void wexelinit_qpainter()
-{
-    new WexelClass_QPainter;
-    new WexelPropertyDelegate_QPainter;
-    new WexelClass_QPainter__PixmapFragment;
-}
-void wexelinit_qpaintengine()
-{
-    new WexelClass_QTextItem;
-    new WexelClass_QPaintEngine;
-    new WexelPropertyDelegate_QPaintEngine;
-    new WexelClass_QPaintEngineState;
-}
-void wexelinit_qpainterpath()
-{
-    new WexelClass_QPainterPath;
-    new WexelPropertyDelegate_QPainterPath;
-    new WexelClass_QPainterPath__Element;
-    new WexelClass_QPainterPathStroker;
-    new WexelPropertyDelegate_QPainterPathStroker;
-}
-void wexelinit_qpdfwriter()
-{
-    new WexelClass_QPdfWriter;
-    new WexelPropertyDelegate_QPdfWriter;
-}
-void wexelinit_qpicture()
-{
-    new WexelClass_QPicture;
-    new WexelPropertyDelegate_QPicture;
-}
-void wexelinit_qpixmapcache()
-{
-    new WexelClass_QPixmapCache;
-    new WexelClass_QPixmapCache__Key;
-}
-void wexelinit_qrasterwindow()
-{
-    new WexelClass_QRasterWindow;
-}
-void wexelinit_qsessionmanager()
-{
-#if QT_CONFIG(sessionmanager)
-    new WexelClass_QSessionManager;
-#endif
-#if QT_CONFIG(sessionmanager)
-    new WexelPropertyDelegate_QSessionManager;
-#endif
-}
-void wexelinit_qshortcut()
-{
-    new WexelClass_QShortcut;
-    new WexelPropertyDelegate_QShortcut;
-}
-void wexelinit_qstandarditemmodel()
-{
-    new WexelClass_QStandardItem;
-    new WexelPropertyDelegate_QStandardItem;
-    new WexelClass_QStandardItemModel;
-    new WexelPropertyDelegate_QStandardItemModel;
-}
-void wexelinit_qstatictext()
-{
-    new WexelClass_QStaticText;
-    new WexelPropertyDelegate_QStaticText;
-}
-void wexelinit_qstylehints()
-{
-    new WexelClass_QStyleHints;
-    new WexelPropertyDelegate_QStyleHints;
-}
-void wexelinit_qtextobject()
-{
-    new WexelClass_QTextObject;
-    new WexelClass_QTextBlockGroup;
-    new WexelClass_QTextFrameLayoutData;
-    new WexelClass_QTextFrame;
-    new WexelPropertyDelegate_QTextFrame;
-    new WexelClass_QTextFrame__iterator;
-    new WexelClass_QTextBlockUserData;
-    new WexelClass_QTextBlock;
-    new WexelPropertyDelegate_QTextBlock;
-    new WexelClass_QTextBlock__iterator;
-    new WexelClass_QTextFragment;
-}
-void wexelinit_qsyntaxhighlighter()
-{
-    new WexelClass_QSyntaxHighlighter;
-    new WexelPropertyDelegate_QSyntaxHighlighter;
-}
-void wexelinit_qtextdocumentfragment()
-{
-    new WexelClass_QTextDocumentFragment;
-}
-void wexelinit_qtextdocumentwriter()
-{
-    new WexelClass_QTextDocumentWriter;
-    new WexelPropertyDelegate_QTextDocumentWriter;
-}
-void wexelinit_qtextlist()
-{
-    new WexelClass_QTextList;
-    new WexelPropertyDelegate_QTextList;
-}
-void wexelinit_qtexttable()
-{
-    new WexelClass_QTextTableCell;
-    new WexelPropertyDelegate_QTextTableCell;
-    new WexelClass_QTextTable;
-    new WexelPropertyDelegate_QTextTable;
-}
-void wexelinit_qundogroup()
-{
-    new WexelClass_QUndoGroup;
-    new WexelPropertyDelegate_QUndoGroup;
-}
-void wexelinit_qundostack()
-{
-    new WexelClass_QUndoCommand;
-    new WexelPropertyDelegate_QUndoCommand;
-    new WexelClass_QUndoStack;
-    new WexelPropertyDelegate_QUndoStack;
-}
-void wexelinit_qvalidator()
-{
-    new WexelClass_QValidator;
-    new WexelPropertyDelegate_QValidator;
-    new WexelClass_QIntValidator;
-    new WexelPropertyDelegate_QIntValidator;
-    new WexelClass_QDoubleValidator;
-    new WexelPropertyDelegate_QDoubleValidator;
-    new WexelClass_QRegularExpressionValidator;
-    new WexelPropertyDelegate_QRegularExpressionValidator;
 }
 } // namespace Wexel

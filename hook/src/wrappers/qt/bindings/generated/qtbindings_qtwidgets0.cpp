@@ -102,10 +102,74 @@ class WexelPropertyDelegate_QSizePolicy : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QSizePolicy() : BindingPropertyDelegate("QSizePolicy", WEXEL_ROWS(QSizePolicy_p)) {}
 };
+void *w_QWidgetData_0(void *o, void **a) { (void)o; (void)a; return new QWidgetData(); }
+const ConstructorRow QWidgetData_c[] = {
+    {&w_QWidgetData_0, &describe<void>, 0},
+};
+void *fg_QWidgetData_0(void *o, void **a) { (void)a; return give(static_cast<unsigned long long>(self<QWidgetData>(o)->winid)); }
+void *fs_QWidgetData_0(void *o, void **a) { self<QWidgetData>(o)->winid = native<unsigned long long>(a[0]); return nullptr; }
+void *fg_QWidgetData_1(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->widget_attributes)); }
+void *fs_QWidgetData_1(void *o, void **a) { self<QWidgetData>(o)->widget_attributes = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_2(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::WindowType>>(self<QWidgetData>(o)->window_flags)); }
+void *fs_QWidgetData_2(void *o, void **a) { self<QWidgetData>(o)->window_flags = native<QFlags<Qt::WindowType>>(a[0]); return nullptr; }
+void *fg_QWidgetData_3(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->window_state)); }
+void *fs_QWidgetData_3(void *o, void **a) { self<QWidgetData>(o)->window_state = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_4(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->focus_policy)); }
+void *fs_QWidgetData_4(void *o, void **a) { self<QWidgetData>(o)->focus_policy = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_5(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->sizehint_forced)); }
+void *fs_QWidgetData_5(void *o, void **a) { self<QWidgetData>(o)->sizehint_forced = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_6(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->is_closing)); }
+void *fs_QWidgetData_6(void *o, void **a) { self<QWidgetData>(o)->is_closing = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_7(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->in_show)); }
+void *fs_QWidgetData_7(void *o, void **a) { self<QWidgetData>(o)->in_show = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_8(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->in_set_window_state)); }
+void *fs_QWidgetData_8(void *o, void **a) { self<QWidgetData>(o)->in_set_window_state = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_9(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->fstrut_dirty)); }
+void *fs_QWidgetData_9(void *o, void **a) { self<QWidgetData>(o)->fstrut_dirty = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_10(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->context_menu_policy)); }
+void *fs_QWidgetData_10(void *o, void **a) { self<QWidgetData>(o)->context_menu_policy = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_11(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->window_modality)); }
+void *fs_QWidgetData_11(void *o, void **a) { self<QWidgetData>(o)->window_modality = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_12(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->in_destructor)); }
+void *fs_QWidgetData_12(void *o, void **a) { self<QWidgetData>(o)->in_destructor = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_13(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QWidgetData>(o)->unused)); }
+void *fs_QWidgetData_13(void *o, void **a) { self<QWidgetData>(o)->unused = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QWidgetData_14(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QWidgetData>(o)->crect)); }
+void *fs_QWidgetData_14(void *o, void **a) { self<QWidgetData>(o)->crect = native<QRect>(a[0]); return nullptr; }
+void *fg_QWidgetData_15(void *o, void **a) { (void)a; return give(static_cast<QPalette>(self<QWidgetData>(o)->pal)); }
+void *fs_QWidgetData_15(void *o, void **a) { self<QWidgetData>(o)->pal = native<QPalette>(a[0]); return nullptr; }
+void *fg_QWidgetData_16(void *o, void **a) { (void)a; return give(static_cast<QFont>(self<QWidgetData>(o)->fnt)); }
+void *fs_QWidgetData_16(void *o, void **a) { self<QWidgetData>(o)->fnt = native<QFont>(a[0]); return nullptr; }
+void *fg_QWidgetData_17(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QWidgetData>(o)->wrect)); }
+void *fs_QWidgetData_17(void *o, void **a) { self<QWidgetData>(o)->wrect = native<QRect>(a[0]); return nullptr; }
+const FieldRow QWidgetData_f[] = {
+    {"winid", &fg_QWidgetData_0, &fs_QWidgetData_0, &describe<unsigned long long>},
+    {"widget_attributes", &fg_QWidgetData_1, &fs_QWidgetData_1, &describe<unsigned int>},
+    {"window_flags", &fg_QWidgetData_2, &fs_QWidgetData_2, &describe<QFlags<Qt::WindowType>>},
+    {"window_state", &fg_QWidgetData_3, &fs_QWidgetData_3, &describe<unsigned int>},
+    {"focus_policy", &fg_QWidgetData_4, &fs_QWidgetData_4, &describe<unsigned int>},
+    {"sizehint_forced", &fg_QWidgetData_5, &fs_QWidgetData_5, &describe<unsigned int>},
+    {"is_closing", &fg_QWidgetData_6, &fs_QWidgetData_6, &describe<unsigned int>},
+    {"in_show", &fg_QWidgetData_7, &fs_QWidgetData_7, &describe<unsigned int>},
+    {"in_set_window_state", &fg_QWidgetData_8, &fs_QWidgetData_8, &describe<unsigned int>},
+    {"fstrut_dirty", &fg_QWidgetData_9, &fs_QWidgetData_9, &describe<unsigned int>},
+    {"context_menu_policy", &fg_QWidgetData_10, &fs_QWidgetData_10, &describe<unsigned int>},
+    {"window_modality", &fg_QWidgetData_11, &fs_QWidgetData_11, &describe<unsigned int>},
+    {"in_destructor", &fg_QWidgetData_12, &fs_QWidgetData_12, &describe<unsigned int>},
+    {"unused", &fg_QWidgetData_13, &fs_QWidgetData_13, &describe<unsigned int>},
+    {"crect", &fg_QWidgetData_14, &fs_QWidgetData_14, &describe<QRect>},
+    {"pal", &fg_QWidgetData_15, &fs_QWidgetData_15, &describe<QPalette>},
+    {"fnt", &fg_QWidgetData_16, &fs_QWidgetData_16, &describe<QFont>},
+    {"wrect", &fg_QWidgetData_17, &fs_QWidgetData_17, &describe<QRect>},
+};
 Tables QWidgetData_tables()
 {
     Tables t;
     t.destroy = &destroy<QWidgetData>;
+    t.constructors = QWidgetData_c;
+    t.numConstructors = int(std::size(QWidgetData_c));
+    t.fields = QWidgetData_f;
+    t.numFields = int(std::size(QWidgetData_f));
     return t;
 }
 class WexelClass_QWidgetData : public BindingClass
@@ -1894,6 +1958,32 @@ const ConstructorRow QStyleOption_c[] = {
 const MethodRow QStyleOption_m[] = {
     {"initFrom", &w_QStyleOption_0, &describe<void, const QWidget *>, 1, false},
 };
+void *fg_QStyleOption_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOption>(o)->version)); }
+void *fs_QStyleOption_0(void *o, void **a) { self<QStyleOption>(o)->version = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOption_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOption>(o)->type)); }
+void *fs_QStyleOption_1(void *o, void **a) { self<QStyleOption>(o)->type = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOption_2(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyle::StateFlag>>(self<QStyleOption>(o)->state)); }
+void *fs_QStyleOption_2(void *o, void **a) { self<QStyleOption>(o)->state = native<QFlags<QStyle::StateFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOption_3(void *o, void **a) { (void)a; return give(static_cast<Qt::LayoutDirection>(self<QStyleOption>(o)->direction)); }
+void *fs_QStyleOption_3(void *o, void **a) { self<QStyleOption>(o)->direction = native<Qt::LayoutDirection>(a[0]); return nullptr; }
+void *fg_QStyleOption_4(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOption>(o)->rect)); }
+void *fs_QStyleOption_4(void *o, void **a) { self<QStyleOption>(o)->rect = native<QRect>(a[0]); return nullptr; }
+void *fg_QStyleOption_5(void *o, void **a) { (void)a; return give(static_cast<QFontMetrics>(self<QStyleOption>(o)->fontMetrics)); }
+void *fs_QStyleOption_5(void *o, void **a) { self<QStyleOption>(o)->fontMetrics = native<QFontMetrics>(a[0]); return nullptr; }
+void *fg_QStyleOption_6(void *o, void **a) { (void)a; return give(static_cast<QPalette>(self<QStyleOption>(o)->palette)); }
+void *fs_QStyleOption_6(void *o, void **a) { self<QStyleOption>(o)->palette = native<QPalette>(a[0]); return nullptr; }
+void *fg_QStyleOption_7(void *o, void **a) { (void)a; return give(static_cast<QObject *>(self<QStyleOption>(o)->styleObject)); }
+void *fs_QStyleOption_7(void *o, void **a) { self<QStyleOption>(o)->styleObject = native<QObject *>(a[0]); return nullptr; }
+const FieldRow QStyleOption_f[] = {
+    {"version", &fg_QStyleOption_0, &fs_QStyleOption_0, &describe<int>},
+    {"type", &fg_QStyleOption_1, &fs_QStyleOption_1, &describe<int>},
+    {"state", &fg_QStyleOption_2, &fs_QStyleOption_2, &describe<QFlags<QStyle::StateFlag>>},
+    {"direction", &fg_QStyleOption_3, &fs_QStyleOption_3, &describe<Qt::LayoutDirection>},
+    {"rect", &fg_QStyleOption_4, &fs_QStyleOption_4, &describe<QRect>},
+    {"fontMetrics", &fg_QStyleOption_5, &fs_QStyleOption_5, &describe<QFontMetrics>},
+    {"palette", &fg_QStyleOption_6, &fs_QStyleOption_6, &describe<QPalette>},
+    {"styleObject", &fg_QStyleOption_7, &fs_QStyleOption_7, &describe<QObject *>},
+};
 const Enum::Item QStyleOption_e0[] = {
     {"SO_Default", int(QStyleOption::SO_Default)},
     {"SO_FocusRect", int(QStyleOption::SO_FocusRect)},
@@ -1941,6 +2031,8 @@ Tables QStyleOption_tables()
     t.numConstructors = int(std::size(QStyleOption_c));
     t.methods = QStyleOption_m;
     t.numMethods = int(std::size(QStyleOption_m));
+    t.fields = QStyleOption_f;
+    t.numFields = int(std::size(QStyleOption_f));
     t.enums = QStyleOption_en;
     t.numEnums = 3;
     return t;
@@ -1955,6 +2047,11 @@ void *w_QStyleOptionFocusRect_1(void *o, void **a) { (void)o; (void)a; return ne
 const ConstructorRow QStyleOptionFocusRect_c[] = {
     {&w_QStyleOptionFocusRect_0, &describe<void>, 0},
     {&w_QStyleOptionFocusRect_1, &describe<void, const QStyleOptionFocusRect &>, 1},
+};
+void *fg_QStyleOptionFocusRect_0(void *o, void **a) { (void)a; return give(static_cast<QColor>(self<QStyleOptionFocusRect>(o)->backgroundColor)); }
+void *fs_QStyleOptionFocusRect_0(void *o, void **a) { self<QStyleOptionFocusRect>(o)->backgroundColor = native<QColor>(a[0]); return nullptr; }
+const FieldRow QStyleOptionFocusRect_f[] = {
+    {"backgroundColor", &fg_QStyleOptionFocusRect_0, &fs_QStyleOptionFocusRect_0, &describe<QColor>},
 };
 const Enum::Item QStyleOptionFocusRect_e0[] = {
     {"Type", int(QStyleOptionFocusRect::Type)},
@@ -1973,6 +2070,8 @@ Tables QStyleOptionFocusRect_tables()
     t.destroy = &destroy<QStyleOptionFocusRect>;
     t.constructors = QStyleOptionFocusRect_c;
     t.numConstructors = int(std::size(QStyleOptionFocusRect_c));
+    t.fields = QStyleOptionFocusRect_f;
+    t.numFields = int(std::size(QStyleOptionFocusRect_f));
     t.enums = QStyleOptionFocusRect_en;
     t.numEnums = 2;
     return t;
@@ -1987,6 +2086,20 @@ void *w_QStyleOptionFrame_1(void *o, void **a) { (void)o; (void)a; return new QS
 const ConstructorRow QStyleOptionFrame_c[] = {
     {&w_QStyleOptionFrame_0, &describe<void>, 0},
     {&w_QStyleOptionFrame_1, &describe<void, const QStyleOptionFrame &>, 1},
+};
+void *fg_QStyleOptionFrame_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionFrame>(o)->lineWidth)); }
+void *fs_QStyleOptionFrame_0(void *o, void **a) { self<QStyleOptionFrame>(o)->lineWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionFrame_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionFrame>(o)->midLineWidth)); }
+void *fs_QStyleOptionFrame_1(void *o, void **a) { self<QStyleOptionFrame>(o)->midLineWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionFrame_2(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionFrame::FrameFeature>>(self<QStyleOptionFrame>(o)->features)); }
+void *fs_QStyleOptionFrame_2(void *o, void **a) { self<QStyleOptionFrame>(o)->features = native<QFlags<QStyleOptionFrame::FrameFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionFrame_3(void *o, void **a) { (void)a; return give(static_cast<QFrame::Shape>(self<QStyleOptionFrame>(o)->frameShape)); }
+void *fs_QStyleOptionFrame_3(void *o, void **a) { self<QStyleOptionFrame>(o)->frameShape = native<QFrame::Shape>(a[0]); return nullptr; }
+const FieldRow QStyleOptionFrame_f[] = {
+    {"lineWidth", &fg_QStyleOptionFrame_0, &fs_QStyleOptionFrame_0, &describe<int>},
+    {"midLineWidth", &fg_QStyleOptionFrame_1, &fs_QStyleOptionFrame_1, &describe<int>},
+    {"features", &fg_QStyleOptionFrame_2, &fs_QStyleOptionFrame_2, &describe<QFlags<QStyleOptionFrame::FrameFeature>>},
+    {"frameShape", &fg_QStyleOptionFrame_3, &fs_QStyleOptionFrame_3, &describe<QFrame::Shape>},
 };
 const Enum::Item QStyleOptionFrame_e0[] = {
     {"Type", int(QStyleOptionFrame::Type)},
@@ -2011,6 +2124,8 @@ Tables QStyleOptionFrame_tables()
     t.destroy = &destroy<QStyleOptionFrame>;
     t.constructors = QStyleOptionFrame_c;
     t.numConstructors = int(std::size(QStyleOptionFrame_c));
+    t.fields = QStyleOptionFrame_f;
+    t.numFields = int(std::size(QStyleOptionFrame_f));
     t.enums = QStyleOptionFrame_en;
     t.numEnums = 3;
     return t;
@@ -2025,6 +2140,32 @@ void *w_QStyleOptionTabWidgetFrame_1(void *o, void **a) { (void)o; (void)a; retu
 const ConstructorRow QStyleOptionTabWidgetFrame_c[] = {
     {&w_QStyleOptionTabWidgetFrame_0, &describe<void>, 0},
     {&w_QStyleOptionTabWidgetFrame_1, &describe<void, const QStyleOptionTabWidgetFrame &>, 1},
+};
+void *fg_QStyleOptionTabWidgetFrame_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionTabWidgetFrame>(o)->lineWidth)); }
+void *fs_QStyleOptionTabWidgetFrame_0(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->lineWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionTabWidgetFrame>(o)->midLineWidth)); }
+void *fs_QStyleOptionTabWidgetFrame_1(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->midLineWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_2(void *o, void **a) { (void)a; return give(static_cast<QTabBar::Shape>(self<QStyleOptionTabWidgetFrame>(o)->shape)); }
+void *fs_QStyleOptionTabWidgetFrame_2(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->shape = native<QTabBar::Shape>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_3(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionTabWidgetFrame>(o)->tabBarSize)); }
+void *fs_QStyleOptionTabWidgetFrame_3(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->tabBarSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_4(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionTabWidgetFrame>(o)->rightCornerWidgetSize)); }
+void *fs_QStyleOptionTabWidgetFrame_4(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->rightCornerWidgetSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_5(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionTabWidgetFrame>(o)->leftCornerWidgetSize)); }
+void *fs_QStyleOptionTabWidgetFrame_5(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->leftCornerWidgetSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_6(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOptionTabWidgetFrame>(o)->tabBarRect)); }
+void *fs_QStyleOptionTabWidgetFrame_6(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->tabBarRect = native<QRect>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabWidgetFrame_7(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOptionTabWidgetFrame>(o)->selectedTabRect)); }
+void *fs_QStyleOptionTabWidgetFrame_7(void *o, void **a) { self<QStyleOptionTabWidgetFrame>(o)->selectedTabRect = native<QRect>(a[0]); return nullptr; }
+const FieldRow QStyleOptionTabWidgetFrame_f[] = {
+    {"lineWidth", &fg_QStyleOptionTabWidgetFrame_0, &fs_QStyleOptionTabWidgetFrame_0, &describe<int>},
+    {"midLineWidth", &fg_QStyleOptionTabWidgetFrame_1, &fs_QStyleOptionTabWidgetFrame_1, &describe<int>},
+    {"shape", &fg_QStyleOptionTabWidgetFrame_2, &fs_QStyleOptionTabWidgetFrame_2, &describe<QTabBar::Shape>},
+    {"tabBarSize", &fg_QStyleOptionTabWidgetFrame_3, &fs_QStyleOptionTabWidgetFrame_3, &describe<QSize>},
+    {"rightCornerWidgetSize", &fg_QStyleOptionTabWidgetFrame_4, &fs_QStyleOptionTabWidgetFrame_4, &describe<QSize>},
+    {"leftCornerWidgetSize", &fg_QStyleOptionTabWidgetFrame_5, &fs_QStyleOptionTabWidgetFrame_5, &describe<QSize>},
+    {"tabBarRect", &fg_QStyleOptionTabWidgetFrame_6, &fs_QStyleOptionTabWidgetFrame_6, &describe<QRect>},
+    {"selectedTabRect", &fg_QStyleOptionTabWidgetFrame_7, &fs_QStyleOptionTabWidgetFrame_7, &describe<QRect>},
 };
 const Enum::Item QStyleOptionTabWidgetFrame_e0[] = {
     {"Type", int(QStyleOptionTabWidgetFrame::Type)},
@@ -2043,6 +2184,8 @@ Tables QStyleOptionTabWidgetFrame_tables()
     t.destroy = &destroy<QStyleOptionTabWidgetFrame>;
     t.constructors = QStyleOptionTabWidgetFrame_c;
     t.numConstructors = int(std::size(QStyleOptionTabWidgetFrame_c));
+    t.fields = QStyleOptionTabWidgetFrame_f;
+    t.numFields = int(std::size(QStyleOptionTabWidgetFrame_f));
     t.enums = QStyleOptionTabWidgetFrame_en;
     t.numEnums = 2;
     return t;
@@ -2057,6 +2200,20 @@ void *w_QStyleOptionTabBarBase_1(void *o, void **a) { (void)o; (void)a; return n
 const ConstructorRow QStyleOptionTabBarBase_c[] = {
     {&w_QStyleOptionTabBarBase_0, &describe<void>, 0},
     {&w_QStyleOptionTabBarBase_1, &describe<void, const QStyleOptionTabBarBase &>, 1},
+};
+void *fg_QStyleOptionTabBarBase_0(void *o, void **a) { (void)a; return give(static_cast<QTabBar::Shape>(self<QStyleOptionTabBarBase>(o)->shape)); }
+void *fs_QStyleOptionTabBarBase_0(void *o, void **a) { self<QStyleOptionTabBarBase>(o)->shape = native<QTabBar::Shape>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabBarBase_1(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOptionTabBarBase>(o)->tabBarRect)); }
+void *fs_QStyleOptionTabBarBase_1(void *o, void **a) { self<QStyleOptionTabBarBase>(o)->tabBarRect = native<QRect>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabBarBase_2(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOptionTabBarBase>(o)->selectedTabRect)); }
+void *fs_QStyleOptionTabBarBase_2(void *o, void **a) { self<QStyleOptionTabBarBase>(o)->selectedTabRect = native<QRect>(a[0]); return nullptr; }
+void *fg_QStyleOptionTabBarBase_3(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionTabBarBase>(o)->documentMode)); }
+void *fs_QStyleOptionTabBarBase_3(void *o, void **a) { self<QStyleOptionTabBarBase>(o)->documentMode = native<bool>(a[0]); return nullptr; }
+const FieldRow QStyleOptionTabBarBase_f[] = {
+    {"shape", &fg_QStyleOptionTabBarBase_0, &fs_QStyleOptionTabBarBase_0, &describe<QTabBar::Shape>},
+    {"tabBarRect", &fg_QStyleOptionTabBarBase_1, &fs_QStyleOptionTabBarBase_1, &describe<QRect>},
+    {"selectedTabRect", &fg_QStyleOptionTabBarBase_2, &fs_QStyleOptionTabBarBase_2, &describe<QRect>},
+    {"documentMode", &fg_QStyleOptionTabBarBase_3, &fs_QStyleOptionTabBarBase_3, &describe<bool>},
 };
 const Enum::Item QStyleOptionTabBarBase_e0[] = {
     {"Type", int(QStyleOptionTabBarBase::Type)},
@@ -2075,6 +2232,8 @@ Tables QStyleOptionTabBarBase_tables()
     t.destroy = &destroy<QStyleOptionTabBarBase>;
     t.constructors = QStyleOptionTabBarBase_c;
     t.numConstructors = int(std::size(QStyleOptionTabBarBase_c));
+    t.fields = QStyleOptionTabBarBase_f;
+    t.numFields = int(std::size(QStyleOptionTabBarBase_f));
     t.enums = QStyleOptionTabBarBase_en;
     t.numEnums = 2;
     return t;
@@ -2089,6 +2248,35 @@ void *w_QStyleOptionHeader_1(void *o, void **a) { (void)o; (void)a; return new Q
 const ConstructorRow QStyleOptionHeader_c[] = {
     {&w_QStyleOptionHeader_0, &describe<void>, 0},
     {&w_QStyleOptionHeader_1, &describe<void, const QStyleOptionHeader &>, 1},
+};
+void *fg_QStyleOptionHeader_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionHeader>(o)->section)); }
+void *fs_QStyleOptionHeader_0(void *o, void **a) { self<QStyleOptionHeader>(o)->section = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_1(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionHeader>(o)->text)); }
+void *fs_QStyleOptionHeader_1(void *o, void **a) { self<QStyleOptionHeader>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_2(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionHeader>(o)->textAlignment)); }
+void *fs_QStyleOptionHeader_2(void *o, void **a) { self<QStyleOptionHeader>(o)->textAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_3(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionHeader>(o)->icon)); }
+void *fs_QStyleOptionHeader_3(void *o, void **a) { self<QStyleOptionHeader>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_4(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionHeader>(o)->iconAlignment)); }
+void *fs_QStyleOptionHeader_4(void *o, void **a) { self<QStyleOptionHeader>(o)->iconAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_5(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionHeader::SectionPosition>(self<QStyleOptionHeader>(o)->position)); }
+void *fs_QStyleOptionHeader_5(void *o, void **a) { self<QStyleOptionHeader>(o)->position = native<QStyleOptionHeader::SectionPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_6(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionHeader::SelectedPosition>(self<QStyleOptionHeader>(o)->selectedPosition)); }
+void *fs_QStyleOptionHeader_6(void *o, void **a) { self<QStyleOptionHeader>(o)->selectedPosition = native<QStyleOptionHeader::SelectedPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_7(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionHeader::SortIndicator>(self<QStyleOptionHeader>(o)->sortIndicator)); }
+void *fs_QStyleOptionHeader_7(void *o, void **a) { self<QStyleOptionHeader>(o)->sortIndicator = native<QStyleOptionHeader::SortIndicator>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeader_8(void *o, void **a) { (void)a; return give(static_cast<Qt::Orientation>(self<QStyleOptionHeader>(o)->orientation)); }
+void *fs_QStyleOptionHeader_8(void *o, void **a) { self<QStyleOptionHeader>(o)->orientation = native<Qt::Orientation>(a[0]); return nullptr; }
+const FieldRow QStyleOptionHeader_f[] = {
+    {"section", &fg_QStyleOptionHeader_0, &fs_QStyleOptionHeader_0, &describe<int>},
+    {"text", &fg_QStyleOptionHeader_1, &fs_QStyleOptionHeader_1, &describe<QString>},
+    {"textAlignment", &fg_QStyleOptionHeader_2, &fs_QStyleOptionHeader_2, &describe<QFlags<Qt::AlignmentFlag>>},
+    {"icon", &fg_QStyleOptionHeader_3, &fs_QStyleOptionHeader_3, &describe<QIcon>},
+    {"iconAlignment", &fg_QStyleOptionHeader_4, &fs_QStyleOptionHeader_4, &describe<QFlags<Qt::AlignmentFlag>>},
+    {"position", &fg_QStyleOptionHeader_5, &fs_QStyleOptionHeader_5, &describe<QStyleOptionHeader::SectionPosition>},
+    {"selectedPosition", &fg_QStyleOptionHeader_6, &fs_QStyleOptionHeader_6, &describe<QStyleOptionHeader::SelectedPosition>},
+    {"sortIndicator", &fg_QStyleOptionHeader_7, &fs_QStyleOptionHeader_7, &describe<QStyleOptionHeader::SortIndicator>},
+    {"orientation", &fg_QStyleOptionHeader_8, &fs_QStyleOptionHeader_8, &describe<Qt::Orientation>},
 };
 const Enum::Item QStyleOptionHeader_e0[] = {
     {"Type", int(QStyleOptionHeader::Type)},
@@ -2127,6 +2315,8 @@ Tables QStyleOptionHeader_tables()
     t.destroy = &destroy<QStyleOptionHeader>;
     t.constructors = QStyleOptionHeader_c;
     t.numConstructors = int(std::size(QStyleOptionHeader_c));
+    t.fields = QStyleOptionHeader_f;
+    t.numFields = int(std::size(QStyleOptionHeader_f));
     t.enums = QStyleOptionHeader_en;
     t.numEnums = 5;
     return t;
@@ -2141,6 +2331,17 @@ void *w_QStyleOptionHeaderV2_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionHeaderV2_c[] = {
     {&w_QStyleOptionHeaderV2_0, &describe<void>, 0},
     {&w_QStyleOptionHeaderV2_1, &describe<void, const QStyleOptionHeaderV2 &>, 1},
+};
+void *fg_QStyleOptionHeaderV2_0(void *o, void **a) { (void)a; return give(static_cast<Qt::TextElideMode>(self<QStyleOptionHeaderV2>(o)->textElideMode)); }
+void *fs_QStyleOptionHeaderV2_0(void *o, void **a) { self<QStyleOptionHeaderV2>(o)->textElideMode = native<Qt::TextElideMode>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeaderV2_1(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionHeaderV2>(o)->isSectionDragTarget)); }
+void *fs_QStyleOptionHeaderV2_1(void *o, void **a) { self<QStyleOptionHeaderV2>(o)->isSectionDragTarget = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionHeaderV2_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionHeaderV2>(o)->unused)); }
+void *fs_QStyleOptionHeaderV2_2(void *o, void **a) { self<QStyleOptionHeaderV2>(o)->unused = native<int>(a[0]); return nullptr; }
+const FieldRow QStyleOptionHeaderV2_f[] = {
+    {"textElideMode", &fg_QStyleOptionHeaderV2_0, &fs_QStyleOptionHeaderV2_0, &describe<Qt::TextElideMode>},
+    {"isSectionDragTarget", &fg_QStyleOptionHeaderV2_1, &fs_QStyleOptionHeaderV2_1, &describe<bool>},
+    {"unused", &fg_QStyleOptionHeaderV2_2, &fs_QStyleOptionHeaderV2_2, &describe<int>},
 };
 const Enum::Item QStyleOptionHeaderV2_e0[] = {
     {"Type", int(QStyleOptionHeaderV2::Type)},
@@ -2159,6 +2360,8 @@ Tables QStyleOptionHeaderV2_tables()
     t.destroy = &destroy<QStyleOptionHeaderV2>;
     t.constructors = QStyleOptionHeaderV2_c;
     t.numConstructors = int(std::size(QStyleOptionHeaderV2_c));
+    t.fields = QStyleOptionHeaderV2_f;
+    t.numFields = int(std::size(QStyleOptionHeaderV2_f));
     t.enums = QStyleOptionHeaderV2_en;
     t.numEnums = 2;
     return t;
@@ -2173,6 +2376,20 @@ void *w_QStyleOptionButton_1(void *o, void **a) { (void)o; (void)a; return new Q
 const ConstructorRow QStyleOptionButton_c[] = {
     {&w_QStyleOptionButton_0, &describe<void>, 0},
     {&w_QStyleOptionButton_1, &describe<void, const QStyleOptionButton &>, 1},
+};
+void *fg_QStyleOptionButton_0(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionButton::ButtonFeature>>(self<QStyleOptionButton>(o)->features)); }
+void *fs_QStyleOptionButton_0(void *o, void **a) { self<QStyleOptionButton>(o)->features = native<QFlags<QStyleOptionButton::ButtonFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionButton_1(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionButton>(o)->text)); }
+void *fs_QStyleOptionButton_1(void *o, void **a) { self<QStyleOptionButton>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionButton_2(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionButton>(o)->icon)); }
+void *fs_QStyleOptionButton_2(void *o, void **a) { self<QStyleOptionButton>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionButton_3(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionButton>(o)->iconSize)); }
+void *fs_QStyleOptionButton_3(void *o, void **a) { self<QStyleOptionButton>(o)->iconSize = native<QSize>(a[0]); return nullptr; }
+const FieldRow QStyleOptionButton_f[] = {
+    {"features", &fg_QStyleOptionButton_0, &fs_QStyleOptionButton_0, &describe<QFlags<QStyleOptionButton::ButtonFeature>>},
+    {"text", &fg_QStyleOptionButton_1, &fs_QStyleOptionButton_1, &describe<QString>},
+    {"icon", &fg_QStyleOptionButton_2, &fs_QStyleOptionButton_2, &describe<QIcon>},
+    {"iconSize", &fg_QStyleOptionButton_3, &fs_QStyleOptionButton_3, &describe<QSize>},
 };
 const Enum::Item QStyleOptionButton_e0[] = {
     {"Type", int(QStyleOptionButton::Type)},
@@ -2200,6 +2417,8 @@ Tables QStyleOptionButton_tables()
     t.destroy = &destroy<QStyleOptionButton>;
     t.constructors = QStyleOptionButton_c;
     t.numConstructors = int(std::size(QStyleOptionButton_c));
+    t.fields = QStyleOptionButton_f;
+    t.numFields = int(std::size(QStyleOptionButton_f));
     t.enums = QStyleOptionButton_en;
     t.numEnums = 3;
     return t;
@@ -2214,6 +2433,47 @@ void *w_QStyleOptionTab_1(void *o, void **a) { (void)o; (void)a; return new QSty
 const ConstructorRow QStyleOptionTab_c[] = {
     {&w_QStyleOptionTab_0, &describe<void>, 0},
     {&w_QStyleOptionTab_1, &describe<void, const QStyleOptionTab &>, 1},
+};
+void *fg_QStyleOptionTab_0(void *o, void **a) { (void)a; return give(static_cast<QTabBar::Shape>(self<QStyleOptionTab>(o)->shape)); }
+void *fs_QStyleOptionTab_0(void *o, void **a) { self<QStyleOptionTab>(o)->shape = native<QTabBar::Shape>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_1(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionTab>(o)->text)); }
+void *fs_QStyleOptionTab_1(void *o, void **a) { self<QStyleOptionTab>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_2(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionTab>(o)->icon)); }
+void *fs_QStyleOptionTab_2(void *o, void **a) { self<QStyleOptionTab>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_3(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionTab>(o)->row)); }
+void *fs_QStyleOptionTab_3(void *o, void **a) { self<QStyleOptionTab>(o)->row = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_4(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionTab::TabPosition>(self<QStyleOptionTab>(o)->position)); }
+void *fs_QStyleOptionTab_4(void *o, void **a) { self<QStyleOptionTab>(o)->position = native<QStyleOptionTab::TabPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_5(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionTab::SelectedPosition>(self<QStyleOptionTab>(o)->selectedPosition)); }
+void *fs_QStyleOptionTab_5(void *o, void **a) { self<QStyleOptionTab>(o)->selectedPosition = native<QStyleOptionTab::SelectedPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_6(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionTab::CornerWidget>>(self<QStyleOptionTab>(o)->cornerWidgets)); }
+void *fs_QStyleOptionTab_6(void *o, void **a) { self<QStyleOptionTab>(o)->cornerWidgets = native<QFlags<QStyleOptionTab::CornerWidget>>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_7(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionTab>(o)->iconSize)); }
+void *fs_QStyleOptionTab_7(void *o, void **a) { self<QStyleOptionTab>(o)->iconSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_8(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionTab>(o)->documentMode)); }
+void *fs_QStyleOptionTab_8(void *o, void **a) { self<QStyleOptionTab>(o)->documentMode = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_9(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionTab>(o)->leftButtonSize)); }
+void *fs_QStyleOptionTab_9(void *o, void **a) { self<QStyleOptionTab>(o)->leftButtonSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_10(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionTab>(o)->rightButtonSize)); }
+void *fs_QStyleOptionTab_10(void *o, void **a) { self<QStyleOptionTab>(o)->rightButtonSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_11(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionTab::TabFeature>>(self<QStyleOptionTab>(o)->features)); }
+void *fs_QStyleOptionTab_11(void *o, void **a) { self<QStyleOptionTab>(o)->features = native<QFlags<QStyleOptionTab::TabFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionTab_12(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionTab>(o)->tabIndex)); }
+void *fs_QStyleOptionTab_12(void *o, void **a) { self<QStyleOptionTab>(o)->tabIndex = native<int>(a[0]); return nullptr; }
+const FieldRow QStyleOptionTab_f[] = {
+    {"shape", &fg_QStyleOptionTab_0, &fs_QStyleOptionTab_0, &describe<QTabBar::Shape>},
+    {"text", &fg_QStyleOptionTab_1, &fs_QStyleOptionTab_1, &describe<QString>},
+    {"icon", &fg_QStyleOptionTab_2, &fs_QStyleOptionTab_2, &describe<QIcon>},
+    {"row", &fg_QStyleOptionTab_3, &fs_QStyleOptionTab_3, &describe<int>},
+    {"position", &fg_QStyleOptionTab_4, &fs_QStyleOptionTab_4, &describe<QStyleOptionTab::TabPosition>},
+    {"selectedPosition", &fg_QStyleOptionTab_5, &fs_QStyleOptionTab_5, &describe<QStyleOptionTab::SelectedPosition>},
+    {"cornerWidgets", &fg_QStyleOptionTab_6, &fs_QStyleOptionTab_6, &describe<QFlags<QStyleOptionTab::CornerWidget>>},
+    {"iconSize", &fg_QStyleOptionTab_7, &fs_QStyleOptionTab_7, &describe<QSize>},
+    {"documentMode", &fg_QStyleOptionTab_8, &fs_QStyleOptionTab_8, &describe<bool>},
+    {"leftButtonSize", &fg_QStyleOptionTab_9, &fs_QStyleOptionTab_9, &describe<QSize>},
+    {"rightButtonSize", &fg_QStyleOptionTab_10, &fs_QStyleOptionTab_10, &describe<QSize>},
+    {"features", &fg_QStyleOptionTab_11, &fs_QStyleOptionTab_11, &describe<QFlags<QStyleOptionTab::TabFeature>>},
+    {"tabIndex", &fg_QStyleOptionTab_12, &fs_QStyleOptionTab_12, &describe<int>},
 };
 const Enum::Item QStyleOptionTab_e0[] = {
     {"Type", int(QStyleOptionTab::Type)},
@@ -2256,6 +2516,8 @@ Tables QStyleOptionTab_tables()
     t.destroy = &destroy<QStyleOptionTab>;
     t.constructors = QStyleOptionTab_c;
     t.numConstructors = int(std::size(QStyleOptionTab_c));
+    t.fields = QStyleOptionTab_f;
+    t.numFields = int(std::size(QStyleOptionTab_f));
     t.enums = QStyleOptionTab_en;
     t.numEnums = 6;
     return t;
@@ -2270,6 +2532,26 @@ void *w_QStyleOptionToolBar_1(void *o, void **a) { (void)o; (void)a; return new 
 const ConstructorRow QStyleOptionToolBar_c[] = {
     {&w_QStyleOptionToolBar_0, &describe<void>, 0},
     {&w_QStyleOptionToolBar_1, &describe<void, const QStyleOptionToolBar &>, 1},
+};
+void *fg_QStyleOptionToolBar_0(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionToolBar::ToolBarPosition>(self<QStyleOptionToolBar>(o)->positionOfLine)); }
+void *fs_QStyleOptionToolBar_0(void *o, void **a) { self<QStyleOptionToolBar>(o)->positionOfLine = native<QStyleOptionToolBar::ToolBarPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBar_1(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionToolBar::ToolBarPosition>(self<QStyleOptionToolBar>(o)->positionWithinLine)); }
+void *fs_QStyleOptionToolBar_1(void *o, void **a) { self<QStyleOptionToolBar>(o)->positionWithinLine = native<QStyleOptionToolBar::ToolBarPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBar_2(void *o, void **a) { (void)a; return give(static_cast<Qt::ToolBarArea>(self<QStyleOptionToolBar>(o)->toolBarArea)); }
+void *fs_QStyleOptionToolBar_2(void *o, void **a) { self<QStyleOptionToolBar>(o)->toolBarArea = native<Qt::ToolBarArea>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBar_3(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionToolBar::ToolBarFeature>>(self<QStyleOptionToolBar>(o)->features)); }
+void *fs_QStyleOptionToolBar_3(void *o, void **a) { self<QStyleOptionToolBar>(o)->features = native<QFlags<QStyleOptionToolBar::ToolBarFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBar_4(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionToolBar>(o)->lineWidth)); }
+void *fs_QStyleOptionToolBar_4(void *o, void **a) { self<QStyleOptionToolBar>(o)->lineWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBar_5(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionToolBar>(o)->midLineWidth)); }
+void *fs_QStyleOptionToolBar_5(void *o, void **a) { self<QStyleOptionToolBar>(o)->midLineWidth = native<int>(a[0]); return nullptr; }
+const FieldRow QStyleOptionToolBar_f[] = {
+    {"positionOfLine", &fg_QStyleOptionToolBar_0, &fs_QStyleOptionToolBar_0, &describe<QStyleOptionToolBar::ToolBarPosition>},
+    {"positionWithinLine", &fg_QStyleOptionToolBar_1, &fs_QStyleOptionToolBar_1, &describe<QStyleOptionToolBar::ToolBarPosition>},
+    {"toolBarArea", &fg_QStyleOptionToolBar_2, &fs_QStyleOptionToolBar_2, &describe<Qt::ToolBarArea>},
+    {"features", &fg_QStyleOptionToolBar_3, &fs_QStyleOptionToolBar_3, &describe<QFlags<QStyleOptionToolBar::ToolBarFeature>>},
+    {"lineWidth", &fg_QStyleOptionToolBar_4, &fs_QStyleOptionToolBar_4, &describe<int>},
+    {"midLineWidth", &fg_QStyleOptionToolBar_5, &fs_QStyleOptionToolBar_5, &describe<int>},
 };
 const Enum::Item QStyleOptionToolBar_e0[] = {
     {"Type", int(QStyleOptionToolBar::Type)},
@@ -2300,6 +2582,8 @@ Tables QStyleOptionToolBar_tables()
     t.destroy = &destroy<QStyleOptionToolBar>;
     t.constructors = QStyleOptionToolBar_c;
     t.numConstructors = int(std::size(QStyleOptionToolBar_c));
+    t.fields = QStyleOptionToolBar_f;
+    t.numFields = int(std::size(QStyleOptionToolBar_f));
     t.enums = QStyleOptionToolBar_en;
     t.numEnums = 4;
     return t;
@@ -2314,6 +2598,32 @@ void *w_QStyleOptionProgressBar_1(void *o, void **a) { (void)o; (void)a; return 
 const ConstructorRow QStyleOptionProgressBar_c[] = {
     {&w_QStyleOptionProgressBar_0, &describe<void>, 0},
     {&w_QStyleOptionProgressBar_1, &describe<void, const QStyleOptionProgressBar &>, 1},
+};
+void *fg_QStyleOptionProgressBar_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionProgressBar>(o)->minimum)); }
+void *fs_QStyleOptionProgressBar_0(void *o, void **a) { self<QStyleOptionProgressBar>(o)->minimum = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionProgressBar>(o)->maximum)); }
+void *fs_QStyleOptionProgressBar_1(void *o, void **a) { self<QStyleOptionProgressBar>(o)->maximum = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionProgressBar>(o)->progress)); }
+void *fs_QStyleOptionProgressBar_2(void *o, void **a) { self<QStyleOptionProgressBar>(o)->progress = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_3(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionProgressBar>(o)->text)); }
+void *fs_QStyleOptionProgressBar_3(void *o, void **a) { self<QStyleOptionProgressBar>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_4(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionProgressBar>(o)->textAlignment)); }
+void *fs_QStyleOptionProgressBar_4(void *o, void **a) { self<QStyleOptionProgressBar>(o)->textAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_5(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionProgressBar>(o)->textVisible)); }
+void *fs_QStyleOptionProgressBar_5(void *o, void **a) { self<QStyleOptionProgressBar>(o)->textVisible = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_6(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionProgressBar>(o)->invertedAppearance)); }
+void *fs_QStyleOptionProgressBar_6(void *o, void **a) { self<QStyleOptionProgressBar>(o)->invertedAppearance = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionProgressBar_7(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionProgressBar>(o)->bottomToTop)); }
+void *fs_QStyleOptionProgressBar_7(void *o, void **a) { self<QStyleOptionProgressBar>(o)->bottomToTop = native<bool>(a[0]); return nullptr; }
+const FieldRow QStyleOptionProgressBar_f[] = {
+    {"minimum", &fg_QStyleOptionProgressBar_0, &fs_QStyleOptionProgressBar_0, &describe<int>},
+    {"maximum", &fg_QStyleOptionProgressBar_1, &fs_QStyleOptionProgressBar_1, &describe<int>},
+    {"progress", &fg_QStyleOptionProgressBar_2, &fs_QStyleOptionProgressBar_2, &describe<int>},
+    {"text", &fg_QStyleOptionProgressBar_3, &fs_QStyleOptionProgressBar_3, &describe<QString>},
+    {"textAlignment", &fg_QStyleOptionProgressBar_4, &fs_QStyleOptionProgressBar_4, &describe<QFlags<Qt::AlignmentFlag>>},
+    {"textVisible", &fg_QStyleOptionProgressBar_5, &fs_QStyleOptionProgressBar_5, &describe<bool>},
+    {"invertedAppearance", &fg_QStyleOptionProgressBar_6, &fs_QStyleOptionProgressBar_6, &describe<bool>},
+    {"bottomToTop", &fg_QStyleOptionProgressBar_7, &fs_QStyleOptionProgressBar_7, &describe<bool>},
 };
 const Enum::Item QStyleOptionProgressBar_e0[] = {
     {"Type", int(QStyleOptionProgressBar::Type)},
@@ -2332,6 +2642,8 @@ Tables QStyleOptionProgressBar_tables()
     t.destroy = &destroy<QStyleOptionProgressBar>;
     t.constructors = QStyleOptionProgressBar_c;
     t.numConstructors = int(std::size(QStyleOptionProgressBar_c));
+    t.fields = QStyleOptionProgressBar_f;
+    t.numFields = int(std::size(QStyleOptionProgressBar_f));
     t.enums = QStyleOptionProgressBar_en;
     t.numEnums = 2;
     return t;
@@ -2346,6 +2658,38 @@ void *w_QStyleOptionMenuItem_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionMenuItem_c[] = {
     {&w_QStyleOptionMenuItem_0, &describe<void>, 0},
     {&w_QStyleOptionMenuItem_1, &describe<void, const QStyleOptionMenuItem &>, 1},
+};
+void *fg_QStyleOptionMenuItem_0(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionMenuItem::MenuItemType>(self<QStyleOptionMenuItem>(o)->menuItemType)); }
+void *fs_QStyleOptionMenuItem_0(void *o, void **a) { self<QStyleOptionMenuItem>(o)->menuItemType = native<QStyleOptionMenuItem::MenuItemType>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_1(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionMenuItem::CheckType>(self<QStyleOptionMenuItem>(o)->checkType)); }
+void *fs_QStyleOptionMenuItem_1(void *o, void **a) { self<QStyleOptionMenuItem>(o)->checkType = native<QStyleOptionMenuItem::CheckType>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_2(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionMenuItem>(o)->checked)); }
+void *fs_QStyleOptionMenuItem_2(void *o, void **a) { self<QStyleOptionMenuItem>(o)->checked = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_3(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionMenuItem>(o)->menuHasCheckableItems)); }
+void *fs_QStyleOptionMenuItem_3(void *o, void **a) { self<QStyleOptionMenuItem>(o)->menuHasCheckableItems = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_4(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOptionMenuItem>(o)->menuRect)); }
+void *fs_QStyleOptionMenuItem_4(void *o, void **a) { self<QStyleOptionMenuItem>(o)->menuRect = native<QRect>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_5(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionMenuItem>(o)->text)); }
+void *fs_QStyleOptionMenuItem_5(void *o, void **a) { self<QStyleOptionMenuItem>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_6(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionMenuItem>(o)->icon)); }
+void *fs_QStyleOptionMenuItem_6(void *o, void **a) { self<QStyleOptionMenuItem>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_7(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionMenuItem>(o)->maxIconWidth)); }
+void *fs_QStyleOptionMenuItem_7(void *o, void **a) { self<QStyleOptionMenuItem>(o)->maxIconWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_8(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionMenuItem>(o)->reservedShortcutWidth)); }
+void *fs_QStyleOptionMenuItem_8(void *o, void **a) { self<QStyleOptionMenuItem>(o)->reservedShortcutWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionMenuItem_9(void *o, void **a) { (void)a; return give(static_cast<QFont>(self<QStyleOptionMenuItem>(o)->font)); }
+void *fs_QStyleOptionMenuItem_9(void *o, void **a) { self<QStyleOptionMenuItem>(o)->font = native<QFont>(a[0]); return nullptr; }
+const FieldRow QStyleOptionMenuItem_f[] = {
+    {"menuItemType", &fg_QStyleOptionMenuItem_0, &fs_QStyleOptionMenuItem_0, &describe<QStyleOptionMenuItem::MenuItemType>},
+    {"checkType", &fg_QStyleOptionMenuItem_1, &fs_QStyleOptionMenuItem_1, &describe<QStyleOptionMenuItem::CheckType>},
+    {"checked", &fg_QStyleOptionMenuItem_2, &fs_QStyleOptionMenuItem_2, &describe<bool>},
+    {"menuHasCheckableItems", &fg_QStyleOptionMenuItem_3, &fs_QStyleOptionMenuItem_3, &describe<bool>},
+    {"menuRect", &fg_QStyleOptionMenuItem_4, &fs_QStyleOptionMenuItem_4, &describe<QRect>},
+    {"text", &fg_QStyleOptionMenuItem_5, &fs_QStyleOptionMenuItem_5, &describe<QString>},
+    {"icon", &fg_QStyleOptionMenuItem_6, &fs_QStyleOptionMenuItem_6, &describe<QIcon>},
+    {"maxIconWidth", &fg_QStyleOptionMenuItem_7, &fs_QStyleOptionMenuItem_7, &describe<int>},
+    {"reservedShortcutWidth", &fg_QStyleOptionMenuItem_8, &fs_QStyleOptionMenuItem_8, &describe<int>},
+    {"font", &fg_QStyleOptionMenuItem_9, &fs_QStyleOptionMenuItem_9, &describe<QFont>},
 };
 const Enum::Item QStyleOptionMenuItem_e0[] = {
     {"Type", int(QStyleOptionMenuItem::Type)},
@@ -2381,6 +2725,8 @@ Tables QStyleOptionMenuItem_tables()
     t.destroy = &destroy<QStyleOptionMenuItem>;
     t.constructors = QStyleOptionMenuItem_c;
     t.numConstructors = int(std::size(QStyleOptionMenuItem_c));
+    t.fields = QStyleOptionMenuItem_f;
+    t.numFields = int(std::size(QStyleOptionMenuItem_f));
     t.enums = QStyleOptionMenuItem_en;
     t.numEnums = 4;
     return t;
@@ -2395,6 +2741,23 @@ void *w_QStyleOptionDockWidget_1(void *o, void **a) { (void)o; (void)a; return n
 const ConstructorRow QStyleOptionDockWidget_c[] = {
     {&w_QStyleOptionDockWidget_0, &describe<void>, 0},
     {&w_QStyleOptionDockWidget_1, &describe<void, const QStyleOptionDockWidget &>, 1},
+};
+void *fg_QStyleOptionDockWidget_0(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionDockWidget>(o)->title)); }
+void *fs_QStyleOptionDockWidget_0(void *o, void **a) { self<QStyleOptionDockWidget>(o)->title = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionDockWidget_1(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionDockWidget>(o)->closable)); }
+void *fs_QStyleOptionDockWidget_1(void *o, void **a) { self<QStyleOptionDockWidget>(o)->closable = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionDockWidget_2(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionDockWidget>(o)->movable)); }
+void *fs_QStyleOptionDockWidget_2(void *o, void **a) { self<QStyleOptionDockWidget>(o)->movable = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionDockWidget_3(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionDockWidget>(o)->floatable)); }
+void *fs_QStyleOptionDockWidget_3(void *o, void **a) { self<QStyleOptionDockWidget>(o)->floatable = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionDockWidget_4(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionDockWidget>(o)->verticalTitleBar)); }
+void *fs_QStyleOptionDockWidget_4(void *o, void **a) { self<QStyleOptionDockWidget>(o)->verticalTitleBar = native<bool>(a[0]); return nullptr; }
+const FieldRow QStyleOptionDockWidget_f[] = {
+    {"title", &fg_QStyleOptionDockWidget_0, &fs_QStyleOptionDockWidget_0, &describe<QString>},
+    {"closable", &fg_QStyleOptionDockWidget_1, &fs_QStyleOptionDockWidget_1, &describe<bool>},
+    {"movable", &fg_QStyleOptionDockWidget_2, &fs_QStyleOptionDockWidget_2, &describe<bool>},
+    {"floatable", &fg_QStyleOptionDockWidget_3, &fs_QStyleOptionDockWidget_3, &describe<bool>},
+    {"verticalTitleBar", &fg_QStyleOptionDockWidget_4, &fs_QStyleOptionDockWidget_4, &describe<bool>},
 };
 const Enum::Item QStyleOptionDockWidget_e0[] = {
     {"Type", int(QStyleOptionDockWidget::Type)},
@@ -2413,6 +2776,8 @@ Tables QStyleOptionDockWidget_tables()
     t.destroy = &destroy<QStyleOptionDockWidget>;
     t.constructors = QStyleOptionDockWidget_c;
     t.numConstructors = int(std::size(QStyleOptionDockWidget_c));
+    t.fields = QStyleOptionDockWidget_f;
+    t.numFields = int(std::size(QStyleOptionDockWidget_f));
     t.enums = QStyleOptionDockWidget_en;
     t.numEnums = 2;
     return t;
@@ -2427,6 +2792,53 @@ void *w_QStyleOptionViewItem_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionViewItem_c[] = {
     {&w_QStyleOptionViewItem_0, &describe<void>, 0},
     {&w_QStyleOptionViewItem_1, &describe<void, const QStyleOptionViewItem &>, 1},
+};
+void *fg_QStyleOptionViewItem_0(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionViewItem>(o)->displayAlignment)); }
+void *fs_QStyleOptionViewItem_0(void *o, void **a) { self<QStyleOptionViewItem>(o)->displayAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_1(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionViewItem>(o)->decorationAlignment)); }
+void *fs_QStyleOptionViewItem_1(void *o, void **a) { self<QStyleOptionViewItem>(o)->decorationAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_2(void *o, void **a) { (void)a; return give(static_cast<Qt::TextElideMode>(self<QStyleOptionViewItem>(o)->textElideMode)); }
+void *fs_QStyleOptionViewItem_2(void *o, void **a) { self<QStyleOptionViewItem>(o)->textElideMode = native<Qt::TextElideMode>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_3(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionViewItem::Position>(self<QStyleOptionViewItem>(o)->decorationPosition)); }
+void *fs_QStyleOptionViewItem_3(void *o, void **a) { self<QStyleOptionViewItem>(o)->decorationPosition = native<QStyleOptionViewItem::Position>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_4(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionViewItem>(o)->decorationSize)); }
+void *fs_QStyleOptionViewItem_4(void *o, void **a) { self<QStyleOptionViewItem>(o)->decorationSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_5(void *o, void **a) { (void)a; return give(static_cast<QFont>(self<QStyleOptionViewItem>(o)->font)); }
+void *fs_QStyleOptionViewItem_5(void *o, void **a) { self<QStyleOptionViewItem>(o)->font = native<QFont>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_6(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionViewItem>(o)->showDecorationSelected)); }
+void *fs_QStyleOptionViewItem_6(void *o, void **a) { self<QStyleOptionViewItem>(o)->showDecorationSelected = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_7(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionViewItem::ViewItemFeature>>(self<QStyleOptionViewItem>(o)->features)); }
+void *fs_QStyleOptionViewItem_7(void *o, void **a) { self<QStyleOptionViewItem>(o)->features = native<QFlags<QStyleOptionViewItem::ViewItemFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_8(void *o, void **a) { (void)a; return give(static_cast<QLocale>(self<QStyleOptionViewItem>(o)->locale)); }
+void *fs_QStyleOptionViewItem_8(void *o, void **a) { self<QStyleOptionViewItem>(o)->locale = native<QLocale>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_10(void *o, void **a) { (void)a; return give(static_cast<QModelIndex>(self<QStyleOptionViewItem>(o)->index)); }
+void *fs_QStyleOptionViewItem_10(void *o, void **a) { self<QStyleOptionViewItem>(o)->index = native<QModelIndex>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_11(void *o, void **a) { (void)a; return give(static_cast<Qt::CheckState>(self<QStyleOptionViewItem>(o)->checkState)); }
+void *fs_QStyleOptionViewItem_11(void *o, void **a) { self<QStyleOptionViewItem>(o)->checkState = native<Qt::CheckState>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_12(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionViewItem>(o)->icon)); }
+void *fs_QStyleOptionViewItem_12(void *o, void **a) { self<QStyleOptionViewItem>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_13(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionViewItem>(o)->text)); }
+void *fs_QStyleOptionViewItem_13(void *o, void **a) { self<QStyleOptionViewItem>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_14(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionViewItem::ViewItemPosition>(self<QStyleOptionViewItem>(o)->viewItemPosition)); }
+void *fs_QStyleOptionViewItem_14(void *o, void **a) { self<QStyleOptionViewItem>(o)->viewItemPosition = native<QStyleOptionViewItem::ViewItemPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionViewItem_15(void *o, void **a) { (void)a; return give(static_cast<QBrush>(self<QStyleOptionViewItem>(o)->backgroundBrush)); }
+void *fs_QStyleOptionViewItem_15(void *o, void **a) { self<QStyleOptionViewItem>(o)->backgroundBrush = native<QBrush>(a[0]); return nullptr; }
+const FieldRow QStyleOptionViewItem_f[] = {
+    {"displayAlignment", &fg_QStyleOptionViewItem_0, &fs_QStyleOptionViewItem_0, &describe<QFlags<Qt::AlignmentFlag>>},
+    {"decorationAlignment", &fg_QStyleOptionViewItem_1, &fs_QStyleOptionViewItem_1, &describe<QFlags<Qt::AlignmentFlag>>},
+    {"textElideMode", &fg_QStyleOptionViewItem_2, &fs_QStyleOptionViewItem_2, &describe<Qt::TextElideMode>},
+    {"decorationPosition", &fg_QStyleOptionViewItem_3, &fs_QStyleOptionViewItem_3, &describe<QStyleOptionViewItem::Position>},
+    {"decorationSize", &fg_QStyleOptionViewItem_4, &fs_QStyleOptionViewItem_4, &describe<QSize>},
+    {"font", &fg_QStyleOptionViewItem_5, &fs_QStyleOptionViewItem_5, &describe<QFont>},
+    {"showDecorationSelected", &fg_QStyleOptionViewItem_6, &fs_QStyleOptionViewItem_6, &describe<bool>},
+    {"features", &fg_QStyleOptionViewItem_7, &fs_QStyleOptionViewItem_7, &describe<QFlags<QStyleOptionViewItem::ViewItemFeature>>},
+    {"locale", &fg_QStyleOptionViewItem_8, &fs_QStyleOptionViewItem_8, &describe<QLocale>},
+    {"index", &fg_QStyleOptionViewItem_10, &fs_QStyleOptionViewItem_10, &describe<QModelIndex>},
+    {"checkState", &fg_QStyleOptionViewItem_11, &fs_QStyleOptionViewItem_11, &describe<Qt::CheckState>},
+    {"icon", &fg_QStyleOptionViewItem_12, &fs_QStyleOptionViewItem_12, &describe<QIcon>},
+    {"text", &fg_QStyleOptionViewItem_13, &fs_QStyleOptionViewItem_13, &describe<QString>},
+    {"viewItemPosition", &fg_QStyleOptionViewItem_14, &fs_QStyleOptionViewItem_14, &describe<QStyleOptionViewItem::ViewItemPosition>},
+    {"backgroundBrush", &fg_QStyleOptionViewItem_15, &fs_QStyleOptionViewItem_15, &describe<QBrush>},
 };
 const Enum::Item QStyleOptionViewItem_e0[] = {
     {"Type", int(QStyleOptionViewItem::Type)},
@@ -2469,6 +2881,8 @@ Tables QStyleOptionViewItem_tables()
     t.destroy = &destroy<QStyleOptionViewItem>;
     t.constructors = QStyleOptionViewItem_c;
     t.numConstructors = int(std::size(QStyleOptionViewItem_c));
+    t.fields = QStyleOptionViewItem_f;
+    t.numFields = int(std::size(QStyleOptionViewItem_f));
     t.enums = QStyleOptionViewItem_en;
     t.numEnums = 5;
     return t;
@@ -2483,6 +2897,20 @@ void *w_QStyleOptionToolBox_1(void *o, void **a) { (void)o; (void)a; return new 
 const ConstructorRow QStyleOptionToolBox_c[] = {
     {&w_QStyleOptionToolBox_0, &describe<void>, 0},
     {&w_QStyleOptionToolBox_1, &describe<void, const QStyleOptionToolBox &>, 1},
+};
+void *fg_QStyleOptionToolBox_0(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionToolBox>(o)->text)); }
+void *fs_QStyleOptionToolBox_0(void *o, void **a) { self<QStyleOptionToolBox>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBox_1(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionToolBox>(o)->icon)); }
+void *fs_QStyleOptionToolBox_1(void *o, void **a) { self<QStyleOptionToolBox>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBox_2(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionToolBox::TabPosition>(self<QStyleOptionToolBox>(o)->position)); }
+void *fs_QStyleOptionToolBox_2(void *o, void **a) { self<QStyleOptionToolBox>(o)->position = native<QStyleOptionToolBox::TabPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolBox_3(void *o, void **a) { (void)a; return give(static_cast<QStyleOptionToolBox::SelectedPosition>(self<QStyleOptionToolBox>(o)->selectedPosition)); }
+void *fs_QStyleOptionToolBox_3(void *o, void **a) { self<QStyleOptionToolBox>(o)->selectedPosition = native<QStyleOptionToolBox::SelectedPosition>(a[0]); return nullptr; }
+const FieldRow QStyleOptionToolBox_f[] = {
+    {"text", &fg_QStyleOptionToolBox_0, &fs_QStyleOptionToolBox_0, &describe<QString>},
+    {"icon", &fg_QStyleOptionToolBox_1, &fs_QStyleOptionToolBox_1, &describe<QIcon>},
+    {"position", &fg_QStyleOptionToolBox_2, &fs_QStyleOptionToolBox_2, &describe<QStyleOptionToolBox::TabPosition>},
+    {"selectedPosition", &fg_QStyleOptionToolBox_3, &fs_QStyleOptionToolBox_3, &describe<QStyleOptionToolBox::SelectedPosition>},
 };
 const Enum::Item QStyleOptionToolBox_e0[] = {
     {"Type", int(QStyleOptionToolBox::Type)},
@@ -2514,6 +2942,8 @@ Tables QStyleOptionToolBox_tables()
     t.destroy = &destroy<QStyleOptionToolBox>;
     t.constructors = QStyleOptionToolBox_c;
     t.numConstructors = int(std::size(QStyleOptionToolBox_c));
+    t.fields = QStyleOptionToolBox_f;
+    t.numFields = int(std::size(QStyleOptionToolBox_f));
     t.enums = QStyleOptionToolBox_en;
     t.numEnums = 4;
     return t;
@@ -2528,6 +2958,14 @@ void *w_QStyleOptionRubberBand_1(void *o, void **a) { (void)o; (void)a; return n
 const ConstructorRow QStyleOptionRubberBand_c[] = {
     {&w_QStyleOptionRubberBand_0, &describe<void>, 0},
     {&w_QStyleOptionRubberBand_1, &describe<void, const QStyleOptionRubberBand &>, 1},
+};
+void *fg_QStyleOptionRubberBand_0(void *o, void **a) { (void)a; return give(static_cast<QRubberBand::Shape>(self<QStyleOptionRubberBand>(o)->shape)); }
+void *fs_QStyleOptionRubberBand_0(void *o, void **a) { self<QStyleOptionRubberBand>(o)->shape = native<QRubberBand::Shape>(a[0]); return nullptr; }
+void *fg_QStyleOptionRubberBand_1(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionRubberBand>(o)->opaque)); }
+void *fs_QStyleOptionRubberBand_1(void *o, void **a) { self<QStyleOptionRubberBand>(o)->opaque = native<bool>(a[0]); return nullptr; }
+const FieldRow QStyleOptionRubberBand_f[] = {
+    {"shape", &fg_QStyleOptionRubberBand_0, &fs_QStyleOptionRubberBand_0, &describe<QRubberBand::Shape>},
+    {"opaque", &fg_QStyleOptionRubberBand_1, &fs_QStyleOptionRubberBand_1, &describe<bool>},
 };
 const Enum::Item QStyleOptionRubberBand_e0[] = {
     {"Type", int(QStyleOptionRubberBand::Type)},
@@ -2546,6 +2984,8 @@ Tables QStyleOptionRubberBand_tables()
     t.destroy = &destroy<QStyleOptionRubberBand>;
     t.constructors = QStyleOptionRubberBand_c;
     t.numConstructors = int(std::size(QStyleOptionRubberBand_c));
+    t.fields = QStyleOptionRubberBand_f;
+    t.numFields = int(std::size(QStyleOptionRubberBand_f));
     t.enums = QStyleOptionRubberBand_en;
     t.numEnums = 2;
     return t;
@@ -2565,6 +3005,14 @@ const ConstructorRow QStyleOptionComplex_c[] = {
     {&w_QStyleOptionComplex_2, &describe<void, int, int>, 2},
     {&w_QStyleOptionComplex_3, &describe<void, const QStyleOptionComplex &>, 1},
 };
+void *fg_QStyleOptionComplex_0(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyle::SubControl>>(self<QStyleOptionComplex>(o)->subControls)); }
+void *fs_QStyleOptionComplex_0(void *o, void **a) { self<QStyleOptionComplex>(o)->subControls = native<QFlags<QStyle::SubControl>>(a[0]); return nullptr; }
+void *fg_QStyleOptionComplex_1(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyle::SubControl>>(self<QStyleOptionComplex>(o)->activeSubControls)); }
+void *fs_QStyleOptionComplex_1(void *o, void **a) { self<QStyleOptionComplex>(o)->activeSubControls = native<QFlags<QStyle::SubControl>>(a[0]); return nullptr; }
+const FieldRow QStyleOptionComplex_f[] = {
+    {"subControls", &fg_QStyleOptionComplex_0, &fs_QStyleOptionComplex_0, &describe<QFlags<QStyle::SubControl>>},
+    {"activeSubControls", &fg_QStyleOptionComplex_1, &fs_QStyleOptionComplex_1, &describe<QFlags<QStyle::SubControl>>},
+};
 const Enum::Item QStyleOptionComplex_e0[] = {
     {"Type", int(QStyleOptionComplex::Type)},
     {nullptr, 0}};
@@ -2582,6 +3030,8 @@ Tables QStyleOptionComplex_tables()
     t.destroy = &destroy<QStyleOptionComplex>;
     t.constructors = QStyleOptionComplex_c;
     t.numConstructors = int(std::size(QStyleOptionComplex_c));
+    t.fields = QStyleOptionComplex_f;
+    t.numFields = int(std::size(QStyleOptionComplex_f));
     t.enums = QStyleOptionComplex_en;
     t.numEnums = 2;
     return t;
@@ -2596,6 +3046,47 @@ void *w_QStyleOptionSlider_1(void *o, void **a) { (void)o; (void)a; return new Q
 const ConstructorRow QStyleOptionSlider_c[] = {
     {&w_QStyleOptionSlider_0, &describe<void>, 0},
     {&w_QStyleOptionSlider_1, &describe<void, const QStyleOptionSlider &>, 1},
+};
+void *fg_QStyleOptionSlider_0(void *o, void **a) { (void)a; return give(static_cast<Qt::Orientation>(self<QStyleOptionSlider>(o)->orientation)); }
+void *fs_QStyleOptionSlider_0(void *o, void **a) { self<QStyleOptionSlider>(o)->orientation = native<Qt::Orientation>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->minimum)); }
+void *fs_QStyleOptionSlider_1(void *o, void **a) { self<QStyleOptionSlider>(o)->minimum = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->maximum)); }
+void *fs_QStyleOptionSlider_2(void *o, void **a) { self<QStyleOptionSlider>(o)->maximum = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_3(void *o, void **a) { (void)a; return give(static_cast<QSlider::TickPosition>(self<QStyleOptionSlider>(o)->tickPosition)); }
+void *fs_QStyleOptionSlider_3(void *o, void **a) { self<QStyleOptionSlider>(o)->tickPosition = native<QSlider::TickPosition>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_4(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->tickInterval)); }
+void *fs_QStyleOptionSlider_4(void *o, void **a) { self<QStyleOptionSlider>(o)->tickInterval = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_5(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionSlider>(o)->upsideDown)); }
+void *fs_QStyleOptionSlider_5(void *o, void **a) { self<QStyleOptionSlider>(o)->upsideDown = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_6(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->sliderPosition)); }
+void *fs_QStyleOptionSlider_6(void *o, void **a) { self<QStyleOptionSlider>(o)->sliderPosition = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_7(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->sliderValue)); }
+void *fs_QStyleOptionSlider_7(void *o, void **a) { self<QStyleOptionSlider>(o)->sliderValue = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_8(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->singleStep)); }
+void *fs_QStyleOptionSlider_8(void *o, void **a) { self<QStyleOptionSlider>(o)->singleStep = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_9(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionSlider>(o)->pageStep)); }
+void *fs_QStyleOptionSlider_9(void *o, void **a) { self<QStyleOptionSlider>(o)->pageStep = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_10(void *o, void **a) { (void)a; return give(static_cast<double>(self<QStyleOptionSlider>(o)->notchTarget)); }
+void *fs_QStyleOptionSlider_10(void *o, void **a) { self<QStyleOptionSlider>(o)->notchTarget = native<double>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_11(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionSlider>(o)->dialWrapping)); }
+void *fs_QStyleOptionSlider_11(void *o, void **a) { self<QStyleOptionSlider>(o)->dialWrapping = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionSlider_12(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::KeyboardModifier>>(self<QStyleOptionSlider>(o)->keyboardModifiers)); }
+void *fs_QStyleOptionSlider_12(void *o, void **a) { self<QStyleOptionSlider>(o)->keyboardModifiers = native<QFlags<Qt::KeyboardModifier>>(a[0]); return nullptr; }
+const FieldRow QStyleOptionSlider_f[] = {
+    {"orientation", &fg_QStyleOptionSlider_0, &fs_QStyleOptionSlider_0, &describe<Qt::Orientation>},
+    {"minimum", &fg_QStyleOptionSlider_1, &fs_QStyleOptionSlider_1, &describe<int>},
+    {"maximum", &fg_QStyleOptionSlider_2, &fs_QStyleOptionSlider_2, &describe<int>},
+    {"tickPosition", &fg_QStyleOptionSlider_3, &fs_QStyleOptionSlider_3, &describe<QSlider::TickPosition>},
+    {"tickInterval", &fg_QStyleOptionSlider_4, &fs_QStyleOptionSlider_4, &describe<int>},
+    {"upsideDown", &fg_QStyleOptionSlider_5, &fs_QStyleOptionSlider_5, &describe<bool>},
+    {"sliderPosition", &fg_QStyleOptionSlider_6, &fs_QStyleOptionSlider_6, &describe<int>},
+    {"sliderValue", &fg_QStyleOptionSlider_7, &fs_QStyleOptionSlider_7, &describe<int>},
+    {"singleStep", &fg_QStyleOptionSlider_8, &fs_QStyleOptionSlider_8, &describe<int>},
+    {"pageStep", &fg_QStyleOptionSlider_9, &fs_QStyleOptionSlider_9, &describe<int>},
+    {"notchTarget", &fg_QStyleOptionSlider_10, &fs_QStyleOptionSlider_10, &describe<double>},
+    {"dialWrapping", &fg_QStyleOptionSlider_11, &fs_QStyleOptionSlider_11, &describe<bool>},
+    {"keyboardModifiers", &fg_QStyleOptionSlider_12, &fs_QStyleOptionSlider_12, &describe<QFlags<Qt::KeyboardModifier>>},
 };
 const Enum::Item QStyleOptionSlider_e0[] = {
     {"Type", int(QStyleOptionSlider::Type)},
@@ -2614,6 +3105,8 @@ Tables QStyleOptionSlider_tables()
     t.destroy = &destroy<QStyleOptionSlider>;
     t.constructors = QStyleOptionSlider_c;
     t.numConstructors = int(std::size(QStyleOptionSlider_c));
+    t.fields = QStyleOptionSlider_f;
+    t.numFields = int(std::size(QStyleOptionSlider_f));
     t.enums = QStyleOptionSlider_en;
     t.numEnums = 2;
     return t;
@@ -2628,6 +3121,17 @@ void *w_QStyleOptionSpinBox_1(void *o, void **a) { (void)o; (void)a; return new 
 const ConstructorRow QStyleOptionSpinBox_c[] = {
     {&w_QStyleOptionSpinBox_0, &describe<void>, 0},
     {&w_QStyleOptionSpinBox_1, &describe<void, const QStyleOptionSpinBox &>, 1},
+};
+void *fg_QStyleOptionSpinBox_0(void *o, void **a) { (void)a; return give(static_cast<QAbstractSpinBox::ButtonSymbols>(self<QStyleOptionSpinBox>(o)->buttonSymbols)); }
+void *fs_QStyleOptionSpinBox_0(void *o, void **a) { self<QStyleOptionSpinBox>(o)->buttonSymbols = native<QAbstractSpinBox::ButtonSymbols>(a[0]); return nullptr; }
+void *fg_QStyleOptionSpinBox_1(void *o, void **a) { (void)a; return give(static_cast<QFlags<QAbstractSpinBox::StepEnabledFlag>>(self<QStyleOptionSpinBox>(o)->stepEnabled)); }
+void *fs_QStyleOptionSpinBox_1(void *o, void **a) { self<QStyleOptionSpinBox>(o)->stepEnabled = native<QFlags<QAbstractSpinBox::StepEnabledFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionSpinBox_2(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionSpinBox>(o)->frame)); }
+void *fs_QStyleOptionSpinBox_2(void *o, void **a) { self<QStyleOptionSpinBox>(o)->frame = native<bool>(a[0]); return nullptr; }
+const FieldRow QStyleOptionSpinBox_f[] = {
+    {"buttonSymbols", &fg_QStyleOptionSpinBox_0, &fs_QStyleOptionSpinBox_0, &describe<QAbstractSpinBox::ButtonSymbols>},
+    {"stepEnabled", &fg_QStyleOptionSpinBox_1, &fs_QStyleOptionSpinBox_1, &describe<QFlags<QAbstractSpinBox::StepEnabledFlag>>},
+    {"frame", &fg_QStyleOptionSpinBox_2, &fs_QStyleOptionSpinBox_2, &describe<bool>},
 };
 const Enum::Item QStyleOptionSpinBox_e0[] = {
     {"Type", int(QStyleOptionSpinBox::Type)},
@@ -2646,6 +3150,8 @@ Tables QStyleOptionSpinBox_tables()
     t.destroy = &destroy<QStyleOptionSpinBox>;
     t.constructors = QStyleOptionSpinBox_c;
     t.numConstructors = int(std::size(QStyleOptionSpinBox_c));
+    t.fields = QStyleOptionSpinBox_f;
+    t.numFields = int(std::size(QStyleOptionSpinBox_f));
     t.enums = QStyleOptionSpinBox_en;
     t.numEnums = 2;
     return t;
@@ -2660,6 +3166,32 @@ void *w_QStyleOptionToolButton_1(void *o, void **a) { (void)o; (void)a; return n
 const ConstructorRow QStyleOptionToolButton_c[] = {
     {&w_QStyleOptionToolButton_0, &describe<void>, 0},
     {&w_QStyleOptionToolButton_1, &describe<void, const QStyleOptionToolButton &>, 1},
+};
+void *fg_QStyleOptionToolButton_0(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionToolButton::ToolButtonFeature>>(self<QStyleOptionToolButton>(o)->features)); }
+void *fs_QStyleOptionToolButton_0(void *o, void **a) { self<QStyleOptionToolButton>(o)->features = native<QFlags<QStyleOptionToolButton::ToolButtonFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_1(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionToolButton>(o)->icon)); }
+void *fs_QStyleOptionToolButton_1(void *o, void **a) { self<QStyleOptionToolButton>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_2(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionToolButton>(o)->iconSize)); }
+void *fs_QStyleOptionToolButton_2(void *o, void **a) { self<QStyleOptionToolButton>(o)->iconSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_3(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionToolButton>(o)->text)); }
+void *fs_QStyleOptionToolButton_3(void *o, void **a) { self<QStyleOptionToolButton>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_4(void *o, void **a) { (void)a; return give(static_cast<Qt::ArrowType>(self<QStyleOptionToolButton>(o)->arrowType)); }
+void *fs_QStyleOptionToolButton_4(void *o, void **a) { self<QStyleOptionToolButton>(o)->arrowType = native<Qt::ArrowType>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_5(void *o, void **a) { (void)a; return give(static_cast<Qt::ToolButtonStyle>(self<QStyleOptionToolButton>(o)->toolButtonStyle)); }
+void *fs_QStyleOptionToolButton_5(void *o, void **a) { self<QStyleOptionToolButton>(o)->toolButtonStyle = native<Qt::ToolButtonStyle>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_6(void *o, void **a) { (void)a; return give(static_cast<QPoint>(self<QStyleOptionToolButton>(o)->pos)); }
+void *fs_QStyleOptionToolButton_6(void *o, void **a) { self<QStyleOptionToolButton>(o)->pos = native<QPoint>(a[0]); return nullptr; }
+void *fg_QStyleOptionToolButton_7(void *o, void **a) { (void)a; return give(static_cast<QFont>(self<QStyleOptionToolButton>(o)->font)); }
+void *fs_QStyleOptionToolButton_7(void *o, void **a) { self<QStyleOptionToolButton>(o)->font = native<QFont>(a[0]); return nullptr; }
+const FieldRow QStyleOptionToolButton_f[] = {
+    {"features", &fg_QStyleOptionToolButton_0, &fs_QStyleOptionToolButton_0, &describe<QFlags<QStyleOptionToolButton::ToolButtonFeature>>},
+    {"icon", &fg_QStyleOptionToolButton_1, &fs_QStyleOptionToolButton_1, &describe<QIcon>},
+    {"iconSize", &fg_QStyleOptionToolButton_2, &fs_QStyleOptionToolButton_2, &describe<QSize>},
+    {"text", &fg_QStyleOptionToolButton_3, &fs_QStyleOptionToolButton_3, &describe<QString>},
+    {"arrowType", &fg_QStyleOptionToolButton_4, &fs_QStyleOptionToolButton_4, &describe<Qt::ArrowType>},
+    {"toolButtonStyle", &fg_QStyleOptionToolButton_5, &fs_QStyleOptionToolButton_5, &describe<Qt::ToolButtonStyle>},
+    {"pos", &fg_QStyleOptionToolButton_6, &fs_QStyleOptionToolButton_6, &describe<QPoint>},
+    {"font", &fg_QStyleOptionToolButton_7, &fs_QStyleOptionToolButton_7, &describe<QFont>},
 };
 const Enum::Item QStyleOptionToolButton_e0[] = {
     {"Type", int(QStyleOptionToolButton::Type)},
@@ -2687,6 +3219,8 @@ Tables QStyleOptionToolButton_tables()
     t.destroy = &destroy<QStyleOptionToolButton>;
     t.constructors = QStyleOptionToolButton_c;
     t.numConstructors = int(std::size(QStyleOptionToolButton_c));
+    t.fields = QStyleOptionToolButton_f;
+    t.numFields = int(std::size(QStyleOptionToolButton_f));
     t.enums = QStyleOptionToolButton_en;
     t.numEnums = 3;
     return t;
@@ -2701,6 +3235,29 @@ void *w_QStyleOptionComboBox_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionComboBox_c[] = {
     {&w_QStyleOptionComboBox_0, &describe<void>, 0},
     {&w_QStyleOptionComboBox_1, &describe<void, const QStyleOptionComboBox &>, 1},
+};
+void *fg_QStyleOptionComboBox_0(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionComboBox>(o)->editable)); }
+void *fs_QStyleOptionComboBox_0(void *o, void **a) { self<QStyleOptionComboBox>(o)->editable = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionComboBox_1(void *o, void **a) { (void)a; return give(static_cast<QRect>(self<QStyleOptionComboBox>(o)->popupRect)); }
+void *fs_QStyleOptionComboBox_1(void *o, void **a) { self<QStyleOptionComboBox>(o)->popupRect = native<QRect>(a[0]); return nullptr; }
+void *fg_QStyleOptionComboBox_2(void *o, void **a) { (void)a; return give(static_cast<bool>(self<QStyleOptionComboBox>(o)->frame)); }
+void *fs_QStyleOptionComboBox_2(void *o, void **a) { self<QStyleOptionComboBox>(o)->frame = native<bool>(a[0]); return nullptr; }
+void *fg_QStyleOptionComboBox_3(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionComboBox>(o)->currentText)); }
+void *fs_QStyleOptionComboBox_3(void *o, void **a) { self<QStyleOptionComboBox>(o)->currentText = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionComboBox_4(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionComboBox>(o)->currentIcon)); }
+void *fs_QStyleOptionComboBox_4(void *o, void **a) { self<QStyleOptionComboBox>(o)->currentIcon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionComboBox_5(void *o, void **a) { (void)a; return give(static_cast<QSize>(self<QStyleOptionComboBox>(o)->iconSize)); }
+void *fs_QStyleOptionComboBox_5(void *o, void **a) { self<QStyleOptionComboBox>(o)->iconSize = native<QSize>(a[0]); return nullptr; }
+void *fg_QStyleOptionComboBox_6(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionComboBox>(o)->textAlignment)); }
+void *fs_QStyleOptionComboBox_6(void *o, void **a) { self<QStyleOptionComboBox>(o)->textAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+const FieldRow QStyleOptionComboBox_f[] = {
+    {"editable", &fg_QStyleOptionComboBox_0, &fs_QStyleOptionComboBox_0, &describe<bool>},
+    {"popupRect", &fg_QStyleOptionComboBox_1, &fs_QStyleOptionComboBox_1, &describe<QRect>},
+    {"frame", &fg_QStyleOptionComboBox_2, &fs_QStyleOptionComboBox_2, &describe<bool>},
+    {"currentText", &fg_QStyleOptionComboBox_3, &fs_QStyleOptionComboBox_3, &describe<QString>},
+    {"currentIcon", &fg_QStyleOptionComboBox_4, &fs_QStyleOptionComboBox_4, &describe<QIcon>},
+    {"iconSize", &fg_QStyleOptionComboBox_5, &fs_QStyleOptionComboBox_5, &describe<QSize>},
+    {"textAlignment", &fg_QStyleOptionComboBox_6, &fs_QStyleOptionComboBox_6, &describe<QFlags<Qt::AlignmentFlag>>},
 };
 const Enum::Item QStyleOptionComboBox_e0[] = {
     {"Type", int(QStyleOptionComboBox::Type)},
@@ -2719,6 +3276,8 @@ Tables QStyleOptionComboBox_tables()
     t.destroy = &destroy<QStyleOptionComboBox>;
     t.constructors = QStyleOptionComboBox_c;
     t.numConstructors = int(std::size(QStyleOptionComboBox_c));
+    t.fields = QStyleOptionComboBox_f;
+    t.numFields = int(std::size(QStyleOptionComboBox_f));
     t.enums = QStyleOptionComboBox_en;
     t.numEnums = 2;
     return t;
@@ -2733,6 +3292,20 @@ void *w_QStyleOptionTitleBar_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionTitleBar_c[] = {
     {&w_QStyleOptionTitleBar_0, &describe<void>, 0},
     {&w_QStyleOptionTitleBar_1, &describe<void, const QStyleOptionTitleBar &>, 1},
+};
+void *fg_QStyleOptionTitleBar_0(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionTitleBar>(o)->text)); }
+void *fs_QStyleOptionTitleBar_0(void *o, void **a) { self<QStyleOptionTitleBar>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionTitleBar_1(void *o, void **a) { (void)a; return give(static_cast<QIcon>(self<QStyleOptionTitleBar>(o)->icon)); }
+void *fs_QStyleOptionTitleBar_1(void *o, void **a) { self<QStyleOptionTitleBar>(o)->icon = native<QIcon>(a[0]); return nullptr; }
+void *fg_QStyleOptionTitleBar_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionTitleBar>(o)->titleBarState)); }
+void *fs_QStyleOptionTitleBar_2(void *o, void **a) { self<QStyleOptionTitleBar>(o)->titleBarState = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionTitleBar_3(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::WindowType>>(self<QStyleOptionTitleBar>(o)->titleBarFlags)); }
+void *fs_QStyleOptionTitleBar_3(void *o, void **a) { self<QStyleOptionTitleBar>(o)->titleBarFlags = native<QFlags<Qt::WindowType>>(a[0]); return nullptr; }
+const FieldRow QStyleOptionTitleBar_f[] = {
+    {"text", &fg_QStyleOptionTitleBar_0, &fs_QStyleOptionTitleBar_0, &describe<QString>},
+    {"icon", &fg_QStyleOptionTitleBar_1, &fs_QStyleOptionTitleBar_1, &describe<QIcon>},
+    {"titleBarState", &fg_QStyleOptionTitleBar_2, &fs_QStyleOptionTitleBar_2, &describe<int>},
+    {"titleBarFlags", &fg_QStyleOptionTitleBar_3, &fs_QStyleOptionTitleBar_3, &describe<QFlags<Qt::WindowType>>},
 };
 const Enum::Item QStyleOptionTitleBar_e0[] = {
     {"Type", int(QStyleOptionTitleBar::Type)},
@@ -2751,6 +3324,8 @@ Tables QStyleOptionTitleBar_tables()
     t.destroy = &destroy<QStyleOptionTitleBar>;
     t.constructors = QStyleOptionTitleBar_c;
     t.numConstructors = int(std::size(QStyleOptionTitleBar_c));
+    t.fields = QStyleOptionTitleBar_f;
+    t.numFields = int(std::size(QStyleOptionTitleBar_f));
     t.enums = QStyleOptionTitleBar_en;
     t.numEnums = 2;
     return t;
@@ -2765,6 +3340,26 @@ void *w_QStyleOptionGroupBox_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionGroupBox_c[] = {
     {&w_QStyleOptionGroupBox_0, &describe<void>, 0},
     {&w_QStyleOptionGroupBox_1, &describe<void, const QStyleOptionGroupBox &>, 1},
+};
+void *fg_QStyleOptionGroupBox_0(void *o, void **a) { (void)a; return give(static_cast<QFlags<QStyleOptionFrame::FrameFeature>>(self<QStyleOptionGroupBox>(o)->features)); }
+void *fs_QStyleOptionGroupBox_0(void *o, void **a) { self<QStyleOptionGroupBox>(o)->features = native<QFlags<QStyleOptionFrame::FrameFeature>>(a[0]); return nullptr; }
+void *fg_QStyleOptionGroupBox_1(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QStyleOptionGroupBox>(o)->text)); }
+void *fs_QStyleOptionGroupBox_1(void *o, void **a) { self<QStyleOptionGroupBox>(o)->text = native<QString>(a[0]); return nullptr; }
+void *fg_QStyleOptionGroupBox_2(void *o, void **a) { (void)a; return give(static_cast<QFlags<Qt::AlignmentFlag>>(self<QStyleOptionGroupBox>(o)->textAlignment)); }
+void *fs_QStyleOptionGroupBox_2(void *o, void **a) { self<QStyleOptionGroupBox>(o)->textAlignment = native<QFlags<Qt::AlignmentFlag>>(a[0]); return nullptr; }
+void *fg_QStyleOptionGroupBox_3(void *o, void **a) { (void)a; return give(static_cast<QColor>(self<QStyleOptionGroupBox>(o)->textColor)); }
+void *fs_QStyleOptionGroupBox_3(void *o, void **a) { self<QStyleOptionGroupBox>(o)->textColor = native<QColor>(a[0]); return nullptr; }
+void *fg_QStyleOptionGroupBox_4(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionGroupBox>(o)->lineWidth)); }
+void *fs_QStyleOptionGroupBox_4(void *o, void **a) { self<QStyleOptionGroupBox>(o)->lineWidth = native<int>(a[0]); return nullptr; }
+void *fg_QStyleOptionGroupBox_5(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleOptionGroupBox>(o)->midLineWidth)); }
+void *fs_QStyleOptionGroupBox_5(void *o, void **a) { self<QStyleOptionGroupBox>(o)->midLineWidth = native<int>(a[0]); return nullptr; }
+const FieldRow QStyleOptionGroupBox_f[] = {
+    {"features", &fg_QStyleOptionGroupBox_0, &fs_QStyleOptionGroupBox_0, &describe<QFlags<QStyleOptionFrame::FrameFeature>>},
+    {"text", &fg_QStyleOptionGroupBox_1, &fs_QStyleOptionGroupBox_1, &describe<QString>},
+    {"textAlignment", &fg_QStyleOptionGroupBox_2, &fs_QStyleOptionGroupBox_2, &describe<QFlags<Qt::AlignmentFlag>>},
+    {"textColor", &fg_QStyleOptionGroupBox_3, &fs_QStyleOptionGroupBox_3, &describe<QColor>},
+    {"lineWidth", &fg_QStyleOptionGroupBox_4, &fs_QStyleOptionGroupBox_4, &describe<int>},
+    {"midLineWidth", &fg_QStyleOptionGroupBox_5, &fs_QStyleOptionGroupBox_5, &describe<int>},
 };
 const Enum::Item QStyleOptionGroupBox_e0[] = {
     {"Type", int(QStyleOptionGroupBox::Type)},
@@ -2783,6 +3378,8 @@ Tables QStyleOptionGroupBox_tables()
     t.destroy = &destroy<QStyleOptionGroupBox>;
     t.constructors = QStyleOptionGroupBox_c;
     t.numConstructors = int(std::size(QStyleOptionGroupBox_c));
+    t.fields = QStyleOptionGroupBox_f;
+    t.numFields = int(std::size(QStyleOptionGroupBox_f));
     t.enums = QStyleOptionGroupBox_en;
     t.numEnums = 2;
     return t;
@@ -2797,6 +3394,11 @@ void *w_QStyleOptionSizeGrip_1(void *o, void **a) { (void)o; (void)a; return new
 const ConstructorRow QStyleOptionSizeGrip_c[] = {
     {&w_QStyleOptionSizeGrip_0, &describe<void>, 0},
     {&w_QStyleOptionSizeGrip_1, &describe<void, const QStyleOptionSizeGrip &>, 1},
+};
+void *fg_QStyleOptionSizeGrip_0(void *o, void **a) { (void)a; return give(static_cast<Qt::Corner>(self<QStyleOptionSizeGrip>(o)->corner)); }
+void *fs_QStyleOptionSizeGrip_0(void *o, void **a) { self<QStyleOptionSizeGrip>(o)->corner = native<Qt::Corner>(a[0]); return nullptr; }
+const FieldRow QStyleOptionSizeGrip_f[] = {
+    {"corner", &fg_QStyleOptionSizeGrip_0, &fs_QStyleOptionSizeGrip_0, &describe<Qt::Corner>},
 };
 const Enum::Item QStyleOptionSizeGrip_e0[] = {
     {"Type", int(QStyleOptionSizeGrip::Type)},
@@ -2815,6 +3417,8 @@ Tables QStyleOptionSizeGrip_tables()
     t.destroy = &destroy<QStyleOptionSizeGrip>;
     t.constructors = QStyleOptionSizeGrip_c;
     t.numConstructors = int(std::size(QStyleOptionSizeGrip_c));
+    t.fields = QStyleOptionSizeGrip_f;
+    t.numFields = int(std::size(QStyleOptionSizeGrip_f));
     t.enums = QStyleOptionSizeGrip_en;
     t.numEnums = 2;
     return t;
@@ -2833,6 +3437,11 @@ const ConstructorRow QStyleOptionGraphicsItem_c[] = {
 };
 const MethodRow QStyleOptionGraphicsItem_m[] = {
     {"levelOfDetailFromTransform", &w_QStyleOptionGraphicsItem_0, &describe<double, const QTransform &>, 1, true},
+};
+void *fg_QStyleOptionGraphicsItem_0(void *o, void **a) { (void)a; return give(static_cast<QRectF>(self<QStyleOptionGraphicsItem>(o)->exposedRect)); }
+void *fs_QStyleOptionGraphicsItem_0(void *o, void **a) { self<QStyleOptionGraphicsItem>(o)->exposedRect = native<QRectF>(a[0]); return nullptr; }
+const FieldRow QStyleOptionGraphicsItem_f[] = {
+    {"exposedRect", &fg_QStyleOptionGraphicsItem_0, &fs_QStyleOptionGraphicsItem_0, &describe<QRectF>},
 };
 const Enum::Item QStyleOptionGraphicsItem_e0[] = {
     {"Type", int(QStyleOptionGraphicsItem::Type)},
@@ -2853,6 +3462,8 @@ Tables QStyleOptionGraphicsItem_tables()
     t.numConstructors = int(std::size(QStyleOptionGraphicsItem_c));
     t.methods = QStyleOptionGraphicsItem_m;
     t.numMethods = int(std::size(QStyleOptionGraphicsItem_m));
+    t.fields = QStyleOptionGraphicsItem_f;
+    t.numFields = int(std::size(QStyleOptionGraphicsItem_f));
     t.enums = QStyleOptionGraphicsItem_en;
     t.numEnums = 2;
     return t;
@@ -2869,6 +3480,14 @@ const ConstructorRow QStyleHintReturn_c[] = {
     {&w_QStyleHintReturn_0, &describe<void>, 0},
     {&w_QStyleHintReturn_1, &describe<void, int>, 1},
     {&w_QStyleHintReturn_2, &describe<void, int, int>, 2},
+};
+void *fg_QStyleHintReturn_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleHintReturn>(o)->version)); }
+void *fs_QStyleHintReturn_0(void *o, void **a) { self<QStyleHintReturn>(o)->version = native<int>(a[0]); return nullptr; }
+void *fg_QStyleHintReturn_1(void *o, void **a) { (void)a; return give(static_cast<int>(self<QStyleHintReturn>(o)->type)); }
+void *fs_QStyleHintReturn_1(void *o, void **a) { self<QStyleHintReturn>(o)->type = native<int>(a[0]); return nullptr; }
+const FieldRow QStyleHintReturn_f[] = {
+    {"version", &fg_QStyleHintReturn_0, &fs_QStyleHintReturn_0, &describe<int>},
+    {"type", &fg_QStyleHintReturn_1, &fs_QStyleHintReturn_1, &describe<int>},
 };
 const Enum::Item QStyleHintReturn_e0[] = {
     {"SH_Default", int(QStyleHintReturn::SH_Default)},
@@ -2892,6 +3511,8 @@ Tables QStyleHintReturn_tables()
     t.destroy = &destroy<QStyleHintReturn>;
     t.constructors = QStyleHintReturn_c;
     t.numConstructors = int(std::size(QStyleHintReturn_c));
+    t.fields = QStyleHintReturn_f;
+    t.numFields = int(std::size(QStyleHintReturn_f));
     t.enums = QStyleHintReturn_en;
     t.numEnums = 3;
     return t;
@@ -2904,6 +3525,11 @@ public:
 void *w_QStyleHintReturnMask_0(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturnMask(); }
 const ConstructorRow QStyleHintReturnMask_c[] = {
     {&w_QStyleHintReturnMask_0, &describe<void>, 0},
+};
+void *fg_QStyleHintReturnMask_0(void *o, void **a) { (void)a; return give(static_cast<QRegion>(self<QStyleHintReturnMask>(o)->region)); }
+void *fs_QStyleHintReturnMask_0(void *o, void **a) { self<QStyleHintReturnMask>(o)->region = native<QRegion>(a[0]); return nullptr; }
+const FieldRow QStyleHintReturnMask_f[] = {
+    {"region", &fg_QStyleHintReturnMask_0, &fs_QStyleHintReturnMask_0, &describe<QRegion>},
 };
 const Enum::Item QStyleHintReturnMask_e0[] = {
     {"Type", int(QStyleHintReturnMask::Type)},
@@ -2922,6 +3548,8 @@ Tables QStyleHintReturnMask_tables()
     t.destroy = &destroy<QStyleHintReturnMask>;
     t.constructors = QStyleHintReturnMask_c;
     t.numConstructors = int(std::size(QStyleHintReturnMask_c));
+    t.fields = QStyleHintReturnMask_f;
+    t.numFields = int(std::size(QStyleHintReturnMask_f));
     t.enums = QStyleHintReturnMask_en;
     t.numEnums = 2;
     return t;
@@ -2934,6 +3562,11 @@ public:
 void *w_QStyleHintReturnVariant_0(void *o, void **a) { (void)o; (void)a; return new QStyleHintReturnVariant(); }
 const ConstructorRow QStyleHintReturnVariant_c[] = {
     {&w_QStyleHintReturnVariant_0, &describe<void>, 0},
+};
+void *fg_QStyleHintReturnVariant_0(void *o, void **a) { (void)a; return give(static_cast<QVariant>(self<QStyleHintReturnVariant>(o)->variant)); }
+void *fs_QStyleHintReturnVariant_0(void *o, void **a) { self<QStyleHintReturnVariant>(o)->variant = native<QVariant>(a[0]); return nullptr; }
+const FieldRow QStyleHintReturnVariant_f[] = {
+    {"variant", &fg_QStyleHintReturnVariant_0, &fs_QStyleHintReturnVariant_0, &describe<QVariant>},
 };
 const Enum::Item QStyleHintReturnVariant_e0[] = {
     {"Type", int(QStyleHintReturnVariant::Type)},
@@ -2952,6 +3585,8 @@ Tables QStyleHintReturnVariant_tables()
     t.destroy = &destroy<QStyleHintReturnVariant>;
     t.constructors = QStyleHintReturnVariant_c;
     t.numConstructors = int(std::size(QStyleHintReturnVariant_c));
+    t.fields = QStyleHintReturnVariant_f;
+    t.numFields = int(std::size(QStyleHintReturnVariant_f));
     t.enums = QStyleHintReturnVariant_en;
     t.numEnums = 2;
     return t;
@@ -3734,45 +4369,44 @@ void *w_QLayout_4(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSp
 void *w_QLayout_5(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setContentsMargins(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
 void *w_QLayout_6(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setContentsMargins(native<const QMargins &>(a[0])); return nullptr; }
 void *w_QLayout_7(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->unsetContentsMargins(); return nullptr; }
-void *w_QLayout_8(void *o, void **a) { (void)o; (void)a; int out0{}; int out1{}; int out2{}; int out3{}; self<QLayout>(o)->getContentsMargins(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsMargins()); }
-void *w_QLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsRect()); }
-void *w_QLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
-void *w_QLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QLayout *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
-void *w_QLayout_13(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSizeConstraint(native<QLayout::SizeConstraint>(a[0])); return nullptr; }
-void *w_QLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->sizeConstraint()); }
-void *w_QLayout_15(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setMenuBar(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->menuBar()); }
-void *w_QLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->parentWidget()); }
-void *w_QLayout_18(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->invalidate(); return nullptr; }
-void *w_QLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->geometry()); }
-void *w_QLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->activate()); }
-void *w_QLayout_21(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->update(); return nullptr; }
-void *w_QLayout_22(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_23(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QLayout_24(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QLayout_25(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->expandingDirections()); }
-void *w_QLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->minimumSize()); }
-void *w_QLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->maximumSize()); }
-void *w_QLayout_29(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QWidget *>(a[0]))); }
-void *w_QLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QLayoutItem *>(a[0]))); }
-void *w_QLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->count()); }
-void *w_QLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEmpty()); }
-void *w_QLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->controlTypes()); }
-void *w_QLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->replaceWidget(native<QWidget *>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumHeightForWidth(native<int>(a[0]))); }
-void *w_QLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalHeightForWidth(native<int>(a[0]))); }
-void *w_QLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumSize()); }
-void *w_QLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMaximumSize()); }
-void *w_QLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalSizeHint()); }
-void *w_QLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->layout()); }
-void *w_QLayout_44(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEnabled()); }
-void *w_QLayout_46(void *o, void **a) { (void)o; (void)a; return give(QLayout::closestAcceptableSize(native<const QWidget *>(a[0]), native<const QSize &>(a[1]))); }
+void *w_QLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsMargins()); }
+void *w_QLayout_9(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->contentsRect()); }
+void *w_QLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QWidget *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
+void *w_QLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->setAlignment(native<QLayout *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1]))); }
+void *w_QLayout_12(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setSizeConstraint(native<QLayout::SizeConstraint>(a[0])); return nullptr; }
+void *w_QLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->sizeConstraint()); }
+void *w_QLayout_14(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setMenuBar(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->menuBar()); }
+void *w_QLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->parentWidget()); }
+void *w_QLayout_17(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->invalidate(); return nullptr; }
+void *w_QLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->geometry()); }
+void *w_QLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->activate()); }
+void *w_QLayout_20(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->update(); return nullptr; }
+void *w_QLayout_21(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLayout_22(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QLayout_23(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLayout_24(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->removeItem(native<QLayoutItem *>(a[0])); return nullptr; }
+void *w_QLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->expandingDirections()); }
+void *w_QLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->minimumSize()); }
+void *w_QLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->maximumSize()); }
+void *w_QLayout_28(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
+void *w_QLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QLayout_30(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->takeAt(native<int>(a[0]))); }
+void *w_QLayout_31(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QWidget *>(a[0]))); }
+void *w_QLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->indexOf(native<const QLayoutItem *>(a[0]))); }
+void *w_QLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->count()); }
+void *w_QLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEmpty()); }
+void *w_QLayout_35(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->controlTypes()); }
+void *w_QLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->replaceWidget(native<QWidget *>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumHeightForWidth(native<int>(a[0]))); }
+void *w_QLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalHeightForWidth(native<int>(a[0]))); }
+void *w_QLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMinimumSize()); }
+void *w_QLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalMaximumSize()); }
+void *w_QLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->totalSizeHint()); }
+void *w_QLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->layout()); }
+void *w_QLayout_43(void *o, void **a) { (void)o; (void)a; self<QLayout>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QLayout>(o)->isEnabled()); }
+void *w_QLayout_45(void *o, void **a) { (void)o; (void)a; return give(QLayout::closestAcceptableSize(native<const QWidget *>(a[0]), native<const QSize &>(a[1]))); }
 const MethodRow QLayout_m[] = {
     {"metaObject", &w_QLayout_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QLayout_1, &describe<void *, const char *>, 1, false},
@@ -3782,45 +4416,44 @@ const MethodRow QLayout_m[] = {
     {"setContentsMargins", &w_QLayout_5, &describe<void, int, int, int, int>, 4, false},
     {"setContentsMargins", &w_QLayout_6, &describe<void, const QMargins &>, 1, false},
     {"unsetContentsMargins", &w_QLayout_7, &describe<void>, 0, false},
-    {"getContentsMargins", &w_QLayout_8, &describe<void>, 0, false},
-    {"contentsMargins", &w_QLayout_9, &describe<QMargins>, 0, false},
-    {"contentsRect", &w_QLayout_10, &describe<QRect>, 0, false},
-    {"setAlignment", &w_QLayout_11, &describe<bool, QWidget *, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"setAlignment", &w_QLayout_12, &describe<bool, QLayout *, QFlags<Qt::AlignmentFlag>>, 2, false},
-    {"setSizeConstraint", &w_QLayout_13, &describe<void, QLayout::SizeConstraint>, 1, false},
-    {"sizeConstraint", &w_QLayout_14, &describe<QLayout::SizeConstraint>, 0, false},
-    {"setMenuBar", &w_QLayout_15, &describe<void, QWidget *>, 1, false},
-    {"menuBar", &w_QLayout_16, &describe<QWidget *>, 0, false},
-    {"parentWidget", &w_QLayout_17, &describe<QWidget *>, 0, false},
-    {"invalidate", &w_QLayout_18, &describe<void>, 0, false},
-    {"geometry", &w_QLayout_19, &describe<QRect>, 0, false},
-    {"activate", &w_QLayout_20, &describe<bool>, 0, false},
-    {"update", &w_QLayout_21, &describe<void>, 0, false},
-    {"addWidget", &w_QLayout_22, &describe<void, QWidget *>, 1, false},
-    {"addItem", &w_QLayout_23, &describe<void, QLayoutItem *>, 1, false},
-    {"removeWidget", &w_QLayout_24, &describe<void, QWidget *>, 1, false},
-    {"removeItem", &w_QLayout_25, &describe<void, QLayoutItem *>, 1, false},
-    {"expandingDirections", &w_QLayout_26, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"minimumSize", &w_QLayout_27, &describe<QSize>, 0, false},
-    {"maximumSize", &w_QLayout_28, &describe<QSize>, 0, false},
-    {"setGeometry", &w_QLayout_29, &describe<void, const QRect &>, 1, false},
-    {"itemAt", &w_QLayout_30, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QLayout_31, &describe<QLayoutItem *, int>, 1, false},
-    {"indexOf", &w_QLayout_32, &describe<int, const QWidget *>, 1, false},
-    {"indexOf", &w_QLayout_33, &describe<int, const QLayoutItem *>, 1, false},
-    {"count", &w_QLayout_34, &describe<int>, 0, false},
-    {"isEmpty", &w_QLayout_35, &describe<bool>, 0, false},
-    {"controlTypes", &w_QLayout_36, &describe<QFlags<QSizePolicy::ControlType>>, 0, false},
-    {"replaceWidget", &w_QLayout_37, &describe<QLayoutItem *, QWidget *, QWidget *>, 2, false},
-    {"totalMinimumHeightForWidth", &w_QLayout_38, &describe<int, int>, 1, false},
-    {"totalHeightForWidth", &w_QLayout_39, &describe<int, int>, 1, false},
-    {"totalMinimumSize", &w_QLayout_40, &describe<QSize>, 0, false},
-    {"totalMaximumSize", &w_QLayout_41, &describe<QSize>, 0, false},
-    {"totalSizeHint", &w_QLayout_42, &describe<QSize>, 0, false},
-    {"layout", &w_QLayout_43, &describe<QLayout *>, 0, false},
-    {"setEnabled", &w_QLayout_44, &describe<void, bool>, 1, false},
-    {"isEnabled", &w_QLayout_45, &describe<bool>, 0, false},
-    {"closestAcceptableSize", &w_QLayout_46, &describe<QSize, const QWidget *, const QSize &>, 2, true},
+    {"contentsMargins", &w_QLayout_8, &describe<QMargins>, 0, false},
+    {"contentsRect", &w_QLayout_9, &describe<QRect>, 0, false},
+    {"setAlignment", &w_QLayout_10, &describe<bool, QWidget *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"setAlignment", &w_QLayout_11, &describe<bool, QLayout *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"setSizeConstraint", &w_QLayout_12, &describe<void, QLayout::SizeConstraint>, 1, false},
+    {"sizeConstraint", &w_QLayout_13, &describe<QLayout::SizeConstraint>, 0, false},
+    {"setMenuBar", &w_QLayout_14, &describe<void, QWidget *>, 1, false},
+    {"menuBar", &w_QLayout_15, &describe<QWidget *>, 0, false},
+    {"parentWidget", &w_QLayout_16, &describe<QWidget *>, 0, false},
+    {"invalidate", &w_QLayout_17, &describe<void>, 0, false},
+    {"geometry", &w_QLayout_18, &describe<QRect>, 0, false},
+    {"activate", &w_QLayout_19, &describe<bool>, 0, false},
+    {"update", &w_QLayout_20, &describe<void>, 0, false},
+    {"addWidget", &w_QLayout_21, &describe<void, QWidget *>, 1, false},
+    {"addItem", &w_QLayout_22, &describe<void, QLayoutItem *>, 1, false},
+    {"removeWidget", &w_QLayout_23, &describe<void, QWidget *>, 1, false},
+    {"removeItem", &w_QLayout_24, &describe<void, QLayoutItem *>, 1, false},
+    {"expandingDirections", &w_QLayout_25, &describe<QFlags<Qt::Orientation>>, 0, false},
+    {"minimumSize", &w_QLayout_26, &describe<QSize>, 0, false},
+    {"maximumSize", &w_QLayout_27, &describe<QSize>, 0, false},
+    {"setGeometry", &w_QLayout_28, &describe<void, const QRect &>, 1, false},
+    {"itemAt", &w_QLayout_29, &describe<QLayoutItem *, int>, 1, false},
+    {"takeAt", &w_QLayout_30, &describe<QLayoutItem *, int>, 1, false},
+    {"indexOf", &w_QLayout_31, &describe<int, const QWidget *>, 1, false},
+    {"indexOf", &w_QLayout_32, &describe<int, const QLayoutItem *>, 1, false},
+    {"count", &w_QLayout_33, &describe<int>, 0, false},
+    {"isEmpty", &w_QLayout_34, &describe<bool>, 0, false},
+    {"controlTypes", &w_QLayout_35, &describe<QFlags<QSizePolicy::ControlType>>, 0, false},
+    {"replaceWidget", &w_QLayout_36, &describe<QLayoutItem *, QWidget *, QWidget *>, 2, false},
+    {"totalMinimumHeightForWidth", &w_QLayout_37, &describe<int, int>, 1, false},
+    {"totalHeightForWidth", &w_QLayout_38, &describe<int, int>, 1, false},
+    {"totalMinimumSize", &w_QLayout_39, &describe<QSize>, 0, false},
+    {"totalMaximumSize", &w_QLayout_40, &describe<QSize>, 0, false},
+    {"totalSizeHint", &w_QLayout_41, &describe<QSize>, 0, false},
+    {"layout", &w_QLayout_42, &describe<QLayout *>, 0, false},
+    {"setEnabled", &w_QLayout_43, &describe<void, bool>, 1, false},
+    {"isEnabled", &w_QLayout_44, &describe<bool>, 0, false},
+    {"closestAcceptableSize", &w_QLayout_45, &describe<QSize, const QWidget *, const QSize &>, 2, true},
 };
 const EnumRow QLayout_en[] = {
     {"SizeConstraint", nullptr, nullptr, false},
@@ -3905,12 +4538,11 @@ void *w_QGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(
 void *w_QGridLayout_46(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
 void *w_QGridLayout_47(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->addItem(native<QLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
 void *w_QGridLayout_48(void *o, void **a) { (void)o; (void)a; self<QGridLayout>(o)->setDefaultPositioning(native<int>(a[0]), native<Qt::Orientation>(a[1])); return nullptr; }
-void *w_QGridLayout_49(void *o, void **a) { (void)o; (void)a; int out1{}; int out2{}; int out3{}; int out4{}; self<QGridLayout>(o)->getItemPosition(native<int>(a[0]), &out1, &out2, &out3, &out4); return nullptr; }
-void *w_QGridLayout_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout()); }
-void *w_QGridLayout_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout(native<QWidget *>(a[0]))); }
+void *w_QGridLayout_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout()); }
+void *w_QGridLayout_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGridLayout(native<QWidget *>(a[0]))); }
 const ConstructorRow QGridLayout_c[] = {
-    {&w_QGridLayout_50, &describe<void>, 0},
-    {&w_QGridLayout_51, &describe<void, QWidget *>, 1},
+    {&w_QGridLayout_49, &describe<void>, 0},
+    {&w_QGridLayout_50, &describe<void, QWidget *>, 1},
 };
 const MethodRow QGridLayout_m[] = {
     {"metaObject", &w_QGridLayout_0, &describe<const QMetaObject *>, 0, false},
@@ -3962,7 +4594,6 @@ const MethodRow QGridLayout_m[] = {
     {"addItem", &w_QGridLayout_46, &describe<void, QLayoutItem *, int, int, int, int>, 5, false},
     {"addItem", &w_QGridLayout_47, &describe<void, QLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
     {"setDefaultPositioning", &w_QGridLayout_48, &describe<void, int, Qt::Orientation>, 2, false},
-    {"getItemPosition", &w_QGridLayout_49, &describe<void, int>, 1, false},
 };
 Tables QGridLayout_tables()
 {
@@ -4271,4778 +4902,6 @@ class WexelPropertyDelegate_QButtonGroup : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QButtonGroup() : BindingPropertyDelegate("QButtonGroup", WEXEL_ROWS(QButtonGroup_p)) {}
 };
-void *w_QCalendarWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->metaObject()); }
-void *w_QCalendarWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QCalendarWidget_2(void *o, void **a) { (void)o; (void)a; return give(QCalendarWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCalendarWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->sizeHint()); }
-void *w_QCalendarWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->minimumSizeHint()); }
-void *w_QCalendarWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->selectedDate()); }
-void *w_QCalendarWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->yearShown()); }
-void *w_QCalendarWidget_7(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->monthShown()); }
-void *w_QCalendarWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->minimumDate()); }
-void *w_QCalendarWidget_9(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setMinimumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->maximumDate()); }
-void *w_QCalendarWidget_11(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setMaximumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->firstDayOfWeek()); }
-void *w_QCalendarWidget_13(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setFirstDayOfWeek(native<Qt::DayOfWeek>(a[0])); return nullptr; }
-void *w_QCalendarWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isNavigationBarVisible()); }
-void *w_QCalendarWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isGridVisible()); }
-void *w_QCalendarWidget_16(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->calendar()); }
-void *w_QCalendarWidget_17(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setCalendar(native<QCalendar>(a[0])); return nullptr; }
-void *w_QCalendarWidget_18(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->selectionMode()); }
-void *w_QCalendarWidget_19(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setSelectionMode(native<QCalendarWidget::SelectionMode>(a[0])); return nullptr; }
-void *w_QCalendarWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->horizontalHeaderFormat()); }
-void *w_QCalendarWidget_21(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setHorizontalHeaderFormat(native<QCalendarWidget::HorizontalHeaderFormat>(a[0])); return nullptr; }
-void *w_QCalendarWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->verticalHeaderFormat()); }
-void *w_QCalendarWidget_23(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setVerticalHeaderFormat(native<QCalendarWidget::VerticalHeaderFormat>(a[0])); return nullptr; }
-void *w_QCalendarWidget_24(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->headerTextFormat()); }
-void *w_QCalendarWidget_25(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setHeaderTextFormat(native<const QTextCharFormat &>(a[0])); return nullptr; }
-void *w_QCalendarWidget_26(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->weekdayTextFormat(native<Qt::DayOfWeek>(a[0]))); }
-void *w_QCalendarWidget_27(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setWeekdayTextFormat(native<Qt::DayOfWeek>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
-void *w_QCalendarWidget_28(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->dateTextFormat(native<QDate>(a[0]))); }
-void *w_QCalendarWidget_29(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateTextFormat(native<QDate>(a[0]), native<const QTextCharFormat &>(a[1])); return nullptr; }
-void *w_QCalendarWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->isDateEditEnabled()); }
-void *w_QCalendarWidget_31(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateEditEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QCalendarWidget_32(void *o, void **a) { (void)o; (void)a; return give(self<QCalendarWidget>(o)->dateEditAcceptDelay()); }
-void *w_QCalendarWidget_33(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateEditAcceptDelay(native<int>(a[0])); return nullptr; }
-void *w_QCalendarWidget_34(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setSelectedDate(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_35(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setDateRange(native<QDate>(a[0]), native<QDate>(a[1])); return nullptr; }
-void *w_QCalendarWidget_36(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setCurrentPage(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCalendarWidget_37(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setGridVisible(native<bool>(a[0])); return nullptr; }
-void *w_QCalendarWidget_38(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->setNavigationBarVisible(native<bool>(a[0])); return nullptr; }
-void *w_QCalendarWidget_39(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showNextMonth(); return nullptr; }
-void *w_QCalendarWidget_40(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showPreviousMonth(); return nullptr; }
-void *w_QCalendarWidget_41(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showNextYear(); return nullptr; }
-void *w_QCalendarWidget_42(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showPreviousYear(); return nullptr; }
-void *w_QCalendarWidget_43(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showSelectedDate(); return nullptr; }
-void *w_QCalendarWidget_44(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->showToday(); return nullptr; }
-void *w_QCalendarWidget_45(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->selectionChanged(); return nullptr; }
-void *w_QCalendarWidget_46(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->clicked(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_47(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->activated(native<QDate>(a[0])); return nullptr; }
-void *w_QCalendarWidget_48(void *o, void **a) { (void)o; (void)a; self<QCalendarWidget>(o)->currentPageChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCalendarWidget_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCalendarWidget()); }
-void *w_QCalendarWidget_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCalendarWidget(native<QWidget *>(a[0]))); }
-const ConstructorRow QCalendarWidget_c[] = {
-    {&w_QCalendarWidget_49, &describe<void>, 0},
-    {&w_QCalendarWidget_50, &describe<void, QWidget *>, 1},
-};
-const MethodRow QCalendarWidget_m[] = {
-    {"metaObject", &w_QCalendarWidget_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QCalendarWidget_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QCalendarWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QCalendarWidget_3, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QCalendarWidget_4, &describe<QSize>, 0, false},
-    {"selectedDate", &w_QCalendarWidget_5, &describe<QDate>, 0, false},
-    {"yearShown", &w_QCalendarWidget_6, &describe<int>, 0, false},
-    {"monthShown", &w_QCalendarWidget_7, &describe<int>, 0, false},
-    {"minimumDate", &w_QCalendarWidget_8, &describe<QDate>, 0, false},
-    {"setMinimumDate", &w_QCalendarWidget_9, &describe<void, QDate>, 1, false},
-    {"maximumDate", &w_QCalendarWidget_10, &describe<QDate>, 0, false},
-    {"setMaximumDate", &w_QCalendarWidget_11, &describe<void, QDate>, 1, false},
-    {"firstDayOfWeek", &w_QCalendarWidget_12, &describe<Qt::DayOfWeek>, 0, false},
-    {"setFirstDayOfWeek", &w_QCalendarWidget_13, &describe<void, Qt::DayOfWeek>, 1, false},
-    {"isNavigationBarVisible", &w_QCalendarWidget_14, &describe<bool>, 0, false},
-    {"isGridVisible", &w_QCalendarWidget_15, &describe<bool>, 0, false},
-    {"calendar", &w_QCalendarWidget_16, &describe<QCalendar>, 0, false},
-    {"setCalendar", &w_QCalendarWidget_17, &describe<void, QCalendar>, 1, false},
-    {"selectionMode", &w_QCalendarWidget_18, &describe<QCalendarWidget::SelectionMode>, 0, false},
-    {"setSelectionMode", &w_QCalendarWidget_19, &describe<void, QCalendarWidget::SelectionMode>, 1, false},
-    {"horizontalHeaderFormat", &w_QCalendarWidget_20, &describe<QCalendarWidget::HorizontalHeaderFormat>, 0, false},
-    {"setHorizontalHeaderFormat", &w_QCalendarWidget_21, &describe<void, QCalendarWidget::HorizontalHeaderFormat>, 1, false},
-    {"verticalHeaderFormat", &w_QCalendarWidget_22, &describe<QCalendarWidget::VerticalHeaderFormat>, 0, false},
-    {"setVerticalHeaderFormat", &w_QCalendarWidget_23, &describe<void, QCalendarWidget::VerticalHeaderFormat>, 1, false},
-    {"headerTextFormat", &w_QCalendarWidget_24, &describe<QTextCharFormat>, 0, false},
-    {"setHeaderTextFormat", &w_QCalendarWidget_25, &describe<void, const QTextCharFormat &>, 1, false},
-    {"weekdayTextFormat", &w_QCalendarWidget_26, &describe<QTextCharFormat, Qt::DayOfWeek>, 1, false},
-    {"setWeekdayTextFormat", &w_QCalendarWidget_27, &describe<void, Qt::DayOfWeek, const QTextCharFormat &>, 2, false},
-    {"dateTextFormat", &w_QCalendarWidget_28, &describe<QTextCharFormat, QDate>, 1, false},
-    {"setDateTextFormat", &w_QCalendarWidget_29, &describe<void, QDate, const QTextCharFormat &>, 2, false},
-    {"isDateEditEnabled", &w_QCalendarWidget_30, &describe<bool>, 0, false},
-    {"setDateEditEnabled", &w_QCalendarWidget_31, &describe<void, bool>, 1, false},
-    {"dateEditAcceptDelay", &w_QCalendarWidget_32, &describe<int>, 0, false},
-    {"setDateEditAcceptDelay", &w_QCalendarWidget_33, &describe<void, int>, 1, false},
-    {"setSelectedDate", &w_QCalendarWidget_34, &describe<void, QDate>, 1, false},
-    {"setDateRange", &w_QCalendarWidget_35, &describe<void, QDate, QDate>, 2, false},
-    {"setCurrentPage", &w_QCalendarWidget_36, &describe<void, int, int>, 2, false},
-    {"setGridVisible", &w_QCalendarWidget_37, &describe<void, bool>, 1, false},
-    {"setNavigationBarVisible", &w_QCalendarWidget_38, &describe<void, bool>, 1, false},
-    {"showNextMonth", &w_QCalendarWidget_39, &describe<void>, 0, false},
-    {"showPreviousMonth", &w_QCalendarWidget_40, &describe<void>, 0, false},
-    {"showNextYear", &w_QCalendarWidget_41, &describe<void>, 0, false},
-    {"showPreviousYear", &w_QCalendarWidget_42, &describe<void>, 0, false},
-    {"showSelectedDate", &w_QCalendarWidget_43, &describe<void>, 0, false},
-    {"showToday", &w_QCalendarWidget_44, &describe<void>, 0, false},
-    {"selectionChanged", &w_QCalendarWidget_45, &describe<void>, 0, false},
-    {"clicked", &w_QCalendarWidget_46, &describe<void, QDate>, 1, false},
-    {"activated", &w_QCalendarWidget_47, &describe<void, QDate>, 1, false},
-    {"currentPageChanged", &w_QCalendarWidget_48, &describe<void, int, int>, 2, false},
-};
-const EnumRow QCalendarWidget_en[] = {
-    {"HorizontalHeaderFormat", nullptr, nullptr, false},
-    {"VerticalHeaderFormat", nullptr, nullptr, false},
-    {"SelectionMode", nullptr, nullptr, false},
-};
-Tables QCalendarWidget_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QCalendarWidget::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QCalendarWidget_c;
-    t.numConstructors = int(std::size(QCalendarWidget_c));
-    t.methods = QCalendarWidget_m;
-    t.numMethods = int(std::size(QCalendarWidget_m));
-    t.enums = QCalendarWidget_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QCalendarWidget_p[] = {
-    {"QDate", "selectedDate", "selectedDate", "setSelectedDate"},
-    {"QDate", "minimumDate", "minimumDate", "setMinimumDate"},
-    {"QDate", "maximumDate", "maximumDate", "setMaximumDate"},
-    {"int", "firstDayOfWeek", "firstDayOfWeek", "setFirstDayOfWeek"},
-    {"bool", "gridVisible", "isGridVisible", "setGridVisible"},
-    {"int", "selectionMode", "selectionMode", "setSelectionMode"},
-    {"int", "horizontalHeaderFormat", "horizontalHeaderFormat", "setHorizontalHeaderFormat"},
-    {"int", "verticalHeaderFormat", "verticalHeaderFormat", "setVerticalHeaderFormat"},
-    {"bool", "navigationBarVisible", "isNavigationBarVisible", "setNavigationBarVisible"},
-    {"bool", "dateEditEnabled", "isDateEditEnabled", "setDateEditEnabled"},
-    {"int", "dateEditAcceptDelay", "dateEditAcceptDelay", "setDateEditAcceptDelay"},
-    {"QCalendar", "calendar", "calendar", "setCalendar"},
-    {"QTextCharFormat", "headerTextFormat", "headerTextFormat", "setHeaderTextFormat"},
-};
-class WexelClass_QCalendarWidget : public BindingClass
-{
-public:
-    WexelClass_QCalendarWidget() : BindingClass("QCalendarWidget", QCalendarWidget_tables()) {}
-};
-class WexelPropertyDelegate_QCalendarWidget : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCalendarWidget() : BindingPropertyDelegate("QCalendarWidget", WEXEL_ROWS(QCalendarWidget_p)) {}
-};
-void *w_QCheckBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->metaObject()); }
-void *w_QCheckBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QCheckBox_2(void *o, void **a) { (void)o; (void)a; return give(QCheckBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCheckBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->sizeHint()); }
-void *w_QCheckBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->minimumSizeHint()); }
-void *w_QCheckBox_5(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setTristate(); return nullptr; }
-void *w_QCheckBox_6(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setTristate(native<bool>(a[0])); return nullptr; }
-void *w_QCheckBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->isTristate()); }
-void *w_QCheckBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QCheckBox>(o)->checkState()); }
-void *w_QCheckBox_9(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->setCheckState(native<Qt::CheckState>(a[0])); return nullptr; }
-void *w_QCheckBox_10(void *o, void **a) { (void)o; (void)a; self<QCheckBox>(o)->stateChanged(native<int>(a[0])); return nullptr; }
-void *w_QCheckBox_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox()); }
-void *w_QCheckBox_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<QWidget *>(a[0]))); }
-void *w_QCheckBox_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<const QString &>(a[0]))); }
-void *w_QCheckBox_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCheckBox(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QCheckBox_c[] = {
-    {&w_QCheckBox_11, &describe<void>, 0},
-    {&w_QCheckBox_12, &describe<void, QWidget *>, 1},
-    {&w_QCheckBox_13, &describe<void, const QString &>, 1},
-    {&w_QCheckBox_14, &describe<void, const QString &, QWidget *>, 2},
-};
-const MethodRow QCheckBox_m[] = {
-    {"metaObject", &w_QCheckBox_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QCheckBox_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QCheckBox_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QCheckBox_3, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QCheckBox_4, &describe<QSize>, 0, false},
-    {"setTristate", &w_QCheckBox_5, &describe<void>, 0, false},
-    {"setTristate", &w_QCheckBox_6, &describe<void, bool>, 1, false},
-    {"isTristate", &w_QCheckBox_7, &describe<bool>, 0, false},
-    {"checkState", &w_QCheckBox_8, &describe<Qt::CheckState>, 0, false},
-    {"setCheckState", &w_QCheckBox_9, &describe<void, Qt::CheckState>, 1, false},
-    {"stateChanged", &w_QCheckBox_10, &describe<void, int>, 1, false},
-};
-Tables QCheckBox_tables()
-{
-    Tables t;
-    t.superName = "QAbstractButton";
-    t.metaObject = &QCheckBox::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QCheckBox_c;
-    t.numConstructors = int(std::size(QCheckBox_c));
-    t.methods = QCheckBox_m;
-    t.numMethods = int(std::size(QCheckBox_m));
-    return t;
-}
-const PropertyRow QCheckBox_p[] = {
-    {"bool", "tristate", "isTristate", "setTristate"},
-    {"int", "checkState", "checkState", "setCheckState"},
-};
-class WexelClass_QCheckBox : public BindingClass
-{
-public:
-    WexelClass_QCheckBox() : BindingClass("QCheckBox", QCheckBox_tables()) {}
-};
-class WexelPropertyDelegate_QCheckBox : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCheckBox() : BindingPropertyDelegate("QCheckBox", WEXEL_ROWS(QCheckBox_p)) {}
-};
-void *w_QDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->metaObject()); }
-void *w_QDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDialog_2(void *o, void **a) { (void)o; (void)a; return give(QDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDialog_3(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->result()); }
-void *w_QDialog_4(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->sizeHint()); }
-void *w_QDialog_6(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->minimumSizeHint()); }
-void *w_QDialog_7(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setSizeGripEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->isSizeGripEnabled()); }
-void *w_QDialog_9(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setModal(native<bool>(a[0])); return nullptr; }
-void *w_QDialog_10(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->setResult(native<int>(a[0])); return nullptr; }
-void *w_QDialog_11(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->finished(native<int>(a[0])); return nullptr; }
-void *w_QDialog_12(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->accepted(); return nullptr; }
-void *w_QDialog_13(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->rejected(); return nullptr; }
-void *w_QDialog_14(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->open(); return nullptr; }
-void *w_QDialog_15(void *o, void **a) { (void)o; (void)a; return give(self<QDialog>(o)->exec()); }
-void *w_QDialog_16(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->done(native<int>(a[0])); return nullptr; }
-void *w_QDialog_17(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->accept(); return nullptr; }
-void *w_QDialog_18(void *o, void **a) { (void)o; (void)a; self<QDialog>(o)->reject(); return nullptr; }
-void *w_QDialog_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog()); }
-void *w_QDialog_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog(native<QWidget *>(a[0]))); }
-void *w_QDialog_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-const ConstructorRow QDialog_c[] = {
-    {&w_QDialog_19, &describe<void>, 0},
-    {&w_QDialog_20, &describe<void, QWidget *>, 1},
-    {&w_QDialog_21, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
-};
-const MethodRow QDialog_m[] = {
-    {"metaObject", &w_QDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDialog_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"result", &w_QDialog_3, &describe<int>, 0, false},
-    {"setVisible", &w_QDialog_4, &describe<void, bool>, 1, false},
-    {"sizeHint", &w_QDialog_5, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QDialog_6, &describe<QSize>, 0, false},
-    {"setSizeGripEnabled", &w_QDialog_7, &describe<void, bool>, 1, false},
-    {"isSizeGripEnabled", &w_QDialog_8, &describe<bool>, 0, false},
-    {"setModal", &w_QDialog_9, &describe<void, bool>, 1, false},
-    {"setResult", &w_QDialog_10, &describe<void, int>, 1, false},
-    {"finished", &w_QDialog_11, &describe<void, int>, 1, false},
-    {"accepted", &w_QDialog_12, &describe<void>, 0, false},
-    {"rejected", &w_QDialog_13, &describe<void>, 0, false},
-    {"open", &w_QDialog_14, &describe<void>, 0, false},
-    {"exec", &w_QDialog_15, &describe<int>, 0, false},
-    {"done", &w_QDialog_16, &describe<void, int>, 1, false},
-    {"accept", &w_QDialog_17, &describe<void>, 0, false},
-    {"reject", &w_QDialog_18, &describe<void>, 0, false},
-};
-const Enum::Item QDialog_e0[] = {
-    {"Rejected", int(QDialog::Rejected)},
-    {"Accepted", int(QDialog::Accepted)},
-    {nullptr, 0}};
-const EnumRow QDialog_en[] = {
-    {"DialogCode", nullptr, QDialog_e0, false},
-};
-Tables QDialog_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QDialog::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDialog_c;
-    t.numConstructors = int(std::size(QDialog_c));
-    t.methods = QDialog_m;
-    t.numMethods = int(std::size(QDialog_m));
-    t.enums = QDialog_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDialog_p[] = {
-    {"bool", "sizeGripEnabled", "isSizeGripEnabled", "setSizeGripEnabled"},
-    {"int", "result", "result", "setResult"},
-};
-class WexelClass_QDialog : public BindingClass
-{
-public:
-    WexelClass_QDialog() : BindingClass("QDialog", QDialog_tables()) {}
-};
-class WexelPropertyDelegate_QDialog : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDialog() : BindingPropertyDelegate("QDialog", WEXEL_ROWS(QDialog_p)) {}
-};
-void *w_QColorDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->metaObject()); }
-void *w_QColorDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QColorDialog_2(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QColorDialog_3(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setCurrentColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QColorDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->currentColor()); }
-void *w_QColorDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->selectedColor()); }
-void *w_QColorDialog_6(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOption(native<QColorDialog::ColorDialogOption>(a[0])); return nullptr; }
-void *w_QColorDialog_7(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOption(native<QColorDialog::ColorDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QColorDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->testOption(native<QColorDialog::ColorDialogOption>(a[0]))); }
-void *w_QColorDialog_9(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setOptions(native<QFlags<QColorDialog::ColorDialogOption>>(a[0])); return nullptr; }
-void *w_QColorDialog_10(void *o, void **a) { (void)o; (void)a; return give(self<QColorDialog>(o)->options()); }
-void *w_QColorDialog_11(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QColorDialog_12(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QColorDialog_13(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor()); }
-void *w_QColorDialog_14(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]))); }
-void *w_QColorDialog_15(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QColorDialog_16(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QColorDialog_17(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::getColor(native<const QColor &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]), native<QFlags<QColorDialog::ColorDialogOption>>(a[3]))); }
-void *w_QColorDialog_18(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::customCount()); }
-void *w_QColorDialog_19(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::customColor(native<int>(a[0]))); }
-void *w_QColorDialog_20(void *o, void **a) { (void)o; (void)a; QColorDialog::setCustomColor(native<int>(a[0]), native<QColor>(a[1])); return nullptr; }
-void *w_QColorDialog_21(void *o, void **a) { (void)o; (void)a; return give(QColorDialog::standardColor(native<int>(a[0]))); }
-void *w_QColorDialog_22(void *o, void **a) { (void)o; (void)a; QColorDialog::setStandardColor(native<int>(a[0]), native<QColor>(a[1])); return nullptr; }
-void *w_QColorDialog_23(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->currentColorChanged(native<const QColor &>(a[0])); return nullptr; }
-void *w_QColorDialog_24(void *o, void **a) { (void)o; (void)a; self<QColorDialog>(o)->colorSelected(native<const QColor &>(a[0])); return nullptr; }
-void *w_QColorDialog_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog()); }
-void *w_QColorDialog_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<QWidget *>(a[0]))); }
-void *w_QColorDialog_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<const QColor &>(a[0]))); }
-void *w_QColorDialog_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColorDialog(native<const QColor &>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QColorDialog_c[] = {
-    {&w_QColorDialog_25, &describe<void>, 0},
-    {&w_QColorDialog_26, &describe<void, QWidget *>, 1},
-    {&w_QColorDialog_27, &describe<void, const QColor &>, 1},
-    {&w_QColorDialog_28, &describe<void, const QColor &, QWidget *>, 2},
-};
-const MethodRow QColorDialog_m[] = {
-    {"metaObject", &w_QColorDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QColorDialog_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QColorDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setCurrentColor", &w_QColorDialog_3, &describe<void, const QColor &>, 1, false},
-    {"currentColor", &w_QColorDialog_4, &describe<QColor>, 0, false},
-    {"selectedColor", &w_QColorDialog_5, &describe<QColor>, 0, false},
-    {"setOption", &w_QColorDialog_6, &describe<void, QColorDialog::ColorDialogOption>, 1, false},
-    {"setOption", &w_QColorDialog_7, &describe<void, QColorDialog::ColorDialogOption, bool>, 2, false},
-    {"testOption", &w_QColorDialog_8, &describe<bool, QColorDialog::ColorDialogOption>, 1, false},
-    {"setOptions", &w_QColorDialog_9, &describe<void, QFlags<QColorDialog::ColorDialogOption>>, 1, false},
-    {"options", &w_QColorDialog_10, &describe<QFlags<QColorDialog::ColorDialogOption>>, 0, false},
-    {"open", &w_QColorDialog_11, &describe<void, QObject *, const char *>, 2, false},
-    {"setVisible", &w_QColorDialog_12, &describe<void, bool>, 1, false},
-    {"getColor", &w_QColorDialog_13, &describe<QColor>, 0, true},
-    {"getColor", &w_QColorDialog_14, &describe<QColor, const QColor &>, 1, true},
-    {"getColor", &w_QColorDialog_15, &describe<QColor, const QColor &, QWidget *>, 2, true},
-    {"getColor", &w_QColorDialog_16, &describe<QColor, const QColor &, QWidget *, const QString &>, 3, true},
-    {"getColor", &w_QColorDialog_17, &describe<QColor, const QColor &, QWidget *, const QString &, QFlags<QColorDialog::ColorDialogOption>>, 4, true},
-    {"customCount", &w_QColorDialog_18, &describe<int>, 0, true},
-    {"customColor", &w_QColorDialog_19, &describe<QColor, int>, 1, true},
-    {"setCustomColor", &w_QColorDialog_20, &describe<void, int, QColor>, 2, true},
-    {"standardColor", &w_QColorDialog_21, &describe<QColor, int>, 1, true},
-    {"setStandardColor", &w_QColorDialog_22, &describe<void, int, QColor>, 2, true},
-    {"currentColorChanged", &w_QColorDialog_23, &describe<void, const QColor &>, 1, false},
-    {"colorSelected", &w_QColorDialog_24, &describe<void, const QColor &>, 1, false},
-};
-const EnumRow QColorDialog_en[] = {
-    {"ColorDialogOption", nullptr, nullptr, false},
-};
-Tables QColorDialog_tables()
-{
-    Tables t;
-    t.superName = "QDialog";
-    t.metaObject = &QColorDialog::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QColorDialog_c;
-    t.numConstructors = int(std::size(QColorDialog_c));
-    t.methods = QColorDialog_m;
-    t.numMethods = int(std::size(QColorDialog_m));
-    t.enums = QColorDialog_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QColorDialog_p[] = {
-    {"QColor", "currentColor", "currentColor", "setCurrentColor"},
-    {"int", "options", "options", "setOptions"},
-};
-class WexelClass_QColorDialog : public BindingClass
-{
-public:
-    WexelClass_QColorDialog() : BindingClass("QColorDialog", QColorDialog_tables()) {}
-};
-class WexelPropertyDelegate_QColorDialog : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QColorDialog() : BindingPropertyDelegate("QColorDialog", WEXEL_ROWS(QColorDialog_p)) {}
-};
-void *w_QColormap_0(void *o, void **a) { (void)o; (void)a; QColormap::initialize(); return nullptr; }
-void *w_QColormap_1(void *o, void **a) { (void)o; (void)a; QColormap::cleanup(); return nullptr; }
-void *w_QColormap_2(void *o, void **a) { (void)o; (void)a; return give(QColormap::instance()); }
-void *w_QColormap_3(void *o, void **a) { (void)o; (void)a; return give(QColormap::instance(native<int>(a[0]))); }
-void *w_QColormap_4(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->mode()); }
-void *w_QColormap_5(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->depth()); }
-void *w_QColormap_6(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->size()); }
-void *w_QColormap_7(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->pixel(native<const QColor &>(a[0]))); }
-void *w_QColormap_8(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->colorAt(native<unsigned int>(a[0]))); }
-void *w_QColormap_9(void *o, void **a) { (void)o; (void)a; return give(self<QColormap>(o)->colormap()); }
-void *w_QColormap_10(void *o, void **a) { (void)o; (void)a; return new QColormap(native<const QColormap &>(a[0])); }
-const ConstructorRow QColormap_c[] = {
-    {&w_QColormap_10, &describe<void, const QColormap &>, 1},
-};
-const MethodRow QColormap_m[] = {
-    {"initialize", &w_QColormap_0, &describe<void>, 0, true},
-    {"cleanup", &w_QColormap_1, &describe<void>, 0, true},
-    {"instance", &w_QColormap_2, &describe<QColormap>, 0, true},
-    {"instance", &w_QColormap_3, &describe<QColormap, int>, 1, true},
-    {"mode", &w_QColormap_4, &describe<QColormap::Mode>, 0, false},
-    {"depth", &w_QColormap_5, &describe<int>, 0, false},
-    {"size", &w_QColormap_6, &describe<int>, 0, false},
-    {"pixel", &w_QColormap_7, &describe<unsigned int, const QColor &>, 1, false},
-    {"colorAt", &w_QColormap_8, &describe<const QColor, unsigned int>, 1, false},
-    {"colormap", &w_QColormap_9, &describe<const QList<QColor>>, 0, false},
-};
-const Enum::Item QColormap_e0[] = {
-    {"Direct", int(QColormap::Direct)},
-    {"Indexed", int(QColormap::Indexed)},
-    {"Gray", int(QColormap::Gray)},
-    {nullptr, 0}};
-const EnumRow QColormap_en[] = {
-    {"Mode", nullptr, QColormap_e0, false},
-};
-Tables QColormap_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QColormap>;
-    t.constructors = QColormap_c;
-    t.numConstructors = int(std::size(QColormap_c));
-    t.methods = QColormap_m;
-    t.numMethods = int(std::size(QColormap_m));
-    t.enums = QColormap_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QColormap : public BindingClass
-{
-public:
-    WexelClass_QColormap() : BindingClass("QColormap", QColormap_tables()) {}
-};
-void *w_QColumnView_0(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->metaObject()); }
-void *w_QColumnView_1(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QColumnView_2(void *o, void **a) { (void)o; (void)a; return give(QColumnView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QColumnView_3(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->updatePreviewWidget(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QColumnView_4(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->indexAt(native<const QPoint &>(a[0]))); }
-void *w_QColumnView_5(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->scrollTo(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QColumnView_6(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->scrollTo(native<const QModelIndex &>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
-void *w_QColumnView_7(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->sizeHint()); }
-void *w_QColumnView_8(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->visualRect(native<const QModelIndex &>(a[0]))); }
-void *w_QColumnView_9(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QColumnView_10(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setSelectionModel(native<QItemSelectionModel *>(a[0])); return nullptr; }
-void *w_QColumnView_11(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QColumnView_12(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->selectAll(); return nullptr; }
-void *w_QColumnView_13(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setResizeGripsVisible(native<bool>(a[0])); return nullptr; }
-void *w_QColumnView_14(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->resizeGripsVisible()); }
-void *w_QColumnView_15(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->previewWidget()); }
-void *w_QColumnView_16(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setPreviewWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QColumnView_17(void *o, void **a) { (void)o; (void)a; self<QColumnView>(o)->setColumnWidths(native<const QList<int> &>(a[0])); return nullptr; }
-void *w_QColumnView_18(void *o, void **a) { (void)o; (void)a; return give(self<QColumnView>(o)->columnWidths()); }
-void *w_QColumnView_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColumnView()); }
-void *w_QColumnView_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QColumnView(native<QWidget *>(a[0]))); }
-const ConstructorRow QColumnView_c[] = {
-    {&w_QColumnView_19, &describe<void>, 0},
-    {&w_QColumnView_20, &describe<void, QWidget *>, 1},
-};
-const MethodRow QColumnView_m[] = {
-    {"metaObject", &w_QColumnView_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QColumnView_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QColumnView_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"updatePreviewWidget", &w_QColumnView_3, &describe<void, const QModelIndex &>, 1, false},
-    {"indexAt", &w_QColumnView_4, &describe<QModelIndex, const QPoint &>, 1, false},
-    {"scrollTo", &w_QColumnView_5, &describe<void, const QModelIndex &>, 1, false},
-    {"scrollTo", &w_QColumnView_6, &describe<void, const QModelIndex &, QAbstractItemView::ScrollHint>, 2, false},
-    {"sizeHint", &w_QColumnView_7, &describe<QSize>, 0, false},
-    {"visualRect", &w_QColumnView_8, &describe<QRect, const QModelIndex &>, 1, false},
-    {"setModel", &w_QColumnView_9, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setSelectionModel", &w_QColumnView_10, &describe<void, QItemSelectionModel *>, 1, false},
-    {"setRootIndex", &w_QColumnView_11, &describe<void, const QModelIndex &>, 1, false},
-    {"selectAll", &w_QColumnView_12, &describe<void>, 0, false},
-    {"setResizeGripsVisible", &w_QColumnView_13, &describe<void, bool>, 1, false},
-    {"resizeGripsVisible", &w_QColumnView_14, &describe<bool>, 0, false},
-    {"previewWidget", &w_QColumnView_15, &describe<QWidget *>, 0, false},
-    {"setPreviewWidget", &w_QColumnView_16, &describe<void, QWidget *>, 1, false},
-    {"setColumnWidths", &w_QColumnView_17, &describe<void, const QList<int> &>, 1, false},
-    {"columnWidths", &w_QColumnView_18, &describe<QList<int>>, 0, false},
-};
-Tables QColumnView_tables()
-{
-    Tables t;
-    t.superName = "QAbstractItemView";
-    t.metaObject = &QColumnView::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QColumnView_c;
-    t.numConstructors = int(std::size(QColumnView_c));
-    t.methods = QColumnView_m;
-    t.numMethods = int(std::size(QColumnView_m));
-    return t;
-}
-const PropertyRow QColumnView_p[] = {
-    {"bool", "resizeGripsVisible", "resizeGripsVisible", "setResizeGripsVisible"},
-    {"QWidget*", "previewWidget", "previewWidget", "setPreviewWidget"},
-    {"QList<int>", "columnWidths", "columnWidths", "setColumnWidths"},
-};
-class WexelClass_QColumnView : public BindingClass
-{
-public:
-    WexelClass_QColumnView() : BindingClass("QColumnView", QColumnView_tables()) {}
-};
-class WexelPropertyDelegate_QColumnView : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QColumnView() : BindingPropertyDelegate("QColumnView", WEXEL_ROWS(QColumnView_p)) {}
-};
-void *w_QComboBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->metaObject()); }
-void *w_QComboBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QComboBox_2(void *o, void **a) { (void)o; (void)a; return give(QComboBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QComboBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->maxVisibleItems()); }
-void *w_QComboBox_4(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMaxVisibleItems(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->count()); }
-void *w_QComboBox_6(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMaxCount(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->maxCount()); }
-void *w_QComboBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->duplicatesEnabled()); }
-void *w_QComboBox_9(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setDuplicatesEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QComboBox_10(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setFrame(native<bool>(a[0])); return nullptr; }
-void *w_QComboBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->hasFrame()); }
-void *w_QComboBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findText(native<const QString &>(a[0]))); }
-void *w_QComboBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findText(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
-void *w_QComboBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]))); }
-void *w_QComboBox_15(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]), native<int>(a[1]))); }
-void *w_QComboBox_16(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->findData(native<const QVariant &>(a[0]), native<int>(a[1]), native<QFlags<Qt::MatchFlag>>(a[2]))); }
-void *w_QComboBox_17(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->insertPolicy()); }
-void *w_QComboBox_18(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setInsertPolicy(native<QComboBox::InsertPolicy>(a[0])); return nullptr; }
-void *w_QComboBox_19(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->sizeAdjustPolicy()); }
-void *w_QComboBox_20(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setSizeAdjustPolicy(native<QComboBox::SizeAdjustPolicy>(a[0])); return nullptr; }
-void *w_QComboBox_21(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumContentsLength()); }
-void *w_QComboBox_22(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setMinimumContentsLength(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_23(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->iconSize()); }
-void *w_QComboBox_24(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QComboBox_25(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setPlaceholderText(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_26(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->placeholderText()); }
-void *w_QComboBox_27(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->isEditable()); }
-void *w_QComboBox_28(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setEditable(native<bool>(a[0])); return nullptr; }
-void *w_QComboBox_29(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setLineEdit(native<QLineEdit *>(a[0])); return nullptr; }
-void *w_QComboBox_30(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->lineEdit()); }
-void *w_QComboBox_31(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setValidator(native<const QValidator *>(a[0])); return nullptr; }
-void *w_QComboBox_32(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->validator()); }
-void *w_QComboBox_33(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCompleter(native<QCompleter *>(a[0])); return nullptr; }
-void *w_QComboBox_34(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->completer()); }
-void *w_QComboBox_35(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemDelegate()); }
-void *w_QComboBox_36(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QComboBox_37(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->model()); }
-void *w_QComboBox_38(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QComboBox_39(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->rootModelIndex()); }
-void *w_QComboBox_40(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setRootModelIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QComboBox_41(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->modelColumn()); }
-void *w_QComboBox_42(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setModelColumn(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_43(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentIndex()); }
-void *w_QComboBox_44(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentText()); }
-void *w_QComboBox_45(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentData()); }
-void *w_QComboBox_46(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->currentData(native<int>(a[0]))); }
-void *w_QComboBox_47(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemText(native<int>(a[0]))); }
-void *w_QComboBox_48(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemIcon(native<int>(a[0]))); }
-void *w_QComboBox_49(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemData(native<int>(a[0]))); }
-void *w_QComboBox_50(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->itemData(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QComboBox_51(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_52(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QString &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QComboBox_53(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QComboBox_54(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
-void *w_QComboBox_55(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->addItems(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QComboBox_56(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QComboBox_57(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1]), native<const QVariant &>(a[2])); return nullptr; }
-void *w_QComboBox_58(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QComboBox_59(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItem(native<int>(a[0]), native<const QIcon &>(a[1]), native<const QString &>(a[2]), native<const QVariant &>(a[3])); return nullptr; }
-void *w_QComboBox_60(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertItems(native<int>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
-void *w_QComboBox_61(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->insertSeparator(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_62(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->removeItem(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_63(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemText(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QComboBox_64(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemIcon(native<int>(a[0]), native<const QIcon &>(a[1])); return nullptr; }
-void *w_QComboBox_65(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QComboBox_66(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setItemData(native<int>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QComboBox_67(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->view()); }
-void *w_QComboBox_68(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setView(native<QAbstractItemView *>(a[0])); return nullptr; }
-void *w_QComboBox_69(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->sizeHint()); }
-void *w_QComboBox_70(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumSizeHint()); }
-void *w_QComboBox_71(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->showPopup(); return nullptr; }
-void *w_QComboBox_72(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->hidePopup(); return nullptr; }
-void *w_QComboBox_73(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QComboBox_74(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
-void *w_QComboBox_75(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QComboBox_76(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clear(); return nullptr; }
-void *w_QComboBox_77(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clearEditText(); return nullptr; }
-void *w_QComboBox_78(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setEditText(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_79(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_80(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->setCurrentText(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_81(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->editTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_82(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->activated(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_83(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->textActivated(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_84(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->highlighted(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_85(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->textHighlighted(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_86(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->currentIndexChanged(native<int>(a[0])); return nullptr; }
-void *w_QComboBox_87(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->currentTextChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QComboBox_88(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QComboBox()); }
-void *w_QComboBox_89(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QComboBox(native<QWidget *>(a[0]))); }
-const ConstructorRow QComboBox_c[] = {
-    {&w_QComboBox_88, &describe<void>, 0},
-    {&w_QComboBox_89, &describe<void, QWidget *>, 1},
-};
-const MethodRow QComboBox_m[] = {
-    {"metaObject", &w_QComboBox_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QComboBox_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QComboBox_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"maxVisibleItems", &w_QComboBox_3, &describe<int>, 0, false},
-    {"setMaxVisibleItems", &w_QComboBox_4, &describe<void, int>, 1, false},
-    {"count", &w_QComboBox_5, &describe<int>, 0, false},
-    {"setMaxCount", &w_QComboBox_6, &describe<void, int>, 1, false},
-    {"maxCount", &w_QComboBox_7, &describe<int>, 0, false},
-    {"duplicatesEnabled", &w_QComboBox_8, &describe<bool>, 0, false},
-    {"setDuplicatesEnabled", &w_QComboBox_9, &describe<void, bool>, 1, false},
-    {"setFrame", &w_QComboBox_10, &describe<void, bool>, 1, false},
-    {"hasFrame", &w_QComboBox_11, &describe<bool>, 0, false},
-    {"findText", &w_QComboBox_12, &describe<int, const QString &>, 1, false},
-    {"findText", &w_QComboBox_13, &describe<int, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
-    {"findData", &w_QComboBox_14, &describe<int, const QVariant &>, 1, false},
-    {"findData", &w_QComboBox_15, &describe<int, const QVariant &, int>, 2, false},
-    {"findData", &w_QComboBox_16, &describe<int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 3, false},
-    {"insertPolicy", &w_QComboBox_17, &describe<QComboBox::InsertPolicy>, 0, false},
-    {"setInsertPolicy", &w_QComboBox_18, &describe<void, QComboBox::InsertPolicy>, 1, false},
-    {"sizeAdjustPolicy", &w_QComboBox_19, &describe<QComboBox::SizeAdjustPolicy>, 0, false},
-    {"setSizeAdjustPolicy", &w_QComboBox_20, &describe<void, QComboBox::SizeAdjustPolicy>, 1, false},
-    {"minimumContentsLength", &w_QComboBox_21, &describe<int>, 0, false},
-    {"setMinimumContentsLength", &w_QComboBox_22, &describe<void, int>, 1, false},
-    {"iconSize", &w_QComboBox_23, &describe<QSize>, 0, false},
-    {"setIconSize", &w_QComboBox_24, &describe<void, const QSize &>, 1, false},
-    {"setPlaceholderText", &w_QComboBox_25, &describe<void, const QString &>, 1, false},
-    {"placeholderText", &w_QComboBox_26, &describe<QString>, 0, false},
-    {"isEditable", &w_QComboBox_27, &describe<bool>, 0, false},
-    {"setEditable", &w_QComboBox_28, &describe<void, bool>, 1, false},
-    {"setLineEdit", &w_QComboBox_29, &describe<void, QLineEdit *>, 1, false},
-    {"lineEdit", &w_QComboBox_30, &describe<QLineEdit *>, 0, false},
-    {"setValidator", &w_QComboBox_31, &describe<void, const QValidator *>, 1, false},
-    {"validator", &w_QComboBox_32, &describe<const QValidator *>, 0, false},
-    {"setCompleter", &w_QComboBox_33, &describe<void, QCompleter *>, 1, false},
-    {"completer", &w_QComboBox_34, &describe<QCompleter *>, 0, false},
-    {"itemDelegate", &w_QComboBox_35, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setItemDelegate", &w_QComboBox_36, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"model", &w_QComboBox_37, &describe<QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QComboBox_38, &describe<void, QAbstractItemModel *>, 1, false},
-    {"rootModelIndex", &w_QComboBox_39, &describe<QModelIndex>, 0, false},
-    {"setRootModelIndex", &w_QComboBox_40, &describe<void, const QModelIndex &>, 1, false},
-    {"modelColumn", &w_QComboBox_41, &describe<int>, 0, false},
-    {"setModelColumn", &w_QComboBox_42, &describe<void, int>, 1, false},
-    {"currentIndex", &w_QComboBox_43, &describe<int>, 0, false},
-    {"currentText", &w_QComboBox_44, &describe<QString>, 0, false},
-    {"currentData", &w_QComboBox_45, &describe<QVariant>, 0, false},
-    {"currentData", &w_QComboBox_46, &describe<QVariant, int>, 1, false},
-    {"itemText", &w_QComboBox_47, &describe<QString, int>, 1, false},
-    {"itemIcon", &w_QComboBox_48, &describe<QIcon, int>, 1, false},
-    {"itemData", &w_QComboBox_49, &describe<QVariant, int>, 1, false},
-    {"itemData", &w_QComboBox_50, &describe<QVariant, int, int>, 2, false},
-    {"addItem", &w_QComboBox_51, &describe<void, const QString &>, 1, false},
-    {"addItem", &w_QComboBox_52, &describe<void, const QString &, const QVariant &>, 2, false},
-    {"addItem", &w_QComboBox_53, &describe<void, const QIcon &, const QString &>, 2, false},
-    {"addItem", &w_QComboBox_54, &describe<void, const QIcon &, const QString &, const QVariant &>, 3, false},
-    {"addItems", &w_QComboBox_55, &describe<void, const QList<QString> &>, 1, false},
-    {"insertItem", &w_QComboBox_56, &describe<void, int, const QString &>, 2, false},
-    {"insertItem", &w_QComboBox_57, &describe<void, int, const QString &, const QVariant &>, 3, false},
-    {"insertItem", &w_QComboBox_58, &describe<void, int, const QIcon &, const QString &>, 3, false},
-    {"insertItem", &w_QComboBox_59, &describe<void, int, const QIcon &, const QString &, const QVariant &>, 4, false},
-    {"insertItems", &w_QComboBox_60, &describe<void, int, const QList<QString> &>, 2, false},
-    {"insertSeparator", &w_QComboBox_61, &describe<void, int>, 1, false},
-    {"removeItem", &w_QComboBox_62, &describe<void, int>, 1, false},
-    {"setItemText", &w_QComboBox_63, &describe<void, int, const QString &>, 2, false},
-    {"setItemIcon", &w_QComboBox_64, &describe<void, int, const QIcon &>, 2, false},
-    {"setItemData", &w_QComboBox_65, &describe<void, int, const QVariant &>, 2, false},
-    {"setItemData", &w_QComboBox_66, &describe<void, int, const QVariant &, int>, 3, false},
-    {"view", &w_QComboBox_67, &describe<QAbstractItemView *>, 0, false},
-    {"setView", &w_QComboBox_68, &describe<void, QAbstractItemView *>, 1, false},
-    {"sizeHint", &w_QComboBox_69, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QComboBox_70, &describe<QSize>, 0, false},
-    {"showPopup", &w_QComboBox_71, &describe<void>, 0, false},
-    {"hidePopup", &w_QComboBox_72, &describe<void>, 0, false},
-    {"event", &w_QComboBox_73, &describe<bool, QEvent *>, 1, false},
-    {"inputMethodQuery", &w_QComboBox_74, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
-    {"inputMethodQuery", &w_QComboBox_75, &describe<QVariant, Qt::InputMethodQuery, const QVariant &>, 2, false},
-    {"clear", &w_QComboBox_76, &describe<void>, 0, false},
-    {"clearEditText", &w_QComboBox_77, &describe<void>, 0, false},
-    {"setEditText", &w_QComboBox_78, &describe<void, const QString &>, 1, false},
-    {"setCurrentIndex", &w_QComboBox_79, &describe<void, int>, 1, false},
-    {"setCurrentText", &w_QComboBox_80, &describe<void, const QString &>, 1, false},
-    {"editTextChanged", &w_QComboBox_81, &describe<void, const QString &>, 1, false},
-    {"activated", &w_QComboBox_82, &describe<void, int>, 1, false},
-    {"textActivated", &w_QComboBox_83, &describe<void, const QString &>, 1, false},
-    {"highlighted", &w_QComboBox_84, &describe<void, int>, 1, false},
-    {"textHighlighted", &w_QComboBox_85, &describe<void, const QString &>, 1, false},
-    {"currentIndexChanged", &w_QComboBox_86, &describe<void, int>, 1, false},
-    {"currentTextChanged", &w_QComboBox_87, &describe<void, const QString &>, 1, false},
-};
-const EnumRow QComboBox_en[] = {
-    {"InsertPolicy", nullptr, nullptr, false},
-    {"SizeAdjustPolicy", nullptr, nullptr, false},
-};
-Tables QComboBox_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QComboBox::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QComboBox_c;
-    t.numConstructors = int(std::size(QComboBox_c));
-    t.methods = QComboBox_m;
-    t.numMethods = int(std::size(QComboBox_m));
-    t.enums = QComboBox_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QComboBox_p[] = {
-    {"bool", "editable", "isEditable", "setEditable"},
-    {"int", "count", "count", nullptr},
-    {"QString", "currentText", "currentText", "setCurrentText"},
-    {"int", "currentIndex", "currentIndex", "setCurrentIndex"},
-    {"QVariant", "currentData", "currentData", nullptr},
-    {"int", "maxVisibleItems", "maxVisibleItems", "setMaxVisibleItems"},
-    {"int", "maxCount", "maxCount", "setMaxCount"},
-    {"int", "insertPolicy", "insertPolicy", "setInsertPolicy"},
-    {"int", "sizeAdjustPolicy", "sizeAdjustPolicy", "setSizeAdjustPolicy"},
-    {"int", "minimumContentsLength", "minimumContentsLength", "setMinimumContentsLength"},
-    {"QSize", "iconSize", "iconSize", "setIconSize"},
-    {"QString", "placeholderText", "placeholderText", "setPlaceholderText"},
-    {"bool", "duplicatesEnabled", "duplicatesEnabled", "setDuplicatesEnabled"},
-    {"bool", "frame", "hasFrame", "setFrame"},
-    {"int", "modelColumn", "modelColumn", "setModelColumn"},
-    {"QLineEdit*", "lineEdit", "lineEdit", "setLineEdit"},
-    {"QValidator*", "validator", "validator", "setValidator"},
-    {"QCompleter*", "completer", "completer", "setCompleter"},
-    {"QAbstractItemDelegate*", "itemDelegate", "itemDelegate", "setItemDelegate"},
-    {"QAbstractItemModel*", "model", "model", "setModel"},
-    {"QModelIndex", "rootModelIndex", "rootModelIndex", "setRootModelIndex"},
-    {"QAbstractItemView*", "view", "view", "setView"},
-};
-class WexelClass_QComboBox : public BindingClass
-{
-public:
-    WexelClass_QComboBox() : BindingClass("QComboBox", QComboBox_tables()) {}
-};
-class WexelPropertyDelegate_QComboBox : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QComboBox() : BindingPropertyDelegate("QComboBox", WEXEL_ROWS(QComboBox_p)) {}
-};
-void *w_QPushButton_0(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->metaObject()); }
-void *w_QPushButton_1(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPushButton_2(void *o, void **a) { (void)o; (void)a; return give(QPushButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPushButton_3(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->sizeHint()); }
-void *w_QPushButton_4(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->minimumSizeHint()); }
-void *w_QPushButton_5(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->autoDefault()); }
-void *w_QPushButton_6(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setAutoDefault(native<bool>(a[0])); return nullptr; }
-void *w_QPushButton_7(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->isDefault()); }
-void *w_QPushButton_8(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setDefault(native<bool>(a[0])); return nullptr; }
-void *w_QPushButton_9(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setMenu(native<QMenu *>(a[0])); return nullptr; }
-void *w_QPushButton_10(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->menu()); }
-void *w_QPushButton_11(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->setFlat(native<bool>(a[0])); return nullptr; }
-void *w_QPushButton_12(void *o, void **a) { (void)o; (void)a; return give(self<QPushButton>(o)->isFlat()); }
-void *w_QPushButton_13(void *o, void **a) { (void)o; (void)a; self<QPushButton>(o)->showMenu(); return nullptr; }
-void *w_QPushButton_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton()); }
-void *w_QPushButton_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<QWidget *>(a[0]))); }
-void *w_QPushButton_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QString &>(a[0]))); }
-void *w_QPushButton_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QPushButton_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QIcon &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPushButton_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPushButton(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2]))); }
-const ConstructorRow QPushButton_c[] = {
-    {&w_QPushButton_14, &describe<void>, 0},
-    {&w_QPushButton_15, &describe<void, QWidget *>, 1},
-    {&w_QPushButton_16, &describe<void, const QString &>, 1},
-    {&w_QPushButton_17, &describe<void, const QString &, QWidget *>, 2},
-    {&w_QPushButton_18, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QPushButton_19, &describe<void, const QIcon &, const QString &, QWidget *>, 3},
-};
-const MethodRow QPushButton_m[] = {
-    {"metaObject", &w_QPushButton_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPushButton_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPushButton_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QPushButton_3, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QPushButton_4, &describe<QSize>, 0, false},
-    {"autoDefault", &w_QPushButton_5, &describe<bool>, 0, false},
-    {"setAutoDefault", &w_QPushButton_6, &describe<void, bool>, 1, false},
-    {"isDefault", &w_QPushButton_7, &describe<bool>, 0, false},
-    {"setDefault", &w_QPushButton_8, &describe<void, bool>, 1, false},
-    {"setMenu", &w_QPushButton_9, &describe<void, QMenu *>, 1, false},
-    {"menu", &w_QPushButton_10, &describe<QMenu *>, 0, false},
-    {"setFlat", &w_QPushButton_11, &describe<void, bool>, 1, false},
-    {"isFlat", &w_QPushButton_12, &describe<bool>, 0, false},
-    {"showMenu", &w_QPushButton_13, &describe<void>, 0, false},
-};
-Tables QPushButton_tables()
-{
-    Tables t;
-    t.superName = "QAbstractButton";
-    t.metaObject = &QPushButton::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPushButton_c;
-    t.numConstructors = int(std::size(QPushButton_c));
-    t.methods = QPushButton_m;
-    t.numMethods = int(std::size(QPushButton_m));
-    return t;
-}
-const PropertyRow QPushButton_p[] = {
-    {"bool", "autoDefault", "autoDefault", "setAutoDefault"},
-    {"bool", "default", "isDefault", "setDefault"},
-    {"bool", "flat", "isFlat", "setFlat"},
-    {"QMenu*", "menu", "menu", "setMenu"},
-};
-class WexelClass_QPushButton : public BindingClass
-{
-public:
-    WexelClass_QPushButton() : BindingClass("QPushButton", QPushButton_tables()) {}
-};
-class WexelPropertyDelegate_QPushButton : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPushButton() : BindingPropertyDelegate("QPushButton", WEXEL_ROWS(QPushButton_p)) {}
-};
-void *w_QCommandLinkButton_0(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->metaObject()); }
-void *w_QCommandLinkButton_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QCommandLinkButton_2(void *o, void **a) { (void)o; (void)a; return give(QCommandLinkButton::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCommandLinkButton_3(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->description()); }
-void *w_QCommandLinkButton_4(void *o, void **a) { (void)o; (void)a; self<QCommandLinkButton>(o)->setDescription(native<const QString &>(a[0])); return nullptr; }
-void *w_QCommandLinkButton_5(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->sizeHint()); }
-void *w_QCommandLinkButton_6(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QCommandLinkButton_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommandLinkButton>(o)->minimumSizeHint()); }
-void *w_QCommandLinkButton_8(void *o, void **a) { (void)o; (void)a; self<QCommandLinkButton>(o)->initStyleOption(native<QStyleOptionButton *>(a[0])); return nullptr; }
-void *w_QCommandLinkButton_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton()); }
-void *w_QCommandLinkButton_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<QWidget *>(a[0]))); }
-void *w_QCommandLinkButton_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]))); }
-void *w_QCommandLinkButton_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QCommandLinkButton_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QCommandLinkButton_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommandLinkButton(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2]))); }
-const ConstructorRow QCommandLinkButton_c[] = {
-    {&w_QCommandLinkButton_9, &describe<void>, 0},
-    {&w_QCommandLinkButton_10, &describe<void, QWidget *>, 1},
-    {&w_QCommandLinkButton_11, &describe<void, const QString &>, 1},
-    {&w_QCommandLinkButton_12, &describe<void, const QString &, QWidget *>, 2},
-    {&w_QCommandLinkButton_13, &describe<void, const QString &, const QString &>, 2},
-    {&w_QCommandLinkButton_14, &describe<void, const QString &, const QString &, QWidget *>, 3},
-};
-const MethodRow QCommandLinkButton_m[] = {
-    {"metaObject", &w_QCommandLinkButton_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QCommandLinkButton_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QCommandLinkButton_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"description", &w_QCommandLinkButton_3, &describe<QString>, 0, false},
-    {"setDescription", &w_QCommandLinkButton_4, &describe<void, const QString &>, 1, false},
-    {"sizeHint", &w_QCommandLinkButton_5, &describe<QSize>, 0, false},
-    {"heightForWidth", &w_QCommandLinkButton_6, &describe<int, int>, 1, false},
-    {"minimumSizeHint", &w_QCommandLinkButton_7, &describe<QSize>, 0, false},
-    {"initStyleOption", &w_QCommandLinkButton_8, &describe<void, QStyleOptionButton *>, 1, false},
-};
-Tables QCommandLinkButton_tables()
-{
-    Tables t;
-    t.superName = "QPushButton";
-    t.metaObject = &QCommandLinkButton::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QCommandLinkButton_c;
-    t.numConstructors = int(std::size(QCommandLinkButton_c));
-    t.methods = QCommandLinkButton_m;
-    t.numMethods = int(std::size(QCommandLinkButton_m));
-    return t;
-}
-const PropertyRow QCommandLinkButton_p[] = {
-    {"QString", "description", "description", "setDescription"},
-};
-class WexelClass_QCommandLinkButton : public BindingClass
-{
-public:
-    WexelClass_QCommandLinkButton() : BindingClass("QCommandLinkButton", QCommandLinkButton_tables()) {}
-};
-class WexelPropertyDelegate_QCommandLinkButton : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCommandLinkButton() : BindingPropertyDelegate("QCommandLinkButton", WEXEL_ROWS(QCommandLinkButton_p)) {}
-};
-void *w_QCommonStyle_0(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->metaObject()); }
-void *w_QCommonStyle_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QCommonStyle_2(void *o, void **a) { (void)o; (void)a; return give(QCommonStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCommonStyle_3(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_4(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_5(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_6(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_8(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_9(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_10(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_11(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QCommonStyle_12(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_13(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
-void *w_QCommonStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_15(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
-void *w_QCommonStyle_16(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_17(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
-void *w_QCommonStyle_18(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_20(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
-void *w_QCommonStyle_21(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_22(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]), native<QStyleHintReturn *>(a[3]))); }
-void *w_QCommonStyle_24(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
-void *w_QCommonStyle_25(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]))); }
-void *w_QCommonStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
-void *w_QCommonStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]))); }
-void *w_QCommonStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]))); }
-void *w_QCommonStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]), native<const QWidget *>(a[4]))); }
-void *w_QCommonStyle_34(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
-void *w_QCommonStyle_35(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QApplication *>(a[0])); return nullptr; }
-void *w_QCommonStyle_36(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->polish(native<QWidget *>(a[0])); return nullptr; }
-void *w_QCommonStyle_37(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->unpolish(native<QWidget *>(a[0])); return nullptr; }
-void *w_QCommonStyle_38(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->unpolish(native<QApplication *>(a[0])); return nullptr; }
-void *w_QCommonStyle_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCommonStyle()); }
-const ConstructorRow QCommonStyle_c[] = {
-    {&w_QCommonStyle_39, &describe<void>, 0},
-};
-const MethodRow QCommonStyle_m[] = {
-    {"metaObject", &w_QCommonStyle_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QCommonStyle_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QCommonStyle_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"drawPrimitive", &w_QCommonStyle_3, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *>, 3, false},
-    {"drawPrimitive", &w_QCommonStyle_4, &describe<void, QStyle::PrimitiveElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
-    {"drawControl", &w_QCommonStyle_5, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *>, 3, false},
-    {"drawControl", &w_QCommonStyle_6, &describe<void, QStyle::ControlElement, const QStyleOption *, QPainter *, const QWidget *>, 4, false},
-    {"subElementRect", &w_QCommonStyle_7, &describe<QRect, QStyle::SubElement, const QStyleOption *>, 2, false},
-    {"subElementRect", &w_QCommonStyle_8, &describe<QRect, QStyle::SubElement, const QStyleOption *, const QWidget *>, 3, false},
-    {"drawComplexControl", &w_QCommonStyle_9, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *>, 3, false},
-    {"drawComplexControl", &w_QCommonStyle_10, &describe<void, QStyle::ComplexControl, const QStyleOptionComplex *, QPainter *, const QWidget *>, 4, false},
-    {"hitTestComplexControl", &w_QCommonStyle_11, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &>, 3, false},
-    {"hitTestComplexControl", &w_QCommonStyle_12, &describe<QStyle::SubControl, QStyle::ComplexControl, const QStyleOptionComplex *, const QPoint &, const QWidget *>, 4, false},
-    {"subControlRect", &w_QCommonStyle_13, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl>, 3, false},
-    {"subControlRect", &w_QCommonStyle_14, &describe<QRect, QStyle::ComplexControl, const QStyleOptionComplex *, QStyle::SubControl, const QWidget *>, 4, false},
-    {"sizeFromContents", &w_QCommonStyle_15, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &>, 3, false},
-    {"sizeFromContents", &w_QCommonStyle_16, &describe<QSize, QStyle::ContentsType, const QStyleOption *, const QSize &, const QWidget *>, 4, false},
-    {"pixelMetric", &w_QCommonStyle_17, &describe<int, QStyle::PixelMetric>, 1, false},
-    {"pixelMetric", &w_QCommonStyle_18, &describe<int, QStyle::PixelMetric, const QStyleOption *>, 2, false},
-    {"pixelMetric", &w_QCommonStyle_19, &describe<int, QStyle::PixelMetric, const QStyleOption *, const QWidget *>, 3, false},
-    {"styleHint", &w_QCommonStyle_20, &describe<int, QStyle::StyleHint>, 1, false},
-    {"styleHint", &w_QCommonStyle_21, &describe<int, QStyle::StyleHint, const QStyleOption *>, 2, false},
-    {"styleHint", &w_QCommonStyle_22, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *>, 3, false},
-    {"styleHint", &w_QCommonStyle_23, &describe<int, QStyle::StyleHint, const QStyleOption *, const QWidget *, QStyleHintReturn *>, 4, false},
-    {"standardIcon", &w_QCommonStyle_24, &describe<QIcon, QStyle::StandardPixmap>, 1, false},
-    {"standardIcon", &w_QCommonStyle_25, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
-    {"standardIcon", &w_QCommonStyle_26, &describe<QIcon, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
-    {"standardPixmap", &w_QCommonStyle_27, &describe<QPixmap, QStyle::StandardPixmap>, 1, false},
-    {"standardPixmap", &w_QCommonStyle_28, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *>, 2, false},
-    {"standardPixmap", &w_QCommonStyle_29, &describe<QPixmap, QStyle::StandardPixmap, const QStyleOption *, const QWidget *>, 3, false},
-    {"generatedIconPixmap", &w_QCommonStyle_30, &describe<QPixmap, QIcon::Mode, const QPixmap &, const QStyleOption *>, 3, false},
-    {"layoutSpacing", &w_QCommonStyle_31, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation>, 3, false},
-    {"layoutSpacing", &w_QCommonStyle_32, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *>, 4, false},
-    {"layoutSpacing", &w_QCommonStyle_33, &describe<int, QSizePolicy::ControlType, QSizePolicy::ControlType, Qt::Orientation, const QStyleOption *, const QWidget *>, 5, false},
-    {"polish", &w_QCommonStyle_34, &describe<void, QPalette &>, 1, false},
-    {"polish", &w_QCommonStyle_35, &describe<void, QApplication *>, 1, false},
-    {"polish", &w_QCommonStyle_36, &describe<void, QWidget *>, 1, false},
-    {"unpolish", &w_QCommonStyle_37, &describe<void, QWidget *>, 1, false},
-    {"unpolish", &w_QCommonStyle_38, &describe<void, QApplication *>, 1, false},
-};
-Tables QCommonStyle_tables()
-{
-    Tables t;
-    t.superName = "QStyle";
-    t.metaObject = &QCommonStyle::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QCommonStyle_c;
-    t.numConstructors = int(std::size(QCommonStyle_c));
-    t.methods = QCommonStyle_m;
-    t.numMethods = int(std::size(QCommonStyle_m));
-    return t;
-}
-class WexelClass_QCommonStyle : public BindingClass
-{
-public:
-    WexelClass_QCommonStyle() : BindingClass("QCommonStyle", QCommonStyle_tables()) {}
-};
-void *w_QCompleter_0(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->metaObject()); }
-void *w_QCompleter_1(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QCompleter_2(void *o, void **a) { (void)o; (void)a; return give(QCompleter::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCompleter_3(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QCompleter_4(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->widget()); }
-void *w_QCompleter_5(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QCompleter_6(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->model()); }
-void *w_QCompleter_7(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionMode(native<QCompleter::CompletionMode>(a[0])); return nullptr; }
-void *w_QCompleter_8(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionMode()); }
-void *w_QCompleter_9(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setFilterMode(native<QFlags<Qt::MatchFlag>>(a[0])); return nullptr; }
-void *w_QCompleter_10(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->filterMode()); }
-void *w_QCompleter_11(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->popup()); }
-void *w_QCompleter_12(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setPopup(native<QAbstractItemView *>(a[0])); return nullptr; }
-void *w_QCompleter_13(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QCompleter_14(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->caseSensitivity()); }
-void *w_QCompleter_15(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setModelSorting(native<QCompleter::ModelSorting>(a[0])); return nullptr; }
-void *w_QCompleter_16(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->modelSorting()); }
-void *w_QCompleter_17(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionColumn(native<int>(a[0])); return nullptr; }
-void *w_QCompleter_18(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionColumn()); }
-void *w_QCompleter_19(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionRole(native<int>(a[0])); return nullptr; }
-void *w_QCompleter_20(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionRole()); }
-void *w_QCompleter_21(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->wrapAround()); }
-void *w_QCompleter_22(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->maxVisibleItems()); }
-void *w_QCompleter_23(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setMaxVisibleItems(native<int>(a[0])); return nullptr; }
-void *w_QCompleter_24(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionCount()); }
-void *w_QCompleter_25(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->setCurrentRow(native<int>(a[0]))); }
-void *w_QCompleter_26(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentRow()); }
-void *w_QCompleter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentIndex()); }
-void *w_QCompleter_28(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->currentCompletion()); }
-void *w_QCompleter_29(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionModel()); }
-void *w_QCompleter_30(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->completionPrefix()); }
-void *w_QCompleter_31(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setCompletionPrefix(native<const QString &>(a[0])); return nullptr; }
-void *w_QCompleter_32(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->complete(); return nullptr; }
-void *w_QCompleter_33(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->complete(native<const QRect &>(a[0])); return nullptr; }
-void *w_QCompleter_34(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->setWrapAround(native<bool>(a[0])); return nullptr; }
-void *w_QCompleter_35(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->pathFromIndex(native<const QModelIndex &>(a[0]))); }
-void *w_QCompleter_36(void *o, void **a) { (void)o; (void)a; return give(self<QCompleter>(o)->splitPath(native<const QString &>(a[0]))); }
-void *w_QCompleter_37(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->activated(native<const QString &>(a[0])); return nullptr; }
-void *w_QCompleter_38(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->activated(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QCompleter_39(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->highlighted(native<const QString &>(a[0])); return nullptr; }
-void *w_QCompleter_40(void *o, void **a) { (void)o; (void)a; self<QCompleter>(o)->highlighted(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QCompleter_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter()); }
-void *w_QCompleter_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QObject *>(a[0]))); }
-void *w_QCompleter_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QAbstractItemModel *>(a[0]))); }
-void *w_QCompleter_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
-void *w_QCompleter_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<const QList<QString> &>(a[0]))); }
-void *w_QCompleter_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QCompleter(native<const QList<QString> &>(a[0]), native<QObject *>(a[1]))); }
-const ConstructorRow QCompleter_c[] = {
-    {&w_QCompleter_41, &describe<void>, 0},
-    {&w_QCompleter_42, &describe<void, QObject *>, 1},
-    {&w_QCompleter_43, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QCompleter_44, &describe<void, QAbstractItemModel *, QObject *>, 2},
-    {&w_QCompleter_45, &describe<void, const QList<QString> &>, 1},
-    {&w_QCompleter_46, &describe<void, const QList<QString> &, QObject *>, 2},
-};
-const MethodRow QCompleter_m[] = {
-    {"metaObject", &w_QCompleter_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QCompleter_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QCompleter_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setWidget", &w_QCompleter_3, &describe<void, QWidget *>, 1, false},
-    {"widget", &w_QCompleter_4, &describe<QWidget *>, 0, false},
-    {"setModel", &w_QCompleter_5, &describe<void, QAbstractItemModel *>, 1, false},
-    {"model", &w_QCompleter_6, &describe<QAbstractItemModel *>, 0, false},
-    {"setCompletionMode", &w_QCompleter_7, &describe<void, QCompleter::CompletionMode>, 1, false},
-    {"completionMode", &w_QCompleter_8, &describe<QCompleter::CompletionMode>, 0, false},
-    {"setFilterMode", &w_QCompleter_9, &describe<void, QFlags<Qt::MatchFlag>>, 1, false},
-    {"filterMode", &w_QCompleter_10, &describe<QFlags<Qt::MatchFlag>>, 0, false},
-    {"popup", &w_QCompleter_11, &describe<QAbstractItemView *>, 0, false},
-    {"setPopup", &w_QCompleter_12, &describe<void, QAbstractItemView *>, 1, false},
-    {"setCaseSensitivity", &w_QCompleter_13, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"caseSensitivity", &w_QCompleter_14, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setModelSorting", &w_QCompleter_15, &describe<void, QCompleter::ModelSorting>, 1, false},
-    {"modelSorting", &w_QCompleter_16, &describe<QCompleter::ModelSorting>, 0, false},
-    {"setCompletionColumn", &w_QCompleter_17, &describe<void, int>, 1, false},
-    {"completionColumn", &w_QCompleter_18, &describe<int>, 0, false},
-    {"setCompletionRole", &w_QCompleter_19, &describe<void, int>, 1, false},
-    {"completionRole", &w_QCompleter_20, &describe<int>, 0, false},
-    {"wrapAround", &w_QCompleter_21, &describe<bool>, 0, false},
-    {"maxVisibleItems", &w_QCompleter_22, &describe<int>, 0, false},
-    {"setMaxVisibleItems", &w_QCompleter_23, &describe<void, int>, 1, false},
-    {"completionCount", &w_QCompleter_24, &describe<int>, 0, false},
-    {"setCurrentRow", &w_QCompleter_25, &describe<bool, int>, 1, false},
-    {"currentRow", &w_QCompleter_26, &describe<int>, 0, false},
-    {"currentIndex", &w_QCompleter_27, &describe<QModelIndex>, 0, false},
-    {"currentCompletion", &w_QCompleter_28, &describe<QString>, 0, false},
-    {"completionModel", &w_QCompleter_29, &describe<QAbstractItemModel *>, 0, false},
-    {"completionPrefix", &w_QCompleter_30, &describe<QString>, 0, false},
-    {"setCompletionPrefix", &w_QCompleter_31, &describe<void, const QString &>, 1, false},
-    {"complete", &w_QCompleter_32, &describe<void>, 0, false},
-    {"complete", &w_QCompleter_33, &describe<void, const QRect &>, 1, false},
-    {"setWrapAround", &w_QCompleter_34, &describe<void, bool>, 1, false},
-    {"pathFromIndex", &w_QCompleter_35, &describe<QString, const QModelIndex &>, 1, false},
-    {"splitPath", &w_QCompleter_36, &describe<QList<QString>, const QString &>, 1, false},
-    {"activated", &w_QCompleter_37, &describe<void, const QString &>, 1, false},
-    {"activated", &w_QCompleter_38, &describe<void, const QModelIndex &>, 1, false},
-    {"highlighted", &w_QCompleter_39, &describe<void, const QString &>, 1, false},
-    {"highlighted", &w_QCompleter_40, &describe<void, const QModelIndex &>, 1, false},
-};
-const EnumRow QCompleter_en[] = {
-    {"CompletionMode", nullptr, nullptr, false},
-    {"ModelSorting", nullptr, nullptr, false},
-};
-Tables QCompleter_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QCompleter::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QCompleter_c;
-    t.numConstructors = int(std::size(QCompleter_c));
-    t.methods = QCompleter_m;
-    t.numMethods = int(std::size(QCompleter_m));
-    t.enums = QCompleter_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QCompleter_p[] = {
-    {"QString", "completionPrefix", "completionPrefix", "setCompletionPrefix"},
-    {"int", "modelSorting", "modelSorting", "setModelSorting"},
-    {"int", "filterMode", "filterMode", "setFilterMode"},
-    {"int", "completionMode", "completionMode", "setCompletionMode"},
-    {"int", "completionColumn", "completionColumn", "setCompletionColumn"},
-    {"int", "completionRole", "completionRole", "setCompletionRole"},
-    {"int", "maxVisibleItems", "maxVisibleItems", "setMaxVisibleItems"},
-    {"int", "caseSensitivity", "caseSensitivity", "setCaseSensitivity"},
-    {"bool", "wrapAround", "wrapAround", "setWrapAround"},
-    {"QWidget*", "widget", "widget", "setWidget"},
-    {"QAbstractItemModel*", "model", "model", "setModel"},
-    {"QAbstractItemView*", "popup", "popup", "setPopup"},
-    {"int", "currentRow", "currentRow", "setCurrentRow"},
-};
-class WexelClass_QCompleter : public BindingClass
-{
-public:
-    WexelClass_QCompleter() : BindingClass("QCompleter", QCompleter_tables()) {}
-};
-class WexelPropertyDelegate_QCompleter : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QCompleter() : BindingPropertyDelegate("QCompleter", WEXEL_ROWS(QCompleter_p)) {}
-};
-void *w_QDataWidgetMapper_0(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->metaObject()); }
-void *w_QDataWidgetMapper_1(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDataWidgetMapper_2(void *o, void **a) { (void)o; (void)a; return give(QDataWidgetMapper::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDataWidgetMapper_3(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_4(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->model()); }
-void *w_QDataWidgetMapper_5(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_6(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->itemDelegate()); }
-void *w_QDataWidgetMapper_7(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_8(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->rootIndex()); }
-void *w_QDataWidgetMapper_9(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_10(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->orientation()); }
-void *w_QDataWidgetMapper_11(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setSubmitPolicy(native<QDataWidgetMapper::SubmitPolicy>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_12(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->submitPolicy()); }
-void *w_QDataWidgetMapper_13(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->addMapping(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QDataWidgetMapper_14(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->addMapping(native<QWidget *>(a[0]), native<int>(a[1]), native<const QByteArray &>(a[2])); return nullptr; }
-void *w_QDataWidgetMapper_15(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->removeMapping(native<QWidget *>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_16(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedSection(native<QWidget *>(a[0]))); }
-void *w_QDataWidgetMapper_17(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedPropertyName(native<QWidget *>(a[0]))); }
-void *w_QDataWidgetMapper_18(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->mappedWidgetAt(native<int>(a[0]))); }
-void *w_QDataWidgetMapper_19(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->clearMapping(); return nullptr; }
-void *w_QDataWidgetMapper_20(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->currentIndex()); }
-void *w_QDataWidgetMapper_21(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->revert(); return nullptr; }
-void *w_QDataWidgetMapper_22(void *o, void **a) { (void)o; (void)a; return give(self<QDataWidgetMapper>(o)->submit()); }
-void *w_QDataWidgetMapper_23(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toFirst(); return nullptr; }
-void *w_QDataWidgetMapper_24(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toLast(); return nullptr; }
-void *w_QDataWidgetMapper_25(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toNext(); return nullptr; }
-void *w_QDataWidgetMapper_26(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->toPrevious(); return nullptr; }
-void *w_QDataWidgetMapper_27(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setCurrentIndex(native<int>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_28(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->setCurrentModelIndex(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_29(void *o, void **a) { (void)o; (void)a; self<QDataWidgetMapper>(o)->currentIndexChanged(native<int>(a[0])); return nullptr; }
-void *w_QDataWidgetMapper_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDataWidgetMapper()); }
-void *w_QDataWidgetMapper_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDataWidgetMapper(native<QObject *>(a[0]))); }
-const ConstructorRow QDataWidgetMapper_c[] = {
-    {&w_QDataWidgetMapper_30, &describe<void>, 0},
-    {&w_QDataWidgetMapper_31, &describe<void, QObject *>, 1},
-};
-const MethodRow QDataWidgetMapper_m[] = {
-    {"metaObject", &w_QDataWidgetMapper_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDataWidgetMapper_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDataWidgetMapper_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setModel", &w_QDataWidgetMapper_3, &describe<void, QAbstractItemModel *>, 1, false},
-    {"model", &w_QDataWidgetMapper_4, &describe<QAbstractItemModel *>, 0, false},
-    {"setItemDelegate", &w_QDataWidgetMapper_5, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"itemDelegate", &w_QDataWidgetMapper_6, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setRootIndex", &w_QDataWidgetMapper_7, &describe<void, const QModelIndex &>, 1, false},
-    {"rootIndex", &w_QDataWidgetMapper_8, &describe<QModelIndex>, 0, false},
-    {"setOrientation", &w_QDataWidgetMapper_9, &describe<void, Qt::Orientation>, 1, false},
-    {"orientation", &w_QDataWidgetMapper_10, &describe<Qt::Orientation>, 0, false},
-    {"setSubmitPolicy", &w_QDataWidgetMapper_11, &describe<void, QDataWidgetMapper::SubmitPolicy>, 1, false},
-    {"submitPolicy", &w_QDataWidgetMapper_12, &describe<QDataWidgetMapper::SubmitPolicy>, 0, false},
-    {"addMapping", &w_QDataWidgetMapper_13, &describe<void, QWidget *, int>, 2, false},
-    {"addMapping", &w_QDataWidgetMapper_14, &describe<void, QWidget *, int, const QByteArray &>, 3, false},
-    {"removeMapping", &w_QDataWidgetMapper_15, &describe<void, QWidget *>, 1, false},
-    {"mappedSection", &w_QDataWidgetMapper_16, &describe<int, QWidget *>, 1, false},
-    {"mappedPropertyName", &w_QDataWidgetMapper_17, &describe<QByteArray, QWidget *>, 1, false},
-    {"mappedWidgetAt", &w_QDataWidgetMapper_18, &describe<QWidget *, int>, 1, false},
-    {"clearMapping", &w_QDataWidgetMapper_19, &describe<void>, 0, false},
-    {"currentIndex", &w_QDataWidgetMapper_20, &describe<int>, 0, false},
-    {"revert", &w_QDataWidgetMapper_21, &describe<void>, 0, false},
-    {"submit", &w_QDataWidgetMapper_22, &describe<bool>, 0, false},
-    {"toFirst", &w_QDataWidgetMapper_23, &describe<void>, 0, false},
-    {"toLast", &w_QDataWidgetMapper_24, &describe<void>, 0, false},
-    {"toNext", &w_QDataWidgetMapper_25, &describe<void>, 0, false},
-    {"toPrevious", &w_QDataWidgetMapper_26, &describe<void>, 0, false},
-    {"setCurrentIndex", &w_QDataWidgetMapper_27, &describe<void, int>, 1, false},
-    {"setCurrentModelIndex", &w_QDataWidgetMapper_28, &describe<void, const QModelIndex &>, 1, false},
-    {"currentIndexChanged", &w_QDataWidgetMapper_29, &describe<void, int>, 1, false},
-};
-const EnumRow QDataWidgetMapper_en[] = {
-    {"SubmitPolicy", nullptr, nullptr, false},
-};
-Tables QDataWidgetMapper_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QDataWidgetMapper::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDataWidgetMapper_c;
-    t.numConstructors = int(std::size(QDataWidgetMapper_c));
-    t.methods = QDataWidgetMapper_m;
-    t.numMethods = int(std::size(QDataWidgetMapper_m));
-    t.enums = QDataWidgetMapper_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDataWidgetMapper_p[] = {
-    {"int", "currentIndex", "currentIndex", "setCurrentIndex"},
-    {"int", "orientation", "orientation", "setOrientation"},
-    {"int", "submitPolicy", "submitPolicy", "setSubmitPolicy"},
-    {"QAbstractItemModel*", "model", "model", "setModel"},
-    {"QAbstractItemDelegate*", "itemDelegate", "itemDelegate", "setItemDelegate"},
-    {"QModelIndex", "rootIndex", "rootIndex", "setRootIndex"},
-};
-class WexelClass_QDataWidgetMapper : public BindingClass
-{
-public:
-    WexelClass_QDataWidgetMapper() : BindingClass("QDataWidgetMapper", QDataWidgetMapper_tables()) {}
-};
-class WexelPropertyDelegate_QDataWidgetMapper : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDataWidgetMapper() : BindingPropertyDelegate("QDataWidgetMapper", WEXEL_ROWS(QDataWidgetMapper_p)) {}
-};
-void *w_QDateTimeEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->metaObject()); }
-void *w_QDateTimeEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDateTimeEdit_2(void *o, void **a) { (void)o; (void)a; return give(QDateTimeEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDateTimeEdit_3(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->dateTime()); }
-void *w_QDateTimeEdit_4(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->date()); }
-void *w_QDateTimeEdit_5(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->time()); }
-void *w_QDateTimeEdit_6(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendar()); }
-void *w_QDateTimeEdit_7(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendar(native<QCalendar>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_8(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumDateTime()); }
-void *w_QDateTimeEdit_9(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumDateTime(); return nullptr; }
-void *w_QDateTimeEdit_10(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumDateTime(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_11(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumDateTime()); }
-void *w_QDateTimeEdit_12(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumDateTime(); return nullptr; }
-void *w_QDateTimeEdit_13(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumDateTime(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_14(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateTimeRange(native<const QDateTime &>(a[0]), native<const QDateTime &>(a[1])); return nullptr; }
-void *w_QDateTimeEdit_15(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumDate()); }
-void *w_QDateTimeEdit_16(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_17(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumDate(); return nullptr; }
-void *w_QDateTimeEdit_18(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumDate()); }
-void *w_QDateTimeEdit_19(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_20(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumDate(); return nullptr; }
-void *w_QDateTimeEdit_21(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateRange(native<QDate>(a[0]), native<QDate>(a[1])); return nullptr; }
-void *w_QDateTimeEdit_22(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->minimumTime()); }
-void *w_QDateTimeEdit_23(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMinimumTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_24(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMinimumTime(); return nullptr; }
-void *w_QDateTimeEdit_25(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->maximumTime()); }
-void *w_QDateTimeEdit_26(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setMaximumTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_27(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clearMaximumTime(); return nullptr; }
-void *w_QDateTimeEdit_28(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTimeRange(native<QTime>(a[0]), native<QTime>(a[1])); return nullptr; }
-void *w_QDateTimeEdit_29(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->displayedSections()); }
-void *w_QDateTimeEdit_30(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->currentSection()); }
-void *w_QDateTimeEdit_31(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionAt(native<int>(a[0]))); }
-void *w_QDateTimeEdit_32(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCurrentSection(native<QDateTimeEdit::Section>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_33(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->currentSectionIndex()); }
-void *w_QDateTimeEdit_34(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCurrentSectionIndex(native<int>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_35(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendarWidget()); }
-void *w_QDateTimeEdit_36(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendarWidget(native<QCalendarWidget *>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_37(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionCount()); }
-void *w_QDateTimeEdit_38(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setSelectedSection(native<QDateTimeEdit::Section>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_39(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sectionText(native<QDateTimeEdit::Section>(a[0]))); }
-void *w_QDateTimeEdit_40(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->displayFormat()); }
-void *w_QDateTimeEdit_41(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDisplayFormat(native<const QString &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_42(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->calendarPopup()); }
-void *w_QDateTimeEdit_43(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setCalendarPopup(native<bool>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_44(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->timeSpec()); }
-void *w_QDateTimeEdit_45(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTimeSpec(native<Qt::TimeSpec>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_46(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sizeHint()); }
-void *w_QDateTimeEdit_47(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clear(); return nullptr; }
-void *w_QDateTimeEdit_48(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->stepBy(native<int>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_49(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QDateTimeEdit_50(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateTimeChanged(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_51(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->timeChanged(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_52(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateChanged(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_53(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDateTime(native<const QDateTime &>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_54(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setDate(native<QDate>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_55(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->setTime(native<QTime>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_56(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit()); }
-void *w_QDateTimeEdit_57(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QWidget *>(a[0]))); }
-void *w_QDateTimeEdit_58(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<const QDateTime &>(a[0]))); }
-void *w_QDateTimeEdit_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<const QDateTime &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDateTimeEdit_60(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QDate>(a[0]))); }
-void *w_QDateTimeEdit_61(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QDate>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDateTimeEdit_62(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QTime>(a[0]))); }
-void *w_QDateTimeEdit_63(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateTimeEdit(native<QTime>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QDateTimeEdit_c[] = {
-    {&w_QDateTimeEdit_56, &describe<void>, 0},
-    {&w_QDateTimeEdit_57, &describe<void, QWidget *>, 1},
-    {&w_QDateTimeEdit_58, &describe<void, const QDateTime &>, 1},
-    {&w_QDateTimeEdit_59, &describe<void, const QDateTime &, QWidget *>, 2},
-    {&w_QDateTimeEdit_60, &describe<void, QDate>, 1},
-    {&w_QDateTimeEdit_61, &describe<void, QDate, QWidget *>, 2},
-    {&w_QDateTimeEdit_62, &describe<void, QTime>, 1},
-    {&w_QDateTimeEdit_63, &describe<void, QTime, QWidget *>, 2},
-};
-const MethodRow QDateTimeEdit_m[] = {
-    {"metaObject", &w_QDateTimeEdit_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDateTimeEdit_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDateTimeEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"dateTime", &w_QDateTimeEdit_3, &describe<QDateTime>, 0, false},
-    {"date", &w_QDateTimeEdit_4, &describe<QDate>, 0, false},
-    {"time", &w_QDateTimeEdit_5, &describe<QTime>, 0, false},
-    {"calendar", &w_QDateTimeEdit_6, &describe<QCalendar>, 0, false},
-    {"setCalendar", &w_QDateTimeEdit_7, &describe<void, QCalendar>, 1, false},
-    {"minimumDateTime", &w_QDateTimeEdit_8, &describe<QDateTime>, 0, false},
-    {"clearMinimumDateTime", &w_QDateTimeEdit_9, &describe<void>, 0, false},
-    {"setMinimumDateTime", &w_QDateTimeEdit_10, &describe<void, const QDateTime &>, 1, false},
-    {"maximumDateTime", &w_QDateTimeEdit_11, &describe<QDateTime>, 0, false},
-    {"clearMaximumDateTime", &w_QDateTimeEdit_12, &describe<void>, 0, false},
-    {"setMaximumDateTime", &w_QDateTimeEdit_13, &describe<void, const QDateTime &>, 1, false},
-    {"setDateTimeRange", &w_QDateTimeEdit_14, &describe<void, const QDateTime &, const QDateTime &>, 2, false},
-    {"minimumDate", &w_QDateTimeEdit_15, &describe<QDate>, 0, false},
-    {"setMinimumDate", &w_QDateTimeEdit_16, &describe<void, QDate>, 1, false},
-    {"clearMinimumDate", &w_QDateTimeEdit_17, &describe<void>, 0, false},
-    {"maximumDate", &w_QDateTimeEdit_18, &describe<QDate>, 0, false},
-    {"setMaximumDate", &w_QDateTimeEdit_19, &describe<void, QDate>, 1, false},
-    {"clearMaximumDate", &w_QDateTimeEdit_20, &describe<void>, 0, false},
-    {"setDateRange", &w_QDateTimeEdit_21, &describe<void, QDate, QDate>, 2, false},
-    {"minimumTime", &w_QDateTimeEdit_22, &describe<QTime>, 0, false},
-    {"setMinimumTime", &w_QDateTimeEdit_23, &describe<void, QTime>, 1, false},
-    {"clearMinimumTime", &w_QDateTimeEdit_24, &describe<void>, 0, false},
-    {"maximumTime", &w_QDateTimeEdit_25, &describe<QTime>, 0, false},
-    {"setMaximumTime", &w_QDateTimeEdit_26, &describe<void, QTime>, 1, false},
-    {"clearMaximumTime", &w_QDateTimeEdit_27, &describe<void>, 0, false},
-    {"setTimeRange", &w_QDateTimeEdit_28, &describe<void, QTime, QTime>, 2, false},
-    {"displayedSections", &w_QDateTimeEdit_29, &describe<QFlags<QDateTimeEdit::Section>>, 0, false},
-    {"currentSection", &w_QDateTimeEdit_30, &describe<QDateTimeEdit::Section>, 0, false},
-    {"sectionAt", &w_QDateTimeEdit_31, &describe<QDateTimeEdit::Section, int>, 1, false},
-    {"setCurrentSection", &w_QDateTimeEdit_32, &describe<void, QDateTimeEdit::Section>, 1, false},
-    {"currentSectionIndex", &w_QDateTimeEdit_33, &describe<int>, 0, false},
-    {"setCurrentSectionIndex", &w_QDateTimeEdit_34, &describe<void, int>, 1, false},
-    {"calendarWidget", &w_QDateTimeEdit_35, &describe<QCalendarWidget *>, 0, false},
-    {"setCalendarWidget", &w_QDateTimeEdit_36, &describe<void, QCalendarWidget *>, 1, false},
-    {"sectionCount", &w_QDateTimeEdit_37, &describe<int>, 0, false},
-    {"setSelectedSection", &w_QDateTimeEdit_38, &describe<void, QDateTimeEdit::Section>, 1, false},
-    {"sectionText", &w_QDateTimeEdit_39, &describe<QString, QDateTimeEdit::Section>, 1, false},
-    {"displayFormat", &w_QDateTimeEdit_40, &describe<QString>, 0, false},
-    {"setDisplayFormat", &w_QDateTimeEdit_41, &describe<void, const QString &>, 1, false},
-    {"calendarPopup", &w_QDateTimeEdit_42, &describe<bool>, 0, false},
-    {"setCalendarPopup", &w_QDateTimeEdit_43, &describe<void, bool>, 1, false},
-    {"timeSpec", &w_QDateTimeEdit_44, &describe<Qt::TimeSpec>, 0, false},
-    {"setTimeSpec", &w_QDateTimeEdit_45, &describe<void, Qt::TimeSpec>, 1, false},
-    {"sizeHint", &w_QDateTimeEdit_46, &describe<QSize>, 0, false},
-    {"clear", &w_QDateTimeEdit_47, &describe<void>, 0, false},
-    {"stepBy", &w_QDateTimeEdit_48, &describe<void, int>, 1, false},
-    {"event", &w_QDateTimeEdit_49, &describe<bool, QEvent *>, 1, false},
-    {"dateTimeChanged", &w_QDateTimeEdit_50, &describe<void, const QDateTime &>, 1, false},
-    {"timeChanged", &w_QDateTimeEdit_51, &describe<void, QTime>, 1, false},
-    {"dateChanged", &w_QDateTimeEdit_52, &describe<void, QDate>, 1, false},
-    {"setDateTime", &w_QDateTimeEdit_53, &describe<void, const QDateTime &>, 1, false},
-    {"setDate", &w_QDateTimeEdit_54, &describe<void, QDate>, 1, false},
-    {"setTime", &w_QDateTimeEdit_55, &describe<void, QTime>, 1, false},
-};
-const EnumRow QDateTimeEdit_en[] = {
-    {"Section", nullptr, nullptr, false},
-};
-Tables QDateTimeEdit_tables()
-{
-    Tables t;
-    t.superName = "QAbstractSpinBox";
-    t.metaObject = &QDateTimeEdit::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDateTimeEdit_c;
-    t.numConstructors = int(std::size(QDateTimeEdit_c));
-    t.methods = QDateTimeEdit_m;
-    t.numMethods = int(std::size(QDateTimeEdit_m));
-    t.enums = QDateTimeEdit_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDateTimeEdit_p[] = {
-    {"QDateTime", "dateTime", "dateTime", "setDateTime"},
-    {"QDate", "date", "date", "setDate"},
-    {"QTime", "time", "time", "setTime"},
-    {"QDateTime", "maximumDateTime", "maximumDateTime", "setMaximumDateTime"},
-    {"QDateTime", "minimumDateTime", "minimumDateTime", "setMinimumDateTime"},
-    {"QDate", "maximumDate", "maximumDate", "setMaximumDate"},
-    {"QDate", "minimumDate", "minimumDate", "setMinimumDate"},
-    {"QTime", "maximumTime", "maximumTime", "setMaximumTime"},
-    {"QTime", "minimumTime", "minimumTime", "setMinimumTime"},
-    {"int", "currentSection", "currentSection", "setCurrentSection"},
-    {"int", "displayedSections", "displayedSections", nullptr},
-    {"QString", "displayFormat", "displayFormat", "setDisplayFormat"},
-    {"bool", "calendarPopup", "calendarPopup", "setCalendarPopup"},
-    {"int", "currentSectionIndex", "currentSectionIndex", "setCurrentSectionIndex"},
-    {"int", "sectionCount", "sectionCount", nullptr},
-    {"int", "timeSpec", "timeSpec", "setTimeSpec"},
-    {"QCalendar", "calendar", "calendar", "setCalendar"},
-    {"QCalendarWidget*", "calendarWidget", "calendarWidget", "setCalendarWidget"},
-};
-class WexelClass_QDateTimeEdit : public BindingClass
-{
-public:
-    WexelClass_QDateTimeEdit() : BindingClass("QDateTimeEdit", QDateTimeEdit_tables()) {}
-};
-class WexelPropertyDelegate_QDateTimeEdit : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDateTimeEdit() : BindingPropertyDelegate("QDateTimeEdit", WEXEL_ROWS(QDateTimeEdit_p)) {}
-};
-void *w_QTimeEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimeEdit>(o)->metaObject()); }
-void *w_QTimeEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTimeEdit_2(void *o, void **a) { (void)o; (void)a; return give(QTimeEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTimeEdit_3(void *o, void **a) { (void)o; (void)a; self<QTimeEdit>(o)->userTimeChanged(native<QTime>(a[0])); return nullptr; }
-void *w_QTimeEdit_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit()); }
-void *w_QTimeEdit_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QWidget *>(a[0]))); }
-void *w_QTimeEdit_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QTime>(a[0]))); }
-void *w_QTimeEdit_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeEdit(native<QTime>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QTimeEdit_c[] = {
-    {&w_QTimeEdit_4, &describe<void>, 0},
-    {&w_QTimeEdit_5, &describe<void, QWidget *>, 1},
-    {&w_QTimeEdit_6, &describe<void, QTime>, 1},
-    {&w_QTimeEdit_7, &describe<void, QTime, QWidget *>, 2},
-};
-const MethodRow QTimeEdit_m[] = {
-    {"metaObject", &w_QTimeEdit_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTimeEdit_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTimeEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"userTimeChanged", &w_QTimeEdit_3, &describe<void, QTime>, 1, false},
-};
-Tables QTimeEdit_tables()
-{
-    Tables t;
-    t.superName = "QDateTimeEdit";
-    t.metaObject = &QTimeEdit::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTimeEdit_c;
-    t.numConstructors = int(std::size(QTimeEdit_c));
-    t.methods = QTimeEdit_m;
-    t.numMethods = int(std::size(QTimeEdit_m));
-    return t;
-}
-class WexelClass_QTimeEdit : public BindingClass
-{
-public:
-    WexelClass_QTimeEdit() : BindingClass("QTimeEdit", QTimeEdit_tables()) {}
-};
-void *w_QDateEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QDateEdit>(o)->metaObject()); }
-void *w_QDateEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QDateEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDateEdit_2(void *o, void **a) { (void)o; (void)a; return give(QDateEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDateEdit_3(void *o, void **a) { (void)o; (void)a; self<QDateEdit>(o)->userDateChanged(native<QDate>(a[0])); return nullptr; }
-void *w_QDateEdit_4(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit()); }
-void *w_QDateEdit_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QWidget *>(a[0]))); }
-void *w_QDateEdit_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QDate>(a[0]))); }
-void *w_QDateEdit_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDateEdit(native<QDate>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QDateEdit_c[] = {
-    {&w_QDateEdit_4, &describe<void>, 0},
-    {&w_QDateEdit_5, &describe<void, QWidget *>, 1},
-    {&w_QDateEdit_6, &describe<void, QDate>, 1},
-    {&w_QDateEdit_7, &describe<void, QDate, QWidget *>, 2},
-};
-const MethodRow QDateEdit_m[] = {
-    {"metaObject", &w_QDateEdit_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDateEdit_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDateEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"userDateChanged", &w_QDateEdit_3, &describe<void, QDate>, 1, false},
-};
-Tables QDateEdit_tables()
-{
-    Tables t;
-    t.superName = "QDateTimeEdit";
-    t.metaObject = &QDateEdit::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDateEdit_c;
-    t.numConstructors = int(std::size(QDateEdit_c));
-    t.methods = QDateEdit_m;
-    t.numMethods = int(std::size(QDateEdit_m));
-    return t;
-}
-class WexelClass_QDateEdit : public BindingClass
-{
-public:
-    WexelClass_QDateEdit() : BindingClass("QDateEdit", QDateEdit_tables()) {}
-};
-void *w_QDial_0(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->metaObject()); }
-void *w_QDial_1(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDial_2(void *o, void **a) { (void)o; (void)a; return give(QDial::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDial_3(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->wrapping()); }
-void *w_QDial_4(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchSize()); }
-void *w_QDial_5(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setNotchTarget(native<double>(a[0])); return nullptr; }
-void *w_QDial_6(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchTarget()); }
-void *w_QDial_7(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->notchesVisible()); }
-void *w_QDial_8(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->sizeHint()); }
-void *w_QDial_9(void *o, void **a) { (void)o; (void)a; return give(self<QDial>(o)->minimumSizeHint()); }
-void *w_QDial_10(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setNotchesVisible(native<bool>(a[0])); return nullptr; }
-void *w_QDial_11(void *o, void **a) { (void)o; (void)a; self<QDial>(o)->setWrapping(native<bool>(a[0])); return nullptr; }
-void *w_QDial_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDial()); }
-void *w_QDial_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDial(native<QWidget *>(a[0]))); }
-const ConstructorRow QDial_c[] = {
-    {&w_QDial_12, &describe<void>, 0},
-    {&w_QDial_13, &describe<void, QWidget *>, 1},
-};
-const MethodRow QDial_m[] = {
-    {"metaObject", &w_QDial_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDial_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDial_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"wrapping", &w_QDial_3, &describe<bool>, 0, false},
-    {"notchSize", &w_QDial_4, &describe<int>, 0, false},
-    {"setNotchTarget", &w_QDial_5, &describe<void, double>, 1, false},
-    {"notchTarget", &w_QDial_6, &describe<double>, 0, false},
-    {"notchesVisible", &w_QDial_7, &describe<bool>, 0, false},
-    {"sizeHint", &w_QDial_8, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QDial_9, &describe<QSize>, 0, false},
-    {"setNotchesVisible", &w_QDial_10, &describe<void, bool>, 1, false},
-    {"setWrapping", &w_QDial_11, &describe<void, bool>, 1, false},
-};
-Tables QDial_tables()
-{
-    Tables t;
-    t.superName = "QAbstractSlider";
-    t.metaObject = &QDial::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDial_c;
-    t.numConstructors = int(std::size(QDial_c));
-    t.methods = QDial_m;
-    t.numMethods = int(std::size(QDial_m));
-    return t;
-}
-const PropertyRow QDial_p[] = {
-    {"bool", "wrapping", "wrapping", "setWrapping"},
-    {"int", "notchSize", "notchSize", nullptr},
-    {"double", "notchTarget", "notchTarget", "setNotchTarget"},
-    {"bool", "notchesVisible", "notchesVisible", "setNotchesVisible"},
-};
-class WexelClass_QDial : public BindingClass
-{
-public:
-    WexelClass_QDial() : BindingClass("QDial", QDial_tables()) {}
-};
-class WexelPropertyDelegate_QDial : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDial() : BindingPropertyDelegate("QDial", WEXEL_ROWS(QDial_p)) {}
-};
-void *w_QDialogButtonBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->metaObject()); }
-void *w_QDialogButtonBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDialogButtonBox_2(void *o, void **a) { (void)o; (void)a; return give(QDialogButtonBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDialogButtonBox_3(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->orientation()); }
-void *w_QDialogButtonBox_5(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->addButton(native<QAbstractButton *>(a[0]), native<QDialogButtonBox::ButtonRole>(a[1])); return nullptr; }
-void *w_QDialogButtonBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->addButton(native<const QString &>(a[0]), native<QDialogButtonBox::ButtonRole>(a[1]))); }
-void *w_QDialogButtonBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->addButton(native<QDialogButtonBox::StandardButton>(a[0]))); }
-void *w_QDialogButtonBox_8(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->removeButton(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_9(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->clear(); return nullptr; }
-void *w_QDialogButtonBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->buttons()); }
-void *w_QDialogButtonBox_11(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->buttonRole(native<QAbstractButton *>(a[0]))); }
-void *w_QDialogButtonBox_12(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setStandardButtons(native<QFlags<QDialogButtonBox::StandardButton>>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_13(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->standardButtons()); }
-void *w_QDialogButtonBox_14(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->standardButton(native<QAbstractButton *>(a[0]))); }
-void *w_QDialogButtonBox_15(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->button(native<QDialogButtonBox::StandardButton>(a[0]))); }
-void *w_QDialogButtonBox_16(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->setCenterButtons(native<bool>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_17(void *o, void **a) { (void)o; (void)a; return give(self<QDialogButtonBox>(o)->centerButtons()); }
-void *w_QDialogButtonBox_18(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->clicked(native<QAbstractButton *>(a[0])); return nullptr; }
-void *w_QDialogButtonBox_19(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->accepted(); return nullptr; }
-void *w_QDialogButtonBox_20(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->helpRequested(); return nullptr; }
-void *w_QDialogButtonBox_21(void *o, void **a) { (void)o; (void)a; self<QDialogButtonBox>(o)->rejected(); return nullptr; }
-void *w_QDialogButtonBox_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox()); }
-void *w_QDialogButtonBox_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QWidget *>(a[0]))); }
-void *w_QDialogButtonBox_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<Qt::Orientation>(a[0]))); }
-void *w_QDialogButtonBox_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<Qt::Orientation>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDialogButtonBox_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]))); }
-void *w_QDialogButtonBox_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDialogButtonBox_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QDialogButtonBox_29(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDialogButtonBox(native<QFlags<QDialogButtonBox::StandardButton>>(a[0]), native<Qt::Orientation>(a[1]), native<QWidget *>(a[2]))); }
-const ConstructorRow QDialogButtonBox_c[] = {
-    {&w_QDialogButtonBox_22, &describe<void>, 0},
-    {&w_QDialogButtonBox_23, &describe<void, QWidget *>, 1},
-    {&w_QDialogButtonBox_24, &describe<void, Qt::Orientation>, 1},
-    {&w_QDialogButtonBox_25, &describe<void, Qt::Orientation, QWidget *>, 2},
-    {&w_QDialogButtonBox_26, &describe<void, QFlags<QDialogButtonBox::StandardButton>>, 1},
-    {&w_QDialogButtonBox_27, &describe<void, QFlags<QDialogButtonBox::StandardButton>, QWidget *>, 2},
-    {&w_QDialogButtonBox_28, &describe<void, QFlags<QDialogButtonBox::StandardButton>, Qt::Orientation>, 2},
-    {&w_QDialogButtonBox_29, &describe<void, QFlags<QDialogButtonBox::StandardButton>, Qt::Orientation, QWidget *>, 3},
-};
-const MethodRow QDialogButtonBox_m[] = {
-    {"metaObject", &w_QDialogButtonBox_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDialogButtonBox_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDialogButtonBox_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setOrientation", &w_QDialogButtonBox_3, &describe<void, Qt::Orientation>, 1, false},
-    {"orientation", &w_QDialogButtonBox_4, &describe<Qt::Orientation>, 0, false},
-    {"addButton", &w_QDialogButtonBox_5, &describe<void, QAbstractButton *, QDialogButtonBox::ButtonRole>, 2, false},
-    {"addButton", &w_QDialogButtonBox_6, &describe<QPushButton *, const QString &, QDialogButtonBox::ButtonRole>, 2, false},
-    {"addButton", &w_QDialogButtonBox_7, &describe<QPushButton *, QDialogButtonBox::StandardButton>, 1, false},
-    {"removeButton", &w_QDialogButtonBox_8, &describe<void, QAbstractButton *>, 1, false},
-    {"clear", &w_QDialogButtonBox_9, &describe<void>, 0, false},
-    {"buttons", &w_QDialogButtonBox_10, &describe<QList<QAbstractButton *>>, 0, false},
-    {"buttonRole", &w_QDialogButtonBox_11, &describe<QDialogButtonBox::ButtonRole, QAbstractButton *>, 1, false},
-    {"setStandardButtons", &w_QDialogButtonBox_12, &describe<void, QFlags<QDialogButtonBox::StandardButton>>, 1, false},
-    {"standardButtons", &w_QDialogButtonBox_13, &describe<QFlags<QDialogButtonBox::StandardButton>>, 0, false},
-    {"standardButton", &w_QDialogButtonBox_14, &describe<QDialogButtonBox::StandardButton, QAbstractButton *>, 1, false},
-    {"button", &w_QDialogButtonBox_15, &describe<QPushButton *, QDialogButtonBox::StandardButton>, 1, false},
-    {"setCenterButtons", &w_QDialogButtonBox_16, &describe<void, bool>, 1, false},
-    {"centerButtons", &w_QDialogButtonBox_17, &describe<bool>, 0, false},
-    {"clicked", &w_QDialogButtonBox_18, &describe<void, QAbstractButton *>, 1, false},
-    {"accepted", &w_QDialogButtonBox_19, &describe<void>, 0, false},
-    {"helpRequested", &w_QDialogButtonBox_20, &describe<void>, 0, false},
-    {"rejected", &w_QDialogButtonBox_21, &describe<void>, 0, false},
-};
-const Enum::Item QDialogButtonBox_e0[] = {
-    {"InvalidRole", int(QDialogButtonBox::InvalidRole)},
-    {"AcceptRole", int(QDialogButtonBox::AcceptRole)},
-    {"RejectRole", int(QDialogButtonBox::RejectRole)},
-    {"DestructiveRole", int(QDialogButtonBox::DestructiveRole)},
-    {"ActionRole", int(QDialogButtonBox::ActionRole)},
-    {"HelpRole", int(QDialogButtonBox::HelpRole)},
-    {"YesRole", int(QDialogButtonBox::YesRole)},
-    {"NoRole", int(QDialogButtonBox::NoRole)},
-    {"ResetRole", int(QDialogButtonBox::ResetRole)},
-    {"ApplyRole", int(QDialogButtonBox::ApplyRole)},
-    {"NRoles", int(QDialogButtonBox::NRoles)},
-    {nullptr, 0}};
-const Enum::Item QDialogButtonBox_e2[] = {
-    {"WinLayout", int(QDialogButtonBox::WinLayout)},
-    {"MacLayout", int(QDialogButtonBox::MacLayout)},
-    {"KdeLayout", int(QDialogButtonBox::KdeLayout)},
-    {"GnomeLayout", int(QDialogButtonBox::GnomeLayout)},
-    {"AndroidLayout", int(QDialogButtonBox::AndroidLayout)},
-    {nullptr, 0}};
-const EnumRow QDialogButtonBox_en[] = {
-    {"ButtonRole", nullptr, QDialogButtonBox_e0, false},
-    {"StandardButton", nullptr, nullptr, false},
-    {"ButtonLayout", nullptr, QDialogButtonBox_e2, false},
-};
-Tables QDialogButtonBox_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QDialogButtonBox::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDialogButtonBox_c;
-    t.numConstructors = int(std::size(QDialogButtonBox_c));
-    t.methods = QDialogButtonBox_m;
-    t.numMethods = int(std::size(QDialogButtonBox_m));
-    t.enums = QDialogButtonBox_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QDialogButtonBox_p[] = {
-    {"int", "orientation", "orientation", "setOrientation"},
-    {"int", "standardButtons", "standardButtons", "setStandardButtons"},
-    {"bool", "centerButtons", "centerButtons", "setCenterButtons"},
-};
-class WexelClass_QDialogButtonBox : public BindingClass
-{
-public:
-    WexelClass_QDialogButtonBox() : BindingClass("QDialogButtonBox", QDialogButtonBox_tables()) {}
-};
-class WexelPropertyDelegate_QDialogButtonBox : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDialogButtonBox() : BindingPropertyDelegate("QDialogButtonBox", WEXEL_ROWS(QDialogButtonBox_p)) {}
-};
-void *w_QDockWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->metaObject()); }
-void *w_QDockWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QDockWidget_2(void *o, void **a) { (void)o; (void)a; return give(QDockWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QDockWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->widget()); }
-void *w_QDockWidget_4(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QDockWidget_5(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setFeatures(native<QFlags<QDockWidget::DockWidgetFeature>>(a[0])); return nullptr; }
-void *w_QDockWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->features()); }
-void *w_QDockWidget_7(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setFloating(native<bool>(a[0])); return nullptr; }
-void *w_QDockWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->isFloating()); }
-void *w_QDockWidget_9(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setAllowedAreas(native<QFlags<Qt::DockWidgetArea>>(a[0])); return nullptr; }
-void *w_QDockWidget_10(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->allowedAreas()); }
-void *w_QDockWidget_11(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->setTitleBarWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QDockWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->titleBarWidget()); }
-void *w_QDockWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->isAreaAllowed(native<Qt::DockWidgetArea>(a[0]))); }
-void *w_QDockWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QDockWidget>(o)->toggleViewAction()); }
-void *w_QDockWidget_15(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->featuresChanged(native<QFlags<QDockWidget::DockWidgetFeature>>(a[0])); return nullptr; }
-void *w_QDockWidget_16(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->topLevelChanged(native<bool>(a[0])); return nullptr; }
-void *w_QDockWidget_17(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->allowedAreasChanged(native<QFlags<Qt::DockWidgetArea>>(a[0])); return nullptr; }
-void *w_QDockWidget_18(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->visibilityChanged(native<bool>(a[0])); return nullptr; }
-void *w_QDockWidget_19(void *o, void **a) { (void)o; (void)a; self<QDockWidget>(o)->dockLocationChanged(native<Qt::DockWidgetArea>(a[0])); return nullptr; }
-void *w_QDockWidget_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]))); }
-void *w_QDockWidget_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QDockWidget_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<const QString &>(a[0]), native<QWidget *>(a[1]), native<QFlags<Qt::WindowType>>(a[2]))); }
-void *w_QDockWidget_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget()); }
-void *w_QDockWidget_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<QWidget *>(a[0]))); }
-void *w_QDockWidget_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QDockWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-const ConstructorRow QDockWidget_c[] = {
-    {&w_QDockWidget_20, &describe<void, const QString &>, 1},
-    {&w_QDockWidget_21, &describe<void, const QString &, QWidget *>, 2},
-    {&w_QDockWidget_22, &describe<void, const QString &, QWidget *, QFlags<Qt::WindowType>>, 3},
-    {&w_QDockWidget_23, &describe<void>, 0},
-    {&w_QDockWidget_24, &describe<void, QWidget *>, 1},
-    {&w_QDockWidget_25, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
-};
-const MethodRow QDockWidget_m[] = {
-    {"metaObject", &w_QDockWidget_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QDockWidget_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QDockWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"widget", &w_QDockWidget_3, &describe<QWidget *>, 0, false},
-    {"setWidget", &w_QDockWidget_4, &describe<void, QWidget *>, 1, false},
-    {"setFeatures", &w_QDockWidget_5, &describe<void, QFlags<QDockWidget::DockWidgetFeature>>, 1, false},
-    {"features", &w_QDockWidget_6, &describe<QFlags<QDockWidget::DockWidgetFeature>>, 0, false},
-    {"setFloating", &w_QDockWidget_7, &describe<void, bool>, 1, false},
-    {"isFloating", &w_QDockWidget_8, &describe<bool>, 0, false},
-    {"setAllowedAreas", &w_QDockWidget_9, &describe<void, QFlags<Qt::DockWidgetArea>>, 1, false},
-    {"allowedAreas", &w_QDockWidget_10, &describe<QFlags<Qt::DockWidgetArea>>, 0, false},
-    {"setTitleBarWidget", &w_QDockWidget_11, &describe<void, QWidget *>, 1, false},
-    {"titleBarWidget", &w_QDockWidget_12, &describe<QWidget *>, 0, false},
-    {"isAreaAllowed", &w_QDockWidget_13, &describe<bool, Qt::DockWidgetArea>, 1, false},
-    {"toggleViewAction", &w_QDockWidget_14, &describe<QAction *>, 0, false},
-    {"featuresChanged", &w_QDockWidget_15, &describe<void, QFlags<QDockWidget::DockWidgetFeature>>, 1, false},
-    {"topLevelChanged", &w_QDockWidget_16, &describe<void, bool>, 1, false},
-    {"allowedAreasChanged", &w_QDockWidget_17, &describe<void, QFlags<Qt::DockWidgetArea>>, 1, false},
-    {"visibilityChanged", &w_QDockWidget_18, &describe<void, bool>, 1, false},
-    {"dockLocationChanged", &w_QDockWidget_19, &describe<void, Qt::DockWidgetArea>, 1, false},
-};
-const EnumRow QDockWidget_en[] = {
-    {"DockWidgetFeature", nullptr, nullptr, false},
-};
-Tables QDockWidget_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QDockWidget::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QDockWidget_c;
-    t.numConstructors = int(std::size(QDockWidget_c));
-    t.methods = QDockWidget_m;
-    t.numMethods = int(std::size(QDockWidget_m));
-    t.enums = QDockWidget_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QDockWidget_p[] = {
-    {"bool", "floating", "isFloating", "setFloating"},
-    {"int", "features", "features", "setFeatures"},
-    {"int", "allowedAreas", "allowedAreas", "setAllowedAreas"},
-    {"QWidget*", "widget", "widget", "setWidget"},
-    {"QWidget*", "titleBarWidget", "titleBarWidget", "setTitleBarWidget"},
-};
-class WexelClass_QDockWidget : public BindingClass
-{
-public:
-    WexelClass_QDockWidget() : BindingClass("QDockWidget", QDockWidget_tables()) {}
-};
-class WexelPropertyDelegate_QDockWidget : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QDockWidget() : BindingPropertyDelegate("QDockWidget", WEXEL_ROWS(QDockWidget_p)) {}
-};
-void *w_QTileRules_0(void *o, void **a) { (void)o; (void)a; return new QTileRules(); }
-const ConstructorRow QTileRules_c[] = {
-    {&w_QTileRules_0, &describe<void>, 0},
-};
-Tables QTileRules_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTileRules>;
-    t.constructors = QTileRules_c;
-    t.numConstructors = int(std::size(QTileRules_c));
-    return t;
-}
-class WexelClass_QTileRules : public BindingClass
-{
-public:
-    WexelClass_QTileRules() : BindingClass("QTileRules", QTileRules_tables()) {}
-};
-void *w_QErrorMessage_0(void *o, void **a) { (void)o; (void)a; return give(self<QErrorMessage>(o)->metaObject()); }
-void *w_QErrorMessage_1(void *o, void **a) { (void)o; (void)a; return give(self<QErrorMessage>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QErrorMessage_2(void *o, void **a) { (void)o; (void)a; return give(QErrorMessage::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QErrorMessage_3(void *o, void **a) { (void)o; (void)a; return give(QErrorMessage::qtHandler()); }
-void *w_QErrorMessage_4(void *o, void **a) { (void)o; (void)a; self<QErrorMessage>(o)->showMessage(native<const QString &>(a[0])); return nullptr; }
-void *w_QErrorMessage_5(void *o, void **a) { (void)o; (void)a; self<QErrorMessage>(o)->showMessage(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QErrorMessage_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QErrorMessage()); }
-void *w_QErrorMessage_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QErrorMessage(native<QWidget *>(a[0]))); }
-const ConstructorRow QErrorMessage_c[] = {
-    {&w_QErrorMessage_6, &describe<void>, 0},
-    {&w_QErrorMessage_7, &describe<void, QWidget *>, 1},
-};
-const MethodRow QErrorMessage_m[] = {
-    {"metaObject", &w_QErrorMessage_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QErrorMessage_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QErrorMessage_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"qtHandler", &w_QErrorMessage_3, &describe<QErrorMessage *>, 0, true},
-    {"showMessage", &w_QErrorMessage_4, &describe<void, const QString &>, 1, false},
-    {"showMessage", &w_QErrorMessage_5, &describe<void, const QString &, const QString &>, 2, false},
-};
-Tables QErrorMessage_tables()
-{
-    Tables t;
-    t.superName = "QDialog";
-    t.metaObject = &QErrorMessage::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QErrorMessage_c;
-    t.numConstructors = int(std::size(QErrorMessage_c));
-    t.methods = QErrorMessage_m;
-    t.numMethods = int(std::size(QErrorMessage_m));
-    return t;
-}
-class WexelClass_QErrorMessage : public BindingClass
-{
-public:
-    WexelClass_QErrorMessage() : BindingClass("QErrorMessage", QErrorMessage_tables()) {}
-};
-void *w_QFileDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->metaObject()); }
-void *w_QFileDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFileDialog_2(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFileDialog_3(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectory(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_4(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectory(native<const QDir &>(a[0])); return nullptr; }
-void *w_QFileDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->directory()); }
-void *w_QFileDialog_6(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDirectoryUrl(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_7(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->directoryUrl()); }
-void *w_QFileDialog_8(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectFile(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_9(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedFiles()); }
-void *w_QFileDialog_10(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectUrl(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_11(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedUrls()); }
-void *w_QFileDialog_12(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setNameFilter(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_13(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setNameFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_14(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->nameFilters()); }
-void *w_QFileDialog_15(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectNameFilter(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_16(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedMimeTypeFilter()); }
-void *w_QFileDialog_17(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->selectedNameFilter()); }
-void *w_QFileDialog_18(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setMimeTypeFilters(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_19(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->mimeTypeFilters()); }
-void *w_QFileDialog_20(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->selectMimeTypeFilter(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_21(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->filter()); }
-void *w_QFileDialog_22(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setFilter(native<QFlags<QDir::Filter>>(a[0])); return nullptr; }
-void *w_QFileDialog_23(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setViewMode(native<QFileDialog::ViewMode>(a[0])); return nullptr; }
-void *w_QFileDialog_24(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->viewMode()); }
-void *w_QFileDialog_25(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setFileMode(native<QFileDialog::FileMode>(a[0])); return nullptr; }
-void *w_QFileDialog_26(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->fileMode()); }
-void *w_QFileDialog_27(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setAcceptMode(native<QFileDialog::AcceptMode>(a[0])); return nullptr; }
-void *w_QFileDialog_28(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->acceptMode()); }
-void *w_QFileDialog_29(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setSidebarUrls(native<const QList<QUrl> &>(a[0])); return nullptr; }
-void *w_QFileDialog_30(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->sidebarUrls()); }
-void *w_QFileDialog_31(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->saveState()); }
-void *w_QFileDialog_32(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->restoreState(native<const QByteArray &>(a[0]))); }
-void *w_QFileDialog_33(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setDefaultSuffix(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_34(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->defaultSuffix()); }
-void *w_QFileDialog_35(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setHistory(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_36(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->history()); }
-void *w_QFileDialog_37(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setItemDelegate(native<QAbstractItemDelegate *>(a[0])); return nullptr; }
-void *w_QFileDialog_38(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->itemDelegate()); }
-void *w_QFileDialog_39(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setIconProvider(native<QAbstractFileIconProvider *>(a[0])); return nullptr; }
-void *w_QFileDialog_40(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->iconProvider()); }
-void *w_QFileDialog_41(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setLabelText(native<QFileDialog::DialogLabel>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFileDialog_42(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->labelText(native<QFileDialog::DialogLabel>(a[0]))); }
-void *w_QFileDialog_43(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setSupportedSchemes(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_44(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->supportedSchemes()); }
-void *w_QFileDialog_45(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setProxyModel(native<QAbstractProxyModel *>(a[0])); return nullptr; }
-void *w_QFileDialog_46(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->proxyModel()); }
-void *w_QFileDialog_47(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOption(native<QFileDialog::Option>(a[0])); return nullptr; }
-void *w_QFileDialog_48(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOption(native<QFileDialog::Option>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFileDialog_49(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->testOption(native<QFileDialog::Option>(a[0]))); }
-void *w_QFileDialog_50(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setOptions(native<QFlags<QFileDialog::Option>>(a[0])); return nullptr; }
-void *w_QFileDialog_51(void *o, void **a) { (void)o; (void)a; return give(self<QFileDialog>(o)->options()); }
-void *w_QFileDialog_52(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QFileDialog_53(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QFileDialog_54(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->fileSelected(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_55(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->filesSelected(native<const QList<QString> &>(a[0])); return nullptr; }
-void *w_QFileDialog_56(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->currentChanged(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_57(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->directoryEntered(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_58(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->urlSelected(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_59(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->urlsSelected(native<const QList<QUrl> &>(a[0])); return nullptr; }
-void *w_QFileDialog_60(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->currentUrlChanged(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_61(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->directoryUrlEntered(native<const QUrl &>(a[0])); return nullptr; }
-void *w_QFileDialog_62(void *o, void **a) { (void)o; (void)a; self<QFileDialog>(o)->filterSelected(native<const QString &>(a[0])); return nullptr; }
-void *w_QFileDialog_63(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName()); }
-void *w_QFileDialog_64(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_65(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_66(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_67(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_68(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_69(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_70(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl()); }
-void *w_QFileDialog_71(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_72(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_73(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_74(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_75(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_76(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_77(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
-void *w_QFileDialog_78(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName()); }
-void *w_QFileDialog_79(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_80(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_81(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_82(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_83(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_84(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileName(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_85(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl()); }
-void *w_QFileDialog_86(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_87(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_88(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_89(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_90(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_91(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_92(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getSaveFileUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
-void *w_QFileDialog_93(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory()); }
-void *w_QFileDialog_94(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_95(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_96(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_97(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectory(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]))); }
-void *w_QFileDialog_98(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl()); }
-void *w_QFileDialog_99(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_100(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_101(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_102(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]))); }
-void *w_QFileDialog_103(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getExistingDirectoryUrl(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<QFlags<QFileDialog::Option>>(a[3]), native<const QList<QString> &>(a[4]))); }
-void *w_QFileDialog_104(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames()); }
-void *w_QFileDialog_105(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_106(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_107(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_108(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_109(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_110(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileNames(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_111(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls()); }
-void *w_QFileDialog_112(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_113(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_114(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]))); }
-void *w_QFileDialog_115(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]))); }
-void *w_QFileDialog_116(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]))); }
-void *w_QFileDialog_117(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]))); }
-void *w_QFileDialog_118(void *o, void **a) { (void)o; (void)a; return give(QFileDialog::getOpenFileUrls(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QUrl &>(a[2]), native<const QString &>(a[3]), native<QString *>(a[4]), native<QFlags<QFileDialog::Option>>(a[5]), native<const QList<QString> &>(a[6]))); }
-void *w_QFileDialog_119(void *o, void **a) { (void)o; (void)a; QFileDialog::saveFileContent(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QFileDialog_120(void *o, void **a) { (void)o; (void)a; QFileDialog::saveFileContent(native<const QByteArray &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFileDialog_121(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-void *w_QFileDialog_122(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog()); }
-void *w_QFileDialog_123(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]))); }
-void *w_QFileDialog_124(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QFileDialog_125(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFileDialog_126(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFileDialog(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
-const ConstructorRow QFileDialog_c[] = {
-    {&w_QFileDialog_121, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
-    {&w_QFileDialog_122, &describe<void>, 0},
-    {&w_QFileDialog_123, &describe<void, QWidget *>, 1},
-    {&w_QFileDialog_124, &describe<void, QWidget *, const QString &>, 2},
-    {&w_QFileDialog_125, &describe<void, QWidget *, const QString &, const QString &>, 3},
-    {&w_QFileDialog_126, &describe<void, QWidget *, const QString &, const QString &, const QString &>, 4},
-};
-const MethodRow QFileDialog_m[] = {
-    {"metaObject", &w_QFileDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFileDialog_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFileDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDirectory", &w_QFileDialog_3, &describe<void, const QString &>, 1, false},
-    {"setDirectory", &w_QFileDialog_4, &describe<void, const QDir &>, 1, false},
-    {"directory", &w_QFileDialog_5, &describe<QDir>, 0, false},
-    {"setDirectoryUrl", &w_QFileDialog_6, &describe<void, const QUrl &>, 1, false},
-    {"directoryUrl", &w_QFileDialog_7, &describe<QUrl>, 0, false},
-    {"selectFile", &w_QFileDialog_8, &describe<void, const QString &>, 1, false},
-    {"selectedFiles", &w_QFileDialog_9, &describe<QList<QString>>, 0, false},
-    {"selectUrl", &w_QFileDialog_10, &describe<void, const QUrl &>, 1, false},
-    {"selectedUrls", &w_QFileDialog_11, &describe<QList<QUrl>>, 0, false},
-    {"setNameFilter", &w_QFileDialog_12, &describe<void, const QString &>, 1, false},
-    {"setNameFilters", &w_QFileDialog_13, &describe<void, const QList<QString> &>, 1, false},
-    {"nameFilters", &w_QFileDialog_14, &describe<QList<QString>>, 0, false},
-    {"selectNameFilter", &w_QFileDialog_15, &describe<void, const QString &>, 1, false},
-    {"selectedMimeTypeFilter", &w_QFileDialog_16, &describe<QString>, 0, false},
-    {"selectedNameFilter", &w_QFileDialog_17, &describe<QString>, 0, false},
-    {"setMimeTypeFilters", &w_QFileDialog_18, &describe<void, const QList<QString> &>, 1, false},
-    {"mimeTypeFilters", &w_QFileDialog_19, &describe<QList<QString>>, 0, false},
-    {"selectMimeTypeFilter", &w_QFileDialog_20, &describe<void, const QString &>, 1, false},
-    {"filter", &w_QFileDialog_21, &describe<QFlags<QDir::Filter>>, 0, false},
-    {"setFilter", &w_QFileDialog_22, &describe<void, QFlags<QDir::Filter>>, 1, false},
-    {"setViewMode", &w_QFileDialog_23, &describe<void, QFileDialog::ViewMode>, 1, false},
-    {"viewMode", &w_QFileDialog_24, &describe<QFileDialog::ViewMode>, 0, false},
-    {"setFileMode", &w_QFileDialog_25, &describe<void, QFileDialog::FileMode>, 1, false},
-    {"fileMode", &w_QFileDialog_26, &describe<QFileDialog::FileMode>, 0, false},
-    {"setAcceptMode", &w_QFileDialog_27, &describe<void, QFileDialog::AcceptMode>, 1, false},
-    {"acceptMode", &w_QFileDialog_28, &describe<QFileDialog::AcceptMode>, 0, false},
-    {"setSidebarUrls", &w_QFileDialog_29, &describe<void, const QList<QUrl> &>, 1, false},
-    {"sidebarUrls", &w_QFileDialog_30, &describe<QList<QUrl>>, 0, false},
-    {"saveState", &w_QFileDialog_31, &describe<QByteArray>, 0, false},
-    {"restoreState", &w_QFileDialog_32, &describe<bool, const QByteArray &>, 1, false},
-    {"setDefaultSuffix", &w_QFileDialog_33, &describe<void, const QString &>, 1, false},
-    {"defaultSuffix", &w_QFileDialog_34, &describe<QString>, 0, false},
-    {"setHistory", &w_QFileDialog_35, &describe<void, const QList<QString> &>, 1, false},
-    {"history", &w_QFileDialog_36, &describe<QList<QString>>, 0, false},
-    {"setItemDelegate", &w_QFileDialog_37, &describe<void, QAbstractItemDelegate *>, 1, false},
-    {"itemDelegate", &w_QFileDialog_38, &describe<QAbstractItemDelegate *>, 0, false},
-    {"setIconProvider", &w_QFileDialog_39, &describe<void, QAbstractFileIconProvider *>, 1, false},
-    {"iconProvider", &w_QFileDialog_40, &describe<QAbstractFileIconProvider *>, 0, false},
-    {"setLabelText", &w_QFileDialog_41, &describe<void, QFileDialog::DialogLabel, const QString &>, 2, false},
-    {"labelText", &w_QFileDialog_42, &describe<QString, QFileDialog::DialogLabel>, 1, false},
-    {"setSupportedSchemes", &w_QFileDialog_43, &describe<void, const QList<QString> &>, 1, false},
-    {"supportedSchemes", &w_QFileDialog_44, &describe<QList<QString>>, 0, false},
-    {"setProxyModel", &w_QFileDialog_45, &describe<void, QAbstractProxyModel *>, 1, false},
-    {"proxyModel", &w_QFileDialog_46, &describe<QAbstractProxyModel *>, 0, false},
-    {"setOption", &w_QFileDialog_47, &describe<void, QFileDialog::Option>, 1, false},
-    {"setOption", &w_QFileDialog_48, &describe<void, QFileDialog::Option, bool>, 2, false},
-    {"testOption", &w_QFileDialog_49, &describe<bool, QFileDialog::Option>, 1, false},
-    {"setOptions", &w_QFileDialog_50, &describe<void, QFlags<QFileDialog::Option>>, 1, false},
-    {"options", &w_QFileDialog_51, &describe<QFlags<QFileDialog::Option>>, 0, false},
-    {"open", &w_QFileDialog_52, &describe<void, QObject *, const char *>, 2, false},
-    {"setVisible", &w_QFileDialog_53, &describe<void, bool>, 1, false},
-    {"fileSelected", &w_QFileDialog_54, &describe<void, const QString &>, 1, false},
-    {"filesSelected", &w_QFileDialog_55, &describe<void, const QList<QString> &>, 1, false},
-    {"currentChanged", &w_QFileDialog_56, &describe<void, const QString &>, 1, false},
-    {"directoryEntered", &w_QFileDialog_57, &describe<void, const QString &>, 1, false},
-    {"urlSelected", &w_QFileDialog_58, &describe<void, const QUrl &>, 1, false},
-    {"urlsSelected", &w_QFileDialog_59, &describe<void, const QList<QUrl> &>, 1, false},
-    {"currentUrlChanged", &w_QFileDialog_60, &describe<void, const QUrl &>, 1, false},
-    {"directoryUrlEntered", &w_QFileDialog_61, &describe<void, const QUrl &>, 1, false},
-    {"filterSelected", &w_QFileDialog_62, &describe<void, const QString &>, 1, false},
-    {"getOpenFileName", &w_QFileDialog_63, &describe<QString>, 0, true},
-    {"getOpenFileName", &w_QFileDialog_64, &describe<QString, QWidget *>, 1, true},
-    {"getOpenFileName", &w_QFileDialog_65, &describe<QString, QWidget *, const QString &>, 2, true},
-    {"getOpenFileName", &w_QFileDialog_66, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getOpenFileName", &w_QFileDialog_67, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getOpenFileName", &w_QFileDialog_68, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
-    {"getOpenFileName", &w_QFileDialog_69, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrl", &w_QFileDialog_70, &describe<QUrl>, 0, true},
-    {"getOpenFileUrl", &w_QFileDialog_71, &describe<QUrl, QWidget *>, 1, true},
-    {"getOpenFileUrl", &w_QFileDialog_72, &describe<QUrl, QWidget *, const QString &>, 2, true},
-    {"getOpenFileUrl", &w_QFileDialog_73, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getOpenFileUrl", &w_QFileDialog_74, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
-    {"getOpenFileUrl", &w_QFileDialog_75, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
-    {"getOpenFileUrl", &w_QFileDialog_76, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrl", &w_QFileDialog_77, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
-    {"getSaveFileName", &w_QFileDialog_78, &describe<QString>, 0, true},
-    {"getSaveFileName", &w_QFileDialog_79, &describe<QString, QWidget *>, 1, true},
-    {"getSaveFileName", &w_QFileDialog_80, &describe<QString, QWidget *, const QString &>, 2, true},
-    {"getSaveFileName", &w_QFileDialog_81, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getSaveFileName", &w_QFileDialog_82, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getSaveFileName", &w_QFileDialog_83, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
-    {"getSaveFileName", &w_QFileDialog_84, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getSaveFileUrl", &w_QFileDialog_85, &describe<QUrl>, 0, true},
-    {"getSaveFileUrl", &w_QFileDialog_86, &describe<QUrl, QWidget *>, 1, true},
-    {"getSaveFileUrl", &w_QFileDialog_87, &describe<QUrl, QWidget *, const QString &>, 2, true},
-    {"getSaveFileUrl", &w_QFileDialog_88, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getSaveFileUrl", &w_QFileDialog_89, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
-    {"getSaveFileUrl", &w_QFileDialog_90, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
-    {"getSaveFileUrl", &w_QFileDialog_91, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getSaveFileUrl", &w_QFileDialog_92, &describe<QUrl, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
-    {"getExistingDirectory", &w_QFileDialog_93, &describe<QString>, 0, true},
-    {"getExistingDirectory", &w_QFileDialog_94, &describe<QString, QWidget *>, 1, true},
-    {"getExistingDirectory", &w_QFileDialog_95, &describe<QString, QWidget *, const QString &>, 2, true},
-    {"getExistingDirectory", &w_QFileDialog_96, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
-    {"getExistingDirectory", &w_QFileDialog_97, &describe<QString, QWidget *, const QString &, const QString &, QFlags<QFileDialog::Option>>, 4, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_98, &describe<QUrl>, 0, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_99, &describe<QUrl, QWidget *>, 1, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_100, &describe<QUrl, QWidget *, const QString &>, 2, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_101, &describe<QUrl, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_102, &describe<QUrl, QWidget *, const QString &, const QUrl &, QFlags<QFileDialog::Option>>, 4, true},
-    {"getExistingDirectoryUrl", &w_QFileDialog_103, &describe<QUrl, QWidget *, const QString &, const QUrl &, QFlags<QFileDialog::Option>, const QList<QString> &>, 5, true},
-    {"getOpenFileNames", &w_QFileDialog_104, &describe<QList<QString>>, 0, true},
-    {"getOpenFileNames", &w_QFileDialog_105, &describe<QList<QString>, QWidget *>, 1, true},
-    {"getOpenFileNames", &w_QFileDialog_106, &describe<QList<QString>, QWidget *, const QString &>, 2, true},
-    {"getOpenFileNames", &w_QFileDialog_107, &describe<QList<QString>, QWidget *, const QString &, const QString &>, 3, true},
-    {"getOpenFileNames", &w_QFileDialog_108, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &>, 4, true},
-    {"getOpenFileNames", &w_QFileDialog_109, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &, QString *>, 5, true},
-    {"getOpenFileNames", &w_QFileDialog_110, &describe<QList<QString>, QWidget *, const QString &, const QString &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrls", &w_QFileDialog_111, &describe<QList<QUrl>>, 0, true},
-    {"getOpenFileUrls", &w_QFileDialog_112, &describe<QList<QUrl>, QWidget *>, 1, true},
-    {"getOpenFileUrls", &w_QFileDialog_113, &describe<QList<QUrl>, QWidget *, const QString &>, 2, true},
-    {"getOpenFileUrls", &w_QFileDialog_114, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &>, 3, true},
-    {"getOpenFileUrls", &w_QFileDialog_115, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &>, 4, true},
-    {"getOpenFileUrls", &w_QFileDialog_116, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *>, 5, true},
-    {"getOpenFileUrls", &w_QFileDialog_117, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>>, 6, true},
-    {"getOpenFileUrls", &w_QFileDialog_118, &describe<QList<QUrl>, QWidget *, const QString &, const QUrl &, const QString &, QString *, QFlags<QFileDialog::Option>, const QList<QString> &>, 7, true},
-    {"saveFileContent", &w_QFileDialog_119, &describe<void, const QByteArray &>, 1, true},
-    {"saveFileContent", &w_QFileDialog_120, &describe<void, const QByteArray &, const QString &>, 2, true},
-};
-const Enum::Item QFileDialog_e3[] = {
-    {"LookIn", int(QFileDialog::LookIn)},
-    {"FileName", int(QFileDialog::FileName)},
-    {"FileType", int(QFileDialog::FileType)},
-    {"Accept", int(QFileDialog::Accept)},
-    {"Reject", int(QFileDialog::Reject)},
-    {nullptr, 0}};
-const EnumRow QFileDialog_en[] = {
-    {"ViewMode", nullptr, nullptr, false},
-    {"FileMode", nullptr, nullptr, false},
-    {"AcceptMode", nullptr, nullptr, false},
-    {"DialogLabel", nullptr, QFileDialog_e3, false},
-    {"Option", nullptr, nullptr, false},
-};
-Tables QFileDialog_tables()
-{
-    Tables t;
-    t.superName = "QDialog";
-    t.metaObject = &QFileDialog::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFileDialog_c;
-    t.numConstructors = int(std::size(QFileDialog_c));
-    t.methods = QFileDialog_m;
-    t.numMethods = int(std::size(QFileDialog_m));
-    t.enums = QFileDialog_en;
-    t.numEnums = 5;
-    return t;
-}
-const PropertyRow QFileDialog_p[] = {
-    {"int", "viewMode", "viewMode", "setViewMode"},
-    {"int", "fileMode", "fileMode", "setFileMode"},
-    {"int", "acceptMode", "acceptMode", "setAcceptMode"},
-    {"QString", "defaultSuffix", "defaultSuffix", "setDefaultSuffix"},
-    {"int", "options", "options", "setOptions"},
-    {"QList<QString>", "supportedSchemes", "supportedSchemes", "setSupportedSchemes"},
-    {"QDir", "directory", "directory", "setDirectory"},
-    {"QUrl", "directoryUrl", "directoryUrl", "setDirectoryUrl"},
-    {"QList<QString>", "nameFilters", "nameFilters", "setNameFilters"},
-    {"QList<QString>", "mimeTypeFilters", "mimeTypeFilters", "setMimeTypeFilters"},
-    {"int", "filter", "filter", "setFilter"},
-    {"QList<QUrl>", "sidebarUrls", "sidebarUrls", "setSidebarUrls"},
-    {"QList<QString>", "history", "history", "setHistory"},
-    {"QAbstractItemDelegate*", "itemDelegate", "itemDelegate", "setItemDelegate"},
-    {"QAbstractFileIconProvider*", "iconProvider", "iconProvider", "setIconProvider"},
-    {"QAbstractProxyModel*", "proxyModel", "proxyModel", "setProxyModel"},
-};
-class WexelClass_QFileDialog : public BindingClass
-{
-public:
-    WexelClass_QFileDialog() : BindingClass("QFileDialog", QFileDialog_tables()) {}
-};
-class WexelPropertyDelegate_QFileDialog : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFileDialog() : BindingPropertyDelegate("QFileDialog", WEXEL_ROWS(QFileDialog_p)) {}
-};
-void *w_QFileIconProvider_0(void *o, void **a) { (void)o; (void)a; return give(self<QFileIconProvider>(o)->icon(native<QAbstractFileIconProvider::IconType>(a[0]))); }
-void *w_QFileIconProvider_1(void *o, void **a) { (void)o; (void)a; return give(self<QFileIconProvider>(o)->icon(native<const QFileInfo &>(a[0]))); }
-void *w_QFileIconProvider_2(void *o, void **a) { (void)o; (void)a; return new QFileIconProvider(); }
-const ConstructorRow QFileIconProvider_c[] = {
-    {&w_QFileIconProvider_2, &describe<void>, 0},
-};
-const MethodRow QFileIconProvider_m[] = {
-    {"icon", &w_QFileIconProvider_0, &describe<QIcon, QAbstractFileIconProvider::IconType>, 1, false},
-    {"icon", &w_QFileIconProvider_1, &describe<QIcon, const QFileInfo &>, 1, false},
-};
-Tables QFileIconProvider_tables()
-{
-    Tables t;
-    t.superName = "QAbstractFileIconProvider";
-    t.destroy = &destroy<QFileIconProvider>;
-    t.constructors = QFileIconProvider_c;
-    t.numConstructors = int(std::size(QFileIconProvider_c));
-    t.methods = QFileIconProvider_m;
-    t.numMethods = int(std::size(QFileIconProvider_m));
-    return t;
-}
-class WexelClass_QFileIconProvider : public BindingClass
-{
-public:
-    WexelClass_QFileIconProvider() : BindingClass("QFileIconProvider", QFileIconProvider_tables()) {}
-};
-void *w_QFocusFrame_0(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->metaObject()); }
-void *w_QFocusFrame_1(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFocusFrame_2(void *o, void **a) { (void)o; (void)a; return give(QFocusFrame::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFocusFrame_3(void *o, void **a) { (void)o; (void)a; self<QFocusFrame>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFocusFrame_4(void *o, void **a) { (void)o; (void)a; return give(self<QFocusFrame>(o)->widget()); }
-void *w_QFocusFrame_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFocusFrame()); }
-void *w_QFocusFrame_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFocusFrame(native<QWidget *>(a[0]))); }
-const ConstructorRow QFocusFrame_c[] = {
-    {&w_QFocusFrame_5, &describe<void>, 0},
-    {&w_QFocusFrame_6, &describe<void, QWidget *>, 1},
-};
-const MethodRow QFocusFrame_m[] = {
-    {"metaObject", &w_QFocusFrame_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFocusFrame_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFocusFrame_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setWidget", &w_QFocusFrame_3, &describe<void, QWidget *>, 1, false},
-    {"widget", &w_QFocusFrame_4, &describe<QWidget *>, 0, false},
-};
-Tables QFocusFrame_tables()
-{
-    Tables t;
-    t.superName = "QWidget";
-    t.metaObject = &QFocusFrame::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFocusFrame_c;
-    t.numConstructors = int(std::size(QFocusFrame_c));
-    t.methods = QFocusFrame_m;
-    t.numMethods = int(std::size(QFocusFrame_m));
-    return t;
-}
-const PropertyRow QFocusFrame_p[] = {
-    {"QWidget*", "widget", "widget", "setWidget"},
-};
-class WexelClass_QFocusFrame : public BindingClass
-{
-public:
-    WexelClass_QFocusFrame() : BindingClass("QFocusFrame", QFocusFrame_tables()) {}
-};
-class WexelPropertyDelegate_QFocusFrame : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFocusFrame() : BindingPropertyDelegate("QFocusFrame", WEXEL_ROWS(QFocusFrame_p)) {}
-};
-void *w_QFontComboBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->metaObject()); }
-void *w_QFontComboBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFontComboBox_2(void *o, void **a) { (void)o; (void)a; return give(QFontComboBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFontComboBox_3(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setWritingSystem(native<QFontDatabase::WritingSystem>(a[0])); return nullptr; }
-void *w_QFontComboBox_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->writingSystem()); }
-void *w_QFontComboBox_5(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setFontFilters(native<QFlags<QFontComboBox::FontFilter>>(a[0])); return nullptr; }
-void *w_QFontComboBox_6(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->fontFilters()); }
-void *w_QFontComboBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->currentFont()); }
-void *w_QFontComboBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sizeHint()); }
-void *w_QFontComboBox_9(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setSampleTextForSystem(native<QFontDatabase::WritingSystem>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFontComboBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sampleTextForSystem(native<QFontDatabase::WritingSystem>(a[0]))); }
-void *w_QFontComboBox_11(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setSampleTextForFont(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QFontComboBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QFontComboBox>(o)->sampleTextForFont(native<const QString &>(a[0]))); }
-void *w_QFontComboBox_13(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setDisplayFont(native<const QString &>(a[0]), native<const QFont &>(a[1])); return nullptr; }
-void *w_QFontComboBox_14(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->setCurrentFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontComboBox_15(void *o, void **a) { (void)o; (void)a; self<QFontComboBox>(o)->currentFontChanged(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontComboBox_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontComboBox()); }
-void *w_QFontComboBox_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontComboBox(native<QWidget *>(a[0]))); }
-const ConstructorRow QFontComboBox_c[] = {
-    {&w_QFontComboBox_16, &describe<void>, 0},
-    {&w_QFontComboBox_17, &describe<void, QWidget *>, 1},
-};
-const MethodRow QFontComboBox_m[] = {
-    {"metaObject", &w_QFontComboBox_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFontComboBox_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFontComboBox_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setWritingSystem", &w_QFontComboBox_3, &describe<void, QFontDatabase::WritingSystem>, 1, false},
-    {"writingSystem", &w_QFontComboBox_4, &describe<QFontDatabase::WritingSystem>, 0, false},
-    {"setFontFilters", &w_QFontComboBox_5, &describe<void, QFlags<QFontComboBox::FontFilter>>, 1, false},
-    {"fontFilters", &w_QFontComboBox_6, &describe<QFlags<QFontComboBox::FontFilter>>, 0, false},
-    {"currentFont", &w_QFontComboBox_7, &describe<QFont>, 0, false},
-    {"sizeHint", &w_QFontComboBox_8, &describe<QSize>, 0, false},
-    {"setSampleTextForSystem", &w_QFontComboBox_9, &describe<void, QFontDatabase::WritingSystem, const QString &>, 2, false},
-    {"sampleTextForSystem", &w_QFontComboBox_10, &describe<QString, QFontDatabase::WritingSystem>, 1, false},
-    {"setSampleTextForFont", &w_QFontComboBox_11, &describe<void, const QString &, const QString &>, 2, false},
-    {"sampleTextForFont", &w_QFontComboBox_12, &describe<QString, const QString &>, 1, false},
-    {"setDisplayFont", &w_QFontComboBox_13, &describe<void, const QString &, const QFont &>, 2, false},
-    {"setCurrentFont", &w_QFontComboBox_14, &describe<void, const QFont &>, 1, false},
-    {"currentFontChanged", &w_QFontComboBox_15, &describe<void, const QFont &>, 1, false},
-};
-const EnumRow QFontComboBox_en[] = {
-    {"FontFilter", nullptr, nullptr, false},
-};
-Tables QFontComboBox_tables()
-{
-    Tables t;
-    t.superName = "QComboBox";
-    t.metaObject = &QFontComboBox::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFontComboBox_c;
-    t.numConstructors = int(std::size(QFontComboBox_c));
-    t.methods = QFontComboBox_m;
-    t.numMethods = int(std::size(QFontComboBox_m));
-    t.enums = QFontComboBox_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QFontComboBox_p[] = {
-    {"int", "writingSystem", "writingSystem", "setWritingSystem"},
-    {"int", "fontFilters", "fontFilters", "setFontFilters"},
-    {"QFont", "currentFont", "currentFont", "setCurrentFont"},
-};
-class WexelClass_QFontComboBox : public BindingClass
-{
-public:
-    WexelClass_QFontComboBox() : BindingClass("QFontComboBox", QFontComboBox_tables()) {}
-};
-class WexelPropertyDelegate_QFontComboBox : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFontComboBox() : BindingPropertyDelegate("QFontComboBox", WEXEL_ROWS(QFontComboBox_p)) {}
-};
-void *w_QFontDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->metaObject()); }
-void *w_QFontDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFontDialog_2(void *o, void **a) { (void)o; (void)a; return give(QFontDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFontDialog_3(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setCurrentFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->currentFont()); }
-void *w_QFontDialog_5(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->selectedFont()); }
-void *w_QFontDialog_6(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOption(native<QFontDialog::FontDialogOption>(a[0])); return nullptr; }
-void *w_QFontDialog_7(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOption(native<QFontDialog::FontDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFontDialog_8(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->testOption(native<QFontDialog::FontDialogOption>(a[0]))); }
-void *w_QFontDialog_9(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setOptions(native<QFlags<QFontDialog::FontDialogOption>>(a[0])); return nullptr; }
-void *w_QFontDialog_10(void *o, void **a) { (void)o; (void)a; return give(self<QFontDialog>(o)->options()); }
-void *w_QFontDialog_11(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
-void *w_QFontDialog_12(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QFontDialog_13(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0)); }
-void *w_QFontDialog_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<QWidget *>(a[0]))); }
-void *w_QFontDialog_15(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]))); }
-void *w_QFontDialog_16(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QFontDialog_17(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]))); }
-void *w_QFontDialog_18(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(QFontDialog::getFont(&out0, native<const QFont &>(a[0]), native<QWidget *>(a[1]), native<const QString &>(a[2]), native<QFlags<QFontDialog::FontDialogOption>>(a[3]))); }
-void *w_QFontDialog_19(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->currentFontChanged(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontDialog_20(void *o, void **a) { (void)o; (void)a; self<QFontDialog>(o)->fontSelected(native<const QFont &>(a[0])); return nullptr; }
-void *w_QFontDialog_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog()); }
-void *w_QFontDialog_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<QWidget *>(a[0]))); }
-void *w_QFontDialog_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<const QFont &>(a[0]))); }
-void *w_QFontDialog_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFontDialog(native<const QFont &>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QFontDialog_c[] = {
-    {&w_QFontDialog_21, &describe<void>, 0},
-    {&w_QFontDialog_22, &describe<void, QWidget *>, 1},
-    {&w_QFontDialog_23, &describe<void, const QFont &>, 1},
-    {&w_QFontDialog_24, &describe<void, const QFont &, QWidget *>, 2},
-};
-const MethodRow QFontDialog_m[] = {
-    {"metaObject", &w_QFontDialog_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFontDialog_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFontDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setCurrentFont", &w_QFontDialog_3, &describe<void, const QFont &>, 1, false},
-    {"currentFont", &w_QFontDialog_4, &describe<QFont>, 0, false},
-    {"selectedFont", &w_QFontDialog_5, &describe<QFont>, 0, false},
-    {"setOption", &w_QFontDialog_6, &describe<void, QFontDialog::FontDialogOption>, 1, false},
-    {"setOption", &w_QFontDialog_7, &describe<void, QFontDialog::FontDialogOption, bool>, 2, false},
-    {"testOption", &w_QFontDialog_8, &describe<bool, QFontDialog::FontDialogOption>, 1, false},
-    {"setOptions", &w_QFontDialog_9, &describe<void, QFlags<QFontDialog::FontDialogOption>>, 1, false},
-    {"options", &w_QFontDialog_10, &describe<QFlags<QFontDialog::FontDialogOption>>, 0, false},
-    {"open", &w_QFontDialog_11, &describe<void, QObject *, const char *>, 2, false},
-    {"setVisible", &w_QFontDialog_12, &describe<void, bool>, 1, false},
-    {"getFont", &w_QFontDialog_13, &describe<QFont>, 0, true},
-    {"getFont", &w_QFontDialog_14, &describe<QFont, QWidget *>, 1, true},
-    {"getFont", &w_QFontDialog_15, &describe<QFont, const QFont &>, 1, true},
-    {"getFont", &w_QFontDialog_16, &describe<QFont, const QFont &, QWidget *>, 2, true},
-    {"getFont", &w_QFontDialog_17, &describe<QFont, const QFont &, QWidget *, const QString &>, 3, true},
-    {"getFont", &w_QFontDialog_18, &describe<QFont, const QFont &, QWidget *, const QString &, QFlags<QFontDialog::FontDialogOption>>, 4, true},
-    {"currentFontChanged", &w_QFontDialog_19, &describe<void, const QFont &>, 1, false},
-    {"fontSelected", &w_QFontDialog_20, &describe<void, const QFont &>, 1, false},
-};
-const EnumRow QFontDialog_en[] = {
-    {"FontDialogOption", nullptr, nullptr, false},
-};
-Tables QFontDialog_tables()
-{
-    Tables t;
-    t.superName = "QDialog";
-    t.metaObject = &QFontDialog::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFontDialog_c;
-    t.numConstructors = int(std::size(QFontDialog_c));
-    t.methods = QFontDialog_m;
-    t.numMethods = int(std::size(QFontDialog_m));
-    t.enums = QFontDialog_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QFontDialog_p[] = {
-    {"QFont", "currentFont", "currentFont", "setCurrentFont"},
-    {"int", "options", "options", "setOptions"},
-};
-class WexelClass_QFontDialog : public BindingClass
-{
-public:
-    WexelClass_QFontDialog() : BindingClass("QFontDialog", QFontDialog_tables()) {}
-};
-class WexelPropertyDelegate_QFontDialog : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFontDialog() : BindingPropertyDelegate("QFontDialog", WEXEL_ROWS(QFontDialog_p)) {}
-};
-void *w_QFormLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->metaObject()); }
-void *w_QFormLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QFormLayout_2(void *o, void **a) { (void)o; (void)a; return give(QFormLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QFormLayout_3(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setFieldGrowthPolicy(native<QFormLayout::FieldGrowthPolicy>(a[0])); return nullptr; }
-void *w_QFormLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->fieldGrowthPolicy()); }
-void *w_QFormLayout_5(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowWrapPolicy(native<QFormLayout::RowWrapPolicy>(a[0])); return nullptr; }
-void *w_QFormLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowWrapPolicy()); }
-void *w_QFormLayout_7(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLabelAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QFormLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelAlignment()); }
-void *w_QFormLayout_9(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setFormAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
-void *w_QFormLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->formAlignment()); }
-void *w_QFormLayout_11(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setHorizontalSpacing(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->horizontalSpacing()); }
-void *w_QFormLayout_13(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setVerticalSpacing(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->verticalSpacing()); }
-void *w_QFormLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->spacing()); }
-void *w_QFormLayout_16(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setSpacing(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_17(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_18(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QFormLayout_19(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_20(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<const QString &>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QFormLayout_21(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFormLayout_22(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addRow(native<QLayout *>(a[0])); return nullptr; }
-void *w_QFormLayout_23(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_24(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_25(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_26(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<const QString &>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_27(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QWidget *>(a[1])); return nullptr; }
-void *w_QFormLayout_28(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->insertRow(native<int>(a[0]), native<QLayout *>(a[1])); return nullptr; }
-void *w_QFormLayout_29(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<int>(a[0])); return nullptr; }
-void *w_QFormLayout_30(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QFormLayout_31(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->removeRow(native<QLayout *>(a[0])); return nullptr; }
-void *w_QFormLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<int>(a[0]))); }
-void *w_QFormLayout_33(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeRow(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_35(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setItem(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayoutItem *>(a[2])); return nullptr; }
-void *w_QFormLayout_36(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setWidget(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QFormLayout_37(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setLayout(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]), native<QLayout *>(a[2])); return nullptr; }
-void *w_QFormLayout_38(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_39(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QWidget *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_40(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setRowVisible(native<QLayout *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QFormLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<int>(a[0]))); }
-void *w_QFormLayout_42(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_43(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->isRowVisible(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_44(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]), native<QFormLayout::ItemRole>(a[1]))); }
-void *w_QFormLayout_45(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QWidget *>(a[0]))); }
-void *w_QFormLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->labelForField(native<QLayout *>(a[0]))); }
-void *w_QFormLayout_47(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->addItem(native<QLayoutItem *>(a[0])); return nullptr; }
-void *w_QFormLayout_48(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QFormLayout_49(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->takeAt(native<int>(a[0]))); }
-void *w_QFormLayout_50(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->setGeometry(native<const QRect &>(a[0])); return nullptr; }
-void *w_QFormLayout_51(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->minimumSize()); }
-void *w_QFormLayout_52(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->sizeHint()); }
-void *w_QFormLayout_53(void *o, void **a) { (void)o; (void)a; self<QFormLayout>(o)->invalidate(); return nullptr; }
-void *w_QFormLayout_54(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->hasHeightForWidth()); }
-void *w_QFormLayout_55(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->heightForWidth(native<int>(a[0]))); }
-void *w_QFormLayout_56(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->expandingDirections()); }
-void *w_QFormLayout_57(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->count()); }
-void *w_QFormLayout_58(void *o, void **a) { (void)o; (void)a; return give(self<QFormLayout>(o)->rowCount()); }
-void *w_QFormLayout_59(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout()); }
-void *w_QFormLayout_60(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QFormLayout(native<QWidget *>(a[0]))); }
-const ConstructorRow QFormLayout_c[] = {
-    {&w_QFormLayout_59, &describe<void>, 0},
-    {&w_QFormLayout_60, &describe<void, QWidget *>, 1},
-};
-const MethodRow QFormLayout_m[] = {
-    {"metaObject", &w_QFormLayout_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QFormLayout_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QFormLayout_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setFieldGrowthPolicy", &w_QFormLayout_3, &describe<void, QFormLayout::FieldGrowthPolicy>, 1, false},
-    {"fieldGrowthPolicy", &w_QFormLayout_4, &describe<QFormLayout::FieldGrowthPolicy>, 0, false},
-    {"setRowWrapPolicy", &w_QFormLayout_5, &describe<void, QFormLayout::RowWrapPolicy>, 1, false},
-    {"rowWrapPolicy", &w_QFormLayout_6, &describe<QFormLayout::RowWrapPolicy>, 0, false},
-    {"setLabelAlignment", &w_QFormLayout_7, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"labelAlignment", &w_QFormLayout_8, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setFormAlignment", &w_QFormLayout_9, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
-    {"formAlignment", &w_QFormLayout_10, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
-    {"setHorizontalSpacing", &w_QFormLayout_11, &describe<void, int>, 1, false},
-    {"horizontalSpacing", &w_QFormLayout_12, &describe<int>, 0, false},
-    {"setVerticalSpacing", &w_QFormLayout_13, &describe<void, int>, 1, false},
-    {"verticalSpacing", &w_QFormLayout_14, &describe<int>, 0, false},
-    {"spacing", &w_QFormLayout_15, &describe<int>, 0, false},
-    {"setSpacing", &w_QFormLayout_16, &describe<void, int>, 1, false},
-    {"addRow", &w_QFormLayout_17, &describe<void, QWidget *, QWidget *>, 2, false},
-    {"addRow", &w_QFormLayout_18, &describe<void, QWidget *, QLayout *>, 2, false},
-    {"addRow", &w_QFormLayout_19, &describe<void, const QString &, QWidget *>, 2, false},
-    {"addRow", &w_QFormLayout_20, &describe<void, const QString &, QLayout *>, 2, false},
-    {"addRow", &w_QFormLayout_21, &describe<void, QWidget *>, 1, false},
-    {"addRow", &w_QFormLayout_22, &describe<void, QLayout *>, 1, false},
-    {"insertRow", &w_QFormLayout_23, &describe<void, int, QWidget *, QWidget *>, 3, false},
-    {"insertRow", &w_QFormLayout_24, &describe<void, int, QWidget *, QLayout *>, 3, false},
-    {"insertRow", &w_QFormLayout_25, &describe<void, int, const QString &, QWidget *>, 3, false},
-    {"insertRow", &w_QFormLayout_26, &describe<void, int, const QString &, QLayout *>, 3, false},
-    {"insertRow", &w_QFormLayout_27, &describe<void, int, QWidget *>, 2, false},
-    {"insertRow", &w_QFormLayout_28, &describe<void, int, QLayout *>, 2, false},
-    {"removeRow", &w_QFormLayout_29, &describe<void, int>, 1, false},
-    {"removeRow", &w_QFormLayout_30, &describe<void, QWidget *>, 1, false},
-    {"removeRow", &w_QFormLayout_31, &describe<void, QLayout *>, 1, false},
-    {"takeRow", &w_QFormLayout_32, &describe<QFormLayout::TakeRowResult, int>, 1, false},
-    {"takeRow", &w_QFormLayout_33, &describe<QFormLayout::TakeRowResult, QWidget *>, 1, false},
-    {"takeRow", &w_QFormLayout_34, &describe<QFormLayout::TakeRowResult, QLayout *>, 1, false},
-    {"setItem", &w_QFormLayout_35, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false},
-    {"setWidget", &w_QFormLayout_36, &describe<void, int, QFormLayout::ItemRole, QWidget *>, 3, false},
-    {"setLayout", &w_QFormLayout_37, &describe<void, int, QFormLayout::ItemRole, QLayout *>, 3, false},
-    {"setRowVisible", &w_QFormLayout_38, &describe<void, int, bool>, 2, false},
-    {"setRowVisible", &w_QFormLayout_39, &describe<void, QWidget *, bool>, 2, false},
-    {"setRowVisible", &w_QFormLayout_40, &describe<void, QLayout *, bool>, 2, false},
-    {"isRowVisible", &w_QFormLayout_41, &describe<bool, int>, 1, false},
-    {"isRowVisible", &w_QFormLayout_42, &describe<bool, QWidget *>, 1, false},
-    {"isRowVisible", &w_QFormLayout_43, &describe<bool, QLayout *>, 1, false},
-    {"itemAt", &w_QFormLayout_44, &describe<QLayoutItem *, int, QFormLayout::ItemRole>, 2, false},
-    {"labelForField", &w_QFormLayout_45, &describe<QWidget *, QWidget *>, 1, false},
-    {"labelForField", &w_QFormLayout_46, &describe<QWidget *, QLayout *>, 1, false},
-    {"addItem", &w_QFormLayout_47, &describe<void, QLayoutItem *>, 1, false},
-    {"itemAt", &w_QFormLayout_48, &describe<QLayoutItem *, int>, 1, false},
-    {"takeAt", &w_QFormLayout_49, &describe<QLayoutItem *, int>, 1, false},
-    {"setGeometry", &w_QFormLayout_50, &describe<void, const QRect &>, 1, false},
-    {"minimumSize", &w_QFormLayout_51, &describe<QSize>, 0, false},
-    {"sizeHint", &w_QFormLayout_52, &describe<QSize>, 0, false},
-    {"invalidate", &w_QFormLayout_53, &describe<void>, 0, false},
-    {"hasHeightForWidth", &w_QFormLayout_54, &describe<bool>, 0, false},
-    {"heightForWidth", &w_QFormLayout_55, &describe<int, int>, 1, false},
-    {"expandingDirections", &w_QFormLayout_56, &describe<QFlags<Qt::Orientation>>, 0, false},
-    {"count", &w_QFormLayout_57, &describe<int>, 0, false},
-    {"rowCount", &w_QFormLayout_58, &describe<int>, 0, false},
-};
-const EnumRow QFormLayout_en[] = {
-    {"FieldGrowthPolicy", nullptr, nullptr, false},
-    {"RowWrapPolicy", nullptr, nullptr, false},
-    {"ItemRole", nullptr, nullptr, false},
-};
-Tables QFormLayout_tables()
-{
-    Tables t;
-    t.superName = "QLayout";
-    t.metaObject = &QFormLayout::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QFormLayout_c;
-    t.numConstructors = int(std::size(QFormLayout_c));
-    t.methods = QFormLayout_m;
-    t.numMethods = int(std::size(QFormLayout_m));
-    t.enums = QFormLayout_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QFormLayout_p[] = {
-    {"int", "fieldGrowthPolicy", "fieldGrowthPolicy", "setFieldGrowthPolicy"},
-    {"int", "rowWrapPolicy", "rowWrapPolicy", "setRowWrapPolicy"},
-    {"int", "labelAlignment", "labelAlignment", "setLabelAlignment"},
-    {"int", "formAlignment", "formAlignment", "setFormAlignment"},
-    {"int", "horizontalSpacing", "horizontalSpacing", "setHorizontalSpacing"},
-    {"int", "verticalSpacing", "verticalSpacing", "setVerticalSpacing"},
-    {"int", "spacing", "spacing", "setSpacing"},
-};
-class WexelClass_QFormLayout : public BindingClass
-{
-public:
-    WexelClass_QFormLayout() : BindingClass("QFormLayout", QFormLayout_tables()) {}
-};
-class WexelPropertyDelegate_QFormLayout : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QFormLayout() : BindingPropertyDelegate("QFormLayout", WEXEL_ROWS(QFormLayout_p)) {}
-};
-Tables QFormLayout__TakeRowResult_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QFormLayout::TakeRowResult>;
-    return t;
-}
-class WexelClass_QFormLayout__TakeRowResult : public BindingClass
-{
-public:
-    WexelClass_QFormLayout__TakeRowResult() : BindingClass("QFormLayout::TakeRowResult", QFormLayout__TakeRowResult_tables()) {}
-};
-void *w_QGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->metaObject()); }
-void *w_QGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGesture_2(void *o, void **a) { (void)o; (void)a; return give(QGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->gestureType()); }
-void *w_QGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->state()); }
-void *w_QGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->hotSpot()); }
-void *w_QGesture_6(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->setHotSpot(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGesture_7(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->hasHotSpot()); }
-void *w_QGesture_8(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->unsetHotSpot(); return nullptr; }
-void *w_QGesture_9(void *o, void **a) { (void)o; (void)a; self<QGesture>(o)->setGestureCancelPolicy(native<QGesture::GestureCancelPolicy>(a[0])); return nullptr; }
-void *w_QGesture_10(void *o, void **a) { (void)o; (void)a; return give(self<QGesture>(o)->gestureCancelPolicy()); }
-void *w_QGesture_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGesture()); }
-void *w_QGesture_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGesture(native<QObject *>(a[0]))); }
-const ConstructorRow QGesture_c[] = {
-    {&w_QGesture_11, &describe<void>, 0},
-    {&w_QGesture_12, &describe<void, QObject *>, 1},
-};
-const MethodRow QGesture_m[] = {
-    {"metaObject", &w_QGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGesture_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"gestureType", &w_QGesture_3, &describe<Qt::GestureType>, 0, false},
-    {"state", &w_QGesture_4, &describe<Qt::GestureState>, 0, false},
-    {"hotSpot", &w_QGesture_5, &describe<QPointF>, 0, false},
-    {"setHotSpot", &w_QGesture_6, &describe<void, const QPointF &>, 1, false},
-    {"hasHotSpot", &w_QGesture_7, &describe<bool>, 0, false},
-    {"unsetHotSpot", &w_QGesture_8, &describe<void>, 0, false},
-    {"setGestureCancelPolicy", &w_QGesture_9, &describe<void, QGesture::GestureCancelPolicy>, 1, false},
-    {"gestureCancelPolicy", &w_QGesture_10, &describe<QGesture::GestureCancelPolicy>, 0, false},
-};
-const Enum::Item QGesture_e0[] = {
-    {"CancelNone", int(QGesture::CancelNone)},
-    {"CancelAllInContext", int(QGesture::CancelAllInContext)},
-    {nullptr, 0}};
-const EnumRow QGesture_en[] = {
-    {"GestureCancelPolicy", nullptr, QGesture_e0, false},
-};
-Tables QGesture_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QGesture::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QGesture_c;
-    t.numConstructors = int(std::size(QGesture_c));
-    t.methods = QGesture_m;
-    t.numMethods = int(std::size(QGesture_m));
-    t.enums = QGesture_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QGesture_p[] = {
-    {"int", "state", "state", nullptr},
-    {"int", "gestureType", "gestureType", nullptr},
-    {"int", "gestureCancelPolicy", "gestureCancelPolicy", "setGestureCancelPolicy"},
-    {"QPointF", "hotSpot", "hotSpot", "setHotSpot"},
-    {"bool", "hasHotSpot", "hasHotSpot", nullptr},
-};
-class WexelClass_QGesture : public BindingClass
-{
-public:
-    WexelClass_QGesture() : BindingClass("QGesture", QGesture_tables()) {}
-};
-class WexelPropertyDelegate_QGesture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGesture() : BindingPropertyDelegate("QGesture", WEXEL_ROWS(QGesture_p)) {}
-};
-void *w_QPanGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->metaObject()); }
-void *w_QPanGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPanGesture_2(void *o, void **a) { (void)o; (void)a; return give(QPanGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPanGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->lastOffset()); }
-void *w_QPanGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->offset()); }
-void *w_QPanGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->delta()); }
-void *w_QPanGesture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPanGesture>(o)->acceleration()); }
-void *w_QPanGesture_7(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setLastOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPanGesture_8(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPanGesture_9(void *o, void **a) { (void)o; (void)a; self<QPanGesture>(o)->setAcceleration(native<double>(a[0])); return nullptr; }
-void *w_QPanGesture_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPanGesture()); }
-void *w_QPanGesture_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPanGesture(native<QObject *>(a[0]))); }
-const ConstructorRow QPanGesture_c[] = {
-    {&w_QPanGesture_10, &describe<void>, 0},
-    {&w_QPanGesture_11, &describe<void, QObject *>, 1},
-};
-const MethodRow QPanGesture_m[] = {
-    {"metaObject", &w_QPanGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPanGesture_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPanGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"lastOffset", &w_QPanGesture_3, &describe<QPointF>, 0, false},
-    {"offset", &w_QPanGesture_4, &describe<QPointF>, 0, false},
-    {"delta", &w_QPanGesture_5, &describe<QPointF>, 0, false},
-    {"acceleration", &w_QPanGesture_6, &describe<double>, 0, false},
-    {"setLastOffset", &w_QPanGesture_7, &describe<void, const QPointF &>, 1, false},
-    {"setOffset", &w_QPanGesture_8, &describe<void, const QPointF &>, 1, false},
-    {"setAcceleration", &w_QPanGesture_9, &describe<void, double>, 1, false},
-};
-Tables QPanGesture_tables()
-{
-    Tables t;
-    t.superName = "QGesture";
-    t.metaObject = &QPanGesture::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPanGesture_c;
-    t.numConstructors = int(std::size(QPanGesture_c));
-    t.methods = QPanGesture_m;
-    t.numMethods = int(std::size(QPanGesture_m));
-    return t;
-}
-const PropertyRow QPanGesture_p[] = {
-    {"QPointF", "lastOffset", "lastOffset", "setLastOffset"},
-    {"QPointF", "offset", "offset", "setOffset"},
-    {"QPointF", "delta", "delta", nullptr},
-    {"double", "acceleration", "acceleration", "setAcceleration"},
-};
-class WexelClass_QPanGesture : public BindingClass
-{
-public:
-    WexelClass_QPanGesture() : BindingClass("QPanGesture", QPanGesture_tables()) {}
-};
-class WexelPropertyDelegate_QPanGesture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPanGesture() : BindingPropertyDelegate("QPanGesture", WEXEL_ROWS(QPanGesture_p)) {}
-};
-void *w_QPinchGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->metaObject()); }
-void *w_QPinchGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QPinchGesture_2(void *o, void **a) { (void)o; (void)a; return give(QPinchGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPinchGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalChangeFlags()); }
-void *w_QPinchGesture_4(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalChangeFlags(native<QFlags<QPinchGesture::ChangeFlag>>(a[0])); return nullptr; }
-void *w_QPinchGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->changeFlags()); }
-void *w_QPinchGesture_6(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setChangeFlags(native<QFlags<QPinchGesture::ChangeFlag>>(a[0])); return nullptr; }
-void *w_QPinchGesture_7(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->startCenterPoint()); }
-void *w_QPinchGesture_8(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastCenterPoint()); }
-void *w_QPinchGesture_9(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->centerPoint()); }
-void *w_QPinchGesture_10(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setStartCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPinchGesture_11(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPinchGesture_12(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setCenterPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPinchGesture_13(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalScaleFactor()); }
-void *w_QPinchGesture_14(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastScaleFactor()); }
-void *w_QPinchGesture_15(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->scaleFactor()); }
-void *w_QPinchGesture_16(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalScaleFactor(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_17(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastScaleFactor(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_18(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setScaleFactor(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_19(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->totalRotationAngle()); }
-void *w_QPinchGesture_20(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->lastRotationAngle()); }
-void *w_QPinchGesture_21(void *o, void **a) { (void)o; (void)a; return give(self<QPinchGesture>(o)->rotationAngle()); }
-void *w_QPinchGesture_22(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setTotalRotationAngle(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_23(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setLastRotationAngle(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_24(void *o, void **a) { (void)o; (void)a; self<QPinchGesture>(o)->setRotationAngle(native<double>(a[0])); return nullptr; }
-void *w_QPinchGesture_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPinchGesture()); }
-void *w_QPinchGesture_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPinchGesture(native<QObject *>(a[0]))); }
-const ConstructorRow QPinchGesture_c[] = {
-    {&w_QPinchGesture_25, &describe<void>, 0},
-    {&w_QPinchGesture_26, &describe<void, QObject *>, 1},
-};
-const MethodRow QPinchGesture_m[] = {
-    {"metaObject", &w_QPinchGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QPinchGesture_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QPinchGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"totalChangeFlags", &w_QPinchGesture_3, &describe<QFlags<QPinchGesture::ChangeFlag>>, 0, false},
-    {"setTotalChangeFlags", &w_QPinchGesture_4, &describe<void, QFlags<QPinchGesture::ChangeFlag>>, 1, false},
-    {"changeFlags", &w_QPinchGesture_5, &describe<QFlags<QPinchGesture::ChangeFlag>>, 0, false},
-    {"setChangeFlags", &w_QPinchGesture_6, &describe<void, QFlags<QPinchGesture::ChangeFlag>>, 1, false},
-    {"startCenterPoint", &w_QPinchGesture_7, &describe<QPointF>, 0, false},
-    {"lastCenterPoint", &w_QPinchGesture_8, &describe<QPointF>, 0, false},
-    {"centerPoint", &w_QPinchGesture_9, &describe<QPointF>, 0, false},
-    {"setStartCenterPoint", &w_QPinchGesture_10, &describe<void, const QPointF &>, 1, false},
-    {"setLastCenterPoint", &w_QPinchGesture_11, &describe<void, const QPointF &>, 1, false},
-    {"setCenterPoint", &w_QPinchGesture_12, &describe<void, const QPointF &>, 1, false},
-    {"totalScaleFactor", &w_QPinchGesture_13, &describe<double>, 0, false},
-    {"lastScaleFactor", &w_QPinchGesture_14, &describe<double>, 0, false},
-    {"scaleFactor", &w_QPinchGesture_15, &describe<double>, 0, false},
-    {"setTotalScaleFactor", &w_QPinchGesture_16, &describe<void, double>, 1, false},
-    {"setLastScaleFactor", &w_QPinchGesture_17, &describe<void, double>, 1, false},
-    {"setScaleFactor", &w_QPinchGesture_18, &describe<void, double>, 1, false},
-    {"totalRotationAngle", &w_QPinchGesture_19, &describe<double>, 0, false},
-    {"lastRotationAngle", &w_QPinchGesture_20, &describe<double>, 0, false},
-    {"rotationAngle", &w_QPinchGesture_21, &describe<double>, 0, false},
-    {"setTotalRotationAngle", &w_QPinchGesture_22, &describe<void, double>, 1, false},
-    {"setLastRotationAngle", &w_QPinchGesture_23, &describe<void, double>, 1, false},
-    {"setRotationAngle", &w_QPinchGesture_24, &describe<void, double>, 1, false},
-};
-const EnumRow QPinchGesture_en[] = {
-    {"ChangeFlag", nullptr, nullptr, false},
-};
-Tables QPinchGesture_tables()
-{
-    Tables t;
-    t.superName = "QGesture";
-    t.metaObject = &QPinchGesture::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QPinchGesture_c;
-    t.numConstructors = int(std::size(QPinchGesture_c));
-    t.methods = QPinchGesture_m;
-    t.numMethods = int(std::size(QPinchGesture_m));
-    t.enums = QPinchGesture_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QPinchGesture_p[] = {
-    {"int", "totalChangeFlags", "totalChangeFlags", "setTotalChangeFlags"},
-    {"int", "changeFlags", "changeFlags", "setChangeFlags"},
-    {"double", "totalScaleFactor", "totalScaleFactor", "setTotalScaleFactor"},
-    {"double", "lastScaleFactor", "lastScaleFactor", "setLastScaleFactor"},
-    {"double", "scaleFactor", "scaleFactor", "setScaleFactor"},
-    {"double", "totalRotationAngle", "totalRotationAngle", "setTotalRotationAngle"},
-    {"double", "lastRotationAngle", "lastRotationAngle", "setLastRotationAngle"},
-    {"double", "rotationAngle", "rotationAngle", "setRotationAngle"},
-    {"QPointF", "startCenterPoint", "startCenterPoint", "setStartCenterPoint"},
-    {"QPointF", "lastCenterPoint", "lastCenterPoint", "setLastCenterPoint"},
-    {"QPointF", "centerPoint", "centerPoint", "setCenterPoint"},
-};
-class WexelClass_QPinchGesture : public BindingClass
-{
-public:
-    WexelClass_QPinchGesture() : BindingClass("QPinchGesture", QPinchGesture_tables()) {}
-};
-class WexelPropertyDelegate_QPinchGesture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPinchGesture() : BindingPropertyDelegate("QPinchGesture", WEXEL_ROWS(QPinchGesture_p)) {}
-};
-void *w_QSwipeGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->metaObject()); }
-void *w_QSwipeGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QSwipeGesture_2(void *o, void **a) { (void)o; (void)a; return give(QSwipeGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QSwipeGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->horizontalDirection()); }
-void *w_QSwipeGesture_4(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->verticalDirection()); }
-void *w_QSwipeGesture_5(void *o, void **a) { (void)o; (void)a; return give(self<QSwipeGesture>(o)->swipeAngle()); }
-void *w_QSwipeGesture_6(void *o, void **a) { (void)o; (void)a; self<QSwipeGesture>(o)->setSwipeAngle(native<double>(a[0])); return nullptr; }
-void *w_QSwipeGesture_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSwipeGesture()); }
-void *w_QSwipeGesture_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSwipeGesture(native<QObject *>(a[0]))); }
-const ConstructorRow QSwipeGesture_c[] = {
-    {&w_QSwipeGesture_7, &describe<void>, 0},
-    {&w_QSwipeGesture_8, &describe<void, QObject *>, 1},
-};
-const MethodRow QSwipeGesture_m[] = {
-    {"metaObject", &w_QSwipeGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QSwipeGesture_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QSwipeGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"horizontalDirection", &w_QSwipeGesture_3, &describe<QSwipeGesture::SwipeDirection>, 0, false},
-    {"verticalDirection", &w_QSwipeGesture_4, &describe<QSwipeGesture::SwipeDirection>, 0, false},
-    {"swipeAngle", &w_QSwipeGesture_5, &describe<double>, 0, false},
-    {"setSwipeAngle", &w_QSwipeGesture_6, &describe<void, double>, 1, false},
-};
-const EnumRow QSwipeGesture_en[] = {
-    {"SwipeDirection", nullptr, nullptr, false},
-};
-Tables QSwipeGesture_tables()
-{
-    Tables t;
-    t.superName = "QGesture";
-    t.metaObject = &QSwipeGesture::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QSwipeGesture_c;
-    t.numConstructors = int(std::size(QSwipeGesture_c));
-    t.methods = QSwipeGesture_m;
-    t.numMethods = int(std::size(QSwipeGesture_m));
-    t.enums = QSwipeGesture_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QSwipeGesture_p[] = {
-    {"int", "horizontalDirection", "horizontalDirection", nullptr},
-    {"int", "verticalDirection", "verticalDirection", nullptr},
-    {"double", "swipeAngle", "swipeAngle", "setSwipeAngle"},
-};
-class WexelClass_QSwipeGesture : public BindingClass
-{
-public:
-    WexelClass_QSwipeGesture() : BindingClass("QSwipeGesture", QSwipeGesture_tables()) {}
-};
-class WexelPropertyDelegate_QSwipeGesture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QSwipeGesture() : BindingPropertyDelegate("QSwipeGesture", WEXEL_ROWS(QSwipeGesture_p)) {}
-};
-void *w_QTapGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->metaObject()); }
-void *w_QTapGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTapGesture_2(void *o, void **a) { (void)o; (void)a; return give(QTapGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTapGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QTapGesture>(o)->position()); }
-void *w_QTapGesture_4(void *o, void **a) { (void)o; (void)a; self<QTapGesture>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTapGesture_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapGesture()); }
-void *w_QTapGesture_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapGesture(native<QObject *>(a[0]))); }
-const ConstructorRow QTapGesture_c[] = {
-    {&w_QTapGesture_5, &describe<void>, 0},
-    {&w_QTapGesture_6, &describe<void, QObject *>, 1},
-};
-const MethodRow QTapGesture_m[] = {
-    {"metaObject", &w_QTapGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTapGesture_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTapGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"position", &w_QTapGesture_3, &describe<QPointF>, 0, false},
-    {"setPosition", &w_QTapGesture_4, &describe<void, const QPointF &>, 1, false},
-};
-Tables QTapGesture_tables()
-{
-    Tables t;
-    t.superName = "QGesture";
-    t.metaObject = &QTapGesture::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTapGesture_c;
-    t.numConstructors = int(std::size(QTapGesture_c));
-    t.methods = QTapGesture_m;
-    t.numMethods = int(std::size(QTapGesture_m));
-    return t;
-}
-const PropertyRow QTapGesture_p[] = {
-    {"QPointF", "position", "position", "setPosition"},
-};
-class WexelClass_QTapGesture : public BindingClass
-{
-public:
-    WexelClass_QTapGesture() : BindingClass("QTapGesture", QTapGesture_tables()) {}
-};
-class WexelPropertyDelegate_QTapGesture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTapGesture() : BindingPropertyDelegate("QTapGesture", WEXEL_ROWS(QTapGesture_p)) {}
-};
-void *w_QTapAndHoldGesture_0(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->metaObject()); }
-void *w_QTapAndHoldGesture_1(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QTapAndHoldGesture_2(void *o, void **a) { (void)o; (void)a; return give(QTapAndHoldGesture::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QTapAndHoldGesture_3(void *o, void **a) { (void)o; (void)a; return give(self<QTapAndHoldGesture>(o)->position()); }
-void *w_QTapAndHoldGesture_4(void *o, void **a) { (void)o; (void)a; self<QTapAndHoldGesture>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QTapAndHoldGesture_5(void *o, void **a) { (void)o; (void)a; QTapAndHoldGesture::setTimeout(native<int>(a[0])); return nullptr; }
-void *w_QTapAndHoldGesture_6(void *o, void **a) { (void)o; (void)a; return give(QTapAndHoldGesture::timeout()); }
-void *w_QTapAndHoldGesture_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapAndHoldGesture()); }
-void *w_QTapAndHoldGesture_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTapAndHoldGesture(native<QObject *>(a[0]))); }
-const ConstructorRow QTapAndHoldGesture_c[] = {
-    {&w_QTapAndHoldGesture_7, &describe<void>, 0},
-    {&w_QTapAndHoldGesture_8, &describe<void, QObject *>, 1},
-};
-const MethodRow QTapAndHoldGesture_m[] = {
-    {"metaObject", &w_QTapAndHoldGesture_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QTapAndHoldGesture_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QTapAndHoldGesture_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"position", &w_QTapAndHoldGesture_3, &describe<QPointF>, 0, false},
-    {"setPosition", &w_QTapAndHoldGesture_4, &describe<void, const QPointF &>, 1, false},
-    {"setTimeout", &w_QTapAndHoldGesture_5, &describe<void, int>, 1, true},
-    {"timeout", &w_QTapAndHoldGesture_6, &describe<int>, 0, true},
-};
-Tables QTapAndHoldGesture_tables()
-{
-    Tables t;
-    t.superName = "QGesture";
-    t.metaObject = &QTapAndHoldGesture::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QTapAndHoldGesture_c;
-    t.numConstructors = int(std::size(QTapAndHoldGesture_c));
-    t.methods = QTapAndHoldGesture_m;
-    t.numMethods = int(std::size(QTapAndHoldGesture_m));
-    return t;
-}
-const PropertyRow QTapAndHoldGesture_p[] = {
-    {"QPointF", "position", "position", "setPosition"},
-};
-class WexelClass_QTapAndHoldGesture : public BindingClass
-{
-public:
-    WexelClass_QTapAndHoldGesture() : BindingClass("QTapAndHoldGesture", QTapAndHoldGesture_tables()) {}
-};
-class WexelPropertyDelegate_QTapAndHoldGesture : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QTapAndHoldGesture() : BindingPropertyDelegate("QTapAndHoldGesture", WEXEL_ROWS(QTapAndHoldGesture_p)) {}
-};
-void *w_QGestureEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->gestures()); }
-void *w_QGestureEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->gesture(native<Qt::GestureType>(a[0]))); }
-void *w_QGestureEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->activeGestures()); }
-void *w_QGestureEvent_3(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->canceledGestures()); }
-void *w_QGestureEvent_4(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->setAccepted(native<QGesture *>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QGestureEvent_5(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->accept(native<QGesture *>(a[0])); return nullptr; }
-void *w_QGestureEvent_6(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->ignore(native<QGesture *>(a[0])); return nullptr; }
-void *w_QGestureEvent_7(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->isAccepted(native<QGesture *>(a[0]))); }
-void *w_QGestureEvent_8(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->setAccepted(native<Qt::GestureType>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QGestureEvent_9(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->accept(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QGestureEvent_10(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->ignore(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QGestureEvent_11(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->isAccepted(native<Qt::GestureType>(a[0]))); }
-void *w_QGestureEvent_12(void *o, void **a) { (void)o; (void)a; self<QGestureEvent>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QGestureEvent_13(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->widget()); }
-void *w_QGestureEvent_14(void *o, void **a) { (void)o; (void)a; return give(self<QGestureEvent>(o)->mapToGraphicsScene(native<const QPointF &>(a[0]))); }
-void *w_QGestureEvent_15(void *o, void **a) { (void)o; (void)a; return new QGestureEvent(native<const QList<QGesture *> &>(a[0])); }
-const ConstructorRow QGestureEvent_c[] = {
-    {&w_QGestureEvent_15, &describe<void, const QList<QGesture *> &>, 1},
-};
-const MethodRow QGestureEvent_m[] = {
-    {"gestures", &w_QGestureEvent_0, &describe<QList<QGesture *>>, 0, false},
-    {"gesture", &w_QGestureEvent_1, &describe<QGesture *, Qt::GestureType>, 1, false},
-    {"activeGestures", &w_QGestureEvent_2, &describe<QList<QGesture *>>, 0, false},
-    {"canceledGestures", &w_QGestureEvent_3, &describe<QList<QGesture *>>, 0, false},
-    {"setAccepted", &w_QGestureEvent_4, &describe<void, QGesture *, bool>, 2, false},
-    {"accept", &w_QGestureEvent_5, &describe<void, QGesture *>, 1, false},
-    {"ignore", &w_QGestureEvent_6, &describe<void, QGesture *>, 1, false},
-    {"isAccepted", &w_QGestureEvent_7, &describe<bool, QGesture *>, 1, false},
-    {"setAccepted", &w_QGestureEvent_8, &describe<void, Qt::GestureType, bool>, 2, false},
-    {"accept", &w_QGestureEvent_9, &describe<void, Qt::GestureType>, 1, false},
-    {"ignore", &w_QGestureEvent_10, &describe<void, Qt::GestureType>, 1, false},
-    {"isAccepted", &w_QGestureEvent_11, &describe<bool, Qt::GestureType>, 1, false},
-    {"setWidget", &w_QGestureEvent_12, &describe<void, QWidget *>, 1, false},
-    {"widget", &w_QGestureEvent_13, &describe<QWidget *>, 0, false},
-    {"mapToGraphicsScene", &w_QGestureEvent_14, &describe<QPointF, const QPointF &>, 1, false},
-};
-Tables QGestureEvent_tables()
-{
-    Tables t;
-    t.superName = "QEvent";
-    t.destroy = &destroy<QGestureEvent>;
-    t.constructors = QGestureEvent_c;
-    t.numConstructors = int(std::size(QGestureEvent_c));
-    t.methods = QGestureEvent_m;
-    t.numMethods = int(std::size(QGestureEvent_m));
-    return t;
-}
-const PropertyRow QGestureEvent_p[] = {
-    {"QWidget*", "widget", "widget", "setWidget"},
-};
-class WexelClass_QGestureEvent : public BindingClass
-{
-public:
-    WexelClass_QGestureEvent() : BindingClass("QGestureEvent", QGestureEvent_tables()) {}
-};
-class WexelPropertyDelegate_QGestureEvent : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGestureEvent() : BindingPropertyDelegate("QGestureEvent", WEXEL_ROWS(QGestureEvent_p)) {}
-};
-void *w_QGestureRecognizer_0(void *o, void **a) { (void)o; (void)a; return give(self<QGestureRecognizer>(o)->create(native<QObject *>(a[0]))); }
-void *w_QGestureRecognizer_1(void *o, void **a) { (void)o; (void)a; return give(self<QGestureRecognizer>(o)->recognize(native<QGesture *>(a[0]), native<QObject *>(a[1]), native<QEvent *>(a[2]))); }
-void *w_QGestureRecognizer_2(void *o, void **a) { (void)o; (void)a; self<QGestureRecognizer>(o)->reset(native<QGesture *>(a[0])); return nullptr; }
-void *w_QGestureRecognizer_3(void *o, void **a) { (void)o; (void)a; return give(QGestureRecognizer::registerRecognizer(native<QGestureRecognizer *>(a[0]))); }
-void *w_QGestureRecognizer_4(void *o, void **a) { (void)o; (void)a; QGestureRecognizer::unregisterRecognizer(native<Qt::GestureType>(a[0])); return nullptr; }
-const MethodRow QGestureRecognizer_m[] = {
-    {"create", &w_QGestureRecognizer_0, &describe<QGesture *, QObject *>, 1, false},
-    {"recognize", &w_QGestureRecognizer_1, &describe<QFlags<QGestureRecognizer::ResultFlag>, QGesture *, QObject *, QEvent *>, 3, false},
-    {"reset", &w_QGestureRecognizer_2, &describe<void, QGesture *>, 1, false},
-    {"registerRecognizer", &w_QGestureRecognizer_3, &describe<Qt::GestureType, QGestureRecognizer *>, 1, true},
-    {"unregisterRecognizer", &w_QGestureRecognizer_4, &describe<void, Qt::GestureType>, 1, true},
-};
-const Enum::Item QGestureRecognizer_e0[] = {
-    {"Ignore", int(QGestureRecognizer::Ignore)},
-    {"MayBeGesture", int(QGestureRecognizer::MayBeGesture)},
-    {"TriggerGesture", int(QGestureRecognizer::TriggerGesture)},
-    {"FinishGesture", int(QGestureRecognizer::FinishGesture)},
-    {"CancelGesture", int(QGestureRecognizer::CancelGesture)},
-    {"ResultState_Mask", int(QGestureRecognizer::ResultState_Mask)},
-    {"ConsumeEventHint", int(QGestureRecognizer::ConsumeEventHint)},
-    {"ResultHint_Mask", int(QGestureRecognizer::ResultHint_Mask)},
-    {nullptr, 0}};
-const EnumRow QGestureRecognizer_en[] = {
-    {"ResultFlag", nullptr, QGestureRecognizer_e0, false},
-};
-Tables QGestureRecognizer_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QGestureRecognizer>;
-    t.methods = QGestureRecognizer_m;
-    t.numMethods = int(std::size(QGestureRecognizer_m));
-    t.enums = QGestureRecognizer_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QGestureRecognizer : public BindingClass
-{
-public:
-    WexelClass_QGestureRecognizer() : BindingClass("QGestureRecognizer", QGestureRecognizer_tables()) {}
-};
-void *w_QGraphicsItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scene()); }
-void *w_QGraphicsItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->parentItem()); }
-void *w_QGraphicsItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->topLevelItem()); }
-void *w_QGraphicsItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->parentObject()); }
-void *w_QGraphicsItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->parentWidget()); }
-void *w_QGraphicsItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->topLevelWidget()); }
-void *w_QGraphicsItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->window()); }
-void *w_QGraphicsItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->panel()); }
-void *w_QGraphicsItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setParentItem(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->childItems()); }
-void *w_QGraphicsItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isWidget()); }
-void *w_QGraphicsItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isWindow()); }
-void *w_QGraphicsItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isPanel()); }
-void *w_QGraphicsItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toGraphicsObject()); }
-void *w_QGraphicsItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toGraphicsObject()); }
-void *w_QGraphicsItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->group()); }
-void *w_QGraphicsItem_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setGroup(native<QGraphicsItemGroup *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->flags()); }
-void *w_QGraphicsItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0])); return nullptr; }
-void *w_QGraphicsItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlag(native<QGraphicsItem::GraphicsItemFlag>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QGraphicsItem_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFlags(native<QFlags<QGraphicsItem::GraphicsItemFlag>>(a[0])); return nullptr; }
-void *w_QGraphicsItem_21(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->cacheMode()); }
-void *w_QGraphicsItem_22(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0])); return nullptr; }
-void *w_QGraphicsItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCacheMode(native<QGraphicsItem::CacheMode>(a[0]), native<const QSize &>(a[1])); return nullptr; }
-void *w_QGraphicsItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->panelModality()); }
-void *w_QGraphicsItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPanelModality(native<QGraphicsItem::PanelModality>(a[0])); return nullptr; }
-void *w_QGraphicsItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->toolTip()); }
-void *w_QGraphicsItem_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->cursor()); }
-void *w_QGraphicsItem_29(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setCursor(native<const QCursor &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->hasCursor()); }
-void *w_QGraphicsItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->unsetCursor(); return nullptr; }
-void *w_QGraphicsItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isVisible()); }
-void *w_QGraphicsItem_33(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isVisibleTo(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_35(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->hide(); return nullptr; }
-void *w_QGraphicsItem_36(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->show(); return nullptr; }
-void *w_QGraphicsItem_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isEnabled()); }
-void *w_QGraphicsItem_38(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_39(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isSelected()); }
-void *w_QGraphicsItem_40(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setSelected(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_41(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptDrops()); }
-void *w_QGraphicsItem_42(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptDrops(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_43(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->opacity()); }
-void *w_QGraphicsItem_44(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->effectiveOpacity()); }
-void *w_QGraphicsItem_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->graphicsEffect()); }
-void *w_QGraphicsItem_47(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setGraphicsEffect(native<QGraphicsEffect *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_48(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptedMouseButtons()); }
-void *w_QGraphicsItem_49(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptedMouseButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
-void *w_QGraphicsItem_50(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptHoverEvents()); }
-void *w_QGraphicsItem_51(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptHoverEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_52(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->acceptTouchEvents()); }
-void *w_QGraphicsItem_53(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setAcceptTouchEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_54(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->filtersChildEvents()); }
-void *w_QGraphicsItem_55(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFiltersChildEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_56(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->handlesChildEvents()); }
-void *w_QGraphicsItem_57(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setHandlesChildEvents(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_58(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isActive()); }
-void *w_QGraphicsItem_59(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setActive(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsItem_60(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->hasFocus()); }
-void *w_QGraphicsItem_61(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocus(); return nullptr; }
-void *w_QGraphicsItem_62(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
-void *w_QGraphicsItem_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->clearFocus(); return nullptr; }
-void *w_QGraphicsItem_64(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusProxy()); }
-void *w_QGraphicsItem_65(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setFocusProxy(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_66(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusItem()); }
-void *w_QGraphicsItem_67(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->focusScopeItem()); }
-void *w_QGraphicsItem_68(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->grabMouse(); return nullptr; }
-void *w_QGraphicsItem_69(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ungrabMouse(); return nullptr; }
-void *w_QGraphicsItem_70(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->grabKeyboard(); return nullptr; }
-void *w_QGraphicsItem_71(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ungrabKeyboard(); return nullptr; }
-void *w_QGraphicsItem_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->pos()); }
-void *w_QGraphicsItem_73(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->x()); }
-void *w_QGraphicsItem_74(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setX(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->y()); }
-void *w_QGraphicsItem_76(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setY(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scenePos()); }
-void *w_QGraphicsItem_78(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_79(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setPos(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_80(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->moveBy(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_81(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(); return nullptr; }
-void *w_QGraphicsItem_82(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QGraphicsItem_84(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGraphicsItem_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsItem_86(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGraphicsItem_87(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QGraphicsItem_88(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transform()); }
-void *w_QGraphicsItem_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->sceneTransform()); }
-void *w_QGraphicsItem_90(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->deviceTransform(native<const QTransform &>(a[0]))); }
-void *w_QGraphicsItem_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->itemTransform(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_92(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QGraphicsItem>(o)->itemTransform(native<const QGraphicsItem *>(a[0]), &out1)); }
-void *w_QGraphicsItem_93(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_94(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QGraphicsItem_95(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->resetTransform(); return nullptr; }
-void *w_QGraphicsItem_96(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setRotation(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_97(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->rotation()); }
-void *w_QGraphicsItem_98(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setScale(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_99(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->scale()); }
-void *w_QGraphicsItem_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transformations()); }
-void *w_QGraphicsItem_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformations(native<const QList<QGraphicsTransform *> &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_102(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->transformOriginPoint()); }
-void *w_QGraphicsItem_103(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformOriginPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_104(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setTransformOriginPoint(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_105(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->advance(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsItem_106(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->zValue()); }
-void *w_QGraphicsItem_107(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setZValue(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_108(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->stackBefore(native<const QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_109(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRect()); }
-void *w_QGraphicsItem_110(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->childrenBoundingRect()); }
-void *w_QGraphicsItem_111(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->sceneBoundingRect()); }
-void *w_QGraphicsItem_112(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->shape()); }
-void *w_QGraphicsItem_113(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isClipped()); }
-void *w_QGraphicsItem_114(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->clipPath()); }
-void *w_QGraphicsItem_115(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_116(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_117(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithItem(native<const QGraphicsItem *>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
-void *w_QGraphicsItem_118(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithPath(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_119(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidesWithPath(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
-void *w_QGraphicsItem_120(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidingItems()); }
-void *w_QGraphicsItem_121(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->collidingItems(native<Qt::ItemSelectionMode>(a[0]))); }
-void *w_QGraphicsItem_122(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured()); }
-void *w_QGraphicsItem_123(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_124(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscured(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_125(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_126(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->opaqueArea()); }
-void *w_QGraphicsItem_127(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegion(native<const QTransform &>(a[0]))); }
-void *w_QGraphicsItem_128(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegionGranularity()); }
-void *w_QGraphicsItem_129(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setBoundingRegionGranularity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_130(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsItem_131(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsItem_132(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(); return nullptr; }
-void *w_QGraphicsItem_133(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsItem_134(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsItem_135(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->scroll(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsItem_136(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->scroll(native<double>(a[0]), native<double>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QGraphicsItem_137(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QGraphicsItem_138(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_139(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_140(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_141(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_142(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_143(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_144(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_145(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_146(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
-void *w_QGraphicsItem_147(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_148(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_149(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
-void *w_QGraphicsItem_150(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_151(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_152(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QGraphicsItem_153(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_154(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsItem_155(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_156(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_157(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_158(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<const QRectF &>(a[1]))); }
-void *w_QGraphicsItem_159(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromParent(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_160(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromScene(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsItem_161(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPolygonF &>(a[1]))); }
-void *w_QGraphicsItem_162(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_163(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPolygonF &>(a[0]))); }
-void *w_QGraphicsItem_164(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<const QPainterPath &>(a[1]))); }
-void *w_QGraphicsItem_165(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_166(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<const QPainterPath &>(a[0]))); }
-void *w_QGraphicsItem_167(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
-void *w_QGraphicsItem_168(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_169(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_170(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_171(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_172(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_173(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_174(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_175(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectToScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_176(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]))); }
-void *w_QGraphicsItem_177(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_178(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QGraphicsItem_179(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_180(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_181(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_182(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromItem(native<const QGraphicsItem *>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
-void *w_QGraphicsItem_183(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromParent(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_184(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->mapRectFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
-void *w_QGraphicsItem_185(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isAncestorOf(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_186(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->commonAncestorItem(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItem_187(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->isUnderMouse()); }
-void *w_QGraphicsItem_188(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->data(native<int>(a[0]))); }
-void *w_QGraphicsItem_189(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QGraphicsItem_190(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->inputMethodHints()); }
-void *w_QGraphicsItem_191(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setInputMethodHints(native<QFlags<Qt::InputMethodHint>>(a[0])); return nullptr; }
-void *w_QGraphicsItem_192(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->type()); }
-void *w_QGraphicsItem_193(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->installSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItem_194(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->removeSceneEventFilter(native<QGraphicsItem *>(a[0])); return nullptr; }
-const MethodRow QGraphicsItem_m[] = {
-    {"scene", &w_QGraphicsItem_0, &describe<QGraphicsScene *>, 0, false},
-    {"parentItem", &w_QGraphicsItem_1, &describe<QGraphicsItem *>, 0, false},
-    {"topLevelItem", &w_QGraphicsItem_2, &describe<QGraphicsItem *>, 0, false},
-    {"parentObject", &w_QGraphicsItem_3, &describe<QGraphicsObject *>, 0, false},
-    {"parentWidget", &w_QGraphicsItem_4, &describe<QGraphicsWidget *>, 0, false},
-    {"topLevelWidget", &w_QGraphicsItem_5, &describe<QGraphicsWidget *>, 0, false},
-    {"window", &w_QGraphicsItem_6, &describe<QGraphicsWidget *>, 0, false},
-    {"panel", &w_QGraphicsItem_7, &describe<QGraphicsItem *>, 0, false},
-    {"setParentItem", &w_QGraphicsItem_8, &describe<void, QGraphicsItem *>, 1, false},
-    {"childItems", &w_QGraphicsItem_9, &describe<QList<QGraphicsItem *>>, 0, false},
-    {"isWidget", &w_QGraphicsItem_10, &describe<bool>, 0, false},
-    {"isWindow", &w_QGraphicsItem_11, &describe<bool>, 0, false},
-    {"isPanel", &w_QGraphicsItem_12, &describe<bool>, 0, false},
-    {"toGraphicsObject", &w_QGraphicsItem_13, &describe<QGraphicsObject *>, 0, false},
-    {"toGraphicsObject", &w_QGraphicsItem_14, &describe<const QGraphicsObject *>, 0, false},
-    {"group", &w_QGraphicsItem_15, &describe<QGraphicsItemGroup *>, 0, false},
-    {"setGroup", &w_QGraphicsItem_16, &describe<void, QGraphicsItemGroup *>, 1, false},
-    {"flags", &w_QGraphicsItem_17, &describe<QFlags<QGraphicsItem::GraphicsItemFlag>>, 0, false},
-    {"setFlag", &w_QGraphicsItem_18, &describe<void, QGraphicsItem::GraphicsItemFlag>, 1, false},
-    {"setFlag", &w_QGraphicsItem_19, &describe<void, QGraphicsItem::GraphicsItemFlag, bool>, 2, false},
-    {"setFlags", &w_QGraphicsItem_20, &describe<void, QFlags<QGraphicsItem::GraphicsItemFlag>>, 1, false},
-    {"cacheMode", &w_QGraphicsItem_21, &describe<QGraphicsItem::CacheMode>, 0, false},
-    {"setCacheMode", &w_QGraphicsItem_22, &describe<void, QGraphicsItem::CacheMode>, 1, false},
-    {"setCacheMode", &w_QGraphicsItem_23, &describe<void, QGraphicsItem::CacheMode, const QSize &>, 2, false},
-    {"panelModality", &w_QGraphicsItem_24, &describe<QGraphicsItem::PanelModality>, 0, false},
-    {"setPanelModality", &w_QGraphicsItem_25, &describe<void, QGraphicsItem::PanelModality>, 1, false},
-    {"toolTip", &w_QGraphicsItem_26, &describe<QString>, 0, false},
-    {"setToolTip", &w_QGraphicsItem_27, &describe<void, const QString &>, 1, false},
-    {"cursor", &w_QGraphicsItem_28, &describe<QCursor>, 0, false},
-    {"setCursor", &w_QGraphicsItem_29, &describe<void, const QCursor &>, 1, false},
-    {"hasCursor", &w_QGraphicsItem_30, &describe<bool>, 0, false},
-    {"unsetCursor", &w_QGraphicsItem_31, &describe<void>, 0, false},
-    {"isVisible", &w_QGraphicsItem_32, &describe<bool>, 0, false},
-    {"isVisibleTo", &w_QGraphicsItem_33, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"setVisible", &w_QGraphicsItem_34, &describe<void, bool>, 1, false},
-    {"hide", &w_QGraphicsItem_35, &describe<void>, 0, false},
-    {"show", &w_QGraphicsItem_36, &describe<void>, 0, false},
-    {"isEnabled", &w_QGraphicsItem_37, &describe<bool>, 0, false},
-    {"setEnabled", &w_QGraphicsItem_38, &describe<void, bool>, 1, false},
-    {"isSelected", &w_QGraphicsItem_39, &describe<bool>, 0, false},
-    {"setSelected", &w_QGraphicsItem_40, &describe<void, bool>, 1, false},
-    {"acceptDrops", &w_QGraphicsItem_41, &describe<bool>, 0, false},
-    {"setAcceptDrops", &w_QGraphicsItem_42, &describe<void, bool>, 1, false},
-    {"opacity", &w_QGraphicsItem_43, &describe<double>, 0, false},
-    {"effectiveOpacity", &w_QGraphicsItem_44, &describe<double>, 0, false},
-    {"setOpacity", &w_QGraphicsItem_45, &describe<void, double>, 1, false},
-    {"graphicsEffect", &w_QGraphicsItem_46, &describe<QGraphicsEffect *>, 0, false},
-    {"setGraphicsEffect", &w_QGraphicsItem_47, &describe<void, QGraphicsEffect *>, 1, false},
-    {"acceptedMouseButtons", &w_QGraphicsItem_48, &describe<QFlags<Qt::MouseButton>>, 0, false},
-    {"setAcceptedMouseButtons", &w_QGraphicsItem_49, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
-    {"acceptHoverEvents", &w_QGraphicsItem_50, &describe<bool>, 0, false},
-    {"setAcceptHoverEvents", &w_QGraphicsItem_51, &describe<void, bool>, 1, false},
-    {"acceptTouchEvents", &w_QGraphicsItem_52, &describe<bool>, 0, false},
-    {"setAcceptTouchEvents", &w_QGraphicsItem_53, &describe<void, bool>, 1, false},
-    {"filtersChildEvents", &w_QGraphicsItem_54, &describe<bool>, 0, false},
-    {"setFiltersChildEvents", &w_QGraphicsItem_55, &describe<void, bool>, 1, false},
-    {"handlesChildEvents", &w_QGraphicsItem_56, &describe<bool>, 0, false},
-    {"setHandlesChildEvents", &w_QGraphicsItem_57, &describe<void, bool>, 1, false},
-    {"isActive", &w_QGraphicsItem_58, &describe<bool>, 0, false},
-    {"setActive", &w_QGraphicsItem_59, &describe<void, bool>, 1, false},
-    {"hasFocus", &w_QGraphicsItem_60, &describe<bool>, 0, false},
-    {"setFocus", &w_QGraphicsItem_61, &describe<void>, 0, false},
-    {"setFocus", &w_QGraphicsItem_62, &describe<void, Qt::FocusReason>, 1, false},
-    {"clearFocus", &w_QGraphicsItem_63, &describe<void>, 0, false},
-    {"focusProxy", &w_QGraphicsItem_64, &describe<QGraphicsItem *>, 0, false},
-    {"setFocusProxy", &w_QGraphicsItem_65, &describe<void, QGraphicsItem *>, 1, false},
-    {"focusItem", &w_QGraphicsItem_66, &describe<QGraphicsItem *>, 0, false},
-    {"focusScopeItem", &w_QGraphicsItem_67, &describe<QGraphicsItem *>, 0, false},
-    {"grabMouse", &w_QGraphicsItem_68, &describe<void>, 0, false},
-    {"ungrabMouse", &w_QGraphicsItem_69, &describe<void>, 0, false},
-    {"grabKeyboard", &w_QGraphicsItem_70, &describe<void>, 0, false},
-    {"ungrabKeyboard", &w_QGraphicsItem_71, &describe<void>, 0, false},
-    {"pos", &w_QGraphicsItem_72, &describe<QPointF>, 0, false},
-    {"x", &w_QGraphicsItem_73, &describe<double>, 0, false},
-    {"setX", &w_QGraphicsItem_74, &describe<void, double>, 1, false},
-    {"y", &w_QGraphicsItem_75, &describe<double>, 0, false},
-    {"setY", &w_QGraphicsItem_76, &describe<void, double>, 1, false},
-    {"scenePos", &w_QGraphicsItem_77, &describe<QPointF>, 0, false},
-    {"setPos", &w_QGraphicsItem_78, &describe<void, const QPointF &>, 1, false},
-    {"setPos", &w_QGraphicsItem_79, &describe<void, double, double>, 2, false},
-    {"moveBy", &w_QGraphicsItem_80, &describe<void, double, double>, 2, false},
-    {"ensureVisible", &w_QGraphicsItem_81, &describe<void>, 0, false},
-    {"ensureVisible", &w_QGraphicsItem_82, &describe<void, const QRectF &>, 1, false},
-    {"ensureVisible", &w_QGraphicsItem_83, &describe<void, const QRectF &, int>, 2, false},
-    {"ensureVisible", &w_QGraphicsItem_84, &describe<void, const QRectF &, int, int>, 3, false},
-    {"ensureVisible", &w_QGraphicsItem_85, &describe<void, double, double, double, double>, 4, false},
-    {"ensureVisible", &w_QGraphicsItem_86, &describe<void, double, double, double, double, int>, 5, false},
-    {"ensureVisible", &w_QGraphicsItem_87, &describe<void, double, double, double, double, int, int>, 6, false},
-    {"transform", &w_QGraphicsItem_88, &describe<QTransform>, 0, false},
-    {"sceneTransform", &w_QGraphicsItem_89, &describe<QTransform>, 0, false},
-    {"deviceTransform", &w_QGraphicsItem_90, &describe<QTransform, const QTransform &>, 1, false},
-    {"itemTransform", &w_QGraphicsItem_91, &describe<QTransform, const QGraphicsItem *>, 1, false},
-    {"itemTransform", &w_QGraphicsItem_92, &describe<QTransform, const QGraphicsItem *>, 1, false},
-    {"setTransform", &w_QGraphicsItem_93, &describe<void, const QTransform &>, 1, false},
-    {"setTransform", &w_QGraphicsItem_94, &describe<void, const QTransform &, bool>, 2, false},
-    {"resetTransform", &w_QGraphicsItem_95, &describe<void>, 0, false},
-    {"setRotation", &w_QGraphicsItem_96, &describe<void, double>, 1, false},
-    {"rotation", &w_QGraphicsItem_97, &describe<double>, 0, false},
-    {"setScale", &w_QGraphicsItem_98, &describe<void, double>, 1, false},
-    {"scale", &w_QGraphicsItem_99, &describe<double>, 0, false},
-    {"transformations", &w_QGraphicsItem_100, &describe<QList<QGraphicsTransform *>>, 0, false},
-    {"setTransformations", &w_QGraphicsItem_101, &describe<void, const QList<QGraphicsTransform *> &>, 1, false},
-    {"transformOriginPoint", &w_QGraphicsItem_102, &describe<QPointF>, 0, false},
-    {"setTransformOriginPoint", &w_QGraphicsItem_103, &describe<void, const QPointF &>, 1, false},
-    {"setTransformOriginPoint", &w_QGraphicsItem_104, &describe<void, double, double>, 2, false},
-    {"advance", &w_QGraphicsItem_105, &describe<void, int>, 1, false},
-    {"zValue", &w_QGraphicsItem_106, &describe<double>, 0, false},
-    {"setZValue", &w_QGraphicsItem_107, &describe<void, double>, 1, false},
-    {"stackBefore", &w_QGraphicsItem_108, &describe<void, const QGraphicsItem *>, 1, false},
-    {"boundingRect", &w_QGraphicsItem_109, &describe<QRectF>, 0, false},
-    {"childrenBoundingRect", &w_QGraphicsItem_110, &describe<QRectF>, 0, false},
-    {"sceneBoundingRect", &w_QGraphicsItem_111, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsItem_112, &describe<QPainterPath>, 0, false},
-    {"isClipped", &w_QGraphicsItem_113, &describe<bool>, 0, false},
-    {"clipPath", &w_QGraphicsItem_114, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsItem_115, &describe<bool, const QPointF &>, 1, false},
-    {"collidesWithItem", &w_QGraphicsItem_116, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"collidesWithItem", &w_QGraphicsItem_117, &describe<bool, const QGraphicsItem *, Qt::ItemSelectionMode>, 2, false},
-    {"collidesWithPath", &w_QGraphicsItem_118, &describe<bool, const QPainterPath &>, 1, false},
-    {"collidesWithPath", &w_QGraphicsItem_119, &describe<bool, const QPainterPath &, Qt::ItemSelectionMode>, 2, false},
-    {"collidingItems", &w_QGraphicsItem_120, &describe<QList<QGraphicsItem *>>, 0, false},
-    {"collidingItems", &w_QGraphicsItem_121, &describe<QList<QGraphicsItem *>, Qt::ItemSelectionMode>, 1, false},
-    {"isObscured", &w_QGraphicsItem_122, &describe<bool>, 0, false},
-    {"isObscured", &w_QGraphicsItem_123, &describe<bool, const QRectF &>, 1, false},
-    {"isObscured", &w_QGraphicsItem_124, &describe<bool, double, double, double, double>, 4, false},
-    {"isObscuredBy", &w_QGraphicsItem_125, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsItem_126, &describe<QPainterPath>, 0, false},
-    {"boundingRegion", &w_QGraphicsItem_127, &describe<QRegion, const QTransform &>, 1, false},
-    {"boundingRegionGranularity", &w_QGraphicsItem_128, &describe<double>, 0, false},
-    {"setBoundingRegionGranularity", &w_QGraphicsItem_129, &describe<void, double>, 1, false},
-    {"paint", &w_QGraphicsItem_130, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsItem_131, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"update", &w_QGraphicsItem_132, &describe<void>, 0, false},
-    {"update", &w_QGraphicsItem_133, &describe<void, const QRectF &>, 1, false},
-    {"update", &w_QGraphicsItem_134, &describe<void, double, double, double, double>, 4, false},
-    {"scroll", &w_QGraphicsItem_135, &describe<void, double, double>, 2, false},
-    {"scroll", &w_QGraphicsItem_136, &describe<void, double, double, const QRectF &>, 3, false},
-    {"mapToItem", &w_QGraphicsItem_137, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_138, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_139, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_140, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_141, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_142, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapRectToItem", &w_QGraphicsItem_143, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapRectToParent", &w_QGraphicsItem_144, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapRectToScene", &w_QGraphicsItem_145, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_146, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_147, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_148, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_149, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
-    {"mapToParent", &w_QGraphicsItem_150, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapToScene", &w_QGraphicsItem_151, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_152, &describe<QPointF, const QGraphicsItem *, const QPointF &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_153, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_154, &describe<QPointF, const QPointF &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_155, &describe<QPolygonF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_156, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_157, &describe<QPolygonF, const QRectF &>, 1, false},
-    {"mapRectFromItem", &w_QGraphicsItem_158, &describe<QRectF, const QGraphicsItem *, const QRectF &>, 2, false},
-    {"mapRectFromParent", &w_QGraphicsItem_159, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapRectFromScene", &w_QGraphicsItem_160, &describe<QRectF, const QRectF &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_161, &describe<QPolygonF, const QGraphicsItem *, const QPolygonF &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_162, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_163, &describe<QPolygonF, const QPolygonF &>, 1, false},
-    {"mapFromItem", &w_QGraphicsItem_164, &describe<QPainterPath, const QGraphicsItem *, const QPainterPath &>, 2, false},
-    {"mapFromParent", &w_QGraphicsItem_165, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapFromScene", &w_QGraphicsItem_166, &describe<QPainterPath, const QPainterPath &>, 1, false},
-    {"mapToItem", &w_QGraphicsItem_167, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
-    {"mapToParent", &w_QGraphicsItem_168, &describe<QPointF, double, double>, 2, false},
-    {"mapToScene", &w_QGraphicsItem_169, &describe<QPointF, double, double>, 2, false},
-    {"mapToItem", &w_QGraphicsItem_170, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapToParent", &w_QGraphicsItem_171, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapToScene", &w_QGraphicsItem_172, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapRectToItem", &w_QGraphicsItem_173, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapRectToParent", &w_QGraphicsItem_174, &describe<QRectF, double, double, double, double>, 4, false},
-    {"mapRectToScene", &w_QGraphicsItem_175, &describe<QRectF, double, double, double, double>, 4, false},
-    {"mapFromItem", &w_QGraphicsItem_176, &describe<QPointF, const QGraphicsItem *, double, double>, 3, false},
-    {"mapFromParent", &w_QGraphicsItem_177, &describe<QPointF, double, double>, 2, false},
-    {"mapFromScene", &w_QGraphicsItem_178, &describe<QPointF, double, double>, 2, false},
-    {"mapFromItem", &w_QGraphicsItem_179, &describe<QPolygonF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapFromParent", &w_QGraphicsItem_180, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapFromScene", &w_QGraphicsItem_181, &describe<QPolygonF, double, double, double, double>, 4, false},
-    {"mapRectFromItem", &w_QGraphicsItem_182, &describe<QRectF, const QGraphicsItem *, double, double, double, double>, 5, false},
-    {"mapRectFromParent", &w_QGraphicsItem_183, &describe<QRectF, double, double, double, double>, 4, false},
-    {"mapRectFromScene", &w_QGraphicsItem_184, &describe<QRectF, double, double, double, double>, 4, false},
-    {"isAncestorOf", &w_QGraphicsItem_185, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"commonAncestorItem", &w_QGraphicsItem_186, &describe<QGraphicsItem *, const QGraphicsItem *>, 1, false},
-    {"isUnderMouse", &w_QGraphicsItem_187, &describe<bool>, 0, false},
-    {"data", &w_QGraphicsItem_188, &describe<QVariant, int>, 1, false},
-    {"setData", &w_QGraphicsItem_189, &describe<void, int, const QVariant &>, 2, false},
-    {"inputMethodHints", &w_QGraphicsItem_190, &describe<QFlags<Qt::InputMethodHint>>, 0, false},
-    {"setInputMethodHints", &w_QGraphicsItem_191, &describe<void, QFlags<Qt::InputMethodHint>>, 1, false},
-    {"type", &w_QGraphicsItem_192, &describe<int>, 0, false},
-    {"installSceneEventFilter", &w_QGraphicsItem_193, &describe<void, QGraphicsItem *>, 1, false},
-    {"removeSceneEventFilter", &w_QGraphicsItem_194, &describe<void, QGraphicsItem *>, 1, false},
-};
-const Enum::Item QGraphicsItem_e0[] = {
-    {"ItemIsMovable", int(QGraphicsItem::ItemIsMovable)},
-    {"ItemIsSelectable", int(QGraphicsItem::ItemIsSelectable)},
-    {"ItemIsFocusable", int(QGraphicsItem::ItemIsFocusable)},
-    {"ItemClipsToShape", int(QGraphicsItem::ItemClipsToShape)},
-    {"ItemClipsChildrenToShape", int(QGraphicsItem::ItemClipsChildrenToShape)},
-    {"ItemIgnoresTransformations", int(QGraphicsItem::ItemIgnoresTransformations)},
-    {"ItemIgnoresParentOpacity", int(QGraphicsItem::ItemIgnoresParentOpacity)},
-    {"ItemDoesntPropagateOpacityToChildren", int(QGraphicsItem::ItemDoesntPropagateOpacityToChildren)},
-    {"ItemStacksBehindParent", int(QGraphicsItem::ItemStacksBehindParent)},
-    {"ItemUsesExtendedStyleOption", int(QGraphicsItem::ItemUsesExtendedStyleOption)},
-    {"ItemHasNoContents", int(QGraphicsItem::ItemHasNoContents)},
-    {"ItemSendsGeometryChanges", int(QGraphicsItem::ItemSendsGeometryChanges)},
-    {"ItemAcceptsInputMethod", int(QGraphicsItem::ItemAcceptsInputMethod)},
-    {"ItemNegativeZStacksBehindParent", int(QGraphicsItem::ItemNegativeZStacksBehindParent)},
-    {"ItemIsPanel", int(QGraphicsItem::ItemIsPanel)},
-    {"ItemIsFocusScope", int(QGraphicsItem::ItemIsFocusScope)},
-    {"ItemSendsScenePositionChanges", int(QGraphicsItem::ItemSendsScenePositionChanges)},
-    {"ItemStopsClickFocusPropagation", int(QGraphicsItem::ItemStopsClickFocusPropagation)},
-    {"ItemStopsFocusHandling", int(QGraphicsItem::ItemStopsFocusHandling)},
-    {"ItemContainsChildrenInShape", int(QGraphicsItem::ItemContainsChildrenInShape)},
-    {nullptr, 0}};
-const Enum::Item QGraphicsItem_e1[] = {
-    {"ItemPositionChange", int(QGraphicsItem::ItemPositionChange)},
-    {"ItemVisibleChange", int(QGraphicsItem::ItemVisibleChange)},
-    {"ItemEnabledChange", int(QGraphicsItem::ItemEnabledChange)},
-    {"ItemSelectedChange", int(QGraphicsItem::ItemSelectedChange)},
-    {"ItemParentChange", int(QGraphicsItem::ItemParentChange)},
-    {"ItemChildAddedChange", int(QGraphicsItem::ItemChildAddedChange)},
-    {"ItemChildRemovedChange", int(QGraphicsItem::ItemChildRemovedChange)},
-    {"ItemTransformChange", int(QGraphicsItem::ItemTransformChange)},
-    {"ItemPositionHasChanged", int(QGraphicsItem::ItemPositionHasChanged)},
-    {"ItemTransformHasChanged", int(QGraphicsItem::ItemTransformHasChanged)},
-    {"ItemSceneChange", int(QGraphicsItem::ItemSceneChange)},
-    {"ItemVisibleHasChanged", int(QGraphicsItem::ItemVisibleHasChanged)},
-    {"ItemEnabledHasChanged", int(QGraphicsItem::ItemEnabledHasChanged)},
-    {"ItemSelectedHasChanged", int(QGraphicsItem::ItemSelectedHasChanged)},
-    {"ItemParentHasChanged", int(QGraphicsItem::ItemParentHasChanged)},
-    {"ItemSceneHasChanged", int(QGraphicsItem::ItemSceneHasChanged)},
-    {"ItemCursorChange", int(QGraphicsItem::ItemCursorChange)},
-    {"ItemCursorHasChanged", int(QGraphicsItem::ItemCursorHasChanged)},
-    {"ItemToolTipChange", int(QGraphicsItem::ItemToolTipChange)},
-    {"ItemToolTipHasChanged", int(QGraphicsItem::ItemToolTipHasChanged)},
-    {"ItemFlagsChange", int(QGraphicsItem::ItemFlagsChange)},
-    {"ItemFlagsHaveChanged", int(QGraphicsItem::ItemFlagsHaveChanged)},
-    {"ItemZValueChange", int(QGraphicsItem::ItemZValueChange)},
-    {"ItemZValueHasChanged", int(QGraphicsItem::ItemZValueHasChanged)},
-    {"ItemOpacityChange", int(QGraphicsItem::ItemOpacityChange)},
-    {"ItemOpacityHasChanged", int(QGraphicsItem::ItemOpacityHasChanged)},
-    {"ItemScenePositionHasChanged", int(QGraphicsItem::ItemScenePositionHasChanged)},
-    {"ItemRotationChange", int(QGraphicsItem::ItemRotationChange)},
-    {"ItemRotationHasChanged", int(QGraphicsItem::ItemRotationHasChanged)},
-    {"ItemScaleChange", int(QGraphicsItem::ItemScaleChange)},
-    {"ItemScaleHasChanged", int(QGraphicsItem::ItemScaleHasChanged)},
-    {"ItemTransformOriginPointChange", int(QGraphicsItem::ItemTransformOriginPointChange)},
-    {"ItemTransformOriginPointHasChanged", int(QGraphicsItem::ItemTransformOriginPointHasChanged)},
-    {nullptr, 0}};
-const Enum::Item QGraphicsItem_e2[] = {
-    {"NoCache", int(QGraphicsItem::NoCache)},
-    {"ItemCoordinateCache", int(QGraphicsItem::ItemCoordinateCache)},
-    {"DeviceCoordinateCache", int(QGraphicsItem::DeviceCoordinateCache)},
-    {nullptr, 0}};
-const Enum::Item QGraphicsItem_e3[] = {
-    {"NonModal", int(QGraphicsItem::NonModal)},
-    {"PanelModal", int(QGraphicsItem::PanelModal)},
-    {"SceneModal", int(QGraphicsItem::SceneModal)},
-    {nullptr, 0}};
-const EnumRow QGraphicsItem_en[] = {
-    {"GraphicsItemFlag", nullptr, QGraphicsItem_e0, false},
-    {"GraphicsItemChange", nullptr, QGraphicsItem_e1, false},
-    {"CacheMode", nullptr, QGraphicsItem_e2, false},
-    {"PanelModality", nullptr, QGraphicsItem_e3, false},
-};
-Tables QGraphicsItem_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QGraphicsItem>;
-    t.methods = QGraphicsItem_m;
-    t.numMethods = int(std::size(QGraphicsItem_m));
-    t.enums = QGraphicsItem_en;
-    t.numEnums = 4;
-    return t;
-}
-const PropertyRow QGraphicsItem_p[] = {
-    {"QGraphicsItem*", "parentItem", "parentItem", "setParentItem"},
-    {"QGraphicsItemGroup*", "group", "group", "setGroup"},
-    {"int", "flags", "flags", "setFlags"},
-    {"int", "cacheMode", "cacheMode", "setCacheMode"},
-    {"int", "panelModality", "panelModality", "setPanelModality"},
-    {"QString", "toolTip", "toolTip", "setToolTip"},
-    {"QCursor", "cursor", "cursor", "setCursor"},
-    {"bool", "visible", "isVisible", "setVisible"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"bool", "selected", "isSelected", "setSelected"},
-    {"bool", "acceptDrops", "acceptDrops", "setAcceptDrops"},
-    {"double", "opacity", "opacity", "setOpacity"},
-    {"QGraphicsEffect*", "graphicsEffect", "graphicsEffect", "setGraphicsEffect"},
-    {"int", "acceptedMouseButtons", "acceptedMouseButtons", "setAcceptedMouseButtons"},
-    {"bool", "acceptHoverEvents", "acceptHoverEvents", "setAcceptHoverEvents"},
-    {"bool", "acceptTouchEvents", "acceptTouchEvents", "setAcceptTouchEvents"},
-    {"bool", "filtersChildEvents", "filtersChildEvents", "setFiltersChildEvents"},
-    {"bool", "handlesChildEvents", "handlesChildEvents", "setHandlesChildEvents"},
-    {"bool", "active", "isActive", "setActive"},
-    {"QGraphicsItem*", "focusProxy", "focusProxy", "setFocusProxy"},
-    {"QPointF", "pos", "pos", "setPos"},
-    {"double", "x", "x", "setX"},
-    {"double", "y", "y", "setY"},
-    {"QTransform", "transform", "transform", "setTransform"},
-    {"double", "rotation", "rotation", "setRotation"},
-    {"double", "scale", "scale", "setScale"},
-    {"QList<QGraphicsTransform*>", "transformations", "transformations", "setTransformations"},
-    {"QPointF", "transformOriginPoint", "transformOriginPoint", "setTransformOriginPoint"},
-    {"double", "zValue", "zValue", "setZValue"},
-    {"double", "boundingRegionGranularity", "boundingRegionGranularity", "setBoundingRegionGranularity"},
-    {"int", "inputMethodHints", "inputMethodHints", "setInputMethodHints"},
-};
-class WexelClass_QGraphicsItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsItem() : BindingClass("QGraphicsItem", QGraphicsItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsItem() : BindingPropertyDelegate("QGraphicsItem", WEXEL_ROWS(QGraphicsItem_p)) {}
-};
-void *w_QGraphicsObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->metaObject()); }
-void *w_QGraphicsObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsObject>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsObject_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsObject_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->grabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QGraphicsObject_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->ungrabGesture(native<Qt::GestureType>(a[0])); return nullptr; }
-void *w_QGraphicsObject_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->parentChanged(); return nullptr; }
-void *w_QGraphicsObject_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->opacityChanged(); return nullptr; }
-void *w_QGraphicsObject_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->visibleChanged(); return nullptr; }
-void *w_QGraphicsObject_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->enabledChanged(); return nullptr; }
-void *w_QGraphicsObject_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->xChanged(); return nullptr; }
-void *w_QGraphicsObject_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->yChanged(); return nullptr; }
-void *w_QGraphicsObject_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->zChanged(); return nullptr; }
-void *w_QGraphicsObject_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->rotationChanged(); return nullptr; }
-void *w_QGraphicsObject_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->scaleChanged(); return nullptr; }
-void *w_QGraphicsObject_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->childrenChanged(); return nullptr; }
-void *w_QGraphicsObject_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->widthChanged(); return nullptr; }
-void *w_QGraphicsObject_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsObject>(o)->heightChanged(); return nullptr; }
-const MethodRow QGraphicsObject_m[] = {
-    {"metaObject", &w_QGraphicsObject_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsObject_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsObject_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"grabGesture", &w_QGraphicsObject_3, &describe<void, Qt::GestureType>, 1, false},
-    {"ungrabGesture", &w_QGraphicsObject_4, &describe<void, Qt::GestureType>, 1, false},
-    {"parentChanged", &w_QGraphicsObject_5, &describe<void>, 0, false},
-    {"opacityChanged", &w_QGraphicsObject_6, &describe<void>, 0, false},
-    {"visibleChanged", &w_QGraphicsObject_7, &describe<void>, 0, false},
-    {"enabledChanged", &w_QGraphicsObject_8, &describe<void>, 0, false},
-    {"xChanged", &w_QGraphicsObject_9, &describe<void>, 0, false},
-    {"yChanged", &w_QGraphicsObject_10, &describe<void>, 0, false},
-    {"zChanged", &w_QGraphicsObject_11, &describe<void>, 0, false},
-    {"rotationChanged", &w_QGraphicsObject_12, &describe<void>, 0, false},
-    {"scaleChanged", &w_QGraphicsObject_13, &describe<void>, 0, false},
-    {"childrenChanged", &w_QGraphicsObject_14, &describe<void>, 0, false},
-    {"widthChanged", &w_QGraphicsObject_15, &describe<void>, 0, false},
-    {"heightChanged", &w_QGraphicsObject_16, &describe<void>, 0, false},
-};
-Tables QGraphicsObject_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QGraphicsObject::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QGraphicsObject_m;
-    t.numMethods = int(std::size(QGraphicsObject_m));
-    return t;
-}
-class WexelClass_QGraphicsObject : public BindingClass
-{
-public:
-    WexelClass_QGraphicsObject() : BindingClass("QGraphicsObject", QGraphicsObject_tables()) {}
-};
-void *w_QAbstractGraphicsShapeItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractGraphicsShapeItem>(o)->pen()); }
-void *w_QAbstractGraphicsShapeItem_1(void *o, void **a) { (void)o; (void)a; self<QAbstractGraphicsShapeItem>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
-void *w_QAbstractGraphicsShapeItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractGraphicsShapeItem>(o)->brush()); }
-void *w_QAbstractGraphicsShapeItem_3(void *o, void **a) { (void)o; (void)a; self<QAbstractGraphicsShapeItem>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QAbstractGraphicsShapeItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractGraphicsShapeItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QAbstractGraphicsShapeItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractGraphicsShapeItem>(o)->opaqueArea()); }
-const MethodRow QAbstractGraphicsShapeItem_m[] = {
-    {"pen", &w_QAbstractGraphicsShapeItem_0, &describe<QPen>, 0, false},
-    {"setPen", &w_QAbstractGraphicsShapeItem_1, &describe<void, const QPen &>, 1, false},
-    {"brush", &w_QAbstractGraphicsShapeItem_2, &describe<QBrush>, 0, false},
-    {"setBrush", &w_QAbstractGraphicsShapeItem_3, &describe<void, const QBrush &>, 1, false},
-    {"isObscuredBy", &w_QAbstractGraphicsShapeItem_4, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QAbstractGraphicsShapeItem_5, &describe<QPainterPath>, 0, false},
-};
-Tables QAbstractGraphicsShapeItem_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsItem";
-    t.destroy = &destroy<QAbstractGraphicsShapeItem>;
-    t.methods = QAbstractGraphicsShapeItem_m;
-    t.numMethods = int(std::size(QAbstractGraphicsShapeItem_m));
-    return t;
-}
-const PropertyRow QAbstractGraphicsShapeItem_p[] = {
-    {"QPen", "pen", "pen", "setPen"},
-    {"QBrush", "brush", "brush", "setBrush"},
-};
-class WexelClass_QAbstractGraphicsShapeItem : public BindingClass
-{
-public:
-    WexelClass_QAbstractGraphicsShapeItem() : BindingClass("QAbstractGraphicsShapeItem", QAbstractGraphicsShapeItem_tables()) {}
-};
-class WexelPropertyDelegate_QAbstractGraphicsShapeItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QAbstractGraphicsShapeItem() : BindingPropertyDelegate("QAbstractGraphicsShapeItem", WEXEL_ROWS(QAbstractGraphicsShapeItem_p)) {}
-};
-void *w_QGraphicsPathItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->path()); }
-void *w_QGraphicsPathItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsPathItem>(o)->setPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QGraphicsPathItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->boundingRect()); }
-void *w_QGraphicsPathItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->shape()); }
-void *w_QGraphicsPathItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsPathItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsPathItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsPathItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsPathItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsPathItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsPathItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->opaqueArea()); }
-void *w_QGraphicsPathItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->type()); }
-void *w_QGraphicsPathItem_10(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(); }
-void *w_QGraphicsPathItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsPathItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<const QPainterPath &>(a[0])); }
-void *w_QGraphicsPathItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<const QPainterPath &>(a[0]), native<QGraphicsItem *>(a[1])); }
-const ConstructorRow QGraphicsPathItem_c[] = {
-    {&w_QGraphicsPathItem_10, &describe<void>, 0},
-    {&w_QGraphicsPathItem_11, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsPathItem_12, &describe<void, const QPainterPath &>, 1},
-    {&w_QGraphicsPathItem_13, &describe<void, const QPainterPath &, QGraphicsItem *>, 2},
-};
-const MethodRow QGraphicsPathItem_m[] = {
-    {"path", &w_QGraphicsPathItem_0, &describe<QPainterPath>, 0, false},
-    {"setPath", &w_QGraphicsPathItem_1, &describe<void, const QPainterPath &>, 1, false},
-    {"boundingRect", &w_QGraphicsPathItem_2, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsPathItem_3, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsPathItem_4, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsPathItem_5, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsPathItem_6, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsPathItem_7, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsPathItem_8, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsPathItem_9, &describe<int>, 0, false},
-};
-Tables QGraphicsPathItem_tables()
-{
-    Tables t;
-    t.superName = "QAbstractGraphicsShapeItem";
-    t.destroy = &destroy<QGraphicsPathItem>;
-    t.constructors = QGraphicsPathItem_c;
-    t.numConstructors = int(std::size(QGraphicsPathItem_c));
-    t.methods = QGraphicsPathItem_m;
-    t.numMethods = int(std::size(QGraphicsPathItem_m));
-    return t;
-}
-const PropertyRow QGraphicsPathItem_p[] = {
-    {"QPainterPath", "path", "path", "setPath"},
-};
-class WexelClass_QGraphicsPathItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsPathItem() : BindingClass("QGraphicsPathItem", QGraphicsPathItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsPathItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsPathItem() : BindingPropertyDelegate("QGraphicsPathItem", WEXEL_ROWS(QGraphicsPathItem_p)) {}
-};
-void *w_QGraphicsRectItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->rect()); }
-void *w_QGraphicsRectItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsRectItem>(o)->setRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsRectItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsRectItem>(o)->setRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsRectItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->boundingRect()); }
-void *w_QGraphicsRectItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->shape()); }
-void *w_QGraphicsRectItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsRectItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsRectItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsRectItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsRectItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsRectItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsRectItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->opaqueArea()); }
-void *w_QGraphicsRectItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->type()); }
-void *w_QGraphicsRectItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(); }
-void *w_QGraphicsRectItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsRectItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<const QRectF &>(a[0])); }
-void *w_QGraphicsRectItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<const QRectF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-void *w_QGraphicsRectItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QGraphicsRectItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
-const ConstructorRow QGraphicsRectItem_c[] = {
-    {&w_QGraphicsRectItem_11, &describe<void>, 0},
-    {&w_QGraphicsRectItem_12, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsRectItem_13, &describe<void, const QRectF &>, 1},
-    {&w_QGraphicsRectItem_14, &describe<void, const QRectF &, QGraphicsItem *>, 2},
-    {&w_QGraphicsRectItem_15, &describe<void, double, double, double, double>, 4},
-    {&w_QGraphicsRectItem_16, &describe<void, double, double, double, double, QGraphicsItem *>, 5},
-};
-const MethodRow QGraphicsRectItem_m[] = {
-    {"rect", &w_QGraphicsRectItem_0, &describe<QRectF>, 0, false},
-    {"setRect", &w_QGraphicsRectItem_1, &describe<void, const QRectF &>, 1, false},
-    {"setRect", &w_QGraphicsRectItem_2, &describe<void, double, double, double, double>, 4, false},
-    {"boundingRect", &w_QGraphicsRectItem_3, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsRectItem_4, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsRectItem_5, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsRectItem_6, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsRectItem_7, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsRectItem_8, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsRectItem_9, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsRectItem_10, &describe<int>, 0, false},
-};
-Tables QGraphicsRectItem_tables()
-{
-    Tables t;
-    t.superName = "QAbstractGraphicsShapeItem";
-    t.destroy = &destroy<QGraphicsRectItem>;
-    t.constructors = QGraphicsRectItem_c;
-    t.numConstructors = int(std::size(QGraphicsRectItem_c));
-    t.methods = QGraphicsRectItem_m;
-    t.numMethods = int(std::size(QGraphicsRectItem_m));
-    return t;
-}
-const PropertyRow QGraphicsRectItem_p[] = {
-    {"QRectF", "rect", "rect", "setRect"},
-};
-class WexelClass_QGraphicsRectItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsRectItem() : BindingClass("QGraphicsRectItem", QGraphicsRectItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsRectItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsRectItem() : BindingPropertyDelegate("QGraphicsRectItem", WEXEL_ROWS(QGraphicsRectItem_p)) {}
-};
-void *w_QGraphicsEllipseItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->rect()); }
-void *w_QGraphicsEllipseItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->setRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsEllipseItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->setRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsEllipseItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->startAngle()); }
-void *w_QGraphicsEllipseItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->setStartAngle(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsEllipseItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->spanAngle()); }
-void *w_QGraphicsEllipseItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->setSpanAngle(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsEllipseItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->boundingRect()); }
-void *w_QGraphicsEllipseItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->shape()); }
-void *w_QGraphicsEllipseItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsEllipseItem_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsEllipseItem_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsEllipseItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsEllipseItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->opaqueArea()); }
-void *w_QGraphicsEllipseItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->type()); }
-void *w_QGraphicsEllipseItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(); }
-void *w_QGraphicsEllipseItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsEllipseItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<const QRectF &>(a[0])); }
-void *w_QGraphicsEllipseItem_18(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<const QRectF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-void *w_QGraphicsEllipseItem_19(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QGraphicsEllipseItem_20(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
-const ConstructorRow QGraphicsEllipseItem_c[] = {
-    {&w_QGraphicsEllipseItem_15, &describe<void>, 0},
-    {&w_QGraphicsEllipseItem_16, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsEllipseItem_17, &describe<void, const QRectF &>, 1},
-    {&w_QGraphicsEllipseItem_18, &describe<void, const QRectF &, QGraphicsItem *>, 2},
-    {&w_QGraphicsEllipseItem_19, &describe<void, double, double, double, double>, 4},
-    {&w_QGraphicsEllipseItem_20, &describe<void, double, double, double, double, QGraphicsItem *>, 5},
-};
-const MethodRow QGraphicsEllipseItem_m[] = {
-    {"rect", &w_QGraphicsEllipseItem_0, &describe<QRectF>, 0, false},
-    {"setRect", &w_QGraphicsEllipseItem_1, &describe<void, const QRectF &>, 1, false},
-    {"setRect", &w_QGraphicsEllipseItem_2, &describe<void, double, double, double, double>, 4, false},
-    {"startAngle", &w_QGraphicsEllipseItem_3, &describe<int>, 0, false},
-    {"setStartAngle", &w_QGraphicsEllipseItem_4, &describe<void, int>, 1, false},
-    {"spanAngle", &w_QGraphicsEllipseItem_5, &describe<int>, 0, false},
-    {"setSpanAngle", &w_QGraphicsEllipseItem_6, &describe<void, int>, 1, false},
-    {"boundingRect", &w_QGraphicsEllipseItem_7, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsEllipseItem_8, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsEllipseItem_9, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsEllipseItem_10, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsEllipseItem_11, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsEllipseItem_12, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsEllipseItem_13, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsEllipseItem_14, &describe<int>, 0, false},
-};
-Tables QGraphicsEllipseItem_tables()
-{
-    Tables t;
-    t.superName = "QAbstractGraphicsShapeItem";
-    t.destroy = &destroy<QGraphicsEllipseItem>;
-    t.constructors = QGraphicsEllipseItem_c;
-    t.numConstructors = int(std::size(QGraphicsEllipseItem_c));
-    t.methods = QGraphicsEllipseItem_m;
-    t.numMethods = int(std::size(QGraphicsEllipseItem_m));
-    return t;
-}
-const PropertyRow QGraphicsEllipseItem_p[] = {
-    {"QRectF", "rect", "rect", "setRect"},
-    {"int", "startAngle", "startAngle", "setStartAngle"},
-    {"int", "spanAngle", "spanAngle", "setSpanAngle"},
-};
-class WexelClass_QGraphicsEllipseItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsEllipseItem() : BindingClass("QGraphicsEllipseItem", QGraphicsEllipseItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsEllipseItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsEllipseItem() : BindingPropertyDelegate("QGraphicsEllipseItem", WEXEL_ROWS(QGraphicsEllipseItem_p)) {}
-};
-void *w_QGraphicsPolygonItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->polygon()); }
-void *w_QGraphicsPolygonItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsPolygonItem>(o)->setPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QGraphicsPolygonItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->fillRule()); }
-void *w_QGraphicsPolygonItem_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsPolygonItem>(o)->setFillRule(native<Qt::FillRule>(a[0])); return nullptr; }
-void *w_QGraphicsPolygonItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->boundingRect()); }
-void *w_QGraphicsPolygonItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->shape()); }
-void *w_QGraphicsPolygonItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsPolygonItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsPolygonItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsPolygonItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsPolygonItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsPolygonItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsPolygonItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->opaqueArea()); }
-void *w_QGraphicsPolygonItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->type()); }
-void *w_QGraphicsPolygonItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(); }
-void *w_QGraphicsPolygonItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsPolygonItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<const QPolygonF &>(a[0])); }
-void *w_QGraphicsPolygonItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<const QPolygonF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-const ConstructorRow QGraphicsPolygonItem_c[] = {
-    {&w_QGraphicsPolygonItem_12, &describe<void>, 0},
-    {&w_QGraphicsPolygonItem_13, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsPolygonItem_14, &describe<void, const QPolygonF &>, 1},
-    {&w_QGraphicsPolygonItem_15, &describe<void, const QPolygonF &, QGraphicsItem *>, 2},
-};
-const MethodRow QGraphicsPolygonItem_m[] = {
-    {"polygon", &w_QGraphicsPolygonItem_0, &describe<QPolygonF>, 0, false},
-    {"setPolygon", &w_QGraphicsPolygonItem_1, &describe<void, const QPolygonF &>, 1, false},
-    {"fillRule", &w_QGraphicsPolygonItem_2, &describe<Qt::FillRule>, 0, false},
-    {"setFillRule", &w_QGraphicsPolygonItem_3, &describe<void, Qt::FillRule>, 1, false},
-    {"boundingRect", &w_QGraphicsPolygonItem_4, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsPolygonItem_5, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsPolygonItem_6, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsPolygonItem_7, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsPolygonItem_8, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsPolygonItem_9, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsPolygonItem_10, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsPolygonItem_11, &describe<int>, 0, false},
-};
-Tables QGraphicsPolygonItem_tables()
-{
-    Tables t;
-    t.superName = "QAbstractGraphicsShapeItem";
-    t.destroy = &destroy<QGraphicsPolygonItem>;
-    t.constructors = QGraphicsPolygonItem_c;
-    t.numConstructors = int(std::size(QGraphicsPolygonItem_c));
-    t.methods = QGraphicsPolygonItem_m;
-    t.numMethods = int(std::size(QGraphicsPolygonItem_m));
-    return t;
-}
-const PropertyRow QGraphicsPolygonItem_p[] = {
-    {"QPolygonF", "polygon", "polygon", "setPolygon"},
-    {"int", "fillRule", "fillRule", "setFillRule"},
-};
-class WexelClass_QGraphicsPolygonItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsPolygonItem() : BindingClass("QGraphicsPolygonItem", QGraphicsPolygonItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsPolygonItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsPolygonItem() : BindingPropertyDelegate("QGraphicsPolygonItem", WEXEL_ROWS(QGraphicsPolygonItem_p)) {}
-};
-void *w_QGraphicsLineItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->pen()); }
-void *w_QGraphicsLineItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
-void *w_QGraphicsLineItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->line()); }
-void *w_QGraphicsLineItem_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->setLine(native<const QLineF &>(a[0])); return nullptr; }
-void *w_QGraphicsLineItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->setLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsLineItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->boundingRect()); }
-void *w_QGraphicsLineItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->shape()); }
-void *w_QGraphicsLineItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsLineItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsLineItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsLineItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsLineItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->opaqueArea()); }
-void *w_QGraphicsLineItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->type()); }
-void *w_QGraphicsLineItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(); }
-void *w_QGraphicsLineItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsLineItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<const QLineF &>(a[0])); }
-void *w_QGraphicsLineItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<const QLineF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-void *w_QGraphicsLineItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QGraphicsLineItem_18(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
-const ConstructorRow QGraphicsLineItem_c[] = {
-    {&w_QGraphicsLineItem_13, &describe<void>, 0},
-    {&w_QGraphicsLineItem_14, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsLineItem_15, &describe<void, const QLineF &>, 1},
-    {&w_QGraphicsLineItem_16, &describe<void, const QLineF &, QGraphicsItem *>, 2},
-    {&w_QGraphicsLineItem_17, &describe<void, double, double, double, double>, 4},
-    {&w_QGraphicsLineItem_18, &describe<void, double, double, double, double, QGraphicsItem *>, 5},
-};
-const MethodRow QGraphicsLineItem_m[] = {
-    {"pen", &w_QGraphicsLineItem_0, &describe<QPen>, 0, false},
-    {"setPen", &w_QGraphicsLineItem_1, &describe<void, const QPen &>, 1, false},
-    {"line", &w_QGraphicsLineItem_2, &describe<QLineF>, 0, false},
-    {"setLine", &w_QGraphicsLineItem_3, &describe<void, const QLineF &>, 1, false},
-    {"setLine", &w_QGraphicsLineItem_4, &describe<void, double, double, double, double>, 4, false},
-    {"boundingRect", &w_QGraphicsLineItem_5, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsLineItem_6, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsLineItem_7, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsLineItem_8, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsLineItem_9, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsLineItem_10, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsLineItem_11, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsLineItem_12, &describe<int>, 0, false},
-};
-Tables QGraphicsLineItem_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsItem";
-    t.destroy = &destroy<QGraphicsLineItem>;
-    t.constructors = QGraphicsLineItem_c;
-    t.numConstructors = int(std::size(QGraphicsLineItem_c));
-    t.methods = QGraphicsLineItem_m;
-    t.numMethods = int(std::size(QGraphicsLineItem_m));
-    return t;
-}
-const PropertyRow QGraphicsLineItem_p[] = {
-    {"QPen", "pen", "pen", "setPen"},
-    {"QLineF", "line", "line", "setLine"},
-};
-class WexelClass_QGraphicsLineItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsLineItem() : BindingClass("QGraphicsLineItem", QGraphicsLineItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsLineItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsLineItem() : BindingPropertyDelegate("QGraphicsLineItem", WEXEL_ROWS(QGraphicsLineItem_p)) {}
-};
-void *w_QGraphicsPixmapItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->pixmap()); }
-void *w_QGraphicsPixmapItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
-void *w_QGraphicsPixmapItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->transformationMode()); }
-void *w_QGraphicsPixmapItem_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setTransformationMode(native<Qt::TransformationMode>(a[0])); return nullptr; }
-void *w_QGraphicsPixmapItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->offset()); }
-void *w_QGraphicsPixmapItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsPixmapItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setOffset(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsPixmapItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->boundingRect()); }
-void *w_QGraphicsPixmapItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->shape()); }
-void *w_QGraphicsPixmapItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsPixmapItem_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsPixmapItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsPixmapItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->opaqueArea()); }
-void *w_QGraphicsPixmapItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->type()); }
-void *w_QGraphicsPixmapItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->shapeMode()); }
-void *w_QGraphicsPixmapItem_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setShapeMode(native<QGraphicsPixmapItem::ShapeMode>(a[0])); return nullptr; }
-void *w_QGraphicsPixmapItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(); }
-void *w_QGraphicsPixmapItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsPixmapItem_18(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<const QPixmap &>(a[0])); }
-void *w_QGraphicsPixmapItem_19(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<const QPixmap &>(a[0]), native<QGraphicsItem *>(a[1])); }
-const ConstructorRow QGraphicsPixmapItem_c[] = {
-    {&w_QGraphicsPixmapItem_16, &describe<void>, 0},
-    {&w_QGraphicsPixmapItem_17, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsPixmapItem_18, &describe<void, const QPixmap &>, 1},
-    {&w_QGraphicsPixmapItem_19, &describe<void, const QPixmap &, QGraphicsItem *>, 2},
-};
-const MethodRow QGraphicsPixmapItem_m[] = {
-    {"pixmap", &w_QGraphicsPixmapItem_0, &describe<QPixmap>, 0, false},
-    {"setPixmap", &w_QGraphicsPixmapItem_1, &describe<void, const QPixmap &>, 1, false},
-    {"transformationMode", &w_QGraphicsPixmapItem_2, &describe<Qt::TransformationMode>, 0, false},
-    {"setTransformationMode", &w_QGraphicsPixmapItem_3, &describe<void, Qt::TransformationMode>, 1, false},
-    {"offset", &w_QGraphicsPixmapItem_4, &describe<QPointF>, 0, false},
-    {"setOffset", &w_QGraphicsPixmapItem_5, &describe<void, const QPointF &>, 1, false},
-    {"setOffset", &w_QGraphicsPixmapItem_6, &describe<void, double, double>, 2, false},
-    {"boundingRect", &w_QGraphicsPixmapItem_7, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsPixmapItem_8, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsPixmapItem_9, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsPixmapItem_10, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsPixmapItem_11, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsPixmapItem_12, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsPixmapItem_13, &describe<int>, 0, false},
-    {"shapeMode", &w_QGraphicsPixmapItem_14, &describe<QGraphicsPixmapItem::ShapeMode>, 0, false},
-    {"setShapeMode", &w_QGraphicsPixmapItem_15, &describe<void, QGraphicsPixmapItem::ShapeMode>, 1, false},
-};
-const Enum::Item QGraphicsPixmapItem_e0[] = {
-    {"MaskShape", int(QGraphicsPixmapItem::MaskShape)},
-    {"BoundingRectShape", int(QGraphicsPixmapItem::BoundingRectShape)},
-    {"HeuristicMaskShape", int(QGraphicsPixmapItem::HeuristicMaskShape)},
-    {nullptr, 0}};
-const EnumRow QGraphicsPixmapItem_en[] = {
-    {"ShapeMode", nullptr, QGraphicsPixmapItem_e0, false},
-};
-Tables QGraphicsPixmapItem_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsItem";
-    t.destroy = &destroy<QGraphicsPixmapItem>;
-    t.constructors = QGraphicsPixmapItem_c;
-    t.numConstructors = int(std::size(QGraphicsPixmapItem_c));
-    t.methods = QGraphicsPixmapItem_m;
-    t.numMethods = int(std::size(QGraphicsPixmapItem_m));
-    t.enums = QGraphicsPixmapItem_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QGraphicsPixmapItem_p[] = {
-    {"QPixmap", "pixmap", "pixmap", "setPixmap"},
-    {"int", "transformationMode", "transformationMode", "setTransformationMode"},
-    {"QPointF", "offset", "offset", "setOffset"},
-    {"int", "shapeMode", "shapeMode", "setShapeMode"},
-};
-class WexelClass_QGraphicsPixmapItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsPixmapItem() : BindingClass("QGraphicsPixmapItem", QGraphicsPixmapItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsPixmapItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsPixmapItem() : BindingPropertyDelegate("QGraphicsPixmapItem", WEXEL_ROWS(QGraphicsPixmapItem_p)) {}
-};
-void *w_QGraphicsTextItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->metaObject()); }
-void *w_QGraphicsTextItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsTextItem_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsTextItem::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsTextItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->toHtml()); }
-void *w_QGraphicsTextItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setHtml(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->toPlainText()); }
-void *w_QGraphicsTextItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setPlainText(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->font()); }
-void *w_QGraphicsTextItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setDefaultTextColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->defaultTextColor()); }
-void *w_QGraphicsTextItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->boundingRect()); }
-void *w_QGraphicsTextItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->shape()); }
-void *w_QGraphicsTextItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsTextItem_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsTextItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsTextItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->opaqueArea()); }
-void *w_QGraphicsTextItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->type()); }
-void *w_QGraphicsTextItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textWidth()); }
-void *w_QGraphicsTextItem_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->adjustSize(); return nullptr; }
-void *w_QGraphicsTextItem_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setDocument(native<QTextDocument *>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->document()); }
-void *w_QGraphicsTextItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextInteractionFlags(native<QFlags<Qt::TextInteractionFlag>>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textInteractionFlags()); }
-void *w_QGraphicsTextItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTabChangesFocus(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->tabChangesFocus()); }
-void *w_QGraphicsTextItem_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setOpenExternalLinks(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->openExternalLinks()); }
-void *w_QGraphicsTextItem_29(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->setTextCursor(native<const QTextCursor &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->textCursor()); }
-void *w_QGraphicsTextItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkActivated(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_32(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkHovered(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsTextItem_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem()); }
-void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsTextItem_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
-void *w_QGraphicsTextItem_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1]))); }
-const ConstructorRow QGraphicsTextItem_c[] = {
-    {&w_QGraphicsTextItem_33, &describe<void>, 0},
-    {&w_QGraphicsTextItem_34, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsTextItem_35, &describe<void, const QString &>, 1},
-    {&w_QGraphicsTextItem_36, &describe<void, const QString &, QGraphicsItem *>, 2},
-};
-const MethodRow QGraphicsTextItem_m[] = {
-    {"metaObject", &w_QGraphicsTextItem_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsTextItem_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsTextItem_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"toHtml", &w_QGraphicsTextItem_3, &describe<QString>, 0, false},
-    {"setHtml", &w_QGraphicsTextItem_4, &describe<void, const QString &>, 1, false},
-    {"toPlainText", &w_QGraphicsTextItem_5, &describe<QString>, 0, false},
-    {"setPlainText", &w_QGraphicsTextItem_6, &describe<void, const QString &>, 1, false},
-    {"font", &w_QGraphicsTextItem_7, &describe<QFont>, 0, false},
-    {"setFont", &w_QGraphicsTextItem_8, &describe<void, const QFont &>, 1, false},
-    {"setDefaultTextColor", &w_QGraphicsTextItem_9, &describe<void, const QColor &>, 1, false},
-    {"defaultTextColor", &w_QGraphicsTextItem_10, &describe<QColor>, 0, false},
-    {"boundingRect", &w_QGraphicsTextItem_11, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsTextItem_12, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsTextItem_13, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsTextItem_14, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsTextItem_15, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsTextItem_16, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsTextItem_17, &describe<int>, 0, false},
-    {"setTextWidth", &w_QGraphicsTextItem_18, &describe<void, double>, 1, false},
-    {"textWidth", &w_QGraphicsTextItem_19, &describe<double>, 0, false},
-    {"adjustSize", &w_QGraphicsTextItem_20, &describe<void>, 0, false},
-    {"setDocument", &w_QGraphicsTextItem_21, &describe<void, QTextDocument *>, 1, false},
-    {"document", &w_QGraphicsTextItem_22, &describe<QTextDocument *>, 0, false},
-    {"setTextInteractionFlags", &w_QGraphicsTextItem_23, &describe<void, QFlags<Qt::TextInteractionFlag>>, 1, false},
-    {"textInteractionFlags", &w_QGraphicsTextItem_24, &describe<QFlags<Qt::TextInteractionFlag>>, 0, false},
-    {"setTabChangesFocus", &w_QGraphicsTextItem_25, &describe<void, bool>, 1, false},
-    {"tabChangesFocus", &w_QGraphicsTextItem_26, &describe<bool>, 0, false},
-    {"setOpenExternalLinks", &w_QGraphicsTextItem_27, &describe<void, bool>, 1, false},
-    {"openExternalLinks", &w_QGraphicsTextItem_28, &describe<bool>, 0, false},
-    {"setTextCursor", &w_QGraphicsTextItem_29, &describe<void, const QTextCursor &>, 1, false},
-    {"textCursor", &w_QGraphicsTextItem_30, &describe<QTextCursor>, 0, false},
-    {"linkActivated", &w_QGraphicsTextItem_31, &describe<void, const QString &>, 1, false},
-    {"linkHovered", &w_QGraphicsTextItem_32, &describe<void, const QString &>, 1, false},
-};
-Tables QGraphicsTextItem_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsObject";
-    t.metaObject = &QGraphicsTextItem::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QGraphicsTextItem_c;
-    t.numConstructors = int(std::size(QGraphicsTextItem_c));
-    t.methods = QGraphicsTextItem_m;
-    t.numMethods = int(std::size(QGraphicsTextItem_m));
-    return t;
-}
-const PropertyRow QGraphicsTextItem_p[] = {
-    {"QFont", "font", "font", "setFont"},
-    {"QColor", "defaultTextColor", "defaultTextColor", "setDefaultTextColor"},
-    {"double", "textWidth", "textWidth", "setTextWidth"},
-    {"QTextDocument*", "document", "document", "setDocument"},
-    {"int", "textInteractionFlags", "textInteractionFlags", "setTextInteractionFlags"},
-    {"bool", "tabChangesFocus", "tabChangesFocus", "setTabChangesFocus"},
-    {"bool", "openExternalLinks", "openExternalLinks", "setOpenExternalLinks"},
-    {"QTextCursor", "textCursor", "textCursor", "setTextCursor"},
-};
-class WexelClass_QGraphicsTextItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsTextItem() : BindingClass("QGraphicsTextItem", QGraphicsTextItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsTextItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsTextItem() : BindingPropertyDelegate("QGraphicsTextItem", WEXEL_ROWS(QGraphicsTextItem_p)) {}
-};
-void *w_QGraphicsSimpleTextItem_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsSimpleTextItem>(o)->setText(native<const QString &>(a[0])); return nullptr; }
-void *w_QGraphicsSimpleTextItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->text()); }
-void *w_QGraphicsSimpleTextItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsSimpleTextItem>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QGraphicsSimpleTextItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->font()); }
-void *w_QGraphicsSimpleTextItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->boundingRect()); }
-void *w_QGraphicsSimpleTextItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->shape()); }
-void *w_QGraphicsSimpleTextItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsSimpleTextItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSimpleTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsSimpleTextItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsSimpleTextItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->opaqueArea()); }
-void *w_QGraphicsSimpleTextItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->type()); }
-void *w_QGraphicsSimpleTextItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(); }
-void *w_QGraphicsSimpleTextItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsSimpleTextItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<const QString &>(a[0])); }
-void *w_QGraphicsSimpleTextItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1])); }
-const ConstructorRow QGraphicsSimpleTextItem_c[] = {
-    {&w_QGraphicsSimpleTextItem_11, &describe<void>, 0},
-    {&w_QGraphicsSimpleTextItem_12, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsSimpleTextItem_13, &describe<void, const QString &>, 1},
-    {&w_QGraphicsSimpleTextItem_14, &describe<void, const QString &, QGraphicsItem *>, 2},
-};
-const MethodRow QGraphicsSimpleTextItem_m[] = {
-    {"setText", &w_QGraphicsSimpleTextItem_0, &describe<void, const QString &>, 1, false},
-    {"text", &w_QGraphicsSimpleTextItem_1, &describe<QString>, 0, false},
-    {"setFont", &w_QGraphicsSimpleTextItem_2, &describe<void, const QFont &>, 1, false},
-    {"font", &w_QGraphicsSimpleTextItem_3, &describe<QFont>, 0, false},
-    {"boundingRect", &w_QGraphicsSimpleTextItem_4, &describe<QRectF>, 0, false},
-    {"shape", &w_QGraphicsSimpleTextItem_5, &describe<QPainterPath>, 0, false},
-    {"contains", &w_QGraphicsSimpleTextItem_6, &describe<bool, const QPointF &>, 1, false},
-    {"paint", &w_QGraphicsSimpleTextItem_7, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsSimpleTextItem_8, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsSimpleTextItem_9, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsSimpleTextItem_10, &describe<int>, 0, false},
-};
-Tables QGraphicsSimpleTextItem_tables()
-{
-    Tables t;
-    t.superName = "QAbstractGraphicsShapeItem";
-    t.destroy = &destroy<QGraphicsSimpleTextItem>;
-    t.constructors = QGraphicsSimpleTextItem_c;
-    t.numConstructors = int(std::size(QGraphicsSimpleTextItem_c));
-    t.methods = QGraphicsSimpleTextItem_m;
-    t.numMethods = int(std::size(QGraphicsSimpleTextItem_m));
-    return t;
-}
-const PropertyRow QGraphicsSimpleTextItem_p[] = {
-    {"QString", "text", "text", "setText"},
-    {"QFont", "font", "font", "setFont"},
-};
-class WexelClass_QGraphicsSimpleTextItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsSimpleTextItem() : BindingClass("QGraphicsSimpleTextItem", QGraphicsSimpleTextItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsSimpleTextItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsSimpleTextItem() : BindingPropertyDelegate("QGraphicsSimpleTextItem", WEXEL_ROWS(QGraphicsSimpleTextItem_p)) {}
-};
-void *w_QGraphicsItemGroup_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->addToGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItemGroup_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->removeFromGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
-void *w_QGraphicsItemGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->boundingRect()); }
-void *w_QGraphicsItemGroup_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsItemGroup_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsItemGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsItemGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->opaqueArea()); }
-void *w_QGraphicsItemGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->type()); }
-void *w_QGraphicsItemGroup_8(void *o, void **a) { (void)o; (void)a; return new QGraphicsItemGroup(); }
-void *w_QGraphicsItemGroup_9(void *o, void **a) { (void)o; (void)a; return new QGraphicsItemGroup(native<QGraphicsItem *>(a[0])); }
-const ConstructorRow QGraphicsItemGroup_c[] = {
-    {&w_QGraphicsItemGroup_8, &describe<void>, 0},
-    {&w_QGraphicsItemGroup_9, &describe<void, QGraphicsItem *>, 1},
-};
-const MethodRow QGraphicsItemGroup_m[] = {
-    {"addToGroup", &w_QGraphicsItemGroup_0, &describe<void, QGraphicsItem *>, 1, false},
-    {"removeFromGroup", &w_QGraphicsItemGroup_1, &describe<void, QGraphicsItem *>, 1, false},
-    {"boundingRect", &w_QGraphicsItemGroup_2, &describe<QRectF>, 0, false},
-    {"paint", &w_QGraphicsItemGroup_3, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
-    {"paint", &w_QGraphicsItemGroup_4, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
-    {"isObscuredBy", &w_QGraphicsItemGroup_5, &describe<bool, const QGraphicsItem *>, 1, false},
-    {"opaqueArea", &w_QGraphicsItemGroup_6, &describe<QPainterPath>, 0, false},
-    {"type", &w_QGraphicsItemGroup_7, &describe<int>, 0, false},
-};
-Tables QGraphicsItemGroup_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsItem";
-    t.destroy = &destroy<QGraphicsItemGroup>;
-    t.constructors = QGraphicsItemGroup_c;
-    t.numConstructors = int(std::size(QGraphicsItemGroup_c));
-    t.methods = QGraphicsItemGroup_m;
-    t.numMethods = int(std::size(QGraphicsItemGroup_m));
-    return t;
-}
-class WexelClass_QGraphicsItemGroup : public BindingClass
-{
-public:
-    WexelClass_QGraphicsItemGroup() : BindingClass("QGraphicsItemGroup", QGraphicsItemGroup_tables()) {}
-};
-void *w_QGraphicsLayoutItem_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<const QSizePolicy &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0]), native<QSizePolicy::Policy>(a[1]), native<QSizePolicy::ControlType>(a[2])); return nullptr; }
-void *w_QGraphicsLayoutItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->sizePolicy()); }
-void *w_QGraphicsLayoutItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumSize()); }
-void *w_QGraphicsLayoutItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumWidth()); }
-void *w_QGraphicsLayoutItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMinimumHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->minimumHeight()); }
-void *w_QGraphicsLayoutItem_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredSize()); }
-void *w_QGraphicsLayoutItem_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredWidth()); }
-void *w_QGraphicsLayoutItem_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setPreferredHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->preferredHeight()); }
-void *w_QGraphicsLayoutItem_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumSize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsLayoutItem_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumSize()); }
-void *w_QGraphicsLayoutItem_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumWidth(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumWidth()); }
-void *w_QGraphicsLayoutItem_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setMaximumHeight(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->maximumHeight()); }
-void *w_QGraphicsLayoutItem_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->geometry()); }
-void *w_QGraphicsLayoutItem_27(void *o, void **a) { (void)o; (void)a; double out0{}; double out1{}; double out2{}; double out3{}; self<QGraphicsLayoutItem>(o)->getContentsMargins(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QGraphicsLayoutItem_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->contentsRect()); }
-void *w_QGraphicsLayoutItem_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]))); }
-void *w_QGraphicsLayoutItem_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->effectiveSizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
-void *w_QGraphicsLayoutItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->updateGeometry(); return nullptr; }
-void *w_QGraphicsLayoutItem_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->isEmpty()); }
-void *w_QGraphicsLayoutItem_33(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->parentLayoutItem()); }
-void *w_QGraphicsLayoutItem_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayoutItem>(o)->setParentLayoutItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
-void *w_QGraphicsLayoutItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->isLayout()); }
-void *w_QGraphicsLayoutItem_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->graphicsItem()); }
-void *w_QGraphicsLayoutItem_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayoutItem>(o)->ownedByLayout()); }
-const MethodRow QGraphicsLayoutItem_m[] = {
-    {"setSizePolicy", &w_QGraphicsLayoutItem_0, &describe<void, const QSizePolicy &>, 1, false},
-    {"setSizePolicy", &w_QGraphicsLayoutItem_1, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy>, 2, false},
-    {"setSizePolicy", &w_QGraphicsLayoutItem_2, &describe<void, QSizePolicy::Policy, QSizePolicy::Policy, QSizePolicy::ControlType>, 3, false},
-    {"sizePolicy", &w_QGraphicsLayoutItem_3, &describe<QSizePolicy>, 0, false},
-    {"setMinimumSize", &w_QGraphicsLayoutItem_4, &describe<void, const QSizeF &>, 1, false},
-    {"setMinimumSize", &w_QGraphicsLayoutItem_5, &describe<void, double, double>, 2, false},
-    {"minimumSize", &w_QGraphicsLayoutItem_6, &describe<QSizeF>, 0, false},
-    {"setMinimumWidth", &w_QGraphicsLayoutItem_7, &describe<void, double>, 1, false},
-    {"minimumWidth", &w_QGraphicsLayoutItem_8, &describe<double>, 0, false},
-    {"setMinimumHeight", &w_QGraphicsLayoutItem_9, &describe<void, double>, 1, false},
-    {"minimumHeight", &w_QGraphicsLayoutItem_10, &describe<double>, 0, false},
-    {"setPreferredSize", &w_QGraphicsLayoutItem_11, &describe<void, const QSizeF &>, 1, false},
-    {"setPreferredSize", &w_QGraphicsLayoutItem_12, &describe<void, double, double>, 2, false},
-    {"preferredSize", &w_QGraphicsLayoutItem_13, &describe<QSizeF>, 0, false},
-    {"setPreferredWidth", &w_QGraphicsLayoutItem_14, &describe<void, double>, 1, false},
-    {"preferredWidth", &w_QGraphicsLayoutItem_15, &describe<double>, 0, false},
-    {"setPreferredHeight", &w_QGraphicsLayoutItem_16, &describe<void, double>, 1, false},
-    {"preferredHeight", &w_QGraphicsLayoutItem_17, &describe<double>, 0, false},
-    {"setMaximumSize", &w_QGraphicsLayoutItem_18, &describe<void, const QSizeF &>, 1, false},
-    {"setMaximumSize", &w_QGraphicsLayoutItem_19, &describe<void, double, double>, 2, false},
-    {"maximumSize", &w_QGraphicsLayoutItem_20, &describe<QSizeF>, 0, false},
-    {"setMaximumWidth", &w_QGraphicsLayoutItem_21, &describe<void, double>, 1, false},
-    {"maximumWidth", &w_QGraphicsLayoutItem_22, &describe<double>, 0, false},
-    {"setMaximumHeight", &w_QGraphicsLayoutItem_23, &describe<void, double>, 1, false},
-    {"maximumHeight", &w_QGraphicsLayoutItem_24, &describe<double>, 0, false},
-    {"setGeometry", &w_QGraphicsLayoutItem_25, &describe<void, const QRectF &>, 1, false},
-    {"geometry", &w_QGraphicsLayoutItem_26, &describe<QRectF>, 0, false},
-    {"getContentsMargins", &w_QGraphicsLayoutItem_27, &describe<void>, 0, false},
-    {"contentsRect", &w_QGraphicsLayoutItem_28, &describe<QRectF>, 0, false},
-    {"effectiveSizeHint", &w_QGraphicsLayoutItem_29, &describe<QSizeF, Qt::SizeHint>, 1, false},
-    {"effectiveSizeHint", &w_QGraphicsLayoutItem_30, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
-    {"updateGeometry", &w_QGraphicsLayoutItem_31, &describe<void>, 0, false},
-    {"isEmpty", &w_QGraphicsLayoutItem_32, &describe<bool>, 0, false},
-    {"parentLayoutItem", &w_QGraphicsLayoutItem_33, &describe<QGraphicsLayoutItem *>, 0, false},
-    {"setParentLayoutItem", &w_QGraphicsLayoutItem_34, &describe<void, QGraphicsLayoutItem *>, 1, false},
-    {"isLayout", &w_QGraphicsLayoutItem_35, &describe<bool>, 0, false},
-    {"graphicsItem", &w_QGraphicsLayoutItem_36, &describe<QGraphicsItem *>, 0, false},
-    {"ownedByLayout", &w_QGraphicsLayoutItem_37, &describe<bool>, 0, false},
-};
-Tables QGraphicsLayoutItem_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QGraphicsLayoutItem>;
-    t.methods = QGraphicsLayoutItem_m;
-    t.numMethods = int(std::size(QGraphicsLayoutItem_m));
-    return t;
-}
-const PropertyRow QGraphicsLayoutItem_p[] = {
-    {"QSizePolicy", "sizePolicy", "sizePolicy", "setSizePolicy"},
-    {"QSizeF", "minimumSize", "minimumSize", "setMinimumSize"},
-    {"double", "minimumWidth", "minimumWidth", "setMinimumWidth"},
-    {"double", "minimumHeight", "minimumHeight", "setMinimumHeight"},
-    {"QSizeF", "preferredSize", "preferredSize", "setPreferredSize"},
-    {"double", "preferredWidth", "preferredWidth", "setPreferredWidth"},
-    {"double", "preferredHeight", "preferredHeight", "setPreferredHeight"},
-    {"QSizeF", "maximumSize", "maximumSize", "setMaximumSize"},
-    {"double", "maximumWidth", "maximumWidth", "setMaximumWidth"},
-    {"double", "maximumHeight", "maximumHeight", "setMaximumHeight"},
-    {"QRectF", "geometry", "geometry", "setGeometry"},
-    {"QGraphicsLayoutItem*", "parentLayoutItem", "parentLayoutItem", "setParentLayoutItem"},
-};
-class WexelClass_QGraphicsLayoutItem : public BindingClass
-{
-public:
-    WexelClass_QGraphicsLayoutItem() : BindingClass("QGraphicsLayoutItem", QGraphicsLayoutItem_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsLayoutItem : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsLayoutItem() : BindingPropertyDelegate("QGraphicsLayoutItem", WEXEL_ROWS(QGraphicsLayoutItem_p)) {}
-};
-void *w_QGraphicsLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsLayout_1(void *o, void **a) { (void)o; (void)a; double out0{}; double out1{}; double out2{}; double out3{}; self<QGraphicsLayout>(o)->getContentsMargins(&out0, &out1, &out2, &out3); return nullptr; }
-void *w_QGraphicsLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->activate(); return nullptr; }
-void *w_QGraphicsLayout_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->isActivated()); }
-void *w_QGraphicsLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->invalidate(); return nullptr; }
-void *w_QGraphicsLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->updateGeometry(); return nullptr; }
-void *w_QGraphicsLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->widgetEvent(native<QEvent *>(a[0])); return nullptr; }
-void *w_QGraphicsLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->count()); }
-void *w_QGraphicsLayout_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QGraphicsLayout_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsLayout_10(void *o, void **a) { (void)o; (void)a; QGraphicsLayout::setInstantInvalidatePropagation(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsLayout_11(void *o, void **a) { (void)o; (void)a; return give(QGraphicsLayout::instantInvalidatePropagation()); }
-const MethodRow QGraphicsLayout_m[] = {
-    {"setContentsMargins", &w_QGraphicsLayout_0, &describe<void, double, double, double, double>, 4, false},
-    {"getContentsMargins", &w_QGraphicsLayout_1, &describe<void>, 0, false},
-    {"activate", &w_QGraphicsLayout_2, &describe<void>, 0, false},
-    {"isActivated", &w_QGraphicsLayout_3, &describe<bool>, 0, false},
-    {"invalidate", &w_QGraphicsLayout_4, &describe<void>, 0, false},
-    {"updateGeometry", &w_QGraphicsLayout_5, &describe<void>, 0, false},
-    {"widgetEvent", &w_QGraphicsLayout_6, &describe<void, QEvent *>, 1, false},
-    {"count", &w_QGraphicsLayout_7, &describe<int>, 0, false},
-    {"itemAt", &w_QGraphicsLayout_8, &describe<QGraphicsLayoutItem *, int>, 1, false},
-    {"removeAt", &w_QGraphicsLayout_9, &describe<void, int>, 1, false},
-    {"setInstantInvalidatePropagation", &w_QGraphicsLayout_10, &describe<void, bool>, 1, true},
-    {"instantInvalidatePropagation", &w_QGraphicsLayout_11, &describe<bool>, 0, true},
-};
-Tables QGraphicsLayout_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsLayoutItem";
-    t.destroy = &destroy<QGraphicsLayout>;
-    t.methods = QGraphicsLayout_m;
-    t.numMethods = int(std::size(QGraphicsLayout_m));
-    return t;
-}
-class WexelClass_QGraphicsLayout : public BindingClass
-{
-public:
-    WexelClass_QGraphicsLayout() : BindingClass("QGraphicsLayout", QGraphicsLayout_tables()) {}
-};
-void *w_QGraphicsAnchor_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->metaObject()); }
-void *w_QGraphicsAnchor_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsAnchor_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsAnchor::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsAnchor_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsAnchor_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->unsetSpacing(); return nullptr; }
-void *w_QGraphicsAnchor_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->spacing()); }
-void *w_QGraphicsAnchor_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
-void *w_QGraphicsAnchor_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->sizePolicy()); }
-const MethodRow QGraphicsAnchor_m[] = {
-    {"metaObject", &w_QGraphicsAnchor_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsAnchor_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsAnchor_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setSpacing", &w_QGraphicsAnchor_3, &describe<void, double>, 1, false},
-    {"unsetSpacing", &w_QGraphicsAnchor_4, &describe<void>, 0, false},
-    {"spacing", &w_QGraphicsAnchor_5, &describe<double>, 0, false},
-    {"setSizePolicy", &w_QGraphicsAnchor_6, &describe<void, QSizePolicy::Policy>, 1, false},
-    {"sizePolicy", &w_QGraphicsAnchor_7, &describe<QSizePolicy::Policy>, 0, false},
-};
-Tables QGraphicsAnchor_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QGraphicsAnchor::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QGraphicsAnchor_m;
-    t.numMethods = int(std::size(QGraphicsAnchor_m));
-    return t;
-}
-const PropertyRow QGraphicsAnchor_p[] = {
-    {"double", "spacing", "spacing", "setSpacing"},
-    {"int", "sizePolicy", "sizePolicy", "setSizePolicy"},
-};
-class WexelClass_QGraphicsAnchor : public BindingClass
-{
-public:
-    WexelClass_QGraphicsAnchor() : BindingClass("QGraphicsAnchor", QGraphicsAnchor_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsAnchor : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsAnchor() : BindingPropertyDelegate("QGraphicsAnchor", WEXEL_ROWS(QGraphicsAnchor_p)) {}
-};
-void *w_QGraphicsAnchorLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addCornerAnchors(native<QGraphicsLayoutItem *>(a[0]), native<Qt::Corner>(a[1]), native<QGraphicsLayoutItem *>(a[2]), native<Qt::Corner>(a[3])); return nullptr; }
-void *w_QGraphicsAnchorLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
-void *w_QGraphicsAnchorLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1]), native<QFlags<Qt::Orientation>>(a[2])); return nullptr; }
-void *w_QGraphicsAnchorLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsAnchorLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsAnchorLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsAnchorLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->horizontalSpacing()); }
-void *w_QGraphicsAnchorLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->verticalSpacing()); }
-void *w_QGraphicsAnchorLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsAnchorLayout_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsAnchorLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->count()); }
-void *w_QGraphicsAnchorLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QGraphicsAnchorLayout_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->invalidate(); return nullptr; }
-void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(); }
-void *w_QGraphicsAnchorLayout_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(native<QGraphicsLayoutItem *>(a[0])); }
-const ConstructorRow QGraphicsAnchorLayout_c[] = {
-    {&w_QGraphicsAnchorLayout_13, &describe<void>, 0},
-    {&w_QGraphicsAnchorLayout_14, &describe<void, QGraphicsLayoutItem *>, 1},
-};
-const MethodRow QGraphicsAnchorLayout_m[] = {
-    {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false},
-    {"addAnchors", &w_QGraphicsAnchorLayout_1, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *>, 2, false},
-    {"addAnchors", &w_QGraphicsAnchorLayout_2, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *, QFlags<Qt::Orientation>>, 3, false},
-    {"setHorizontalSpacing", &w_QGraphicsAnchorLayout_3, &describe<void, double>, 1, false},
-    {"setVerticalSpacing", &w_QGraphicsAnchorLayout_4, &describe<void, double>, 1, false},
-    {"setSpacing", &w_QGraphicsAnchorLayout_5, &describe<void, double>, 1, false},
-    {"horizontalSpacing", &w_QGraphicsAnchorLayout_6, &describe<double>, 0, false},
-    {"verticalSpacing", &w_QGraphicsAnchorLayout_7, &describe<double>, 0, false},
-    {"removeAt", &w_QGraphicsAnchorLayout_8, &describe<void, int>, 1, false},
-    {"setGeometry", &w_QGraphicsAnchorLayout_9, &describe<void, const QRectF &>, 1, false},
-    {"count", &w_QGraphicsAnchorLayout_10, &describe<int>, 0, false},
-    {"itemAt", &w_QGraphicsAnchorLayout_11, &describe<QGraphicsLayoutItem *, int>, 1, false},
-    {"invalidate", &w_QGraphicsAnchorLayout_12, &describe<void>, 0, false},
-};
-Tables QGraphicsAnchorLayout_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsLayout";
-    t.destroy = &destroy<QGraphicsAnchorLayout>;
-    t.constructors = QGraphicsAnchorLayout_c;
-    t.numConstructors = int(std::size(QGraphicsAnchorLayout_c));
-    t.methods = QGraphicsAnchorLayout_m;
-    t.numMethods = int(std::size(QGraphicsAnchorLayout_m));
-    return t;
-}
-const PropertyRow QGraphicsAnchorLayout_p[] = {
-    {"double", "horizontalSpacing", "horizontalSpacing", "setHorizontalSpacing"},
-    {"double", "verticalSpacing", "verticalSpacing", "setVerticalSpacing"},
-};
-class WexelClass_QGraphicsAnchorLayout : public BindingClass
-{
-public:
-    WexelClass_QGraphicsAnchorLayout() : BindingClass("QGraphicsAnchorLayout", QGraphicsAnchorLayout_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsAnchorLayout : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsAnchorLayout() : BindingPropertyDelegate("QGraphicsAnchorLayout", WEXEL_ROWS(QGraphicsAnchorLayout_p)) {}
-};
-void *w_QGraphicsEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->metaObject()); }
-void *w_QGraphicsEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRect()); }
-void *w_QGraphicsEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->isEnabled()); }
-void *w_QGraphicsEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->update(); return nullptr; }
-void *w_QGraphicsEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
-const MethodRow QGraphicsEffect_m[] = {
-    {"metaObject", &w_QGraphicsEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsEffect_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"boundingRectFor", &w_QGraphicsEffect_3, &describe<QRectF, const QRectF &>, 1, false},
-    {"boundingRect", &w_QGraphicsEffect_4, &describe<QRectF>, 0, false},
-    {"isEnabled", &w_QGraphicsEffect_5, &describe<bool>, 0, false},
-    {"setEnabled", &w_QGraphicsEffect_6, &describe<void, bool>, 1, false},
-    {"update", &w_QGraphicsEffect_7, &describe<void>, 0, false},
-    {"enabledChanged", &w_QGraphicsEffect_8, &describe<void, bool>, 1, false},
-};
-const Enum::Item QGraphicsEffect_e1[] = {
-    {"NoPad", int(QGraphicsEffect::NoPad)},
-    {"PadToTransparentBorder", int(QGraphicsEffect::PadToTransparentBorder)},
-    {"PadToEffectiveBoundingRect", int(QGraphicsEffect::PadToEffectiveBoundingRect)},
-    {nullptr, 0}};
-const EnumRow QGraphicsEffect_en[] = {
-    {"ChangeFlag", nullptr, nullptr, false},
-    {"PixmapPadMode", nullptr, QGraphicsEffect_e1, false},
-};
-Tables QGraphicsEffect_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QGraphicsEffect::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.methods = QGraphicsEffect_m;
-    t.numMethods = int(std::size(QGraphicsEffect_m));
-    t.enums = QGraphicsEffect_en;
-    t.numEnums = 2;
-    return t;
-}
-const PropertyRow QGraphicsEffect_p[] = {
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-};
-class WexelClass_QGraphicsEffect : public BindingClass
-{
-public:
-    WexelClass_QGraphicsEffect() : BindingClass("QGraphicsEffect", QGraphicsEffect_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsEffect : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsEffect() : BindingPropertyDelegate("QGraphicsEffect", WEXEL_ROWS(QGraphicsEffect_p)) {}
-};
-void *w_QGraphicsColorizeEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->metaObject()); }
-void *w_QGraphicsColorizeEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsColorizeEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsColorizeEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsColorizeEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->color()); }
-void *w_QGraphicsColorizeEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->strength()); }
-void *w_QGraphicsColorizeEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setStrength(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->strengthChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsColorizeEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect()); }
-void *w_QGraphicsColorizeEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect(native<QObject *>(a[0]))); }
-const ConstructorRow QGraphicsColorizeEffect_c[] = {
-    {&w_QGraphicsColorizeEffect_9, &describe<void>, 0},
-    {&w_QGraphicsColorizeEffect_10, &describe<void, QObject *>, 1},
-};
-const MethodRow QGraphicsColorizeEffect_m[] = {
-    {"metaObject", &w_QGraphicsColorizeEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsColorizeEffect_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsColorizeEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"color", &w_QGraphicsColorizeEffect_3, &describe<QColor>, 0, false},
-    {"strength", &w_QGraphicsColorizeEffect_4, &describe<double>, 0, false},
-    {"setColor", &w_QGraphicsColorizeEffect_5, &describe<void, const QColor &>, 1, false},
-    {"setStrength", &w_QGraphicsColorizeEffect_6, &describe<void, double>, 1, false},
-    {"colorChanged", &w_QGraphicsColorizeEffect_7, &describe<void, const QColor &>, 1, false},
-    {"strengthChanged", &w_QGraphicsColorizeEffect_8, &describe<void, double>, 1, false},
-};
-Tables QGraphicsColorizeEffect_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsEffect";
-    t.metaObject = &QGraphicsColorizeEffect::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QGraphicsColorizeEffect_c;
-    t.numConstructors = int(std::size(QGraphicsColorizeEffect_c));
-    t.methods = QGraphicsColorizeEffect_m;
-    t.numMethods = int(std::size(QGraphicsColorizeEffect_m));
-    return t;
-}
-const PropertyRow QGraphicsColorizeEffect_p[] = {
-    {"QColor", "color", "color", "setColor"},
-    {"double", "strength", "strength", "setStrength"},
-};
-class WexelClass_QGraphicsColorizeEffect : public BindingClass
-{
-public:
-    WexelClass_QGraphicsColorizeEffect() : BindingClass("QGraphicsColorizeEffect", QGraphicsColorizeEffect_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsColorizeEffect : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsColorizeEffect() : BindingPropertyDelegate("QGraphicsColorizeEffect", WEXEL_ROWS(QGraphicsColorizeEffect_p)) {}
-};
-void *w_QGraphicsBlurEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->metaObject()); }
-void *w_QGraphicsBlurEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsBlurEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsBlurEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsBlurEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsBlurEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurRadius()); }
-void *w_QGraphicsBlurEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurHints()); }
-void *w_QGraphicsBlurEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurHints(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurHintsChanged(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
-void *w_QGraphicsBlurEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect()); }
-void *w_QGraphicsBlurEffect_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect(native<QObject *>(a[0]))); }
-const ConstructorRow QGraphicsBlurEffect_c[] = {
-    {&w_QGraphicsBlurEffect_10, &describe<void>, 0},
-    {&w_QGraphicsBlurEffect_11, &describe<void, QObject *>, 1},
-};
-const MethodRow QGraphicsBlurEffect_m[] = {
-    {"metaObject", &w_QGraphicsBlurEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsBlurEffect_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsBlurEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"boundingRectFor", &w_QGraphicsBlurEffect_3, &describe<QRectF, const QRectF &>, 1, false},
-    {"blurRadius", &w_QGraphicsBlurEffect_4, &describe<double>, 0, false},
-    {"blurHints", &w_QGraphicsBlurEffect_5, &describe<QFlags<QGraphicsBlurEffect::BlurHint>>, 0, false},
-    {"setBlurRadius", &w_QGraphicsBlurEffect_6, &describe<void, double>, 1, false},
-    {"setBlurHints", &w_QGraphicsBlurEffect_7, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
-    {"blurRadiusChanged", &w_QGraphicsBlurEffect_8, &describe<void, double>, 1, false},
-    {"blurHintsChanged", &w_QGraphicsBlurEffect_9, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
-};
-const EnumRow QGraphicsBlurEffect_en[] = {
-    {"BlurHint", nullptr, nullptr, false},
-};
-Tables QGraphicsBlurEffect_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsEffect";
-    t.metaObject = &QGraphicsBlurEffect::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QGraphicsBlurEffect_c;
-    t.numConstructors = int(std::size(QGraphicsBlurEffect_c));
-    t.methods = QGraphicsBlurEffect_m;
-    t.numMethods = int(std::size(QGraphicsBlurEffect_m));
-    t.enums = QGraphicsBlurEffect_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QGraphicsBlurEffect_p[] = {
-    {"double", "blurRadius", "blurRadius", "setBlurRadius"},
-    {"int", "blurHints", "blurHints", "setBlurHints"},
-};
-class WexelClass_QGraphicsBlurEffect : public BindingClass
-{
-public:
-    WexelClass_QGraphicsBlurEffect() : BindingClass("QGraphicsBlurEffect", QGraphicsBlurEffect_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsBlurEffect : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsBlurEffect() : BindingPropertyDelegate("QGraphicsBlurEffect", WEXEL_ROWS(QGraphicsBlurEffect_p)) {}
-};
-void *w_QGraphicsDropShadowEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->metaObject()); }
-void *w_QGraphicsDropShadowEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsDropShadowEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsDropShadowEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsDropShadowEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
-void *w_QGraphicsDropShadowEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->offset()); }
-void *w_QGraphicsDropShadowEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->xOffset()); }
-void *w_QGraphicsDropShadowEffect_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->yOffset()); }
-void *w_QGraphicsDropShadowEffect_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->blurRadius()); }
-void *w_QGraphicsDropShadowEffect_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->color()); }
-void *w_QGraphicsDropShadowEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setXOffset(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setYOffset(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->offsetChanged(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
-void *w_QGraphicsDropShadowEffect_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect()); }
-void *w_QGraphicsDropShadowEffect_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect(native<QObject *>(a[0]))); }
-const ConstructorRow QGraphicsDropShadowEffect_c[] = {
-    {&w_QGraphicsDropShadowEffect_19, &describe<void>, 0},
-    {&w_QGraphicsDropShadowEffect_20, &describe<void, QObject *>, 1},
-};
-const MethodRow QGraphicsDropShadowEffect_m[] = {
-    {"metaObject", &w_QGraphicsDropShadowEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsDropShadowEffect_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsDropShadowEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"boundingRectFor", &w_QGraphicsDropShadowEffect_3, &describe<QRectF, const QRectF &>, 1, false},
-    {"offset", &w_QGraphicsDropShadowEffect_4, &describe<QPointF>, 0, false},
-    {"xOffset", &w_QGraphicsDropShadowEffect_5, &describe<double>, 0, false},
-    {"yOffset", &w_QGraphicsDropShadowEffect_6, &describe<double>, 0, false},
-    {"blurRadius", &w_QGraphicsDropShadowEffect_7, &describe<double>, 0, false},
-    {"color", &w_QGraphicsDropShadowEffect_8, &describe<QColor>, 0, false},
-    {"setOffset", &w_QGraphicsDropShadowEffect_9, &describe<void, const QPointF &>, 1, false},
-    {"setOffset", &w_QGraphicsDropShadowEffect_10, &describe<void, double, double>, 2, false},
-    {"setOffset", &w_QGraphicsDropShadowEffect_11, &describe<void, double>, 1, false},
-    {"setXOffset", &w_QGraphicsDropShadowEffect_12, &describe<void, double>, 1, false},
-    {"setYOffset", &w_QGraphicsDropShadowEffect_13, &describe<void, double>, 1, false},
-    {"setBlurRadius", &w_QGraphicsDropShadowEffect_14, &describe<void, double>, 1, false},
-    {"setColor", &w_QGraphicsDropShadowEffect_15, &describe<void, const QColor &>, 1, false},
-    {"offsetChanged", &w_QGraphicsDropShadowEffect_16, &describe<void, const QPointF &>, 1, false},
-    {"blurRadiusChanged", &w_QGraphicsDropShadowEffect_17, &describe<void, double>, 1, false},
-    {"colorChanged", &w_QGraphicsDropShadowEffect_18, &describe<void, const QColor &>, 1, false},
-};
-Tables QGraphicsDropShadowEffect_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsEffect";
-    t.metaObject = &QGraphicsDropShadowEffect::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QGraphicsDropShadowEffect_c;
-    t.numConstructors = int(std::size(QGraphicsDropShadowEffect_c));
-    t.methods = QGraphicsDropShadowEffect_m;
-    t.numMethods = int(std::size(QGraphicsDropShadowEffect_m));
-    return t;
-}
-const PropertyRow QGraphicsDropShadowEffect_p[] = {
-    {"QPointF", "offset", "offset", "setOffset"},
-    {"double", "xOffset", "xOffset", "setXOffset"},
-    {"double", "yOffset", "yOffset", "setYOffset"},
-    {"double", "blurRadius", "blurRadius", "setBlurRadius"},
-    {"QColor", "color", "color", "setColor"},
-};
-class WexelClass_QGraphicsDropShadowEffect : public BindingClass
-{
-public:
-    WexelClass_QGraphicsDropShadowEffect() : BindingClass("QGraphicsDropShadowEffect", QGraphicsDropShadowEffect_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsDropShadowEffect : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsDropShadowEffect() : BindingPropertyDelegate("QGraphicsDropShadowEffect", WEXEL_ROWS(QGraphicsDropShadowEffect_p)) {}
-};
-void *w_QGraphicsOpacityEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->metaObject()); }
-void *w_QGraphicsOpacityEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QGraphicsOpacityEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsOpacityEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QGraphicsOpacityEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacity()); }
-void *w_QGraphicsOpacityEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacityMask()); }
-void *w_QGraphicsOpacityEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacityMask(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityMaskChanged(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QGraphicsOpacityEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect()); }
-void *w_QGraphicsOpacityEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect(native<QObject *>(a[0]))); }
-const ConstructorRow QGraphicsOpacityEffect_c[] = {
-    {&w_QGraphicsOpacityEffect_9, &describe<void>, 0},
-    {&w_QGraphicsOpacityEffect_10, &describe<void, QObject *>, 1},
-};
-const MethodRow QGraphicsOpacityEffect_m[] = {
-    {"metaObject", &w_QGraphicsOpacityEffect_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QGraphicsOpacityEffect_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QGraphicsOpacityEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"opacity", &w_QGraphicsOpacityEffect_3, &describe<double>, 0, false},
-    {"opacityMask", &w_QGraphicsOpacityEffect_4, &describe<QBrush>, 0, false},
-    {"setOpacity", &w_QGraphicsOpacityEffect_5, &describe<void, double>, 1, false},
-    {"setOpacityMask", &w_QGraphicsOpacityEffect_6, &describe<void, const QBrush &>, 1, false},
-    {"opacityChanged", &w_QGraphicsOpacityEffect_7, &describe<void, double>, 1, false},
-    {"opacityMaskChanged", &w_QGraphicsOpacityEffect_8, &describe<void, const QBrush &>, 1, false},
-};
-Tables QGraphicsOpacityEffect_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsEffect";
-    t.metaObject = &QGraphicsOpacityEffect::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QGraphicsOpacityEffect_c;
-    t.numConstructors = int(std::size(QGraphicsOpacityEffect_c));
-    t.methods = QGraphicsOpacityEffect_m;
-    t.numMethods = int(std::size(QGraphicsOpacityEffect_m));
-    return t;
-}
-const PropertyRow QGraphicsOpacityEffect_p[] = {
-    {"double", "opacity", "opacity", "setOpacity"},
-    {"QBrush", "opacityMask", "opacityMask", "setOpacityMask"},
-};
-class WexelClass_QGraphicsOpacityEffect : public BindingClass
-{
-public:
-    WexelClass_QGraphicsOpacityEffect() : BindingClass("QGraphicsOpacityEffect", QGraphicsOpacityEffect_tables()) {}
-};
-class WexelPropertyDelegate_QGraphicsOpacityEffect : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QGraphicsOpacityEffect() : BindingPropertyDelegate("QGraphicsOpacityEffect", WEXEL_ROWS(QGraphicsOpacityEffect_p)) {}
-};
 } // namespace
 
 void wexelinit_qsizepolicy()
@@ -9184,198 +5043,5 @@ void wexelinit_qbuttongroup()
 {
     new WexelClass_QButtonGroup;
     new WexelPropertyDelegate_QButtonGroup;
-}
-void wexelinit_qcalendarwidget()
-{
-    new WexelClass_QCalendarWidget;
-    new WexelPropertyDelegate_QCalendarWidget;
-}
-void wexelinit_qcheckbox()
-{
-    new WexelClass_QCheckBox;
-    new WexelPropertyDelegate_QCheckBox;
-}
-void wexelinit_qdialog()
-{
-    new WexelClass_QDialog;
-    new WexelPropertyDelegate_QDialog;
-}
-void wexelinit_qcolordialog()
-{
-    new WexelClass_QColorDialog;
-    new WexelPropertyDelegate_QColorDialog;
-}
-void wexelinit_qcolormap()
-{
-    new WexelClass_QColormap;
-}
-void wexelinit_qcolumnview()
-{
-    new WexelClass_QColumnView;
-    new WexelPropertyDelegate_QColumnView;
-}
-void wexelinit_qcombobox()
-{
-    new WexelClass_QComboBox;
-    new WexelPropertyDelegate_QComboBox;
-}
-void wexelinit_qpushbutton()
-{
-    new WexelClass_QPushButton;
-    new WexelPropertyDelegate_QPushButton;
-}
-void wexelinit_qcommandlinkbutton()
-{
-    new WexelClass_QCommandLinkButton;
-    new WexelPropertyDelegate_QCommandLinkButton;
-}
-void wexelinit_qcommonstyle()
-{
-    new WexelClass_QCommonStyle;
-}
-void wexelinit_qcompleter()
-{
-    new WexelClass_QCompleter;
-    new WexelPropertyDelegate_QCompleter;
-}
-void wexelinit_qdatawidgetmapper()
-{
-    new WexelClass_QDataWidgetMapper;
-    new WexelPropertyDelegate_QDataWidgetMapper;
-}
-void wexelinit_qdatetimeedit()
-{
-    new WexelClass_QDateTimeEdit;
-    new WexelPropertyDelegate_QDateTimeEdit;
-    new WexelClass_QTimeEdit;
-    new WexelClass_QDateEdit;
-}
-void wexelinit_qdial()
-{
-    new WexelClass_QDial;
-    new WexelPropertyDelegate_QDial;
-}
-void wexelinit_qdialogbuttonbox()
-{
-    new WexelClass_QDialogButtonBox;
-    new WexelPropertyDelegate_QDialogButtonBox;
-}
-void wexelinit_qdockwidget()
-{
-    new WexelClass_QDockWidget;
-    new WexelPropertyDelegate_QDockWidget;
-}
-void wexelinit_qdrawutil()
-{
-    new WexelClass_QTileRules;
-}
-void wexelinit_qerrormessage()
-{
-    new WexelClass_QErrorMessage;
-}
-void wexelinit_qfiledialog()
-{
-    new WexelClass_QFileDialog;
-    new WexelPropertyDelegate_QFileDialog;
-}
-void wexelinit_qfileiconprovider()
-{
-    new WexelClass_QFileIconProvider;
-}
-void wexelinit_qfocusframe()
-{
-    new WexelClass_QFocusFrame;
-    new WexelPropertyDelegate_QFocusFrame;
-}
-void wexelinit_qfontcombobox()
-{
-    new WexelClass_QFontComboBox;
-    new WexelPropertyDelegate_QFontComboBox;
-}
-void wexelinit_qfontdialog()
-{
-    new WexelClass_QFontDialog;
-    new WexelPropertyDelegate_QFontDialog;
-}
-void wexelinit_qformlayout()
-{
-    new WexelClass_QFormLayout;
-    new WexelPropertyDelegate_QFormLayout;
-    new WexelClass_QFormLayout__TakeRowResult;
-}
-void wexelinit_qgesture()
-{
-    new WexelClass_QGesture;
-    new WexelPropertyDelegate_QGesture;
-    new WexelClass_QPanGesture;
-    new WexelPropertyDelegate_QPanGesture;
-    new WexelClass_QPinchGesture;
-    new WexelPropertyDelegate_QPinchGesture;
-    new WexelClass_QSwipeGesture;
-    new WexelPropertyDelegate_QSwipeGesture;
-    new WexelClass_QTapGesture;
-    new WexelPropertyDelegate_QTapGesture;
-    new WexelClass_QTapAndHoldGesture;
-    new WexelPropertyDelegate_QTapAndHoldGesture;
-    new WexelClass_QGestureEvent;
-    new WexelPropertyDelegate_QGestureEvent;
-}
-void wexelinit_qgesturerecognizer()
-{
-    new WexelClass_QGestureRecognizer;
-}
-void wexelinit_qgraphicsitem()
-{
-    new WexelClass_QGraphicsItem;
-    new WexelPropertyDelegate_QGraphicsItem;
-    new WexelClass_QGraphicsObject;
-    new WexelClass_QAbstractGraphicsShapeItem;
-    new WexelPropertyDelegate_QAbstractGraphicsShapeItem;
-    new WexelClass_QGraphicsPathItem;
-    new WexelPropertyDelegate_QGraphicsPathItem;
-    new WexelClass_QGraphicsRectItem;
-    new WexelPropertyDelegate_QGraphicsRectItem;
-    new WexelClass_QGraphicsEllipseItem;
-    new WexelPropertyDelegate_QGraphicsEllipseItem;
-    new WexelClass_QGraphicsPolygonItem;
-    new WexelPropertyDelegate_QGraphicsPolygonItem;
-    new WexelClass_QGraphicsLineItem;
-    new WexelPropertyDelegate_QGraphicsLineItem;
-    new WexelClass_QGraphicsPixmapItem;
-    new WexelPropertyDelegate_QGraphicsPixmapItem;
-    new WexelClass_QGraphicsTextItem;
-    new WexelPropertyDelegate_QGraphicsTextItem;
-    new WexelClass_QGraphicsSimpleTextItem;
-    new WexelPropertyDelegate_QGraphicsSimpleTextItem;
-    new WexelClass_QGraphicsItemGroup;
-}
-void wexelinit_qgraphicslayoutitem()
-{
-    new WexelClass_QGraphicsLayoutItem;
-    new WexelPropertyDelegate_QGraphicsLayoutItem;
-}
-void wexelinit_qgraphicslayout()
-{
-    new WexelClass_QGraphicsLayout;
-}
-void wexelinit_qgraphicsanchorlayout()
-{
-    new WexelClass_QGraphicsAnchor;
-    new WexelPropertyDelegate_QGraphicsAnchor;
-    new WexelClass_QGraphicsAnchorLayout;
-    new WexelPropertyDelegate_QGraphicsAnchorLayout;
-}
-void wexelinit_qgraphicseffect()
-{
-    new WexelClass_QGraphicsEffect;
-    new WexelPropertyDelegate_QGraphicsEffect;
-    new WexelClass_QGraphicsColorizeEffect;
-    new WexelPropertyDelegate_QGraphicsColorizeEffect;
-    new WexelClass_QGraphicsBlurEffect;
-    new WexelPropertyDelegate_QGraphicsBlurEffect;
-    new WexelClass_QGraphicsDropShadowEffect;
-    new WexelPropertyDelegate_QGraphicsDropShadowEffect;
-    new WexelClass_QGraphicsOpacityEffect;
-    new WexelPropertyDelegate_QGraphicsOpacityEffect;
 }
 } // namespace Wexel

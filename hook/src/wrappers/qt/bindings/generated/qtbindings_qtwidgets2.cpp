@@ -11,420 +11,4285 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QUndoView_0(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->metaObject()); }
-void *w_QUndoView_1(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QUndoView_2(void *o, void **a) { (void)o; (void)a; return give(QUndoView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QUndoView_3(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->stack()); }
-void *w_QUndoView_4(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->group()); }
-void *w_QUndoView_5(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setEmptyLabel(native<const QString &>(a[0])); return nullptr; }
-void *w_QUndoView_6(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->emptyLabel()); }
-void *w_QUndoView_7(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setCleanIcon(native<const QIcon &>(a[0])); return nullptr; }
-void *w_QUndoView_8(void *o, void **a) { (void)o; (void)a; return give(self<QUndoView>(o)->cleanIcon()); }
-void *w_QUndoView_9(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setStack(native<QUndoStack *>(a[0])); return nullptr; }
-void *w_QUndoView_10(void *o, void **a) { (void)o; (void)a; self<QUndoView>(o)->setGroup(native<QUndoGroup *>(a[0])); return nullptr; }
-void *w_QUndoView_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView()); }
-void *w_QUndoView_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QWidget *>(a[0]))); }
-void *w_QUndoView_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoStack *>(a[0]))); }
-void *w_QUndoView_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoStack *>(a[0]), native<QWidget *>(a[1]))); }
-void *w_QUndoView_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoGroup *>(a[0]))); }
-void *w_QUndoView_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QUndoView(native<QUndoGroup *>(a[0]), native<QWidget *>(a[1]))); }
-const ConstructorRow QUndoView_c[] = {
-    {&w_QUndoView_11, &describe<void>, 0},
-    {&w_QUndoView_12, &describe<void, QWidget *>, 1},
-    {&w_QUndoView_13, &describe<void, QUndoStack *>, 1},
-    {&w_QUndoView_14, &describe<void, QUndoStack *, QWidget *>, 2},
-    {&w_QUndoView_15, &describe<void, QUndoGroup *>, 1},
-    {&w_QUndoView_16, &describe<void, QUndoGroup *, QWidget *>, 2},
+void *w_QGraphicsLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->activate(); return nullptr; }
+void *w_QGraphicsLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->isActivated()); }
+void *w_QGraphicsLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->updateGeometry(); return nullptr; }
+void *w_QGraphicsLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->widgetEvent(native<QEvent *>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->count()); }
+void *w_QGraphicsLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGraphicsLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_9(void *o, void **a) { (void)o; (void)a; QGraphicsLayout::setInstantInvalidatePropagation(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_10(void *o, void **a) { (void)o; (void)a; return give(QGraphicsLayout::instantInvalidatePropagation()); }
+const MethodRow QGraphicsLayout_m[] = {
+    {"setContentsMargins", &w_QGraphicsLayout_0, &describe<void, double, double, double, double>, 4, false},
+    {"activate", &w_QGraphicsLayout_1, &describe<void>, 0, false},
+    {"isActivated", &w_QGraphicsLayout_2, &describe<bool>, 0, false},
+    {"invalidate", &w_QGraphicsLayout_3, &describe<void>, 0, false},
+    {"updateGeometry", &w_QGraphicsLayout_4, &describe<void>, 0, false},
+    {"widgetEvent", &w_QGraphicsLayout_5, &describe<void, QEvent *>, 1, false},
+    {"count", &w_QGraphicsLayout_6, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsLayout_7, &describe<QGraphicsLayoutItem *, int>, 1, false},
+    {"removeAt", &w_QGraphicsLayout_8, &describe<void, int>, 1, false},
+    {"setInstantInvalidatePropagation", &w_QGraphicsLayout_9, &describe<void, bool>, 1, true},
+    {"instantInvalidatePropagation", &w_QGraphicsLayout_10, &describe<bool>, 0, true},
 };
-const MethodRow QUndoView_m[] = {
-    {"metaObject", &w_QUndoView_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QUndoView_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QUndoView_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"stack", &w_QUndoView_3, &describe<QUndoStack *>, 0, false},
-    {"group", &w_QUndoView_4, &describe<QUndoGroup *>, 0, false},
-    {"setEmptyLabel", &w_QUndoView_5, &describe<void, const QString &>, 1, false},
-    {"emptyLabel", &w_QUndoView_6, &describe<QString>, 0, false},
-    {"setCleanIcon", &w_QUndoView_7, &describe<void, const QIcon &>, 1, false},
-    {"cleanIcon", &w_QUndoView_8, &describe<QIcon>, 0, false},
-    {"setStack", &w_QUndoView_9, &describe<void, QUndoStack *>, 1, false},
-    {"setGroup", &w_QUndoView_10, &describe<void, QUndoGroup *>, 1, false},
-};
-Tables QUndoView_tables()
+Tables QGraphicsLayout_tables()
 {
     Tables t;
-    t.superName = "QListView";
-    t.metaObject = &QUndoView::staticMetaObject;
+    t.superName = "QGraphicsLayoutItem";
+    t.destroy = &destroy<QGraphicsLayout>;
+    t.methods = QGraphicsLayout_m;
+    t.numMethods = int(std::size(QGraphicsLayout_m));
+    return t;
+}
+class WexelClass_QGraphicsLayout : public BindingClass
+{
+public:
+    WexelClass_QGraphicsLayout() : BindingClass("QGraphicsLayout", QGraphicsLayout_tables()) {}
+};
+void *w_QGraphicsAnchor_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->metaObject()); }
+void *w_QGraphicsAnchor_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsAnchor_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsAnchor::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsAnchor_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsAnchor_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->unsetSpacing(); return nullptr; }
+void *w_QGraphicsAnchor_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->spacing()); }
+void *w_QGraphicsAnchor_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchor>(o)->setSizePolicy(native<QSizePolicy::Policy>(a[0])); return nullptr; }
+void *w_QGraphicsAnchor_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->sizePolicy()); }
+const MethodRow QGraphicsAnchor_m[] = {
+    {"metaObject", &w_QGraphicsAnchor_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsAnchor_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsAnchor_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSpacing", &w_QGraphicsAnchor_3, &describe<void, double>, 1, false},
+    {"unsetSpacing", &w_QGraphicsAnchor_4, &describe<void>, 0, false},
+    {"spacing", &w_QGraphicsAnchor_5, &describe<double>, 0, false},
+    {"setSizePolicy", &w_QGraphicsAnchor_6, &describe<void, QSizePolicy::Policy>, 1, false},
+    {"sizePolicy", &w_QGraphicsAnchor_7, &describe<QSizePolicy::Policy>, 0, false},
+};
+Tables QGraphicsAnchor_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QGraphicsAnchor::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
-    t.constructors = QUndoView_c;
-    t.numConstructors = int(std::size(QUndoView_c));
-    t.methods = QUndoView_m;
-    t.numMethods = int(std::size(QUndoView_m));
+    t.methods = QGraphicsAnchor_m;
+    t.numMethods = int(std::size(QGraphicsAnchor_m));
     return t;
 }
-const PropertyRow QUndoView_p[] = {
-    {"QString", "emptyLabel", "emptyLabel", "setEmptyLabel"},
-    {"QIcon", "cleanIcon", "cleanIcon", "setCleanIcon"},
-    {"QUndoStack*", "stack", "stack", "setStack"},
-    {"QUndoGroup*", "group", "group", "setGroup"},
+const PropertyRow QGraphicsAnchor_p[] = {
+    {"double", "spacing", "spacing", "setSpacing"},
+    {"int", "sizePolicy", "sizePolicy", "setSizePolicy"},
 };
-class WexelClass_QUndoView : public BindingClass
+class WexelClass_QGraphicsAnchor : public BindingClass
 {
 public:
-    WexelClass_QUndoView() : BindingClass("QUndoView", QUndoView_tables()) {}
+    WexelClass_QGraphicsAnchor() : BindingClass("QGraphicsAnchor", QGraphicsAnchor_tables()) {}
 };
-class WexelPropertyDelegate_QUndoView : public BindingPropertyDelegate
+class WexelPropertyDelegate_QGraphicsAnchor : public BindingPropertyDelegate
 {
 public:
-    WexelPropertyDelegate_QUndoView() : BindingPropertyDelegate("QUndoView", WEXEL_ROWS(QUndoView_p)) {}
+    WexelPropertyDelegate_QGraphicsAnchor() : BindingPropertyDelegate("QGraphicsAnchor", WEXEL_ROWS(QGraphicsAnchor_p)) {}
 };
-void *w_QWhatsThis_0(void *o, void **a) { (void)o; (void)a; QWhatsThis::enterWhatsThisMode(); return nullptr; }
-void *w_QWhatsThis_1(void *o, void **a) { (void)o; (void)a; return give(QWhatsThis::inWhatsThisMode()); }
-void *w_QWhatsThis_2(void *o, void **a) { (void)o; (void)a; QWhatsThis::leaveWhatsThisMode(); return nullptr; }
-void *w_QWhatsThis_3(void *o, void **a) { (void)o; (void)a; QWhatsThis::showText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QWhatsThis_4(void *o, void **a) { (void)o; (void)a; QWhatsThis::showText(native<const QPoint &>(a[0]), native<const QString &>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QWhatsThis_5(void *o, void **a) { (void)o; (void)a; QWhatsThis::hideText(); return nullptr; }
-void *w_QWhatsThis_6(void *o, void **a) { (void)o; (void)a; return give(QWhatsThis::createAction()); }
-void *w_QWhatsThis_7(void *o, void **a) { (void)o; (void)a; return give(QWhatsThis::createAction(native<QObject *>(a[0]))); }
-const MethodRow QWhatsThis_m[] = {
-    {"enterWhatsThisMode", &w_QWhatsThis_0, &describe<void>, 0, true},
-    {"inWhatsThisMode", &w_QWhatsThis_1, &describe<bool>, 0, true},
-    {"leaveWhatsThisMode", &w_QWhatsThis_2, &describe<void>, 0, true},
-    {"showText", &w_QWhatsThis_3, &describe<void, const QPoint &, const QString &>, 2, true},
-    {"showText", &w_QWhatsThis_4, &describe<void, const QPoint &, const QString &, QWidget *>, 3, true},
-    {"hideText", &w_QWhatsThis_5, &describe<void>, 0, true},
-    {"createAction", &w_QWhatsThis_6, &describe<QAction *>, 0, true},
-    {"createAction", &w_QWhatsThis_7, &describe<QAction *, QObject *>, 1, true},
+void *w_QGraphicsAnchorLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addCornerAnchors(native<QGraphicsLayoutItem *>(a[0]), native<Qt::Corner>(a[1]), native<QGraphicsLayoutItem *>(a[2]), native<Qt::Corner>(a[3])); return nullptr; }
+void *w_QGraphicsAnchorLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
+void *w_QGraphicsAnchorLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1]), native<QFlags<Qt::Orientation>>(a[2])); return nullptr; }
+void *w_QGraphicsAnchorLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsAnchorLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsAnchorLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsAnchorLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->horizontalSpacing()); }
+void *w_QGraphicsAnchorLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->verticalSpacing()); }
+void *w_QGraphicsAnchorLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsAnchorLayout_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsAnchorLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->count()); }
+void *w_QGraphicsAnchorLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGraphicsAnchorLayout_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(); }
+void *w_QGraphicsAnchorLayout_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(native<QGraphicsLayoutItem *>(a[0])); }
+const ConstructorRow QGraphicsAnchorLayout_c[] = {
+    {&w_QGraphicsAnchorLayout_13, &describe<void>, 0},
+    {&w_QGraphicsAnchorLayout_14, &describe<void, QGraphicsLayoutItem *>, 1},
 };
-Tables QWhatsThis_tables()
+const MethodRow QGraphicsAnchorLayout_m[] = {
+    {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false},
+    {"addAnchors", &w_QGraphicsAnchorLayout_1, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *>, 2, false},
+    {"addAnchors", &w_QGraphicsAnchorLayout_2, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *, QFlags<Qt::Orientation>>, 3, false},
+    {"setHorizontalSpacing", &w_QGraphicsAnchorLayout_3, &describe<void, double>, 1, false},
+    {"setVerticalSpacing", &w_QGraphicsAnchorLayout_4, &describe<void, double>, 1, false},
+    {"setSpacing", &w_QGraphicsAnchorLayout_5, &describe<void, double>, 1, false},
+    {"horizontalSpacing", &w_QGraphicsAnchorLayout_6, &describe<double>, 0, false},
+    {"verticalSpacing", &w_QGraphicsAnchorLayout_7, &describe<double>, 0, false},
+    {"removeAt", &w_QGraphicsAnchorLayout_8, &describe<void, int>, 1, false},
+    {"setGeometry", &w_QGraphicsAnchorLayout_9, &describe<void, const QRectF &>, 1, false},
+    {"count", &w_QGraphicsAnchorLayout_10, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsAnchorLayout_11, &describe<QGraphicsLayoutItem *, int>, 1, false},
+    {"invalidate", &w_QGraphicsAnchorLayout_12, &describe<void>, 0, false},
+};
+Tables QGraphicsAnchorLayout_tables()
 {
     Tables t;
-    t.destroy = &destroy<QWhatsThis>;
-    t.methods = QWhatsThis_m;
-    t.numMethods = int(std::size(QWhatsThis_m));
+    t.superName = "QGraphicsLayout";
+    t.destroy = &destroy<QGraphicsAnchorLayout>;
+    t.constructors = QGraphicsAnchorLayout_c;
+    t.numConstructors = int(std::size(QGraphicsAnchorLayout_c));
+    t.methods = QGraphicsAnchorLayout_m;
+    t.numMethods = int(std::size(QGraphicsAnchorLayout_m));
     return t;
 }
-class WexelClass_QWhatsThis : public BindingClass
+const PropertyRow QGraphicsAnchorLayout_p[] = {
+    {"double", "horizontalSpacing", "horizontalSpacing", "setHorizontalSpacing"},
+    {"double", "verticalSpacing", "verticalSpacing", "setVerticalSpacing"},
+};
+class WexelClass_QGraphicsAnchorLayout : public BindingClass
 {
 public:
-    WexelClass_QWhatsThis() : BindingClass("QWhatsThis", QWhatsThis_tables()) {}
+    WexelClass_QGraphicsAnchorLayout() : BindingClass("QGraphicsAnchorLayout", QGraphicsAnchorLayout_tables()) {}
 };
-void *w_QWidgetAction_0(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->metaObject()); }
-void *w_QWidgetAction_1(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QWidgetAction_2(void *o, void **a) { (void)o; (void)a; return give(QWidgetAction::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWidgetAction_3(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->setDefaultWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidgetAction_4(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->defaultWidget()); }
-void *w_QWidgetAction_5(void *o, void **a) { (void)o; (void)a; return give(self<QWidgetAction>(o)->requestWidget(native<QWidget *>(a[0]))); }
-void *w_QWidgetAction_6(void *o, void **a) { (void)o; (void)a; self<QWidgetAction>(o)->releaseWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWidgetAction_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWidgetAction(native<QObject *>(a[0]))); }
-const ConstructorRow QWidgetAction_c[] = {
-    {&w_QWidgetAction_7, &describe<void, QObject *>, 1},
-};
-const MethodRow QWidgetAction_m[] = {
-    {"metaObject", &w_QWidgetAction_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QWidgetAction_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QWidgetAction_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setDefaultWidget", &w_QWidgetAction_3, &describe<void, QWidget *>, 1, false},
-    {"defaultWidget", &w_QWidgetAction_4, &describe<QWidget *>, 0, false},
-    {"requestWidget", &w_QWidgetAction_5, &describe<QWidget *, QWidget *>, 1, false},
-    {"releaseWidget", &w_QWidgetAction_6, &describe<void, QWidget *>, 1, false},
-};
-Tables QWidgetAction_tables()
-{
-    Tables t;
-    t.superName = "QAction";
-    t.metaObject = &QWidgetAction::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QWidgetAction_c;
-    t.numConstructors = int(std::size(QWidgetAction_c));
-    t.methods = QWidgetAction_m;
-    t.numMethods = int(std::size(QWidgetAction_m));
-    return t;
-}
-const PropertyRow QWidgetAction_p[] = {
-    {"QWidget*", "defaultWidget", "defaultWidget", "setDefaultWidget"},
-};
-class WexelClass_QWidgetAction : public BindingClass
+class WexelPropertyDelegate_QGraphicsAnchorLayout : public BindingPropertyDelegate
 {
 public:
-    WexelClass_QWidgetAction() : BindingClass("QWidgetAction", QWidgetAction_tables()) {}
+    WexelPropertyDelegate_QGraphicsAnchorLayout() : BindingPropertyDelegate("QGraphicsAnchorLayout", WEXEL_ROWS(QGraphicsAnchorLayout_p)) {}
 };
-class WexelPropertyDelegate_QWidgetAction : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QWidgetAction() : BindingPropertyDelegate("QWidgetAction", WEXEL_ROWS(QWidgetAction_p)) {}
+void *w_QGraphicsEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->metaObject()); }
+void *w_QGraphicsEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->boundingRect()); }
+void *w_QGraphicsEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEffect>(o)->isEnabled()); }
+void *w_QGraphicsEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->update(); return nullptr; }
+void *w_QGraphicsEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsEffect>(o)->enabledChanged(native<bool>(a[0])); return nullptr; }
+const MethodRow QGraphicsEffect_m[] = {
+    {"metaObject", &w_QGraphicsEffect_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"boundingRectFor", &w_QGraphicsEffect_3, &describe<QRectF, const QRectF &>, 1, false},
+    {"boundingRect", &w_QGraphicsEffect_4, &describe<QRectF>, 0, false},
+    {"isEnabled", &w_QGraphicsEffect_5, &describe<bool>, 0, false},
+    {"setEnabled", &w_QGraphicsEffect_6, &describe<void, bool>, 1, false},
+    {"update", &w_QGraphicsEffect_7, &describe<void>, 0, false},
+    {"enabledChanged", &w_QGraphicsEffect_8, &describe<void, bool>, 1, false},
 };
-void *w_QWizard_0(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->metaObject()); }
-void *w_QWizard_1(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QWizard_2(void *o, void **a) { (void)o; (void)a; return give(QWizard::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWizard_3(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->addPage(native<QWizardPage *>(a[0]))); }
-void *w_QWizard_4(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setPage(native<int>(a[0]), native<QWizardPage *>(a[1])); return nullptr; }
-void *w_QWizard_5(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->removePage(native<int>(a[0])); return nullptr; }
-void *w_QWizard_6(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->page(native<int>(a[0]))); }
-void *w_QWizard_7(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->hasVisitedPage(native<int>(a[0]))); }
-void *w_QWizard_8(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->visitedIds()); }
-void *w_QWizard_9(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->pageIds()); }
-void *w_QWizard_10(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setStartId(native<int>(a[0])); return nullptr; }
-void *w_QWizard_11(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->startId()); }
-void *w_QWizard_12(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->currentPage()); }
-void *w_QWizard_13(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->currentId()); }
-void *w_QWizard_14(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->validateCurrentPage()); }
-void *w_QWizard_15(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->nextId()); }
-void *w_QWizard_16(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setField(native<const QString &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
-void *w_QWizard_17(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->field(native<const QString &>(a[0]))); }
-void *w_QWizard_18(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setWizardStyle(native<QWizard::WizardStyle>(a[0])); return nullptr; }
-void *w_QWizard_19(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->wizardStyle()); }
-void *w_QWizard_20(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOption(native<QWizard::WizardOption>(a[0])); return nullptr; }
-void *w_QWizard_21(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOption(native<QWizard::WizardOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QWizard_22(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->testOption(native<QWizard::WizardOption>(a[0]))); }
-void *w_QWizard_23(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setOptions(native<QFlags<QWizard::WizardOption>>(a[0])); return nullptr; }
-void *w_QWizard_24(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->options()); }
-void *w_QWizard_25(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setButtonText(native<QWizard::WizardButton>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QWizard_26(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->buttonText(native<QWizard::WizardButton>(a[0]))); }
-void *w_QWizard_27(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setButton(native<QWizard::WizardButton>(a[0]), native<QAbstractButton *>(a[1])); return nullptr; }
-void *w_QWizard_28(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->button(native<QWizard::WizardButton>(a[0]))); }
-void *w_QWizard_29(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setTitleFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
-void *w_QWizard_30(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->titleFormat()); }
-void *w_QWizard_31(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setSubTitleFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
-void *w_QWizard_32(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->subTitleFormat()); }
-void *w_QWizard_33(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setPixmap(native<QWizard::WizardPixmap>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QWizard_34(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->pixmap(native<QWizard::WizardPixmap>(a[0]))); }
-void *w_QWizard_35(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setSideWidget(native<QWidget *>(a[0])); return nullptr; }
-void *w_QWizard_36(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->sideWidget()); }
-void *w_QWizard_37(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setDefaultProperty(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QWizard_38(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setVisible(native<bool>(a[0])); return nullptr; }
-void *w_QWizard_39(void *o, void **a) { (void)o; (void)a; return give(self<QWizard>(o)->sizeHint()); }
-void *w_QWizard_40(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->currentIdChanged(native<int>(a[0])); return nullptr; }
-void *w_QWizard_41(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->helpRequested(); return nullptr; }
-void *w_QWizard_42(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->customButtonClicked(native<int>(a[0])); return nullptr; }
-void *w_QWizard_43(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->pageAdded(native<int>(a[0])); return nullptr; }
-void *w_QWizard_44(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->pageRemoved(native<int>(a[0])); return nullptr; }
-void *w_QWizard_45(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->back(); return nullptr; }
-void *w_QWizard_46(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->next(); return nullptr; }
-void *w_QWizard_47(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->setCurrentId(native<int>(a[0])); return nullptr; }
-void *w_QWizard_48(void *o, void **a) { (void)o; (void)a; self<QWizard>(o)->restart(); return nullptr; }
-void *w_QWizard_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard()); }
-void *w_QWizard_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard(native<QWidget *>(a[0]))); }
-void *w_QWizard_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizard(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-const ConstructorRow QWizard_c[] = {
-    {&w_QWizard_49, &describe<void>, 0},
-    {&w_QWizard_50, &describe<void, QWidget *>, 1},
-    {&w_QWizard_51, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
-};
-const MethodRow QWizard_m[] = {
-    {"metaObject", &w_QWizard_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QWizard_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QWizard_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"addPage", &w_QWizard_3, &describe<int, QWizardPage *>, 1, false},
-    {"setPage", &w_QWizard_4, &describe<void, int, QWizardPage *>, 2, false},
-    {"removePage", &w_QWizard_5, &describe<void, int>, 1, false},
-    {"page", &w_QWizard_6, &describe<QWizardPage *, int>, 1, false},
-    {"hasVisitedPage", &w_QWizard_7, &describe<bool, int>, 1, false},
-    {"visitedIds", &w_QWizard_8, &describe<QList<int>>, 0, false},
-    {"pageIds", &w_QWizard_9, &describe<QList<int>>, 0, false},
-    {"setStartId", &w_QWizard_10, &describe<void, int>, 1, false},
-    {"startId", &w_QWizard_11, &describe<int>, 0, false},
-    {"currentPage", &w_QWizard_12, &describe<QWizardPage *>, 0, false},
-    {"currentId", &w_QWizard_13, &describe<int>, 0, false},
-    {"validateCurrentPage", &w_QWizard_14, &describe<bool>, 0, false},
-    {"nextId", &w_QWizard_15, &describe<int>, 0, false},
-    {"setField", &w_QWizard_16, &describe<void, const QString &, const QVariant &>, 2, false},
-    {"field", &w_QWizard_17, &describe<QVariant, const QString &>, 1, false},
-    {"setWizardStyle", &w_QWizard_18, &describe<void, QWizard::WizardStyle>, 1, false},
-    {"wizardStyle", &w_QWizard_19, &describe<QWizard::WizardStyle>, 0, false},
-    {"setOption", &w_QWizard_20, &describe<void, QWizard::WizardOption>, 1, false},
-    {"setOption", &w_QWizard_21, &describe<void, QWizard::WizardOption, bool>, 2, false},
-    {"testOption", &w_QWizard_22, &describe<bool, QWizard::WizardOption>, 1, false},
-    {"setOptions", &w_QWizard_23, &describe<void, QFlags<QWizard::WizardOption>>, 1, false},
-    {"options", &w_QWizard_24, &describe<QFlags<QWizard::WizardOption>>, 0, false},
-    {"setButtonText", &w_QWizard_25, &describe<void, QWizard::WizardButton, const QString &>, 2, false},
-    {"buttonText", &w_QWizard_26, &describe<QString, QWizard::WizardButton>, 1, false},
-    {"setButton", &w_QWizard_27, &describe<void, QWizard::WizardButton, QAbstractButton *>, 2, false},
-    {"button", &w_QWizard_28, &describe<QAbstractButton *, QWizard::WizardButton>, 1, false},
-    {"setTitleFormat", &w_QWizard_29, &describe<void, Qt::TextFormat>, 1, false},
-    {"titleFormat", &w_QWizard_30, &describe<Qt::TextFormat>, 0, false},
-    {"setSubTitleFormat", &w_QWizard_31, &describe<void, Qt::TextFormat>, 1, false},
-    {"subTitleFormat", &w_QWizard_32, &describe<Qt::TextFormat>, 0, false},
-    {"setPixmap", &w_QWizard_33, &describe<void, QWizard::WizardPixmap, const QPixmap &>, 2, false},
-    {"pixmap", &w_QWizard_34, &describe<QPixmap, QWizard::WizardPixmap>, 1, false},
-    {"setSideWidget", &w_QWizard_35, &describe<void, QWidget *>, 1, false},
-    {"sideWidget", &w_QWizard_36, &describe<QWidget *>, 0, false},
-    {"setDefaultProperty", &w_QWizard_37, &describe<void, const char *, const char *, const char *>, 3, false},
-    {"setVisible", &w_QWizard_38, &describe<void, bool>, 1, false},
-    {"sizeHint", &w_QWizard_39, &describe<QSize>, 0, false},
-    {"currentIdChanged", &w_QWizard_40, &describe<void, int>, 1, false},
-    {"helpRequested", &w_QWizard_41, &describe<void>, 0, false},
-    {"customButtonClicked", &w_QWizard_42, &describe<void, int>, 1, false},
-    {"pageAdded", &w_QWizard_43, &describe<void, int>, 1, false},
-    {"pageRemoved", &w_QWizard_44, &describe<void, int>, 1, false},
-    {"back", &w_QWizard_45, &describe<void>, 0, false},
-    {"next", &w_QWizard_46, &describe<void>, 0, false},
-    {"setCurrentId", &w_QWizard_47, &describe<void, int>, 1, false},
-    {"restart", &w_QWizard_48, &describe<void>, 0, false},
-};
-const Enum::Item QWizard_e0[] = {
-    {"BackButton", int(QWizard::BackButton)},
-    {"NextButton", int(QWizard::NextButton)},
-    {"CommitButton", int(QWizard::CommitButton)},
-    {"FinishButton", int(QWizard::FinishButton)},
-    {"CancelButton", int(QWizard::CancelButton)},
-    {"HelpButton", int(QWizard::HelpButton)},
-    {"CustomButton1", int(QWizard::CustomButton1)},
-    {"CustomButton2", int(QWizard::CustomButton2)},
-    {"CustomButton3", int(QWizard::CustomButton3)},
-    {"Stretch", int(QWizard::Stretch)},
-    {"NoButton", int(QWizard::NoButton)},
-    {"NStandardButtons", int(QWizard::NStandardButtons)},
-    {"NButtons", int(QWizard::NButtons)},
+const Enum::Item QGraphicsEffect_e1[] = {
+    {"NoPad", int(QGraphicsEffect::NoPad)},
+    {"PadToTransparentBorder", int(QGraphicsEffect::PadToTransparentBorder)},
+    {"PadToEffectiveBoundingRect", int(QGraphicsEffect::PadToEffectiveBoundingRect)},
     {nullptr, 0}};
-const Enum::Item QWizard_e1[] = {
-    {"WatermarkPixmap", int(QWizard::WatermarkPixmap)},
-    {"LogoPixmap", int(QWizard::LogoPixmap)},
-    {"BannerPixmap", int(QWizard::BannerPixmap)},
-    {"BackgroundPixmap", int(QWizard::BackgroundPixmap)},
-    {"NPixmaps", int(QWizard::NPixmaps)},
-    {nullptr, 0}};
-const EnumRow QWizard_en[] = {
-    {"WizardButton", nullptr, QWizard_e0, false},
-    {"WizardPixmap", nullptr, QWizard_e1, false},
-    {"WizardStyle", nullptr, nullptr, false},
-    {"WizardOption", nullptr, nullptr, false},
+const EnumRow QGraphicsEffect_en[] = {
+    {"ChangeFlag", nullptr, nullptr, false},
+    {"PixmapPadMode", nullptr, QGraphicsEffect_e1, false},
 };
-Tables QWizard_tables()
+Tables QGraphicsEffect_tables()
 {
     Tables t;
-    t.superName = "QDialog";
-    t.metaObject = &QWizard::staticMetaObject;
+    t.superName = "QObject";
+    t.metaObject = &QGraphicsEffect::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
-    t.constructors = QWizard_c;
-    t.numConstructors = int(std::size(QWizard_c));
-    t.methods = QWizard_m;
-    t.numMethods = int(std::size(QWizard_m));
-    t.enums = QWizard_en;
-    t.numEnums = 4;
+    t.methods = QGraphicsEffect_m;
+    t.numMethods = int(std::size(QGraphicsEffect_m));
+    t.enums = QGraphicsEffect_en;
+    t.numEnums = 2;
     return t;
 }
-const PropertyRow QWizard_p[] = {
-    {"int", "wizardStyle", "wizardStyle", "setWizardStyle"},
-    {"int", "options", "options", "setOptions"},
-    {"int", "titleFormat", "titleFormat", "setTitleFormat"},
-    {"int", "subTitleFormat", "subTitleFormat", "setSubTitleFormat"},
-    {"int", "startId", "startId", "setStartId"},
-    {"int", "currentId", "currentId", "setCurrentId"},
-    {"QWidget*", "sideWidget", "sideWidget", "setSideWidget"},
+const PropertyRow QGraphicsEffect_p[] = {
+    {"bool", "enabled", "isEnabled", "setEnabled"},
 };
-class WexelClass_QWizard : public BindingClass
+class WexelClass_QGraphicsEffect : public BindingClass
 {
 public:
-    WexelClass_QWizard() : BindingClass("QWizard", QWizard_tables()) {}
+    WexelClass_QGraphicsEffect() : BindingClass("QGraphicsEffect", QGraphicsEffect_tables()) {}
 };
-class WexelPropertyDelegate_QWizard : public BindingPropertyDelegate
+class WexelPropertyDelegate_QGraphicsEffect : public BindingPropertyDelegate
 {
 public:
-    WexelPropertyDelegate_QWizard() : BindingPropertyDelegate("QWizard", WEXEL_ROWS(QWizard_p)) {}
+    WexelPropertyDelegate_QGraphicsEffect() : BindingPropertyDelegate("QGraphicsEffect", WEXEL_ROWS(QGraphicsEffect_p)) {}
 };
-void *w_QWizardPage_0(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->metaObject()); }
-void *w_QWizardPage_1(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QWizardPage_2(void *o, void **a) { (void)o; (void)a; return give(QWizardPage::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QWizardPage_3(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWizardPage_4(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->title()); }
-void *w_QWizardPage_5(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setSubTitle(native<const QString &>(a[0])); return nullptr; }
-void *w_QWizardPage_6(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->subTitle()); }
-void *w_QWizardPage_7(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setPixmap(native<QWizard::WizardPixmap>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QWizardPage_8(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->pixmap(native<QWizard::WizardPixmap>(a[0]))); }
-void *w_QWizardPage_9(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setFinalPage(native<bool>(a[0])); return nullptr; }
-void *w_QWizardPage_10(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isFinalPage()); }
-void *w_QWizardPage_11(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setCommitPage(native<bool>(a[0])); return nullptr; }
-void *w_QWizardPage_12(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isCommitPage()); }
-void *w_QWizardPage_13(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->setButtonText(native<QWizard::WizardButton>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QWizardPage_14(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->buttonText(native<QWizard::WizardButton>(a[0]))); }
-void *w_QWizardPage_15(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->initializePage(); return nullptr; }
-void *w_QWizardPage_16(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->cleanupPage(); return nullptr; }
-void *w_QWizardPage_17(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->validatePage()); }
-void *w_QWizardPage_18(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->isComplete()); }
-void *w_QWizardPage_19(void *o, void **a) { (void)o; (void)a; return give(self<QWizardPage>(o)->nextId()); }
-void *w_QWizardPage_20(void *o, void **a) { (void)o; (void)a; self<QWizardPage>(o)->completeChanged(); return nullptr; }
-void *w_QWizardPage_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizardPage()); }
-void *w_QWizardPage_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWizardPage(native<QWidget *>(a[0]))); }
-const ConstructorRow QWizardPage_c[] = {
-    {&w_QWizardPage_21, &describe<void>, 0},
-    {&w_QWizardPage_22, &describe<void, QWidget *>, 1},
+void *w_QGraphicsColorizeEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->metaObject()); }
+void *w_QGraphicsColorizeEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsColorizeEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsColorizeEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsColorizeEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->color()); }
+void *w_QGraphicsColorizeEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsColorizeEffect>(o)->strength()); }
+void *w_QGraphicsColorizeEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->setStrength(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsColorizeEffect>(o)->strengthChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsColorizeEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect()); }
+void *w_QGraphicsColorizeEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsColorizeEffect(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsColorizeEffect_c[] = {
+    {&w_QGraphicsColorizeEffect_9, &describe<void>, 0},
+    {&w_QGraphicsColorizeEffect_10, &describe<void, QObject *>, 1},
 };
-const MethodRow QWizardPage_m[] = {
-    {"metaObject", &w_QWizardPage_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QWizardPage_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QWizardPage_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setTitle", &w_QWizardPage_3, &describe<void, const QString &>, 1, false},
-    {"title", &w_QWizardPage_4, &describe<QString>, 0, false},
-    {"setSubTitle", &w_QWizardPage_5, &describe<void, const QString &>, 1, false},
-    {"subTitle", &w_QWizardPage_6, &describe<QString>, 0, false},
-    {"setPixmap", &w_QWizardPage_7, &describe<void, QWizard::WizardPixmap, const QPixmap &>, 2, false},
-    {"pixmap", &w_QWizardPage_8, &describe<QPixmap, QWizard::WizardPixmap>, 1, false},
-    {"setFinalPage", &w_QWizardPage_9, &describe<void, bool>, 1, false},
-    {"isFinalPage", &w_QWizardPage_10, &describe<bool>, 0, false},
-    {"setCommitPage", &w_QWizardPage_11, &describe<void, bool>, 1, false},
-    {"isCommitPage", &w_QWizardPage_12, &describe<bool>, 0, false},
-    {"setButtonText", &w_QWizardPage_13, &describe<void, QWizard::WizardButton, const QString &>, 2, false},
-    {"buttonText", &w_QWizardPage_14, &describe<QString, QWizard::WizardButton>, 1, false},
-    {"initializePage", &w_QWizardPage_15, &describe<void>, 0, false},
-    {"cleanupPage", &w_QWizardPage_16, &describe<void>, 0, false},
-    {"validatePage", &w_QWizardPage_17, &describe<bool>, 0, false},
-    {"isComplete", &w_QWizardPage_18, &describe<bool>, 0, false},
-    {"nextId", &w_QWizardPage_19, &describe<int>, 0, false},
-    {"completeChanged", &w_QWizardPage_20, &describe<void>, 0, false},
+const MethodRow QGraphicsColorizeEffect_m[] = {
+    {"metaObject", &w_QGraphicsColorizeEffect_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsColorizeEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsColorizeEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"color", &w_QGraphicsColorizeEffect_3, &describe<QColor>, 0, false},
+    {"strength", &w_QGraphicsColorizeEffect_4, &describe<double>, 0, false},
+    {"setColor", &w_QGraphicsColorizeEffect_5, &describe<void, const QColor &>, 1, false},
+    {"setStrength", &w_QGraphicsColorizeEffect_6, &describe<void, double>, 1, false},
+    {"colorChanged", &w_QGraphicsColorizeEffect_7, &describe<void, const QColor &>, 1, false},
+    {"strengthChanged", &w_QGraphicsColorizeEffect_8, &describe<void, double>, 1, false},
 };
-Tables QWizardPage_tables()
+Tables QGraphicsColorizeEffect_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsEffect";
+    t.metaObject = &QGraphicsColorizeEffect::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsColorizeEffect_c;
+    t.numConstructors = int(std::size(QGraphicsColorizeEffect_c));
+    t.methods = QGraphicsColorizeEffect_m;
+    t.numMethods = int(std::size(QGraphicsColorizeEffect_m));
+    return t;
+}
+const PropertyRow QGraphicsColorizeEffect_p[] = {
+    {"QColor", "color", "color", "setColor"},
+    {"double", "strength", "strength", "setStrength"},
+};
+class WexelClass_QGraphicsColorizeEffect : public BindingClass
+{
+public:
+    WexelClass_QGraphicsColorizeEffect() : BindingClass("QGraphicsColorizeEffect", QGraphicsColorizeEffect_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsColorizeEffect : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsColorizeEffect() : BindingPropertyDelegate("QGraphicsColorizeEffect", WEXEL_ROWS(QGraphicsColorizeEffect_p)) {}
+};
+void *w_QGraphicsBlurEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->metaObject()); }
+void *w_QGraphicsBlurEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsBlurEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsBlurEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsBlurEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsBlurEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurRadius()); }
+void *w_QGraphicsBlurEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsBlurEffect>(o)->blurHints()); }
+void *w_QGraphicsBlurEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->setBlurHints(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsBlurEffect>(o)->blurHintsChanged(native<QFlags<QGraphicsBlurEffect::BlurHint>>(a[0])); return nullptr; }
+void *w_QGraphicsBlurEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect()); }
+void *w_QGraphicsBlurEffect_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsBlurEffect(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsBlurEffect_c[] = {
+    {&w_QGraphicsBlurEffect_10, &describe<void>, 0},
+    {&w_QGraphicsBlurEffect_11, &describe<void, QObject *>, 1},
+};
+const MethodRow QGraphicsBlurEffect_m[] = {
+    {"metaObject", &w_QGraphicsBlurEffect_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsBlurEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsBlurEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"boundingRectFor", &w_QGraphicsBlurEffect_3, &describe<QRectF, const QRectF &>, 1, false},
+    {"blurRadius", &w_QGraphicsBlurEffect_4, &describe<double>, 0, false},
+    {"blurHints", &w_QGraphicsBlurEffect_5, &describe<QFlags<QGraphicsBlurEffect::BlurHint>>, 0, false},
+    {"setBlurRadius", &w_QGraphicsBlurEffect_6, &describe<void, double>, 1, false},
+    {"setBlurHints", &w_QGraphicsBlurEffect_7, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
+    {"blurRadiusChanged", &w_QGraphicsBlurEffect_8, &describe<void, double>, 1, false},
+    {"blurHintsChanged", &w_QGraphicsBlurEffect_9, &describe<void, QFlags<QGraphicsBlurEffect::BlurHint>>, 1, false},
+};
+const EnumRow QGraphicsBlurEffect_en[] = {
+    {"BlurHint", nullptr, nullptr, false},
+};
+Tables QGraphicsBlurEffect_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsEffect";
+    t.metaObject = &QGraphicsBlurEffect::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsBlurEffect_c;
+    t.numConstructors = int(std::size(QGraphicsBlurEffect_c));
+    t.methods = QGraphicsBlurEffect_m;
+    t.numMethods = int(std::size(QGraphicsBlurEffect_m));
+    t.enums = QGraphicsBlurEffect_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QGraphicsBlurEffect_p[] = {
+    {"double", "blurRadius", "blurRadius", "setBlurRadius"},
+    {"int", "blurHints", "blurHints", "setBlurHints"},
+};
+class WexelClass_QGraphicsBlurEffect : public BindingClass
+{
+public:
+    WexelClass_QGraphicsBlurEffect() : BindingClass("QGraphicsBlurEffect", QGraphicsBlurEffect_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsBlurEffect : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsBlurEffect() : BindingPropertyDelegate("QGraphicsBlurEffect", WEXEL_ROWS(QGraphicsBlurEffect_p)) {}
+};
+void *w_QGraphicsDropShadowEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->metaObject()); }
+void *w_QGraphicsDropShadowEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsDropShadowEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsDropShadowEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsDropShadowEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->boundingRectFor(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsDropShadowEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->offset()); }
+void *w_QGraphicsDropShadowEffect_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->xOffset()); }
+void *w_QGraphicsDropShadowEffect_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->yOffset()); }
+void *w_QGraphicsDropShadowEffect_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->blurRadius()); }
+void *w_QGraphicsDropShadowEffect_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsDropShadowEffect>(o)->color()); }
+void *w_QGraphicsDropShadowEffect_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setOffset(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setXOffset(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setYOffset(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setBlurRadius(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->setColor(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->offsetChanged(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->blurRadiusChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsDropShadowEffect>(o)->colorChanged(native<const QColor &>(a[0])); return nullptr; }
+void *w_QGraphicsDropShadowEffect_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect()); }
+void *w_QGraphicsDropShadowEffect_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsDropShadowEffect(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsDropShadowEffect_c[] = {
+    {&w_QGraphicsDropShadowEffect_19, &describe<void>, 0},
+    {&w_QGraphicsDropShadowEffect_20, &describe<void, QObject *>, 1},
+};
+const MethodRow QGraphicsDropShadowEffect_m[] = {
+    {"metaObject", &w_QGraphicsDropShadowEffect_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsDropShadowEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsDropShadowEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"boundingRectFor", &w_QGraphicsDropShadowEffect_3, &describe<QRectF, const QRectF &>, 1, false},
+    {"offset", &w_QGraphicsDropShadowEffect_4, &describe<QPointF>, 0, false},
+    {"xOffset", &w_QGraphicsDropShadowEffect_5, &describe<double>, 0, false},
+    {"yOffset", &w_QGraphicsDropShadowEffect_6, &describe<double>, 0, false},
+    {"blurRadius", &w_QGraphicsDropShadowEffect_7, &describe<double>, 0, false},
+    {"color", &w_QGraphicsDropShadowEffect_8, &describe<QColor>, 0, false},
+    {"setOffset", &w_QGraphicsDropShadowEffect_9, &describe<void, const QPointF &>, 1, false},
+    {"setOffset", &w_QGraphicsDropShadowEffect_10, &describe<void, double, double>, 2, false},
+    {"setOffset", &w_QGraphicsDropShadowEffect_11, &describe<void, double>, 1, false},
+    {"setXOffset", &w_QGraphicsDropShadowEffect_12, &describe<void, double>, 1, false},
+    {"setYOffset", &w_QGraphicsDropShadowEffect_13, &describe<void, double>, 1, false},
+    {"setBlurRadius", &w_QGraphicsDropShadowEffect_14, &describe<void, double>, 1, false},
+    {"setColor", &w_QGraphicsDropShadowEffect_15, &describe<void, const QColor &>, 1, false},
+    {"offsetChanged", &w_QGraphicsDropShadowEffect_16, &describe<void, const QPointF &>, 1, false},
+    {"blurRadiusChanged", &w_QGraphicsDropShadowEffect_17, &describe<void, double>, 1, false},
+    {"colorChanged", &w_QGraphicsDropShadowEffect_18, &describe<void, const QColor &>, 1, false},
+};
+Tables QGraphicsDropShadowEffect_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsEffect";
+    t.metaObject = &QGraphicsDropShadowEffect::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsDropShadowEffect_c;
+    t.numConstructors = int(std::size(QGraphicsDropShadowEffect_c));
+    t.methods = QGraphicsDropShadowEffect_m;
+    t.numMethods = int(std::size(QGraphicsDropShadowEffect_m));
+    return t;
+}
+const PropertyRow QGraphicsDropShadowEffect_p[] = {
+    {"QPointF", "offset", "offset", "setOffset"},
+    {"double", "xOffset", "xOffset", "setXOffset"},
+    {"double", "yOffset", "yOffset", "setYOffset"},
+    {"double", "blurRadius", "blurRadius", "setBlurRadius"},
+    {"QColor", "color", "color", "setColor"},
+};
+class WexelClass_QGraphicsDropShadowEffect : public BindingClass
+{
+public:
+    WexelClass_QGraphicsDropShadowEffect() : BindingClass("QGraphicsDropShadowEffect", QGraphicsDropShadowEffect_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsDropShadowEffect : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsDropShadowEffect() : BindingPropertyDelegate("QGraphicsDropShadowEffect", WEXEL_ROWS(QGraphicsDropShadowEffect_p)) {}
+};
+void *w_QGraphicsOpacityEffect_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->metaObject()); }
+void *w_QGraphicsOpacityEffect_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsOpacityEffect_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsOpacityEffect::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsOpacityEffect_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacity()); }
+void *w_QGraphicsOpacityEffect_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsOpacityEffect>(o)->opacityMask()); }
+void *w_QGraphicsOpacityEffect_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->setOpacityMask(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityChanged(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsOpacityEffect>(o)->opacityMaskChanged(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsOpacityEffect_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect()); }
+void *w_QGraphicsOpacityEffect_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsOpacityEffect(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsOpacityEffect_c[] = {
+    {&w_QGraphicsOpacityEffect_9, &describe<void>, 0},
+    {&w_QGraphicsOpacityEffect_10, &describe<void, QObject *>, 1},
+};
+const MethodRow QGraphicsOpacityEffect_m[] = {
+    {"metaObject", &w_QGraphicsOpacityEffect_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsOpacityEffect_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsOpacityEffect_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"opacity", &w_QGraphicsOpacityEffect_3, &describe<double>, 0, false},
+    {"opacityMask", &w_QGraphicsOpacityEffect_4, &describe<QBrush>, 0, false},
+    {"setOpacity", &w_QGraphicsOpacityEffect_5, &describe<void, double>, 1, false},
+    {"setOpacityMask", &w_QGraphicsOpacityEffect_6, &describe<void, const QBrush &>, 1, false},
+    {"opacityChanged", &w_QGraphicsOpacityEffect_7, &describe<void, double>, 1, false},
+    {"opacityMaskChanged", &w_QGraphicsOpacityEffect_8, &describe<void, const QBrush &>, 1, false},
+};
+Tables QGraphicsOpacityEffect_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsEffect";
+    t.metaObject = &QGraphicsOpacityEffect::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsOpacityEffect_c;
+    t.numConstructors = int(std::size(QGraphicsOpacityEffect_c));
+    t.methods = QGraphicsOpacityEffect_m;
+    t.numMethods = int(std::size(QGraphicsOpacityEffect_m));
+    return t;
+}
+const PropertyRow QGraphicsOpacityEffect_p[] = {
+    {"double", "opacity", "opacity", "setOpacity"},
+    {"QBrush", "opacityMask", "opacityMask", "setOpacityMask"},
+};
+class WexelClass_QGraphicsOpacityEffect : public BindingClass
+{
+public:
+    WexelClass_QGraphicsOpacityEffect() : BindingClass("QGraphicsOpacityEffect", QGraphicsOpacityEffect_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsOpacityEffect : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsOpacityEffect() : BindingPropertyDelegate("QGraphicsOpacityEffect", WEXEL_ROWS(QGraphicsOpacityEffect_p)) {}
+};
+void *w_QGraphicsGridLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGraphicsGridLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGraphicsGridLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsGridLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QGraphicsGridLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsGridLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->horizontalSpacing()); }
+void *w_QGraphicsGridLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsGridLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->verticalSpacing()); }
+void *w_QGraphicsGridLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsGridLayout_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowSpacing(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowSpacing(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnSpacing(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnSpacing(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowStretchFactor(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowStretchFactor(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnStretchFactor(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnStretchFactor(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowMinimumHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowMinimumHeight(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowPreferredHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowPreferredHeight(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowMaximumHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowMaximumHeight(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowFixedHeight(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnMinimumWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnMinimumWidth(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_26(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnPreferredWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnPreferredWidth(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_28(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnMaximumWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnMaximumWidth(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_30(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnFixedWidth(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setRowAlignment(native<int>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowAlignment(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_33(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setColumnAlignment(native<int>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnAlignment(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_35(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setAlignment(native<QGraphicsLayoutItem *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
+void *w_QGraphicsGridLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->alignment(native<QGraphicsLayoutItem *>(a[0]))); }
+void *w_QGraphicsGridLayout_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->rowCount()); }
+void *w_QGraphicsGridLayout_38(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->columnCount()); }
+void *w_QGraphicsGridLayout_39(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->itemAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QGraphicsGridLayout_40(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->count()); }
+void *w_QGraphicsGridLayout_41(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGraphicsGridLayout_42(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsGridLayout_43(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->removeItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsGridLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]))); }
+void *w_QGraphicsGridLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
+void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(); }
+void *w_QGraphicsGridLayout_49(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(native<QGraphicsLayoutItem *>(a[0])); }
+const ConstructorRow QGraphicsGridLayout_c[] = {
+    {&w_QGraphicsGridLayout_48, &describe<void>, 0},
+    {&w_QGraphicsGridLayout_49, &describe<void, QGraphicsLayoutItem *>, 1},
+};
+const MethodRow QGraphicsGridLayout_m[] = {
+    {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false},
+    {"addItem", &w_QGraphicsGridLayout_1, &describe<void, QGraphicsLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
+    {"addItem", &w_QGraphicsGridLayout_2, &describe<void, QGraphicsLayoutItem *, int, int>, 3, false},
+    {"addItem", &w_QGraphicsGridLayout_3, &describe<void, QGraphicsLayoutItem *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
+    {"setHorizontalSpacing", &w_QGraphicsGridLayout_4, &describe<void, double>, 1, false},
+    {"horizontalSpacing", &w_QGraphicsGridLayout_5, &describe<double>, 0, false},
+    {"setVerticalSpacing", &w_QGraphicsGridLayout_6, &describe<void, double>, 1, false},
+    {"verticalSpacing", &w_QGraphicsGridLayout_7, &describe<double>, 0, false},
+    {"setSpacing", &w_QGraphicsGridLayout_8, &describe<void, double>, 1, false},
+    {"setRowSpacing", &w_QGraphicsGridLayout_9, &describe<void, int, double>, 2, false},
+    {"rowSpacing", &w_QGraphicsGridLayout_10, &describe<double, int>, 1, false},
+    {"setColumnSpacing", &w_QGraphicsGridLayout_11, &describe<void, int, double>, 2, false},
+    {"columnSpacing", &w_QGraphicsGridLayout_12, &describe<double, int>, 1, false},
+    {"setRowStretchFactor", &w_QGraphicsGridLayout_13, &describe<void, int, int>, 2, false},
+    {"rowStretchFactor", &w_QGraphicsGridLayout_14, &describe<int, int>, 1, false},
+    {"setColumnStretchFactor", &w_QGraphicsGridLayout_15, &describe<void, int, int>, 2, false},
+    {"columnStretchFactor", &w_QGraphicsGridLayout_16, &describe<int, int>, 1, false},
+    {"setRowMinimumHeight", &w_QGraphicsGridLayout_17, &describe<void, int, double>, 2, false},
+    {"rowMinimumHeight", &w_QGraphicsGridLayout_18, &describe<double, int>, 1, false},
+    {"setRowPreferredHeight", &w_QGraphicsGridLayout_19, &describe<void, int, double>, 2, false},
+    {"rowPreferredHeight", &w_QGraphicsGridLayout_20, &describe<double, int>, 1, false},
+    {"setRowMaximumHeight", &w_QGraphicsGridLayout_21, &describe<void, int, double>, 2, false},
+    {"rowMaximumHeight", &w_QGraphicsGridLayout_22, &describe<double, int>, 1, false},
+    {"setRowFixedHeight", &w_QGraphicsGridLayout_23, &describe<void, int, double>, 2, false},
+    {"setColumnMinimumWidth", &w_QGraphicsGridLayout_24, &describe<void, int, double>, 2, false},
+    {"columnMinimumWidth", &w_QGraphicsGridLayout_25, &describe<double, int>, 1, false},
+    {"setColumnPreferredWidth", &w_QGraphicsGridLayout_26, &describe<void, int, double>, 2, false},
+    {"columnPreferredWidth", &w_QGraphicsGridLayout_27, &describe<double, int>, 1, false},
+    {"setColumnMaximumWidth", &w_QGraphicsGridLayout_28, &describe<void, int, double>, 2, false},
+    {"columnMaximumWidth", &w_QGraphicsGridLayout_29, &describe<double, int>, 1, false},
+    {"setColumnFixedWidth", &w_QGraphicsGridLayout_30, &describe<void, int, double>, 2, false},
+    {"setRowAlignment", &w_QGraphicsGridLayout_31, &describe<void, int, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"rowAlignment", &w_QGraphicsGridLayout_32, &describe<QFlags<Qt::AlignmentFlag>, int>, 1, false},
+    {"setColumnAlignment", &w_QGraphicsGridLayout_33, &describe<void, int, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"columnAlignment", &w_QGraphicsGridLayout_34, &describe<QFlags<Qt::AlignmentFlag>, int>, 1, false},
+    {"setAlignment", &w_QGraphicsGridLayout_35, &describe<void, QGraphicsLayoutItem *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"alignment", &w_QGraphicsGridLayout_36, &describe<QFlags<Qt::AlignmentFlag>, QGraphicsLayoutItem *>, 1, false},
+    {"rowCount", &w_QGraphicsGridLayout_37, &describe<int>, 0, false},
+    {"columnCount", &w_QGraphicsGridLayout_38, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsGridLayout_39, &describe<QGraphicsLayoutItem *, int, int>, 2, false},
+    {"count", &w_QGraphicsGridLayout_40, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsGridLayout_41, &describe<QGraphicsLayoutItem *, int>, 1, false},
+    {"removeAt", &w_QGraphicsGridLayout_42, &describe<void, int>, 1, false},
+    {"removeItem", &w_QGraphicsGridLayout_43, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"invalidate", &w_QGraphicsGridLayout_44, &describe<void>, 0, false},
+    {"setGeometry", &w_QGraphicsGridLayout_45, &describe<void, const QRectF &>, 1, false},
+    {"sizeHint", &w_QGraphicsGridLayout_46, &describe<QSizeF, Qt::SizeHint>, 1, false},
+    {"sizeHint", &w_QGraphicsGridLayout_47, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
+};
+Tables QGraphicsGridLayout_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsLayout";
+    t.destroy = &destroy<QGraphicsGridLayout>;
+    t.constructors = QGraphicsGridLayout_c;
+    t.numConstructors = int(std::size(QGraphicsGridLayout_c));
+    t.methods = QGraphicsGridLayout_m;
+    t.numMethods = int(std::size(QGraphicsGridLayout_m));
+    return t;
+}
+const PropertyRow QGraphicsGridLayout_p[] = {
+    {"double", "horizontalSpacing", "horizontalSpacing", "setHorizontalSpacing"},
+    {"double", "verticalSpacing", "verticalSpacing", "setVerticalSpacing"},
+};
+class WexelClass_QGraphicsGridLayout : public BindingClass
+{
+public:
+    WexelClass_QGraphicsGridLayout() : BindingClass("QGraphicsGridLayout", QGraphicsGridLayout_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsGridLayout : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsGridLayout() : BindingPropertyDelegate("QGraphicsGridLayout", WEXEL_ROWS(QGraphicsGridLayout_p)) {}
+};
+void *w_QGraphicsItemAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->metaObject()); }
+void *w_QGraphicsItemAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsItemAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsItemAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsItemAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->item()); }
+void *w_QGraphicsItemAnimation_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsItemAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->timeLine()); }
+void *w_QGraphicsItemAnimation_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setTimeLine(native<QTimeLine *>(a[0])); return nullptr; }
+void *w_QGraphicsItemAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->posAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setPosAt(native<double>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QGraphicsItemAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->transformAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->rotationAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setRotationAt(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsItemAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->xTranslationAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->yTranslationAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setTranslationAt(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QGraphicsItemAnimation_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->verticalScaleAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->horizontalScaleAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setScaleAt(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QGraphicsItemAnimation_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->verticalShearAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemAnimation>(o)->horizontalShearAt(native<double>(a[0]))); }
+void *w_QGraphicsItemAnimation_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setShearAt(native<double>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QGraphicsItemAnimation_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->clear(); return nullptr; }
+void *w_QGraphicsItemAnimation_22(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemAnimation>(o)->setStep(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsItemAnimation_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsItemAnimation()); }
+void *w_QGraphicsItemAnimation_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsItemAnimation(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsItemAnimation_c[] = {
+    {&w_QGraphicsItemAnimation_23, &describe<void>, 0},
+    {&w_QGraphicsItemAnimation_24, &describe<void, QObject *>, 1},
+};
+const MethodRow QGraphicsItemAnimation_m[] = {
+    {"metaObject", &w_QGraphicsItemAnimation_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsItemAnimation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsItemAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"item", &w_QGraphicsItemAnimation_3, &describe<QGraphicsItem *>, 0, false},
+    {"setItem", &w_QGraphicsItemAnimation_4, &describe<void, QGraphicsItem *>, 1, false},
+    {"timeLine", &w_QGraphicsItemAnimation_5, &describe<QTimeLine *>, 0, false},
+    {"setTimeLine", &w_QGraphicsItemAnimation_6, &describe<void, QTimeLine *>, 1, false},
+    {"posAt", &w_QGraphicsItemAnimation_7, &describe<QPointF, double>, 1, false},
+    {"setPosAt", &w_QGraphicsItemAnimation_8, &describe<void, double, const QPointF &>, 2, false},
+    {"transformAt", &w_QGraphicsItemAnimation_9, &describe<QTransform, double>, 1, false},
+    {"rotationAt", &w_QGraphicsItemAnimation_10, &describe<double, double>, 1, false},
+    {"setRotationAt", &w_QGraphicsItemAnimation_11, &describe<void, double, double>, 2, false},
+    {"xTranslationAt", &w_QGraphicsItemAnimation_12, &describe<double, double>, 1, false},
+    {"yTranslationAt", &w_QGraphicsItemAnimation_13, &describe<double, double>, 1, false},
+    {"setTranslationAt", &w_QGraphicsItemAnimation_14, &describe<void, double, double, double>, 3, false},
+    {"verticalScaleAt", &w_QGraphicsItemAnimation_15, &describe<double, double>, 1, false},
+    {"horizontalScaleAt", &w_QGraphicsItemAnimation_16, &describe<double, double>, 1, false},
+    {"setScaleAt", &w_QGraphicsItemAnimation_17, &describe<void, double, double, double>, 3, false},
+    {"verticalShearAt", &w_QGraphicsItemAnimation_18, &describe<double, double>, 1, false},
+    {"horizontalShearAt", &w_QGraphicsItemAnimation_19, &describe<double, double>, 1, false},
+    {"setShearAt", &w_QGraphicsItemAnimation_20, &describe<void, double, double, double>, 3, false},
+    {"clear", &w_QGraphicsItemAnimation_21, &describe<void>, 0, false},
+    {"setStep", &w_QGraphicsItemAnimation_22, &describe<void, double>, 1, false},
+};
+Tables QGraphicsItemAnimation_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QGraphicsItemAnimation::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsItemAnimation_c;
+    t.numConstructors = int(std::size(QGraphicsItemAnimation_c));
+    t.methods = QGraphicsItemAnimation_m;
+    t.numMethods = int(std::size(QGraphicsItemAnimation_m));
+    return t;
+}
+const PropertyRow QGraphicsItemAnimation_p[] = {
+    {"QGraphicsItem*", "item", "item", "setItem"},
+    {"QTimeLine*", "timeLine", "timeLine", "setTimeLine"},
+};
+class WexelClass_QGraphicsItemAnimation : public BindingClass
+{
+public:
+    WexelClass_QGraphicsItemAnimation() : BindingClass("QGraphicsItemAnimation", QGraphicsItemAnimation_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsItemAnimation : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsItemAnimation() : BindingPropertyDelegate("QGraphicsItemAnimation", WEXEL_ROWS(QGraphicsItemAnimation_p)) {}
+};
+void *w_QGraphicsLinearLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->orientation()); }
+void *w_QGraphicsLinearLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addStretch(); return nullptr; }
+void *w_QGraphicsLinearLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addStretch(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertItem(native<int>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertStretch(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->removeItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->spacing()); }
+void *w_QGraphicsLinearLayout_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setItemSpacing(native<int>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->itemSpacing(native<int>(a[0]))); }
+void *w_QGraphicsLinearLayout_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setStretchFactor(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->stretchFactor(native<QGraphicsLayoutItem *>(a[0]))); }
+void *w_QGraphicsLinearLayout_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setAlignment(native<QGraphicsLayoutItem *>(a[0]), native<QFlags<Qt::AlignmentFlag>>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->alignment(native<QGraphicsLayoutItem *>(a[0]))); }
+void *w_QGraphicsLinearLayout_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->count()); }
+void *w_QGraphicsLinearLayout_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGraphicsLinearLayout_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsLinearLayout_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]))); }
+void *w_QGraphicsLinearLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
+void *w_QGraphicsLinearLayout_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(); return nullptr; }
+void *w_QGraphicsLinearLayout_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_26(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(); }
+void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<QGraphicsLayoutItem *>(a[0])); }
+void *w_QGraphicsLinearLayout_28(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0])); }
+void *w_QGraphicsLinearLayout_29(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0]), native<QGraphicsLayoutItem *>(a[1])); }
+const ConstructorRow QGraphicsLinearLayout_c[] = {
+    {&w_QGraphicsLinearLayout_26, &describe<void>, 0},
+    {&w_QGraphicsLinearLayout_27, &describe<void, QGraphicsLayoutItem *>, 1},
+    {&w_QGraphicsLinearLayout_28, &describe<void, Qt::Orientation>, 1},
+    {&w_QGraphicsLinearLayout_29, &describe<void, Qt::Orientation, QGraphicsLayoutItem *>, 2},
+};
+const MethodRow QGraphicsLinearLayout_m[] = {
+    {"setOrientation", &w_QGraphicsLinearLayout_0, &describe<void, Qt::Orientation>, 1, false},
+    {"orientation", &w_QGraphicsLinearLayout_1, &describe<Qt::Orientation>, 0, false},
+    {"addItem", &w_QGraphicsLinearLayout_2, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"addStretch", &w_QGraphicsLinearLayout_3, &describe<void>, 0, false},
+    {"addStretch", &w_QGraphicsLinearLayout_4, &describe<void, int>, 1, false},
+    {"insertItem", &w_QGraphicsLinearLayout_5, &describe<void, int, QGraphicsLayoutItem *>, 2, false},
+    {"insertStretch", &w_QGraphicsLinearLayout_6, &describe<void, int>, 1, false},
+    {"insertStretch", &w_QGraphicsLinearLayout_7, &describe<void, int, int>, 2, false},
+    {"removeItem", &w_QGraphicsLinearLayout_8, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"removeAt", &w_QGraphicsLinearLayout_9, &describe<void, int>, 1, false},
+    {"setSpacing", &w_QGraphicsLinearLayout_10, &describe<void, double>, 1, false},
+    {"spacing", &w_QGraphicsLinearLayout_11, &describe<double>, 0, false},
+    {"setItemSpacing", &w_QGraphicsLinearLayout_12, &describe<void, int, double>, 2, false},
+    {"itemSpacing", &w_QGraphicsLinearLayout_13, &describe<double, int>, 1, false},
+    {"setStretchFactor", &w_QGraphicsLinearLayout_14, &describe<void, QGraphicsLayoutItem *, int>, 2, false},
+    {"stretchFactor", &w_QGraphicsLinearLayout_15, &describe<int, QGraphicsLayoutItem *>, 1, false},
+    {"setAlignment", &w_QGraphicsLinearLayout_16, &describe<void, QGraphicsLayoutItem *, QFlags<Qt::AlignmentFlag>>, 2, false},
+    {"alignment", &w_QGraphicsLinearLayout_17, &describe<QFlags<Qt::AlignmentFlag>, QGraphicsLayoutItem *>, 1, false},
+    {"setGeometry", &w_QGraphicsLinearLayout_18, &describe<void, const QRectF &>, 1, false},
+    {"count", &w_QGraphicsLinearLayout_19, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsLinearLayout_20, &describe<QGraphicsLayoutItem *, int>, 1, false},
+    {"invalidate", &w_QGraphicsLinearLayout_21, &describe<void>, 0, false},
+    {"sizeHint", &w_QGraphicsLinearLayout_22, &describe<QSizeF, Qt::SizeHint>, 1, false},
+    {"sizeHint", &w_QGraphicsLinearLayout_23, &describe<QSizeF, Qt::SizeHint, const QSizeF &>, 2, false},
+    {"dump", &w_QGraphicsLinearLayout_24, &describe<void>, 0, false},
+    {"dump", &w_QGraphicsLinearLayout_25, &describe<void, int>, 1, false},
+};
+Tables QGraphicsLinearLayout_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsLayout";
+    t.destroy = &destroy<QGraphicsLinearLayout>;
+    t.constructors = QGraphicsLinearLayout_c;
+    t.numConstructors = int(std::size(QGraphicsLinearLayout_c));
+    t.methods = QGraphicsLinearLayout_m;
+    t.numMethods = int(std::size(QGraphicsLinearLayout_m));
+    return t;
+}
+const PropertyRow QGraphicsLinearLayout_p[] = {
+    {"int", "orientation", "orientation", "setOrientation"},
+    {"double", "spacing", "spacing", "setSpacing"},
+};
+class WexelClass_QGraphicsLinearLayout : public BindingClass
+{
+public:
+    WexelClass_QGraphicsLinearLayout() : BindingClass("QGraphicsLinearLayout", QGraphicsLinearLayout_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsLinearLayout : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsLinearLayout() : BindingPropertyDelegate("QGraphicsLinearLayout", WEXEL_ROWS(QGraphicsLinearLayout_p)) {}
+};
+void *w_QGraphicsWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->metaObject()); }
+void *w_QGraphicsWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsWidget_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsWidget_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->layout()); }
+void *w_QGraphicsWidget_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setLayout(native<QGraphicsLayout *>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->adjustSize(); return nullptr; }
+void *w_QGraphicsWidget_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->layoutDirection()); }
+void *w_QGraphicsWidget_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->unsetLayoutDirection(); return nullptr; }
+void *w_QGraphicsWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->style()); }
+void *w_QGraphicsWidget_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setStyle(native<QStyle *>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->font()); }
+void *w_QGraphicsWidget_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->palette()); }
+void *w_QGraphicsWidget_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setPalette(native<const QPalette &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->autoFillBackground()); }
+void *w_QGraphicsWidget_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setAutoFillBackground(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->resize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->resize(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->size()); }
+void *w_QGraphicsWidget_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setGeometry(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->rect()); }
+void *w_QGraphicsWidget_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsWidget_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setContentsMargins(native<QMarginsF>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setWindowFrameMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsWidget_26(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setWindowFrameMargins(native<QMarginsF>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->unsetWindowFrameMargins(); return nullptr; }
+void *w_QGraphicsWidget_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->windowFrameGeometry()); }
+void *w_QGraphicsWidget_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->windowFrameRect()); }
+void *w_QGraphicsWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->windowFlags()); }
+void *w_QGraphicsWidget_31(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->windowType()); }
+void *w_QGraphicsWidget_32(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setWindowFlags(native<QFlags<Qt::WindowType>>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_33(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->isActiveWindow()); }
+void *w_QGraphicsWidget_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setWindowTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_35(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->windowTitle()); }
+void *w_QGraphicsWidget_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->focusPolicy()); }
+void *w_QGraphicsWidget_37(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setFocusPolicy(native<Qt::FocusPolicy>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_38(void *o, void **a) { (void)o; (void)a; QGraphicsWidget::setTabOrder(native<QGraphicsWidget *>(a[0]), native<QGraphicsWidget *>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_39(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->focusWidget()); }
+void *w_QGraphicsWidget_40(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->grabShortcut(native<const QKeySequence &>(a[0]))); }
+void *w_QGraphicsWidget_41(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->grabShortcut(native<const QKeySequence &>(a[0]), native<Qt::ShortcutContext>(a[1]))); }
+void *w_QGraphicsWidget_42(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->releaseShortcut(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_43(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setShortcutEnabled(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_44(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setShortcutEnabled(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setShortcutAutoRepeat(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_46(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setShortcutAutoRepeat(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_47(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->addAction(native<QAction *>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_48(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->addActions(native<const QList<QAction *> &>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_49(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->insertActions(native<QAction *>(a[0]), native<const QList<QAction *> &>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_50(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->insertAction(native<QAction *>(a[0]), native<QAction *>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_51(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->removeAction(native<QAction *>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_52(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->actions()); }
+void *w_QGraphicsWidget_53(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0])); return nullptr; }
+void *w_QGraphicsWidget_54(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_55(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->testAttribute(native<Qt::WidgetAttribute>(a[0]))); }
+void *w_QGraphicsWidget_56(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->type()); }
+void *w_QGraphicsWidget_57(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_58(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsWidget_59(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paintWindowFrame(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_60(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paintWindowFrame(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsWidget_61(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->boundingRect()); }
+void *w_QGraphicsWidget_62(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->shape()); }
+void *w_QGraphicsWidget_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->geometryChanged(); return nullptr; }
+void *w_QGraphicsWidget_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->layoutChanged(); return nullptr; }
+void *w_QGraphicsWidget_65(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->close()); }
+void *w_QGraphicsWidget_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget()); }
+void *w_QGraphicsWidget_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsWidget_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+const ConstructorRow QGraphicsWidget_c[] = {
+    {&w_QGraphicsWidget_66, &describe<void>, 0},
+    {&w_QGraphicsWidget_67, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsWidget_68, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
+};
+const MethodRow QGraphicsWidget_m[] = {
+    {"metaObject", &w_QGraphicsWidget_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"layout", &w_QGraphicsWidget_3, &describe<QGraphicsLayout *>, 0, false},
+    {"setLayout", &w_QGraphicsWidget_4, &describe<void, QGraphicsLayout *>, 1, false},
+    {"adjustSize", &w_QGraphicsWidget_5, &describe<void>, 0, false},
+    {"layoutDirection", &w_QGraphicsWidget_6, &describe<Qt::LayoutDirection>, 0, false},
+    {"setLayoutDirection", &w_QGraphicsWidget_7, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"unsetLayoutDirection", &w_QGraphicsWidget_8, &describe<void>, 0, false},
+    {"style", &w_QGraphicsWidget_9, &describe<QStyle *>, 0, false},
+    {"setStyle", &w_QGraphicsWidget_10, &describe<void, QStyle *>, 1, false},
+    {"font", &w_QGraphicsWidget_11, &describe<QFont>, 0, false},
+    {"setFont", &w_QGraphicsWidget_12, &describe<void, const QFont &>, 1, false},
+    {"palette", &w_QGraphicsWidget_13, &describe<QPalette>, 0, false},
+    {"setPalette", &w_QGraphicsWidget_14, &describe<void, const QPalette &>, 1, false},
+    {"autoFillBackground", &w_QGraphicsWidget_15, &describe<bool>, 0, false},
+    {"setAutoFillBackground", &w_QGraphicsWidget_16, &describe<void, bool>, 1, false},
+    {"resize", &w_QGraphicsWidget_17, &describe<void, const QSizeF &>, 1, false},
+    {"resize", &w_QGraphicsWidget_18, &describe<void, double, double>, 2, false},
+    {"size", &w_QGraphicsWidget_19, &describe<QSizeF>, 0, false},
+    {"setGeometry", &w_QGraphicsWidget_20, &describe<void, const QRectF &>, 1, false},
+    {"setGeometry", &w_QGraphicsWidget_21, &describe<void, double, double, double, double>, 4, false},
+    {"rect", &w_QGraphicsWidget_22, &describe<QRectF>, 0, false},
+    {"setContentsMargins", &w_QGraphicsWidget_23, &describe<void, double, double, double, double>, 4, false},
+    {"setContentsMargins", &w_QGraphicsWidget_24, &describe<void, QMarginsF>, 1, false},
+    {"setWindowFrameMargins", &w_QGraphicsWidget_25, &describe<void, double, double, double, double>, 4, false},
+    {"setWindowFrameMargins", &w_QGraphicsWidget_26, &describe<void, QMarginsF>, 1, false},
+    {"unsetWindowFrameMargins", &w_QGraphicsWidget_27, &describe<void>, 0, false},
+    {"windowFrameGeometry", &w_QGraphicsWidget_28, &describe<QRectF>, 0, false},
+    {"windowFrameRect", &w_QGraphicsWidget_29, &describe<QRectF>, 0, false},
+    {"windowFlags", &w_QGraphicsWidget_30, &describe<QFlags<Qt::WindowType>>, 0, false},
+    {"windowType", &w_QGraphicsWidget_31, &describe<Qt::WindowType>, 0, false},
+    {"setWindowFlags", &w_QGraphicsWidget_32, &describe<void, QFlags<Qt::WindowType>>, 1, false},
+    {"isActiveWindow", &w_QGraphicsWidget_33, &describe<bool>, 0, false},
+    {"setWindowTitle", &w_QGraphicsWidget_34, &describe<void, const QString &>, 1, false},
+    {"windowTitle", &w_QGraphicsWidget_35, &describe<QString>, 0, false},
+    {"focusPolicy", &w_QGraphicsWidget_36, &describe<Qt::FocusPolicy>, 0, false},
+    {"setFocusPolicy", &w_QGraphicsWidget_37, &describe<void, Qt::FocusPolicy>, 1, false},
+    {"setTabOrder", &w_QGraphicsWidget_38, &describe<void, QGraphicsWidget *, QGraphicsWidget *>, 2, true},
+    {"focusWidget", &w_QGraphicsWidget_39, &describe<QGraphicsWidget *>, 0, false},
+    {"grabShortcut", &w_QGraphicsWidget_40, &describe<int, const QKeySequence &>, 1, false},
+    {"grabShortcut", &w_QGraphicsWidget_41, &describe<int, const QKeySequence &, Qt::ShortcutContext>, 2, false},
+    {"releaseShortcut", &w_QGraphicsWidget_42, &describe<void, int>, 1, false},
+    {"setShortcutEnabled", &w_QGraphicsWidget_43, &describe<void, int>, 1, false},
+    {"setShortcutEnabled", &w_QGraphicsWidget_44, &describe<void, int, bool>, 2, false},
+    {"setShortcutAutoRepeat", &w_QGraphicsWidget_45, &describe<void, int>, 1, false},
+    {"setShortcutAutoRepeat", &w_QGraphicsWidget_46, &describe<void, int, bool>, 2, false},
+    {"addAction", &w_QGraphicsWidget_47, &describe<void, QAction *>, 1, false},
+    {"addActions", &w_QGraphicsWidget_48, &describe<void, const QList<QAction *> &>, 1, false},
+    {"insertActions", &w_QGraphicsWidget_49, &describe<void, QAction *, const QList<QAction *> &>, 2, false},
+    {"insertAction", &w_QGraphicsWidget_50, &describe<void, QAction *, QAction *>, 2, false},
+    {"removeAction", &w_QGraphicsWidget_51, &describe<void, QAction *>, 1, false},
+    {"actions", &w_QGraphicsWidget_52, &describe<QList<QAction *>>, 0, false},
+    {"setAttribute", &w_QGraphicsWidget_53, &describe<void, Qt::WidgetAttribute>, 1, false},
+    {"setAttribute", &w_QGraphicsWidget_54, &describe<void, Qt::WidgetAttribute, bool>, 2, false},
+    {"testAttribute", &w_QGraphicsWidget_55, &describe<bool, Qt::WidgetAttribute>, 1, false},
+    {"type", &w_QGraphicsWidget_56, &describe<int>, 0, false},
+    {"paint", &w_QGraphicsWidget_57, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
+    {"paint", &w_QGraphicsWidget_58, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
+    {"paintWindowFrame", &w_QGraphicsWidget_59, &describe<void, QPainter *, const QStyleOptionGraphicsItem *>, 2, false},
+    {"paintWindowFrame", &w_QGraphicsWidget_60, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
+    {"boundingRect", &w_QGraphicsWidget_61, &describe<QRectF>, 0, false},
+    {"shape", &w_QGraphicsWidget_62, &describe<QPainterPath>, 0, false},
+    {"geometryChanged", &w_QGraphicsWidget_63, &describe<void>, 0, false},
+    {"layoutChanged", &w_QGraphicsWidget_64, &describe<void>, 0, false},
+    {"close", &w_QGraphicsWidget_65, &describe<bool>, 0, false},
+};
+Tables QGraphicsWidget_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsObject";
+    t.metaObject = &QGraphicsWidget::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsWidget_c;
+    t.numConstructors = int(std::size(QGraphicsWidget_c));
+    t.methods = QGraphicsWidget_m;
+    t.numMethods = int(std::size(QGraphicsWidget_m));
+    return t;
+}
+const PropertyRow QGraphicsWidget_p[] = {
+    {"QPalette", "palette", "palette", "setPalette"},
+    {"QFont", "font", "font", "setFont"},
+    {"int", "layoutDirection", "layoutDirection", "setLayoutDirection"},
+    {"QSizeF", "size", "size", "resize"},
+    {"int", "focusPolicy", "focusPolicy", "setFocusPolicy"},
+    {"int", "windowFlags", "windowFlags", "setWindowFlags"},
+    {"QString", "windowTitle", "windowTitle", "setWindowTitle"},
+    {"bool", "autoFillBackground", "autoFillBackground", "setAutoFillBackground"},
+    {"QGraphicsLayout*", "layout", "layout", "setLayout"},
+    {"QStyle*", "style", "style", "setStyle"},
+};
+class WexelClass_QGraphicsWidget : public BindingClass
+{
+public:
+    WexelClass_QGraphicsWidget() : BindingClass("QGraphicsWidget", QGraphicsWidget_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsWidget : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsWidget() : BindingPropertyDelegate("QGraphicsWidget", WEXEL_ROWS(QGraphicsWidget_p)) {}
+};
+void *w_QGraphicsProxyWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->metaObject()); }
+void *w_QGraphicsProxyWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsProxyWidget_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsProxyWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsProxyWidget_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsProxyWidget>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QGraphicsProxyWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->widget()); }
+void *w_QGraphicsProxyWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->subWidgetRect(native<const QWidget *>(a[0]))); }
+void *w_QGraphicsProxyWidget_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsProxyWidget>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsProxyWidget_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsProxyWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsProxyWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->type()); }
+void *w_QGraphicsProxyWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->createProxyForChildWidget(native<QWidget *>(a[0]))); }
+void *w_QGraphicsProxyWidget_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget()); }
+void *w_QGraphicsProxyWidget_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsProxyWidget_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+const ConstructorRow QGraphicsProxyWidget_c[] = {
+    {&w_QGraphicsProxyWidget_10, &describe<void>, 0},
+    {&w_QGraphicsProxyWidget_11, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsProxyWidget_12, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
+};
+const MethodRow QGraphicsProxyWidget_m[] = {
+    {"metaObject", &w_QGraphicsProxyWidget_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsProxyWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsProxyWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setWidget", &w_QGraphicsProxyWidget_3, &describe<void, QWidget *>, 1, false},
+    {"widget", &w_QGraphicsProxyWidget_4, &describe<QWidget *>, 0, false},
+    {"subWidgetRect", &w_QGraphicsProxyWidget_5, &describe<QRectF, const QWidget *>, 1, false},
+    {"setGeometry", &w_QGraphicsProxyWidget_6, &describe<void, const QRectF &>, 1, false},
+    {"paint", &w_QGraphicsProxyWidget_7, &describe<void, QPainter *, const QStyleOptionGraphicsItem *, QWidget *>, 3, false},
+    {"type", &w_QGraphicsProxyWidget_8, &describe<int>, 0, false},
+    {"createProxyForChildWidget", &w_QGraphicsProxyWidget_9, &describe<QGraphicsProxyWidget *, QWidget *>, 1, false},
+};
+Tables QGraphicsProxyWidget_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsWidget";
+    t.metaObject = &QGraphicsProxyWidget::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsProxyWidget_c;
+    t.numConstructors = int(std::size(QGraphicsProxyWidget_c));
+    t.methods = QGraphicsProxyWidget_m;
+    t.numMethods = int(std::size(QGraphicsProxyWidget_m));
+    return t;
+}
+const PropertyRow QGraphicsProxyWidget_p[] = {
+    {"QWidget*", "widget", "widget", "setWidget"},
+};
+class WexelClass_QGraphicsProxyWidget : public BindingClass
+{
+public:
+    WexelClass_QGraphicsProxyWidget() : BindingClass("QGraphicsProxyWidget", QGraphicsProxyWidget_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsProxyWidget : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsProxyWidget() : BindingPropertyDelegate("QGraphicsProxyWidget", WEXEL_ROWS(QGraphicsProxyWidget_p)) {}
+};
+void *w_QGraphicsScene_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->metaObject()); }
+void *w_QGraphicsScene_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsScene_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsScene::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsScene_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->sceneRect()); }
+void *w_QGraphicsScene_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->width()); }
+void *w_QGraphicsScene_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->height()); }
+void *w_QGraphicsScene_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSceneRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSceneRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsScene_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
+void *w_QGraphicsScene_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QGraphicsScene_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRectF &>(a[2]), native<Qt::AspectRatioMode>(a[3])); return nullptr; }
+void *w_QGraphicsScene_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->itemIndexMethod()); }
+void *w_QGraphicsScene_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setItemIndexMethod(native<QGraphicsScene::ItemIndexMethod>(a[0])); return nullptr; }
+void *w_QGraphicsScene_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->bspTreeDepth()); }
+void *w_QGraphicsScene_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setBspTreeDepth(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsScene_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->itemsBoundingRect()); }
+void *w_QGraphicsScene_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items()); }
+void *w_QGraphicsScene_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<Qt::SortOrder>(a[0]))); }
+void *w_QGraphicsScene_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsScene_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPointF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsScene_21(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPointF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]))); }
+void *w_QGraphicsScene_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPointF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]), native<const QTransform &>(a[3]))); }
+void *w_QGraphicsScene_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsScene_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QRectF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsScene_25(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QRectF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]))); }
+void *w_QGraphicsScene_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QRectF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]), native<const QTransform &>(a[3]))); }
+void *w_QGraphicsScene_27(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsScene_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPolygonF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsScene_29(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPolygonF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]))); }
+void *w_QGraphicsScene_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPolygonF &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]), native<const QTransform &>(a[3]))); }
+void *w_QGraphicsScene_31(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsScene_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsScene_33(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]))); }
+void *w_QGraphicsScene_34(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]), native<Qt::SortOrder>(a[2]), native<const QTransform &>(a[3]))); }
+void *w_QGraphicsScene_35(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<Qt::ItemSelectionMode>(a[4]), native<Qt::SortOrder>(a[5]))); }
+void *w_QGraphicsScene_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->items(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<Qt::ItemSelectionMode>(a[4]), native<Qt::SortOrder>(a[5]), native<const QTransform &>(a[6]))); }
+void *w_QGraphicsScene_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->collidingItems(native<const QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsScene_38(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->collidingItems(native<const QGraphicsItem *>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsScene_39(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->itemAt(native<const QPointF &>(a[0]), native<const QTransform &>(a[1]))); }
+void *w_QGraphicsScene_40(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->itemAt(native<double>(a[0]), native<double>(a[1]), native<const QTransform &>(a[2]))); }
+void *w_QGraphicsScene_41(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->selectedItems()); }
+void *w_QGraphicsScene_42(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->selectionArea()); }
+void *w_QGraphicsScene_43(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSelectionArea(native<const QPainterPath &>(a[0]), native<const QTransform &>(a[1])); return nullptr; }
+void *w_QGraphicsScene_44(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSelectionArea(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSelectionArea(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionOperation>(a[1])); return nullptr; }
+void *w_QGraphicsScene_46(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSelectionArea(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionOperation>(a[1]), native<Qt::ItemSelectionMode>(a[2])); return nullptr; }
+void *w_QGraphicsScene_47(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSelectionArea(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionOperation>(a[1]), native<Qt::ItemSelectionMode>(a[2]), native<const QTransform &>(a[3])); return nullptr; }
+void *w_QGraphicsScene_48(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->createItemGroup(native<const QList<QGraphicsItem *> &>(a[0]))); }
+void *w_QGraphicsScene_49(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->destroyItemGroup(native<QGraphicsItemGroup *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_50(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->addItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_51(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addEllipse(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsScene_52(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addEllipse(native<const QRectF &>(a[0]), native<const QPen &>(a[1]))); }
+void *w_QGraphicsScene_53(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addEllipse(native<const QRectF &>(a[0]), native<const QPen &>(a[1]), native<const QBrush &>(a[2]))); }
+void *w_QGraphicsScene_54(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addLine(native<const QLineF &>(a[0]))); }
+void *w_QGraphicsScene_55(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addLine(native<const QLineF &>(a[0]), native<const QPen &>(a[1]))); }
+void *w_QGraphicsScene_56(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPath(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsScene_57(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1]))); }
+void *w_QGraphicsScene_58(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1]), native<const QBrush &>(a[2]))); }
+void *w_QGraphicsScene_59(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPixmap(native<const QPixmap &>(a[0]))); }
+void *w_QGraphicsScene_60(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPolygon(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsScene_61(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPolygon(native<const QPolygonF &>(a[0]), native<const QPen &>(a[1]))); }
+void *w_QGraphicsScene_62(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addPolygon(native<const QPolygonF &>(a[0]), native<const QPen &>(a[1]), native<const QBrush &>(a[2]))); }
+void *w_QGraphicsScene_63(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addRect(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsScene_64(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addRect(native<const QRectF &>(a[0]), native<const QPen &>(a[1]))); }
+void *w_QGraphicsScene_65(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addRect(native<const QRectF &>(a[0]), native<const QPen &>(a[1]), native<const QBrush &>(a[2]))); }
+void *w_QGraphicsScene_66(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addText(native<const QString &>(a[0]))); }
+void *w_QGraphicsScene_67(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addText(native<const QString &>(a[0]), native<const QFont &>(a[1]))); }
+void *w_QGraphicsScene_68(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addSimpleText(native<const QString &>(a[0]))); }
+void *w_QGraphicsScene_69(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addSimpleText(native<const QString &>(a[0]), native<const QFont &>(a[1]))); }
+void *w_QGraphicsScene_70(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addWidget(native<QWidget *>(a[0]))); }
+void *w_QGraphicsScene_71(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addWidget(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QGraphicsScene_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addEllipse(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsScene_73(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addEllipse(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<const QPen &>(a[4]))); }
+void *w_QGraphicsScene_74(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addEllipse(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<const QPen &>(a[4]), native<const QBrush &>(a[5]))); }
+void *w_QGraphicsScene_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsScene_76(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<const QPen &>(a[4]))); }
+void *w_QGraphicsScene_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsScene_78(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<const QPen &>(a[4]))); }
+void *w_QGraphicsScene_79(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->addRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<const QPen &>(a[4]), native<const QBrush &>(a[5]))); }
+void *w_QGraphicsScene_80(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->removeItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_81(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->focusItem()); }
+void *w_QGraphicsScene_82(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setFocusItem(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_83(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setFocusItem(native<QGraphicsItem *>(a[0]), native<Qt::FocusReason>(a[1])); return nullptr; }
+void *w_QGraphicsScene_84(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->hasFocus()); }
+void *w_QGraphicsScene_85(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setFocus(); return nullptr; }
+void *w_QGraphicsScene_86(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setFocus(native<Qt::FocusReason>(a[0])); return nullptr; }
+void *w_QGraphicsScene_87(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->clearFocus(); return nullptr; }
+void *w_QGraphicsScene_88(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setStickyFocus(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsScene_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->stickyFocus()); }
+void *w_QGraphicsScene_90(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->mouseGrabberItem()); }
+void *w_QGraphicsScene_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->backgroundBrush()); }
+void *w_QGraphicsScene_92(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setBackgroundBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_93(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->foregroundBrush()); }
+void *w_QGraphicsScene_94(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setForegroundBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_95(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QGraphicsScene_96(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->views()); }
+void *w_QGraphicsScene_97(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->update(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsScene_98(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->invalidate(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsScene_99(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->invalidate(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QFlags<QGraphicsScene::SceneLayer>>(a[4])); return nullptr; }
+void *w_QGraphicsScene_100(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->style()); }
+void *w_QGraphicsScene_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setStyle(native<QStyle *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_102(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->font()); }
+void *w_QGraphicsScene_103(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_104(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->palette()); }
+void *w_QGraphicsScene_105(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setPalette(native<const QPalette &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_106(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->isActive()); }
+void *w_QGraphicsScene_107(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->activePanel()); }
+void *w_QGraphicsScene_108(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setActivePanel(native<QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_109(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->activeWindow()); }
+void *w_QGraphicsScene_110(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setActiveWindow(native<QGraphicsWidget *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_111(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->sendEvent(native<QGraphicsItem *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QGraphicsScene_112(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->minimumRenderSize()); }
+void *w_QGraphicsScene_113(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setMinimumRenderSize(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsScene_114(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->focusOnTouch()); }
+void *w_QGraphicsScene_115(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setFocusOnTouch(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsScene_116(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->update(); return nullptr; }
+void *w_QGraphicsScene_117(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_118(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsScene_119(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->invalidate(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_120(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->invalidate(native<const QRectF &>(a[0]), native<QFlags<QGraphicsScene::SceneLayer>>(a[1])); return nullptr; }
+void *w_QGraphicsScene_121(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->advance(); return nullptr; }
+void *w_QGraphicsScene_122(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->clearSelection(); return nullptr; }
+void *w_QGraphicsScene_123(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->clear(); return nullptr; }
+void *w_QGraphicsScene_124(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->changed(native<const QList<QRectF> &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_125(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->sceneRectChanged(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsScene_126(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->selectionChanged(); return nullptr; }
+void *w_QGraphicsScene_127(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->focusItemChanged(native<QGraphicsItem *>(a[0]), native<QGraphicsItem *>(a[1]), native<Qt::FocusReason>(a[2])); return nullptr; }
+void *w_QGraphicsScene_128(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScene()); }
+void *w_QGraphicsScene_129(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScene(native<QObject *>(a[0]))); }
+void *w_QGraphicsScene_130(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsScene_131(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScene(native<const QRectF &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QGraphicsScene_132(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsScene_133(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QObject *>(a[4]))); }
+const ConstructorRow QGraphicsScene_c[] = {
+    {&w_QGraphicsScene_128, &describe<void>, 0},
+    {&w_QGraphicsScene_129, &describe<void, QObject *>, 1},
+    {&w_QGraphicsScene_130, &describe<void, const QRectF &>, 1},
+    {&w_QGraphicsScene_131, &describe<void, const QRectF &, QObject *>, 2},
+    {&w_QGraphicsScene_132, &describe<void, double, double, double, double>, 4},
+    {&w_QGraphicsScene_133, &describe<void, double, double, double, double, QObject *>, 5},
+};
+const MethodRow QGraphicsScene_m[] = {
+    {"metaObject", &w_QGraphicsScene_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsScene_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsScene_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sceneRect", &w_QGraphicsScene_3, &describe<QRectF>, 0, false},
+    {"width", &w_QGraphicsScene_4, &describe<double>, 0, false},
+    {"height", &w_QGraphicsScene_5, &describe<double>, 0, false},
+    {"setSceneRect", &w_QGraphicsScene_6, &describe<void, const QRectF &>, 1, false},
+    {"setSceneRect", &w_QGraphicsScene_7, &describe<void, double, double, double, double>, 4, false},
+    {"render", &w_QGraphicsScene_8, &describe<void, QPainter *>, 1, false},
+    {"render", &w_QGraphicsScene_9, &describe<void, QPainter *, const QRectF &>, 2, false},
+    {"render", &w_QGraphicsScene_10, &describe<void, QPainter *, const QRectF &, const QRectF &>, 3, false},
+    {"render", &w_QGraphicsScene_11, &describe<void, QPainter *, const QRectF &, const QRectF &, Qt::AspectRatioMode>, 4, false},
+    {"itemIndexMethod", &w_QGraphicsScene_12, &describe<QGraphicsScene::ItemIndexMethod>, 0, false},
+    {"setItemIndexMethod", &w_QGraphicsScene_13, &describe<void, QGraphicsScene::ItemIndexMethod>, 1, false},
+    {"bspTreeDepth", &w_QGraphicsScene_14, &describe<int>, 0, false},
+    {"setBspTreeDepth", &w_QGraphicsScene_15, &describe<void, int>, 1, false},
+    {"itemsBoundingRect", &w_QGraphicsScene_16, &describe<QRectF>, 0, false},
+    {"items", &w_QGraphicsScene_17, &describe<QList<QGraphicsItem *>>, 0, false},
+    {"items", &w_QGraphicsScene_18, &describe<QList<QGraphicsItem *>, Qt::SortOrder>, 1, false},
+    {"items", &w_QGraphicsScene_19, &describe<QList<QGraphicsItem *>, const QPointF &>, 1, false},
+    {"items", &w_QGraphicsScene_20, &describe<QList<QGraphicsItem *>, const QPointF &, Qt::ItemSelectionMode>, 2, false},
+    {"items", &w_QGraphicsScene_21, &describe<QList<QGraphicsItem *>, const QPointF &, Qt::ItemSelectionMode, Qt::SortOrder>, 3, false},
+    {"items", &w_QGraphicsScene_22, &describe<QList<QGraphicsItem *>, const QPointF &, Qt::ItemSelectionMode, Qt::SortOrder, const QTransform &>, 4, false},
+    {"items", &w_QGraphicsScene_23, &describe<QList<QGraphicsItem *>, const QRectF &>, 1, false},
+    {"items", &w_QGraphicsScene_24, &describe<QList<QGraphicsItem *>, const QRectF &, Qt::ItemSelectionMode>, 2, false},
+    {"items", &w_QGraphicsScene_25, &describe<QList<QGraphicsItem *>, const QRectF &, Qt::ItemSelectionMode, Qt::SortOrder>, 3, false},
+    {"items", &w_QGraphicsScene_26, &describe<QList<QGraphicsItem *>, const QRectF &, Qt::ItemSelectionMode, Qt::SortOrder, const QTransform &>, 4, false},
+    {"items", &w_QGraphicsScene_27, &describe<QList<QGraphicsItem *>, const QPolygonF &>, 1, false},
+    {"items", &w_QGraphicsScene_28, &describe<QList<QGraphicsItem *>, const QPolygonF &, Qt::ItemSelectionMode>, 2, false},
+    {"items", &w_QGraphicsScene_29, &describe<QList<QGraphicsItem *>, const QPolygonF &, Qt::ItemSelectionMode, Qt::SortOrder>, 3, false},
+    {"items", &w_QGraphicsScene_30, &describe<QList<QGraphicsItem *>, const QPolygonF &, Qt::ItemSelectionMode, Qt::SortOrder, const QTransform &>, 4, false},
+    {"items", &w_QGraphicsScene_31, &describe<QList<QGraphicsItem *>, const QPainterPath &>, 1, false},
+    {"items", &w_QGraphicsScene_32, &describe<QList<QGraphicsItem *>, const QPainterPath &, Qt::ItemSelectionMode>, 2, false},
+    {"items", &w_QGraphicsScene_33, &describe<QList<QGraphicsItem *>, const QPainterPath &, Qt::ItemSelectionMode, Qt::SortOrder>, 3, false},
+    {"items", &w_QGraphicsScene_34, &describe<QList<QGraphicsItem *>, const QPainterPath &, Qt::ItemSelectionMode, Qt::SortOrder, const QTransform &>, 4, false},
+    {"items", &w_QGraphicsScene_35, &describe<QList<QGraphicsItem *>, double, double, double, double, Qt::ItemSelectionMode, Qt::SortOrder>, 6, false},
+    {"items", &w_QGraphicsScene_36, &describe<QList<QGraphicsItem *>, double, double, double, double, Qt::ItemSelectionMode, Qt::SortOrder, const QTransform &>, 7, false},
+    {"collidingItems", &w_QGraphicsScene_37, &describe<QList<QGraphicsItem *>, const QGraphicsItem *>, 1, false},
+    {"collidingItems", &w_QGraphicsScene_38, &describe<QList<QGraphicsItem *>, const QGraphicsItem *, Qt::ItemSelectionMode>, 2, false},
+    {"itemAt", &w_QGraphicsScene_39, &describe<QGraphicsItem *, const QPointF &, const QTransform &>, 2, false},
+    {"itemAt", &w_QGraphicsScene_40, &describe<QGraphicsItem *, double, double, const QTransform &>, 3, false},
+    {"selectedItems", &w_QGraphicsScene_41, &describe<QList<QGraphicsItem *>>, 0, false},
+    {"selectionArea", &w_QGraphicsScene_42, &describe<QPainterPath>, 0, false},
+    {"setSelectionArea", &w_QGraphicsScene_43, &describe<void, const QPainterPath &, const QTransform &>, 2, false},
+    {"setSelectionArea", &w_QGraphicsScene_44, &describe<void, const QPainterPath &>, 1, false},
+    {"setSelectionArea", &w_QGraphicsScene_45, &describe<void, const QPainterPath &, Qt::ItemSelectionOperation>, 2, false},
+    {"setSelectionArea", &w_QGraphicsScene_46, &describe<void, const QPainterPath &, Qt::ItemSelectionOperation, Qt::ItemSelectionMode>, 3, false},
+    {"setSelectionArea", &w_QGraphicsScene_47, &describe<void, const QPainterPath &, Qt::ItemSelectionOperation, Qt::ItemSelectionMode, const QTransform &>, 4, false},
+    {"createItemGroup", &w_QGraphicsScene_48, &describe<QGraphicsItemGroup *, const QList<QGraphicsItem *> &>, 1, false},
+    {"destroyItemGroup", &w_QGraphicsScene_49, &describe<void, QGraphicsItemGroup *>, 1, false},
+    {"addItem", &w_QGraphicsScene_50, &describe<void, QGraphicsItem *>, 1, false},
+    {"addEllipse", &w_QGraphicsScene_51, &describe<QGraphicsEllipseItem *, const QRectF &>, 1, false},
+    {"addEllipse", &w_QGraphicsScene_52, &describe<QGraphicsEllipseItem *, const QRectF &, const QPen &>, 2, false},
+    {"addEllipse", &w_QGraphicsScene_53, &describe<QGraphicsEllipseItem *, const QRectF &, const QPen &, const QBrush &>, 3, false},
+    {"addLine", &w_QGraphicsScene_54, &describe<QGraphicsLineItem *, const QLineF &>, 1, false},
+    {"addLine", &w_QGraphicsScene_55, &describe<QGraphicsLineItem *, const QLineF &, const QPen &>, 2, false},
+    {"addPath", &w_QGraphicsScene_56, &describe<QGraphicsPathItem *, const QPainterPath &>, 1, false},
+    {"addPath", &w_QGraphicsScene_57, &describe<QGraphicsPathItem *, const QPainterPath &, const QPen &>, 2, false},
+    {"addPath", &w_QGraphicsScene_58, &describe<QGraphicsPathItem *, const QPainterPath &, const QPen &, const QBrush &>, 3, false},
+    {"addPixmap", &w_QGraphicsScene_59, &describe<QGraphicsPixmapItem *, const QPixmap &>, 1, false},
+    {"addPolygon", &w_QGraphicsScene_60, &describe<QGraphicsPolygonItem *, const QPolygonF &>, 1, false},
+    {"addPolygon", &w_QGraphicsScene_61, &describe<QGraphicsPolygonItem *, const QPolygonF &, const QPen &>, 2, false},
+    {"addPolygon", &w_QGraphicsScene_62, &describe<QGraphicsPolygonItem *, const QPolygonF &, const QPen &, const QBrush &>, 3, false},
+    {"addRect", &w_QGraphicsScene_63, &describe<QGraphicsRectItem *, const QRectF &>, 1, false},
+    {"addRect", &w_QGraphicsScene_64, &describe<QGraphicsRectItem *, const QRectF &, const QPen &>, 2, false},
+    {"addRect", &w_QGraphicsScene_65, &describe<QGraphicsRectItem *, const QRectF &, const QPen &, const QBrush &>, 3, false},
+    {"addText", &w_QGraphicsScene_66, &describe<QGraphicsTextItem *, const QString &>, 1, false},
+    {"addText", &w_QGraphicsScene_67, &describe<QGraphicsTextItem *, const QString &, const QFont &>, 2, false},
+    {"addSimpleText", &w_QGraphicsScene_68, &describe<QGraphicsSimpleTextItem *, const QString &>, 1, false},
+    {"addSimpleText", &w_QGraphicsScene_69, &describe<QGraphicsSimpleTextItem *, const QString &, const QFont &>, 2, false},
+    {"addWidget", &w_QGraphicsScene_70, &describe<QGraphicsProxyWidget *, QWidget *>, 1, false},
+    {"addWidget", &w_QGraphicsScene_71, &describe<QGraphicsProxyWidget *, QWidget *, QFlags<Qt::WindowType>>, 2, false},
+    {"addEllipse", &w_QGraphicsScene_72, &describe<QGraphicsEllipseItem *, double, double, double, double>, 4, false},
+    {"addEllipse", &w_QGraphicsScene_73, &describe<QGraphicsEllipseItem *, double, double, double, double, const QPen &>, 5, false},
+    {"addEllipse", &w_QGraphicsScene_74, &describe<QGraphicsEllipseItem *, double, double, double, double, const QPen &, const QBrush &>, 6, false},
+    {"addLine", &w_QGraphicsScene_75, &describe<QGraphicsLineItem *, double, double, double, double>, 4, false},
+    {"addLine", &w_QGraphicsScene_76, &describe<QGraphicsLineItem *, double, double, double, double, const QPen &>, 5, false},
+    {"addRect", &w_QGraphicsScene_77, &describe<QGraphicsRectItem *, double, double, double, double>, 4, false},
+    {"addRect", &w_QGraphicsScene_78, &describe<QGraphicsRectItem *, double, double, double, double, const QPen &>, 5, false},
+    {"addRect", &w_QGraphicsScene_79, &describe<QGraphicsRectItem *, double, double, double, double, const QPen &, const QBrush &>, 6, false},
+    {"removeItem", &w_QGraphicsScene_80, &describe<void, QGraphicsItem *>, 1, false},
+    {"focusItem", &w_QGraphicsScene_81, &describe<QGraphicsItem *>, 0, false},
+    {"setFocusItem", &w_QGraphicsScene_82, &describe<void, QGraphicsItem *>, 1, false},
+    {"setFocusItem", &w_QGraphicsScene_83, &describe<void, QGraphicsItem *, Qt::FocusReason>, 2, false},
+    {"hasFocus", &w_QGraphicsScene_84, &describe<bool>, 0, false},
+    {"setFocus", &w_QGraphicsScene_85, &describe<void>, 0, false},
+    {"setFocus", &w_QGraphicsScene_86, &describe<void, Qt::FocusReason>, 1, false},
+    {"clearFocus", &w_QGraphicsScene_87, &describe<void>, 0, false},
+    {"setStickyFocus", &w_QGraphicsScene_88, &describe<void, bool>, 1, false},
+    {"stickyFocus", &w_QGraphicsScene_89, &describe<bool>, 0, false},
+    {"mouseGrabberItem", &w_QGraphicsScene_90, &describe<QGraphicsItem *>, 0, false},
+    {"backgroundBrush", &w_QGraphicsScene_91, &describe<QBrush>, 0, false},
+    {"setBackgroundBrush", &w_QGraphicsScene_92, &describe<void, const QBrush &>, 1, false},
+    {"foregroundBrush", &w_QGraphicsScene_93, &describe<QBrush>, 0, false},
+    {"setForegroundBrush", &w_QGraphicsScene_94, &describe<void, const QBrush &>, 1, false},
+    {"inputMethodQuery", &w_QGraphicsScene_95, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"views", &w_QGraphicsScene_96, &describe<QList<QGraphicsView *>>, 0, false},
+    {"update", &w_QGraphicsScene_97, &describe<void, double, double, double, double>, 4, false},
+    {"invalidate", &w_QGraphicsScene_98, &describe<void, double, double, double, double>, 4, false},
+    {"invalidate", &w_QGraphicsScene_99, &describe<void, double, double, double, double, QFlags<QGraphicsScene::SceneLayer>>, 5, false},
+    {"style", &w_QGraphicsScene_100, &describe<QStyle *>, 0, false},
+    {"setStyle", &w_QGraphicsScene_101, &describe<void, QStyle *>, 1, false},
+    {"font", &w_QGraphicsScene_102, &describe<QFont>, 0, false},
+    {"setFont", &w_QGraphicsScene_103, &describe<void, const QFont &>, 1, false},
+    {"palette", &w_QGraphicsScene_104, &describe<QPalette>, 0, false},
+    {"setPalette", &w_QGraphicsScene_105, &describe<void, const QPalette &>, 1, false},
+    {"isActive", &w_QGraphicsScene_106, &describe<bool>, 0, false},
+    {"activePanel", &w_QGraphicsScene_107, &describe<QGraphicsItem *>, 0, false},
+    {"setActivePanel", &w_QGraphicsScene_108, &describe<void, QGraphicsItem *>, 1, false},
+    {"activeWindow", &w_QGraphicsScene_109, &describe<QGraphicsWidget *>, 0, false},
+    {"setActiveWindow", &w_QGraphicsScene_110, &describe<void, QGraphicsWidget *>, 1, false},
+    {"sendEvent", &w_QGraphicsScene_111, &describe<bool, QGraphicsItem *, QEvent *>, 2, false},
+    {"minimumRenderSize", &w_QGraphicsScene_112, &describe<double>, 0, false},
+    {"setMinimumRenderSize", &w_QGraphicsScene_113, &describe<void, double>, 1, false},
+    {"focusOnTouch", &w_QGraphicsScene_114, &describe<bool>, 0, false},
+    {"setFocusOnTouch", &w_QGraphicsScene_115, &describe<void, bool>, 1, false},
+    {"update", &w_QGraphicsScene_116, &describe<void>, 0, false},
+    {"update", &w_QGraphicsScene_117, &describe<void, const QRectF &>, 1, false},
+    {"invalidate", &w_QGraphicsScene_118, &describe<void>, 0, false},
+    {"invalidate", &w_QGraphicsScene_119, &describe<void, const QRectF &>, 1, false},
+    {"invalidate", &w_QGraphicsScene_120, &describe<void, const QRectF &, QFlags<QGraphicsScene::SceneLayer>>, 2, false},
+    {"advance", &w_QGraphicsScene_121, &describe<void>, 0, false},
+    {"clearSelection", &w_QGraphicsScene_122, &describe<void>, 0, false},
+    {"clear", &w_QGraphicsScene_123, &describe<void>, 0, false},
+    {"changed", &w_QGraphicsScene_124, &describe<void, const QList<QRectF> &>, 1, false},
+    {"sceneRectChanged", &w_QGraphicsScene_125, &describe<void, const QRectF &>, 1, false},
+    {"selectionChanged", &w_QGraphicsScene_126, &describe<void>, 0, false},
+    {"focusItemChanged", &w_QGraphicsScene_127, &describe<void, QGraphicsItem *, QGraphicsItem *, Qt::FocusReason>, 3, false},
+};
+const Enum::Item QGraphicsScene_e1[] = {
+    {"ItemLayer", int(QGraphicsScene::ItemLayer)},
+    {"BackgroundLayer", int(QGraphicsScene::BackgroundLayer)},
+    {"ForegroundLayer", int(QGraphicsScene::ForegroundLayer)},
+    {"AllLayers", int(QGraphicsScene::AllLayers)},
+    {nullptr, 0}};
+const EnumRow QGraphicsScene_en[] = {
+    {"ItemIndexMethod", nullptr, nullptr, false},
+    {"SceneLayer", nullptr, QGraphicsScene_e1, false},
+};
+Tables QGraphicsScene_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QGraphicsScene::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsScene_c;
+    t.numConstructors = int(std::size(QGraphicsScene_c));
+    t.methods = QGraphicsScene_m;
+    t.numMethods = int(std::size(QGraphicsScene_m));
+    t.enums = QGraphicsScene_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QGraphicsScene_p[] = {
+    {"QBrush", "backgroundBrush", "backgroundBrush", "setBackgroundBrush"},
+    {"QBrush", "foregroundBrush", "foregroundBrush", "setForegroundBrush"},
+    {"int", "itemIndexMethod", "itemIndexMethod", "setItemIndexMethod"},
+    {"QRectF", "sceneRect", "sceneRect", "setSceneRect"},
+    {"int", "bspTreeDepth", "bspTreeDepth", "setBspTreeDepth"},
+    {"QPalette", "palette", "palette", "setPalette"},
+    {"QFont", "font", "font", "setFont"},
+    {"bool", "stickyFocus", "stickyFocus", "setStickyFocus"},
+    {"double", "minimumRenderSize", "minimumRenderSize", "setMinimumRenderSize"},
+    {"bool", "focusOnTouch", "focusOnTouch", "setFocusOnTouch"},
+    {"QPainterPath", "selectionArea", "selectionArea", "setSelectionArea"},
+    {"QGraphicsItem*", "focusItem", "focusItem", "setFocusItem"},
+    {"QStyle*", "style", "style", "setStyle"},
+    {"QGraphicsItem*", "activePanel", "activePanel", "setActivePanel"},
+    {"QGraphicsWidget*", "activeWindow", "activeWindow", "setActiveWindow"},
+};
+class WexelClass_QGraphicsScene : public BindingClass
+{
+public:
+    WexelClass_QGraphicsScene() : BindingClass("QGraphicsScene", QGraphicsScene_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsScene : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsScene() : BindingPropertyDelegate("QGraphicsScene", WEXEL_ROWS(QGraphicsScene_p)) {}
+};
+void *w_QGraphicsSceneEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneEvent>(o)->widget()); }
+void *w_QGraphicsSceneEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneEvent>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QGraphicsSceneEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneEvent>(o)->timestamp()); }
+void *w_QGraphicsSceneEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneEvent>(o)->setTimestamp(native<unsigned long long>(a[0])); return nullptr; }
+void *w_QGraphicsSceneEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneEvent_c[] = {
+    {&w_QGraphicsSceneEvent_4, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneEvent_m[] = {
+    {"widget", &w_QGraphicsSceneEvent_0, &describe<QWidget *>, 0, false},
+    {"setWidget", &w_QGraphicsSceneEvent_1, &describe<void, QWidget *>, 1, false},
+    {"timestamp", &w_QGraphicsSceneEvent_2, &describe<unsigned long long>, 0, false},
+    {"setTimestamp", &w_QGraphicsSceneEvent_3, &describe<void, unsigned long long>, 1, false},
+};
+Tables QGraphicsSceneEvent_tables()
+{
+    Tables t;
+    t.superName = "QEvent";
+    t.destroy = &destroy<QGraphicsSceneEvent>;
+    t.constructors = QGraphicsSceneEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneEvent_c));
+    t.methods = QGraphicsSceneEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneEvent_p[] = {
+    {"QWidget*", "widget", "widget", "setWidget"},
+    {"int64", "timestamp", "timestamp", "setTimestamp"},
+};
+class WexelClass_QGraphicsSceneEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneEvent() : BindingClass("QGraphicsSceneEvent", QGraphicsSceneEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneEvent() : BindingPropertyDelegate("QGraphicsSceneEvent", WEXEL_ROWS(QGraphicsSceneEvent_p)) {}
+};
+void *w_QGraphicsSceneMouseEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->pos()); }
+void *w_QGraphicsSceneMouseEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->scenePos()); }
+void *w_QGraphicsSceneMouseEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->screenPos()); }
+void *w_QGraphicsSceneMouseEvent_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->buttonDownPos(native<Qt::MouseButton>(a[0]))); }
+void *w_QGraphicsSceneMouseEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setButtonDownPos(native<Qt::MouseButton>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->buttonDownScenePos(native<Qt::MouseButton>(a[0]))); }
+void *w_QGraphicsSceneMouseEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setButtonDownScenePos(native<Qt::MouseButton>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->buttonDownScreenPos(native<Qt::MouseButton>(a[0]))); }
+void *w_QGraphicsSceneMouseEvent_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setButtonDownScreenPos(native<Qt::MouseButton>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->lastPos()); }
+void *w_QGraphicsSceneMouseEvent_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setLastPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->lastScenePos()); }
+void *w_QGraphicsSceneMouseEvent_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setLastScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->lastScreenPos()); }
+void *w_QGraphicsSceneMouseEvent_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setLastScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->buttons()); }
+void *w_QGraphicsSceneMouseEvent_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->button()); }
+void *w_QGraphicsSceneMouseEvent_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setButton(native<Qt::MouseButton>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->modifiers()); }
+void *w_QGraphicsSceneMouseEvent_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->source()); }
+void *w_QGraphicsSceneMouseEvent_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setSource(native<Qt::MouseEventSource>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->flags()); }
+void *w_QGraphicsSceneMouseEvent_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setFlags(native<QFlags<Qt::MouseEventFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMouseEvent_28(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMouseEvent(); }
+void *w_QGraphicsSceneMouseEvent_29(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMouseEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneMouseEvent_c[] = {
+    {&w_QGraphicsSceneMouseEvent_28, &describe<void>, 0},
+    {&w_QGraphicsSceneMouseEvent_29, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneMouseEvent_m[] = {
+    {"pos", &w_QGraphicsSceneMouseEvent_0, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsSceneMouseEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"scenePos", &w_QGraphicsSceneMouseEvent_2, &describe<QPointF>, 0, false},
+    {"setScenePos", &w_QGraphicsSceneMouseEvent_3, &describe<void, const QPointF &>, 1, false},
+    {"screenPos", &w_QGraphicsSceneMouseEvent_4, &describe<QPoint>, 0, false},
+    {"setScreenPos", &w_QGraphicsSceneMouseEvent_5, &describe<void, const QPoint &>, 1, false},
+    {"buttonDownPos", &w_QGraphicsSceneMouseEvent_6, &describe<QPointF, Qt::MouseButton>, 1, false},
+    {"setButtonDownPos", &w_QGraphicsSceneMouseEvent_7, &describe<void, Qt::MouseButton, const QPointF &>, 2, false},
+    {"buttonDownScenePos", &w_QGraphicsSceneMouseEvent_8, &describe<QPointF, Qt::MouseButton>, 1, false},
+    {"setButtonDownScenePos", &w_QGraphicsSceneMouseEvent_9, &describe<void, Qt::MouseButton, const QPointF &>, 2, false},
+    {"buttonDownScreenPos", &w_QGraphicsSceneMouseEvent_10, &describe<QPoint, Qt::MouseButton>, 1, false},
+    {"setButtonDownScreenPos", &w_QGraphicsSceneMouseEvent_11, &describe<void, Qt::MouseButton, const QPoint &>, 2, false},
+    {"lastPos", &w_QGraphicsSceneMouseEvent_12, &describe<QPointF>, 0, false},
+    {"setLastPos", &w_QGraphicsSceneMouseEvent_13, &describe<void, const QPointF &>, 1, false},
+    {"lastScenePos", &w_QGraphicsSceneMouseEvent_14, &describe<QPointF>, 0, false},
+    {"setLastScenePos", &w_QGraphicsSceneMouseEvent_15, &describe<void, const QPointF &>, 1, false},
+    {"lastScreenPos", &w_QGraphicsSceneMouseEvent_16, &describe<QPoint>, 0, false},
+    {"setLastScreenPos", &w_QGraphicsSceneMouseEvent_17, &describe<void, const QPoint &>, 1, false},
+    {"buttons", &w_QGraphicsSceneMouseEvent_18, &describe<QFlags<Qt::MouseButton>>, 0, false},
+    {"setButtons", &w_QGraphicsSceneMouseEvent_19, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
+    {"button", &w_QGraphicsSceneMouseEvent_20, &describe<Qt::MouseButton>, 0, false},
+    {"setButton", &w_QGraphicsSceneMouseEvent_21, &describe<void, Qt::MouseButton>, 1, false},
+    {"modifiers", &w_QGraphicsSceneMouseEvent_22, &describe<QFlags<Qt::KeyboardModifier>>, 0, false},
+    {"setModifiers", &w_QGraphicsSceneMouseEvent_23, &describe<void, QFlags<Qt::KeyboardModifier>>, 1, false},
+    {"source", &w_QGraphicsSceneMouseEvent_24, &describe<Qt::MouseEventSource>, 0, false},
+    {"setSource", &w_QGraphicsSceneMouseEvent_25, &describe<void, Qt::MouseEventSource>, 1, false},
+    {"flags", &w_QGraphicsSceneMouseEvent_26, &describe<QFlags<Qt::MouseEventFlag>>, 0, false},
+    {"setFlags", &w_QGraphicsSceneMouseEvent_27, &describe<void, QFlags<Qt::MouseEventFlag>>, 1, false},
+};
+Tables QGraphicsSceneMouseEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneMouseEvent>;
+    t.constructors = QGraphicsSceneMouseEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneMouseEvent_c));
+    t.methods = QGraphicsSceneMouseEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneMouseEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneMouseEvent_p[] = {
+    {"QPointF", "pos", "pos", "setPos"},
+    {"QPointF", "scenePos", "scenePos", "setScenePos"},
+    {"QPoint", "screenPos", "screenPos", "setScreenPos"},
+    {"QPointF", "lastPos", "lastPos", "setLastPos"},
+    {"QPointF", "lastScenePos", "lastScenePos", "setLastScenePos"},
+    {"QPoint", "lastScreenPos", "lastScreenPos", "setLastScreenPos"},
+    {"int", "buttons", "buttons", "setButtons"},
+    {"int", "button", "button", "setButton"},
+    {"int", "modifiers", "modifiers", "setModifiers"},
+    {"int", "source", "source", "setSource"},
+    {"int", "flags", "flags", "setFlags"},
+};
+class WexelClass_QGraphicsSceneMouseEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneMouseEvent() : BindingClass("QGraphicsSceneMouseEvent", QGraphicsSceneMouseEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneMouseEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneMouseEvent() : BindingPropertyDelegate("QGraphicsSceneMouseEvent", WEXEL_ROWS(QGraphicsSceneMouseEvent_p)) {}
+};
+void *w_QGraphicsSceneWheelEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->pos()); }
+void *w_QGraphicsSceneWheelEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->scenePos()); }
+void *w_QGraphicsSceneWheelEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->screenPos()); }
+void *w_QGraphicsSceneWheelEvent_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->buttons()); }
+void *w_QGraphicsSceneWheelEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->modifiers()); }
+void *w_QGraphicsSceneWheelEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->delta()); }
+void *w_QGraphicsSceneWheelEvent_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setDelta(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->orientation()); }
+void *w_QGraphicsSceneWheelEvent_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->phase()); }
+void *w_QGraphicsSceneWheelEvent_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setPhase(native<Qt::ScrollPhase>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->pixelDelta()); }
+void *w_QGraphicsSceneWheelEvent_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setPixelDelta(native<QPoint>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->isInverted()); }
+void *w_QGraphicsSceneWheelEvent_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setInverted(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsSceneWheelEvent_20(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneWheelEvent(); }
+void *w_QGraphicsSceneWheelEvent_21(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneWheelEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneWheelEvent_c[] = {
+    {&w_QGraphicsSceneWheelEvent_20, &describe<void>, 0},
+    {&w_QGraphicsSceneWheelEvent_21, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneWheelEvent_m[] = {
+    {"pos", &w_QGraphicsSceneWheelEvent_0, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsSceneWheelEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"scenePos", &w_QGraphicsSceneWheelEvent_2, &describe<QPointF>, 0, false},
+    {"setScenePos", &w_QGraphicsSceneWheelEvent_3, &describe<void, const QPointF &>, 1, false},
+    {"screenPos", &w_QGraphicsSceneWheelEvent_4, &describe<QPoint>, 0, false},
+    {"setScreenPos", &w_QGraphicsSceneWheelEvent_5, &describe<void, const QPoint &>, 1, false},
+    {"buttons", &w_QGraphicsSceneWheelEvent_6, &describe<QFlags<Qt::MouseButton>>, 0, false},
+    {"setButtons", &w_QGraphicsSceneWheelEvent_7, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
+    {"modifiers", &w_QGraphicsSceneWheelEvent_8, &describe<QFlags<Qt::KeyboardModifier>>, 0, false},
+    {"setModifiers", &w_QGraphicsSceneWheelEvent_9, &describe<void, QFlags<Qt::KeyboardModifier>>, 1, false},
+    {"delta", &w_QGraphicsSceneWheelEvent_10, &describe<int>, 0, false},
+    {"setDelta", &w_QGraphicsSceneWheelEvent_11, &describe<void, int>, 1, false},
+    {"orientation", &w_QGraphicsSceneWheelEvent_12, &describe<Qt::Orientation>, 0, false},
+    {"setOrientation", &w_QGraphicsSceneWheelEvent_13, &describe<void, Qt::Orientation>, 1, false},
+    {"phase", &w_QGraphicsSceneWheelEvent_14, &describe<Qt::ScrollPhase>, 0, false},
+    {"setPhase", &w_QGraphicsSceneWheelEvent_15, &describe<void, Qt::ScrollPhase>, 1, false},
+    {"pixelDelta", &w_QGraphicsSceneWheelEvent_16, &describe<QPoint>, 0, false},
+    {"setPixelDelta", &w_QGraphicsSceneWheelEvent_17, &describe<void, QPoint>, 1, false},
+    {"isInverted", &w_QGraphicsSceneWheelEvent_18, &describe<bool>, 0, false},
+    {"setInverted", &w_QGraphicsSceneWheelEvent_19, &describe<void, bool>, 1, false},
+};
+Tables QGraphicsSceneWheelEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneWheelEvent>;
+    t.constructors = QGraphicsSceneWheelEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneWheelEvent_c));
+    t.methods = QGraphicsSceneWheelEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneWheelEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneWheelEvent_p[] = {
+    {"QPointF", "pos", "pos", "setPos"},
+    {"QPointF", "scenePos", "scenePos", "setScenePos"},
+    {"QPoint", "screenPos", "screenPos", "setScreenPos"},
+    {"int", "buttons", "buttons", "setButtons"},
+    {"int", "modifiers", "modifiers", "setModifiers"},
+    {"int", "delta", "delta", "setDelta"},
+    {"int", "orientation", "orientation", "setOrientation"},
+    {"int", "phase", "phase", "setPhase"},
+    {"QPoint", "pixelDelta", "pixelDelta", "setPixelDelta"},
+    {"bool", "inverted", "isInverted", "setInverted"},
+};
+class WexelClass_QGraphicsSceneWheelEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneWheelEvent() : BindingClass("QGraphicsSceneWheelEvent", QGraphicsSceneWheelEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneWheelEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneWheelEvent() : BindingPropertyDelegate("QGraphicsSceneWheelEvent", WEXEL_ROWS(QGraphicsSceneWheelEvent_p)) {}
+};
+void *w_QGraphicsSceneContextMenuEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->pos()); }
+void *w_QGraphicsSceneContextMenuEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneContextMenuEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->scenePos()); }
+void *w_QGraphicsSceneContextMenuEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneContextMenuEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->screenPos()); }
+void *w_QGraphicsSceneContextMenuEvent_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneContextMenuEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->modifiers()); }
+void *w_QGraphicsSceneContextMenuEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneContextMenuEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->reason()); }
+void *w_QGraphicsSceneContextMenuEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setReason(native<QGraphicsSceneContextMenuEvent::Reason>(a[0])); return nullptr; }
+void *w_QGraphicsSceneContextMenuEvent_10(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneContextMenuEvent(); }
+void *w_QGraphicsSceneContextMenuEvent_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneContextMenuEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneContextMenuEvent_c[] = {
+    {&w_QGraphicsSceneContextMenuEvent_10, &describe<void>, 0},
+    {&w_QGraphicsSceneContextMenuEvent_11, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneContextMenuEvent_m[] = {
+    {"pos", &w_QGraphicsSceneContextMenuEvent_0, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsSceneContextMenuEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"scenePos", &w_QGraphicsSceneContextMenuEvent_2, &describe<QPointF>, 0, false},
+    {"setScenePos", &w_QGraphicsSceneContextMenuEvent_3, &describe<void, const QPointF &>, 1, false},
+    {"screenPos", &w_QGraphicsSceneContextMenuEvent_4, &describe<QPoint>, 0, false},
+    {"setScreenPos", &w_QGraphicsSceneContextMenuEvent_5, &describe<void, const QPoint &>, 1, false},
+    {"modifiers", &w_QGraphicsSceneContextMenuEvent_6, &describe<QFlags<Qt::KeyboardModifier>>, 0, false},
+    {"setModifiers", &w_QGraphicsSceneContextMenuEvent_7, &describe<void, QFlags<Qt::KeyboardModifier>>, 1, false},
+    {"reason", &w_QGraphicsSceneContextMenuEvent_8, &describe<QGraphicsSceneContextMenuEvent::Reason>, 0, false},
+    {"setReason", &w_QGraphicsSceneContextMenuEvent_9, &describe<void, QGraphicsSceneContextMenuEvent::Reason>, 1, false},
+};
+const Enum::Item QGraphicsSceneContextMenuEvent_e0[] = {
+    {"Mouse", int(QGraphicsSceneContextMenuEvent::Mouse)},
+    {"Keyboard", int(QGraphicsSceneContextMenuEvent::Keyboard)},
+    {"Other", int(QGraphicsSceneContextMenuEvent::Other)},
+    {nullptr, 0}};
+const EnumRow QGraphicsSceneContextMenuEvent_en[] = {
+    {"Reason", nullptr, QGraphicsSceneContextMenuEvent_e0, false},
+};
+Tables QGraphicsSceneContextMenuEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneContextMenuEvent>;
+    t.constructors = QGraphicsSceneContextMenuEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneContextMenuEvent_c));
+    t.methods = QGraphicsSceneContextMenuEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneContextMenuEvent_m));
+    t.enums = QGraphicsSceneContextMenuEvent_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QGraphicsSceneContextMenuEvent_p[] = {
+    {"QPointF", "pos", "pos", "setPos"},
+    {"QPointF", "scenePos", "scenePos", "setScenePos"},
+    {"QPoint", "screenPos", "screenPos", "setScreenPos"},
+    {"int", "modifiers", "modifiers", "setModifiers"},
+    {"int", "reason", "reason", "setReason"},
+};
+class WexelClass_QGraphicsSceneContextMenuEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneContextMenuEvent() : BindingClass("QGraphicsSceneContextMenuEvent", QGraphicsSceneContextMenuEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneContextMenuEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneContextMenuEvent() : BindingPropertyDelegate("QGraphicsSceneContextMenuEvent", WEXEL_ROWS(QGraphicsSceneContextMenuEvent_p)) {}
+};
+void *w_QGraphicsSceneHoverEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->pos()); }
+void *w_QGraphicsSceneHoverEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->scenePos()); }
+void *w_QGraphicsSceneHoverEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->screenPos()); }
+void *w_QGraphicsSceneHoverEvent_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->lastPos()); }
+void *w_QGraphicsSceneHoverEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setLastPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->lastScenePos()); }
+void *w_QGraphicsSceneHoverEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setLastScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->lastScreenPos()); }
+void *w_QGraphicsSceneHoverEvent_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setLastScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->modifiers()); }
+void *w_QGraphicsSceneHoverEvent_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHoverEvent_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHoverEvent(); }
+void *w_QGraphicsSceneHoverEvent_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHoverEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneHoverEvent_c[] = {
+    {&w_QGraphicsSceneHoverEvent_14, &describe<void>, 0},
+    {&w_QGraphicsSceneHoverEvent_15, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneHoverEvent_m[] = {
+    {"pos", &w_QGraphicsSceneHoverEvent_0, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsSceneHoverEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"scenePos", &w_QGraphicsSceneHoverEvent_2, &describe<QPointF>, 0, false},
+    {"setScenePos", &w_QGraphicsSceneHoverEvent_3, &describe<void, const QPointF &>, 1, false},
+    {"screenPos", &w_QGraphicsSceneHoverEvent_4, &describe<QPoint>, 0, false},
+    {"setScreenPos", &w_QGraphicsSceneHoverEvent_5, &describe<void, const QPoint &>, 1, false},
+    {"lastPos", &w_QGraphicsSceneHoverEvent_6, &describe<QPointF>, 0, false},
+    {"setLastPos", &w_QGraphicsSceneHoverEvent_7, &describe<void, const QPointF &>, 1, false},
+    {"lastScenePos", &w_QGraphicsSceneHoverEvent_8, &describe<QPointF>, 0, false},
+    {"setLastScenePos", &w_QGraphicsSceneHoverEvent_9, &describe<void, const QPointF &>, 1, false},
+    {"lastScreenPos", &w_QGraphicsSceneHoverEvent_10, &describe<QPoint>, 0, false},
+    {"setLastScreenPos", &w_QGraphicsSceneHoverEvent_11, &describe<void, const QPoint &>, 1, false},
+    {"modifiers", &w_QGraphicsSceneHoverEvent_12, &describe<QFlags<Qt::KeyboardModifier>>, 0, false},
+    {"setModifiers", &w_QGraphicsSceneHoverEvent_13, &describe<void, QFlags<Qt::KeyboardModifier>>, 1, false},
+};
+Tables QGraphicsSceneHoverEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneHoverEvent>;
+    t.constructors = QGraphicsSceneHoverEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneHoverEvent_c));
+    t.methods = QGraphicsSceneHoverEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneHoverEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneHoverEvent_p[] = {
+    {"QPointF", "pos", "pos", "setPos"},
+    {"QPointF", "scenePos", "scenePos", "setScenePos"},
+    {"QPoint", "screenPos", "screenPos", "setScreenPos"},
+    {"QPointF", "lastPos", "lastPos", "setLastPos"},
+    {"QPointF", "lastScenePos", "lastScenePos", "setLastScenePos"},
+    {"QPoint", "lastScreenPos", "lastScreenPos", "setLastScreenPos"},
+    {"int", "modifiers", "modifiers", "setModifiers"},
+};
+class WexelClass_QGraphicsSceneHoverEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneHoverEvent() : BindingClass("QGraphicsSceneHoverEvent", QGraphicsSceneHoverEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneHoverEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneHoverEvent() : BindingPropertyDelegate("QGraphicsSceneHoverEvent", WEXEL_ROWS(QGraphicsSceneHoverEvent_p)) {}
+};
+void *w_QGraphicsSceneHelpEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHelpEvent>(o)->scenePos()); }
+void *w_QGraphicsSceneHelpEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHelpEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHelpEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHelpEvent>(o)->screenPos()); }
+void *w_QGraphicsSceneHelpEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHelpEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneHelpEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHelpEvent(); }
+void *w_QGraphicsSceneHelpEvent_5(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHelpEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneHelpEvent_c[] = {
+    {&w_QGraphicsSceneHelpEvent_4, &describe<void>, 0},
+    {&w_QGraphicsSceneHelpEvent_5, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneHelpEvent_m[] = {
+    {"scenePos", &w_QGraphicsSceneHelpEvent_0, &describe<QPointF>, 0, false},
+    {"setScenePos", &w_QGraphicsSceneHelpEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"screenPos", &w_QGraphicsSceneHelpEvent_2, &describe<QPoint>, 0, false},
+    {"setScreenPos", &w_QGraphicsSceneHelpEvent_3, &describe<void, const QPoint &>, 1, false},
+};
+Tables QGraphicsSceneHelpEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneHelpEvent>;
+    t.constructors = QGraphicsSceneHelpEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneHelpEvent_c));
+    t.methods = QGraphicsSceneHelpEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneHelpEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneHelpEvent_p[] = {
+    {"QPointF", "scenePos", "scenePos", "setScenePos"},
+    {"QPoint", "screenPos", "screenPos", "setScreenPos"},
+};
+class WexelClass_QGraphicsSceneHelpEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneHelpEvent() : BindingClass("QGraphicsSceneHelpEvent", QGraphicsSceneHelpEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneHelpEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneHelpEvent() : BindingPropertyDelegate("QGraphicsSceneHelpEvent", WEXEL_ROWS(QGraphicsSceneHelpEvent_p)) {}
+};
+void *w_QGraphicsSceneDragDropEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->pos()); }
+void *w_QGraphicsSceneDragDropEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->scenePos()); }
+void *w_QGraphicsSceneDragDropEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->screenPos()); }
+void *w_QGraphicsSceneDragDropEvent_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->buttons()); }
+void *w_QGraphicsSceneDragDropEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setButtons(native<QFlags<Qt::MouseButton>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->modifiers()); }
+void *w_QGraphicsSceneDragDropEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->possibleActions()); }
+void *w_QGraphicsSceneDragDropEvent_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setPossibleActions(native<QFlags<Qt::DropAction>>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->proposedAction()); }
+void *w_QGraphicsSceneDragDropEvent_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setProposedAction(native<Qt::DropAction>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->acceptProposedAction(); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->dropAction()); }
+void *w_QGraphicsSceneDragDropEvent_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setDropAction(native<Qt::DropAction>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->source()); }
+void *w_QGraphicsSceneDragDropEvent_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setSource(native<QWidget *>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->mimeData()); }
+void *w_QGraphicsSceneDragDropEvent_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setMimeData(native<const QMimeData *>(a[0])); return nullptr; }
+void *w_QGraphicsSceneDragDropEvent_21(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneDragDropEvent(); }
+void *w_QGraphicsSceneDragDropEvent_22(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneDragDropEvent(native<QEvent::Type>(a[0])); }
+const ConstructorRow QGraphicsSceneDragDropEvent_c[] = {
+    {&w_QGraphicsSceneDragDropEvent_21, &describe<void>, 0},
+    {&w_QGraphicsSceneDragDropEvent_22, &describe<void, QEvent::Type>, 1},
+};
+const MethodRow QGraphicsSceneDragDropEvent_m[] = {
+    {"pos", &w_QGraphicsSceneDragDropEvent_0, &describe<QPointF>, 0, false},
+    {"setPos", &w_QGraphicsSceneDragDropEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"scenePos", &w_QGraphicsSceneDragDropEvent_2, &describe<QPointF>, 0, false},
+    {"setScenePos", &w_QGraphicsSceneDragDropEvent_3, &describe<void, const QPointF &>, 1, false},
+    {"screenPos", &w_QGraphicsSceneDragDropEvent_4, &describe<QPoint>, 0, false},
+    {"setScreenPos", &w_QGraphicsSceneDragDropEvent_5, &describe<void, const QPoint &>, 1, false},
+    {"buttons", &w_QGraphicsSceneDragDropEvent_6, &describe<QFlags<Qt::MouseButton>>, 0, false},
+    {"setButtons", &w_QGraphicsSceneDragDropEvent_7, &describe<void, QFlags<Qt::MouseButton>>, 1, false},
+    {"modifiers", &w_QGraphicsSceneDragDropEvent_8, &describe<QFlags<Qt::KeyboardModifier>>, 0, false},
+    {"setModifiers", &w_QGraphicsSceneDragDropEvent_9, &describe<void, QFlags<Qt::KeyboardModifier>>, 1, false},
+    {"possibleActions", &w_QGraphicsSceneDragDropEvent_10, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"setPossibleActions", &w_QGraphicsSceneDragDropEvent_11, &describe<void, QFlags<Qt::DropAction>>, 1, false},
+    {"proposedAction", &w_QGraphicsSceneDragDropEvent_12, &describe<Qt::DropAction>, 0, false},
+    {"setProposedAction", &w_QGraphicsSceneDragDropEvent_13, &describe<void, Qt::DropAction>, 1, false},
+    {"acceptProposedAction", &w_QGraphicsSceneDragDropEvent_14, &describe<void>, 0, false},
+    {"dropAction", &w_QGraphicsSceneDragDropEvent_15, &describe<Qt::DropAction>, 0, false},
+    {"setDropAction", &w_QGraphicsSceneDragDropEvent_16, &describe<void, Qt::DropAction>, 1, false},
+    {"source", &w_QGraphicsSceneDragDropEvent_17, &describe<QWidget *>, 0, false},
+    {"setSource", &w_QGraphicsSceneDragDropEvent_18, &describe<void, QWidget *>, 1, false},
+    {"mimeData", &w_QGraphicsSceneDragDropEvent_19, &describe<const QMimeData *>, 0, false},
+    {"setMimeData", &w_QGraphicsSceneDragDropEvent_20, &describe<void, const QMimeData *>, 1, false},
+};
+Tables QGraphicsSceneDragDropEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneDragDropEvent>;
+    t.constructors = QGraphicsSceneDragDropEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneDragDropEvent_c));
+    t.methods = QGraphicsSceneDragDropEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneDragDropEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneDragDropEvent_p[] = {
+    {"QPointF", "pos", "pos", "setPos"},
+    {"QPointF", "scenePos", "scenePos", "setScenePos"},
+    {"QPoint", "screenPos", "screenPos", "setScreenPos"},
+    {"int", "buttons", "buttons", "setButtons"},
+    {"int", "modifiers", "modifiers", "setModifiers"},
+    {"int", "possibleActions", "possibleActions", "setPossibleActions"},
+    {"int", "proposedAction", "proposedAction", "setProposedAction"},
+    {"int", "dropAction", "dropAction", "setDropAction"},
+    {"QWidget*", "source", "source", "setSource"},
+    {"QMimeData*", "mimeData", "mimeData", "setMimeData"},
+};
+class WexelClass_QGraphicsSceneDragDropEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneDragDropEvent() : BindingClass("QGraphicsSceneDragDropEvent", QGraphicsSceneDragDropEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneDragDropEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneDragDropEvent() : BindingPropertyDelegate("QGraphicsSceneDragDropEvent", WEXEL_ROWS(QGraphicsSceneDragDropEvent_p)) {}
+};
+void *w_QGraphicsSceneResizeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneResizeEvent>(o)->oldSize()); }
+void *w_QGraphicsSceneResizeEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneResizeEvent>(o)->setOldSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneResizeEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneResizeEvent>(o)->newSize()); }
+void *w_QGraphicsSceneResizeEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneResizeEvent>(o)->setNewSize(native<const QSizeF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneResizeEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneResizeEvent(); }
+const ConstructorRow QGraphicsSceneResizeEvent_c[] = {
+    {&w_QGraphicsSceneResizeEvent_4, &describe<void>, 0},
+};
+const MethodRow QGraphicsSceneResizeEvent_m[] = {
+    {"oldSize", &w_QGraphicsSceneResizeEvent_0, &describe<QSizeF>, 0, false},
+    {"setOldSize", &w_QGraphicsSceneResizeEvent_1, &describe<void, const QSizeF &>, 1, false},
+    {"newSize", &w_QGraphicsSceneResizeEvent_2, &describe<QSizeF>, 0, false},
+    {"setNewSize", &w_QGraphicsSceneResizeEvent_3, &describe<void, const QSizeF &>, 1, false},
+};
+Tables QGraphicsSceneResizeEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneResizeEvent>;
+    t.constructors = QGraphicsSceneResizeEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneResizeEvent_c));
+    t.methods = QGraphicsSceneResizeEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneResizeEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneResizeEvent_p[] = {
+    {"QSizeF", "oldSize", "oldSize", "setOldSize"},
+    {"QSizeF", "newSize", "newSize", "setNewSize"},
+};
+class WexelClass_QGraphicsSceneResizeEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneResizeEvent() : BindingClass("QGraphicsSceneResizeEvent", QGraphicsSceneResizeEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneResizeEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneResizeEvent() : BindingPropertyDelegate("QGraphicsSceneResizeEvent", WEXEL_ROWS(QGraphicsSceneResizeEvent_p)) {}
+};
+void *w_QGraphicsSceneMoveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMoveEvent>(o)->oldPos()); }
+void *w_QGraphicsSceneMoveEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMoveEvent>(o)->setOldPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMoveEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMoveEvent>(o)->newPos()); }
+void *w_QGraphicsSceneMoveEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMoveEvent>(o)->setNewPos(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsSceneMoveEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMoveEvent(); }
+const ConstructorRow QGraphicsSceneMoveEvent_c[] = {
+    {&w_QGraphicsSceneMoveEvent_4, &describe<void>, 0},
+};
+const MethodRow QGraphicsSceneMoveEvent_m[] = {
+    {"oldPos", &w_QGraphicsSceneMoveEvent_0, &describe<QPointF>, 0, false},
+    {"setOldPos", &w_QGraphicsSceneMoveEvent_1, &describe<void, const QPointF &>, 1, false},
+    {"newPos", &w_QGraphicsSceneMoveEvent_2, &describe<QPointF>, 0, false},
+    {"setNewPos", &w_QGraphicsSceneMoveEvent_3, &describe<void, const QPointF &>, 1, false},
+};
+Tables QGraphicsSceneMoveEvent_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsSceneEvent";
+    t.destroy = &destroy<QGraphicsSceneMoveEvent>;
+    t.constructors = QGraphicsSceneMoveEvent_c;
+    t.numConstructors = int(std::size(QGraphicsSceneMoveEvent_c));
+    t.methods = QGraphicsSceneMoveEvent_m;
+    t.numMethods = int(std::size(QGraphicsSceneMoveEvent_m));
+    return t;
+}
+const PropertyRow QGraphicsSceneMoveEvent_p[] = {
+    {"QPointF", "oldPos", "oldPos", "setOldPos"},
+    {"QPointF", "newPos", "newPos", "setNewPos"},
+};
+class WexelClass_QGraphicsSceneMoveEvent : public BindingClass
+{
+public:
+    WexelClass_QGraphicsSceneMoveEvent() : BindingClass("QGraphicsSceneMoveEvent", QGraphicsSceneMoveEvent_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsSceneMoveEvent : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsSceneMoveEvent() : BindingPropertyDelegate("QGraphicsSceneMoveEvent", WEXEL_ROWS(QGraphicsSceneMoveEvent_p)) {}
+};
+void *w_QGraphicsTransform_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTransform>(o)->metaObject()); }
+void *w_QGraphicsTransform_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTransform>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsTransform_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsTransform::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsTransform_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsTransform>(o)->applyTo(native<QMatrix4x4 *>(a[0])); return nullptr; }
+const MethodRow QGraphicsTransform_m[] = {
+    {"metaObject", &w_QGraphicsTransform_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsTransform_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsTransform_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"applyTo", &w_QGraphicsTransform_3, &describe<void, QMatrix4x4 *>, 1, false},
+};
+Tables QGraphicsTransform_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QGraphicsTransform::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.methods = QGraphicsTransform_m;
+    t.numMethods = int(std::size(QGraphicsTransform_m));
+    return t;
+}
+class WexelClass_QGraphicsTransform : public BindingClass
+{
+public:
+    WexelClass_QGraphicsTransform() : BindingClass("QGraphicsTransform", QGraphicsTransform_tables()) {}
+};
+void *w_QGraphicsScale_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScale>(o)->metaObject()); }
+void *w_QGraphicsScale_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScale>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsScale_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsScale::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsScale_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScale>(o)->origin()); }
+void *w_QGraphicsScale_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->setOrigin(native<const QVector3D &>(a[0])); return nullptr; }
+void *w_QGraphicsScale_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScale>(o)->xScale()); }
+void *w_QGraphicsScale_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->setXScale(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsScale_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScale>(o)->yScale()); }
+void *w_QGraphicsScale_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->setYScale(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsScale_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScale>(o)->zScale()); }
+void *w_QGraphicsScale_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->setZScale(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsScale_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->applyTo(native<QMatrix4x4 *>(a[0])); return nullptr; }
+void *w_QGraphicsScale_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->originChanged(); return nullptr; }
+void *w_QGraphicsScale_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->xScaleChanged(); return nullptr; }
+void *w_QGraphicsScale_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->yScaleChanged(); return nullptr; }
+void *w_QGraphicsScale_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->zScaleChanged(); return nullptr; }
+void *w_QGraphicsScale_16(void *o, void **a) { (void)o; (void)a; self<QGraphicsScale>(o)->scaleChanged(); return nullptr; }
+void *w_QGraphicsScale_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScale()); }
+void *w_QGraphicsScale_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsScale(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsScale_c[] = {
+    {&w_QGraphicsScale_17, &describe<void>, 0},
+    {&w_QGraphicsScale_18, &describe<void, QObject *>, 1},
+};
+const MethodRow QGraphicsScale_m[] = {
+    {"metaObject", &w_QGraphicsScale_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsScale_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsScale_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"origin", &w_QGraphicsScale_3, &describe<QVector3D>, 0, false},
+    {"setOrigin", &w_QGraphicsScale_4, &describe<void, const QVector3D &>, 1, false},
+    {"xScale", &w_QGraphicsScale_5, &describe<double>, 0, false},
+    {"setXScale", &w_QGraphicsScale_6, &describe<void, double>, 1, false},
+    {"yScale", &w_QGraphicsScale_7, &describe<double>, 0, false},
+    {"setYScale", &w_QGraphicsScale_8, &describe<void, double>, 1, false},
+    {"zScale", &w_QGraphicsScale_9, &describe<double>, 0, false},
+    {"setZScale", &w_QGraphicsScale_10, &describe<void, double>, 1, false},
+    {"applyTo", &w_QGraphicsScale_11, &describe<void, QMatrix4x4 *>, 1, false},
+    {"originChanged", &w_QGraphicsScale_12, &describe<void>, 0, false},
+    {"xScaleChanged", &w_QGraphicsScale_13, &describe<void>, 0, false},
+    {"yScaleChanged", &w_QGraphicsScale_14, &describe<void>, 0, false},
+    {"zScaleChanged", &w_QGraphicsScale_15, &describe<void>, 0, false},
+    {"scaleChanged", &w_QGraphicsScale_16, &describe<void>, 0, false},
+};
+Tables QGraphicsScale_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsTransform";
+    t.metaObject = &QGraphicsScale::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsScale_c;
+    t.numConstructors = int(std::size(QGraphicsScale_c));
+    t.methods = QGraphicsScale_m;
+    t.numMethods = int(std::size(QGraphicsScale_m));
+    return t;
+}
+const PropertyRow QGraphicsScale_p[] = {
+    {"QVector3D", "origin", "origin", "setOrigin"},
+    {"double", "xScale", "xScale", "setXScale"},
+    {"double", "yScale", "yScale", "setYScale"},
+    {"double", "zScale", "zScale", "setZScale"},
+};
+class WexelClass_QGraphicsScale : public BindingClass
+{
+public:
+    WexelClass_QGraphicsScale() : BindingClass("QGraphicsScale", QGraphicsScale_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsScale : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsScale() : BindingPropertyDelegate("QGraphicsScale", WEXEL_ROWS(QGraphicsScale_p)) {}
+};
+void *w_QGraphicsRotation_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRotation>(o)->metaObject()); }
+void *w_QGraphicsRotation_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRotation>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsRotation_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsRotation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsRotation_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRotation>(o)->origin()); }
+void *w_QGraphicsRotation_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->setOrigin(native<const QVector3D &>(a[0])); return nullptr; }
+void *w_QGraphicsRotation_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRotation>(o)->angle()); }
+void *w_QGraphicsRotation_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->setAngle(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsRotation_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRotation>(o)->axis()); }
+void *w_QGraphicsRotation_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->setAxis(native<const QVector3D &>(a[0])); return nullptr; }
+void *w_QGraphicsRotation_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->setAxis(native<Qt::Axis>(a[0])); return nullptr; }
+void *w_QGraphicsRotation_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->applyTo(native<QMatrix4x4 *>(a[0])); return nullptr; }
+void *w_QGraphicsRotation_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->originChanged(); return nullptr; }
+void *w_QGraphicsRotation_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->angleChanged(); return nullptr; }
+void *w_QGraphicsRotation_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsRotation>(o)->axisChanged(); return nullptr; }
+void *w_QGraphicsRotation_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsRotation()); }
+void *w_QGraphicsRotation_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsRotation(native<QObject *>(a[0]))); }
+const ConstructorRow QGraphicsRotation_c[] = {
+    {&w_QGraphicsRotation_14, &describe<void>, 0},
+    {&w_QGraphicsRotation_15, &describe<void, QObject *>, 1},
+};
+const MethodRow QGraphicsRotation_m[] = {
+    {"metaObject", &w_QGraphicsRotation_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsRotation_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsRotation_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"origin", &w_QGraphicsRotation_3, &describe<QVector3D>, 0, false},
+    {"setOrigin", &w_QGraphicsRotation_4, &describe<void, const QVector3D &>, 1, false},
+    {"angle", &w_QGraphicsRotation_5, &describe<double>, 0, false},
+    {"setAngle", &w_QGraphicsRotation_6, &describe<void, double>, 1, false},
+    {"axis", &w_QGraphicsRotation_7, &describe<QVector3D>, 0, false},
+    {"setAxis", &w_QGraphicsRotation_8, &describe<void, const QVector3D &>, 1, false},
+    {"setAxis", &w_QGraphicsRotation_9, &describe<void, Qt::Axis>, 1, false},
+    {"applyTo", &w_QGraphicsRotation_10, &describe<void, QMatrix4x4 *>, 1, false},
+    {"originChanged", &w_QGraphicsRotation_11, &describe<void>, 0, false},
+    {"angleChanged", &w_QGraphicsRotation_12, &describe<void>, 0, false},
+    {"axisChanged", &w_QGraphicsRotation_13, &describe<void>, 0, false},
+};
+Tables QGraphicsRotation_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsTransform";
+    t.metaObject = &QGraphicsRotation::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsRotation_c;
+    t.numConstructors = int(std::size(QGraphicsRotation_c));
+    t.methods = QGraphicsRotation_m;
+    t.numMethods = int(std::size(QGraphicsRotation_m));
+    return t;
+}
+const PropertyRow QGraphicsRotation_p[] = {
+    {"QVector3D", "origin", "origin", "setOrigin"},
+    {"double", "angle", "angle", "setAngle"},
+    {"QVector3D", "axis", "axis", "setAxis"},
+};
+class WexelClass_QGraphicsRotation : public BindingClass
+{
+public:
+    WexelClass_QGraphicsRotation() : BindingClass("QGraphicsRotation", QGraphicsRotation_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsRotation : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsRotation() : BindingPropertyDelegate("QGraphicsRotation", WEXEL_ROWS(QGraphicsRotation_p)) {}
+};
+void *w_QScrollArea_0(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->metaObject()); }
+void *w_QScrollArea_1(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QScrollArea_2(void *o, void **a) { (void)o; (void)a; return give(QScrollArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QScrollArea_3(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->widget()); }
+void *w_QScrollArea_4(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QScrollArea_5(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->takeWidget()); }
+void *w_QScrollArea_6(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->widgetResizable()); }
+void *w_QScrollArea_7(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->setWidgetResizable(native<bool>(a[0])); return nullptr; }
+void *w_QScrollArea_8(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->sizeHint()); }
+void *w_QScrollArea_9(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->focusNextPrevChild(native<bool>(a[0]))); }
+void *w_QScrollArea_10(void *o, void **a) { (void)o; (void)a; return give(self<QScrollArea>(o)->alignment()); }
+void *w_QScrollArea_11(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QScrollArea_12(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->ensureVisible(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QScrollArea_13(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->ensureVisible(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QScrollArea_14(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->ensureVisible(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QScrollArea_15(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->ensureWidgetVisible(native<QWidget *>(a[0])); return nullptr; }
+void *w_QScrollArea_16(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->ensureWidgetVisible(native<QWidget *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QScrollArea_17(void *o, void **a) { (void)o; (void)a; self<QScrollArea>(o)->ensureWidgetVisible(native<QWidget *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QScrollArea_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QScrollArea()); }
+void *w_QScrollArea_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QScrollArea(native<QWidget *>(a[0]))); }
+const ConstructorRow QScrollArea_c[] = {
+    {&w_QScrollArea_18, &describe<void>, 0},
+    {&w_QScrollArea_19, &describe<void, QWidget *>, 1},
+};
+const MethodRow QScrollArea_m[] = {
+    {"metaObject", &w_QScrollArea_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QScrollArea_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QScrollArea_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"widget", &w_QScrollArea_3, &describe<QWidget *>, 0, false},
+    {"setWidget", &w_QScrollArea_4, &describe<void, QWidget *>, 1, false},
+    {"takeWidget", &w_QScrollArea_5, &describe<QWidget *>, 0, false},
+    {"widgetResizable", &w_QScrollArea_6, &describe<bool>, 0, false},
+    {"setWidgetResizable", &w_QScrollArea_7, &describe<void, bool>, 1, false},
+    {"sizeHint", &w_QScrollArea_8, &describe<QSize>, 0, false},
+    {"focusNextPrevChild", &w_QScrollArea_9, &describe<bool, bool>, 1, false},
+    {"alignment", &w_QScrollArea_10, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setAlignment", &w_QScrollArea_11, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"ensureVisible", &w_QScrollArea_12, &describe<void, int, int>, 2, false},
+    {"ensureVisible", &w_QScrollArea_13, &describe<void, int, int, int>, 3, false},
+    {"ensureVisible", &w_QScrollArea_14, &describe<void, int, int, int, int>, 4, false},
+    {"ensureWidgetVisible", &w_QScrollArea_15, &describe<void, QWidget *>, 1, false},
+    {"ensureWidgetVisible", &w_QScrollArea_16, &describe<void, QWidget *, int>, 2, false},
+    {"ensureWidgetVisible", &w_QScrollArea_17, &describe<void, QWidget *, int, int>, 3, false},
+};
+Tables QScrollArea_tables()
+{
+    Tables t;
+    t.superName = "QAbstractScrollArea";
+    t.metaObject = &QScrollArea::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QScrollArea_c;
+    t.numConstructors = int(std::size(QScrollArea_c));
+    t.methods = QScrollArea_m;
+    t.numMethods = int(std::size(QScrollArea_m));
+    return t;
+}
+const PropertyRow QScrollArea_p[] = {
+    {"bool", "widgetResizable", "widgetResizable", "setWidgetResizable"},
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"QWidget*", "widget", "widget", "setWidget"},
+};
+class WexelClass_QScrollArea : public BindingClass
+{
+public:
+    WexelClass_QScrollArea() : BindingClass("QScrollArea", QScrollArea_tables()) {}
+};
+class WexelPropertyDelegate_QScrollArea : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QScrollArea() : BindingPropertyDelegate("QScrollArea", WEXEL_ROWS(QScrollArea_p)) {}
+};
+void *w_QGraphicsView_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->metaObject()); }
+void *w_QGraphicsView_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGraphicsView_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGraphicsView_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->sizeHint()); }
+void *w_QGraphicsView_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->renderHints()); }
+void *w_QGraphicsView_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
+void *w_QGraphicsView_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsView_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
+void *w_QGraphicsView_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->alignment()); }
+void *w_QGraphicsView_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsView_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->transformationAnchor()); }
+void *w_QGraphicsView_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setTransformationAnchor(native<QGraphicsView::ViewportAnchor>(a[0])); return nullptr; }
+void *w_QGraphicsView_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->resizeAnchor()); }
+void *w_QGraphicsView_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setResizeAnchor(native<QGraphicsView::ViewportAnchor>(a[0])); return nullptr; }
+void *w_QGraphicsView_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->viewportUpdateMode()); }
+void *w_QGraphicsView_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setViewportUpdateMode(native<QGraphicsView::ViewportUpdateMode>(a[0])); return nullptr; }
+void *w_QGraphicsView_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->optimizationFlags()); }
+void *w_QGraphicsView_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setOptimizationFlag(native<QGraphicsView::OptimizationFlag>(a[0])); return nullptr; }
+void *w_QGraphicsView_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setOptimizationFlag(native<QGraphicsView::OptimizationFlag>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsView_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setOptimizationFlags(native<QFlags<QGraphicsView::OptimizationFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsView_20(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->dragMode()); }
+void *w_QGraphicsView_21(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setDragMode(native<QGraphicsView::DragMode>(a[0])); return nullptr; }
+void *w_QGraphicsView_22(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->rubberBandSelectionMode()); }
+void *w_QGraphicsView_23(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setRubberBandSelectionMode(native<Qt::ItemSelectionMode>(a[0])); return nullptr; }
+void *w_QGraphicsView_24(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->rubberBandRect()); }
+void *w_QGraphicsView_25(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->cacheMode()); }
+void *w_QGraphicsView_26(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setCacheMode(native<QFlags<QGraphicsView::CacheModeFlag>>(a[0])); return nullptr; }
+void *w_QGraphicsView_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->resetCachedContent(); return nullptr; }
+void *w_QGraphicsView_28(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->isInteractive()); }
+void *w_QGraphicsView_29(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setInteractive(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsView_30(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->scene()); }
+void *w_QGraphicsView_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setScene(native<QGraphicsScene *>(a[0])); return nullptr; }
+void *w_QGraphicsView_32(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->sceneRect()); }
+void *w_QGraphicsView_33(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setSceneRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsView_34(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setSceneRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsView_35(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->transform()); }
+void *w_QGraphicsView_36(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->viewportTransform()); }
+void *w_QGraphicsView_37(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->isTransformed()); }
+void *w_QGraphicsView_38(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QGraphicsView_39(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QGraphicsView_40(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->resetTransform(); return nullptr; }
+void *w_QGraphicsView_41(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->rotate(native<double>(a[0])); return nullptr; }
+void *w_QGraphicsView_42(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsView_43(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsView_44(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsView_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->centerOn(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QGraphicsView_46(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->centerOn(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QGraphicsView_47(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->centerOn(native<const QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsView_48(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsView_49(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsView_50(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsView_51(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsView_52(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGraphicsView_53(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QGraphicsView_54(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<const QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsView_55(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<const QGraphicsItem *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QGraphicsView_56(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->ensureVisible(native<const QGraphicsItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsView_57(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsView_58(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<const QRectF &>(a[0]), native<Qt::AspectRatioMode>(a[1])); return nullptr; }
+void *w_QGraphicsView_59(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsView_60(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<Qt::AspectRatioMode>(a[4])); return nullptr; }
+void *w_QGraphicsView_61(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<const QGraphicsItem *>(a[0])); return nullptr; }
+void *w_QGraphicsView_62(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<const QGraphicsItem *>(a[0]), native<Qt::AspectRatioMode>(a[1])); return nullptr; }
+void *w_QGraphicsView_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0])); return nullptr; }
+void *w_QGraphicsView_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
+void *w_QGraphicsView_65(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QGraphicsView_66(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRect &>(a[2]), native<Qt::AspectRatioMode>(a[3])); return nullptr; }
+void *w_QGraphicsView_67(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items()); }
+void *w_QGraphicsView_68(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QPoint &>(a[0]))); }
+void *w_QGraphicsView_69(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QGraphicsView_70(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QRect &>(a[0]))); }
+void *w_QGraphicsView_71(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QRect &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsView_72(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QGraphicsView_73(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ItemSelectionMode>(a[4]))); }
+void *w_QGraphicsView_74(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QPolygon &>(a[0]))); }
+void *w_QGraphicsView_75(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QPolygon &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsView_76(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsView_77(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QPainterPath &>(a[0]), native<Qt::ItemSelectionMode>(a[1]))); }
+void *w_QGraphicsView_78(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->itemAt(native<const QPoint &>(a[0]))); }
+void *w_QGraphicsView_79(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->itemAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QGraphicsView_80(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapToScene(native<const QPoint &>(a[0]))); }
+void *w_QGraphicsView_81(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapToScene(native<const QRect &>(a[0]))); }
+void *w_QGraphicsView_82(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapToScene(native<const QPolygon &>(a[0]))); }
+void *w_QGraphicsView_83(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapToScene(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsView_84(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapFromScene(native<const QPointF &>(a[0]))); }
+void *w_QGraphicsView_85(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapFromScene(native<const QRectF &>(a[0]))); }
+void *w_QGraphicsView_86(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapFromScene(native<const QPolygonF &>(a[0]))); }
+void *w_QGraphicsView_87(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapFromScene(native<const QPainterPath &>(a[0]))); }
+void *w_QGraphicsView_88(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapToScene(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QGraphicsView_89(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapToScene(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
+void *w_QGraphicsView_90(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QGraphicsView_91(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->mapFromScene(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]))); }
+void *w_QGraphicsView_92(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QGraphicsView_93(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->backgroundBrush()); }
+void *w_QGraphicsView_94(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setBackgroundBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsView_95(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->foregroundBrush()); }
+void *w_QGraphicsView_96(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->setForegroundBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QGraphicsView_97(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->updateScene(native<const QList<QRectF> &>(a[0])); return nullptr; }
+void *w_QGraphicsView_98(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->invalidateScene(); return nullptr; }
+void *w_QGraphicsView_99(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->invalidateScene(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsView_100(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->invalidateScene(native<const QRectF &>(a[0]), native<QFlags<QGraphicsScene::SceneLayer>>(a[1])); return nullptr; }
+void *w_QGraphicsView_101(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->updateSceneRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QGraphicsView_102(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->rubberBandChanged(native<QRect>(a[0]), native<QPointF>(a[1]), native<QPointF>(a[2])); return nullptr; }
+void *w_QGraphicsView_103(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsView()); }
+void *w_QGraphicsView_104(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsView(native<QWidget *>(a[0]))); }
+void *w_QGraphicsView_105(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsView(native<QGraphicsScene *>(a[0]))); }
+void *w_QGraphicsView_106(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsView(native<QGraphicsScene *>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QGraphicsView_c[] = {
+    {&w_QGraphicsView_103, &describe<void>, 0},
+    {&w_QGraphicsView_104, &describe<void, QWidget *>, 1},
+    {&w_QGraphicsView_105, &describe<void, QGraphicsScene *>, 1},
+    {&w_QGraphicsView_106, &describe<void, QGraphicsScene *, QWidget *>, 2},
+};
+const MethodRow QGraphicsView_m[] = {
+    {"metaObject", &w_QGraphicsView_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGraphicsView_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGraphicsView_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QGraphicsView_3, &describe<QSize>, 0, false},
+    {"renderHints", &w_QGraphicsView_4, &describe<QFlags<QPainter::RenderHint>>, 0, false},
+    {"setRenderHint", &w_QGraphicsView_5, &describe<void, QPainter::RenderHint>, 1, false},
+    {"setRenderHint", &w_QGraphicsView_6, &describe<void, QPainter::RenderHint, bool>, 2, false},
+    {"setRenderHints", &w_QGraphicsView_7, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
+    {"alignment", &w_QGraphicsView_8, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setAlignment", &w_QGraphicsView_9, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"transformationAnchor", &w_QGraphicsView_10, &describe<QGraphicsView::ViewportAnchor>, 0, false},
+    {"setTransformationAnchor", &w_QGraphicsView_11, &describe<void, QGraphicsView::ViewportAnchor>, 1, false},
+    {"resizeAnchor", &w_QGraphicsView_12, &describe<QGraphicsView::ViewportAnchor>, 0, false},
+    {"setResizeAnchor", &w_QGraphicsView_13, &describe<void, QGraphicsView::ViewportAnchor>, 1, false},
+    {"viewportUpdateMode", &w_QGraphicsView_14, &describe<QGraphicsView::ViewportUpdateMode>, 0, false},
+    {"setViewportUpdateMode", &w_QGraphicsView_15, &describe<void, QGraphicsView::ViewportUpdateMode>, 1, false},
+    {"optimizationFlags", &w_QGraphicsView_16, &describe<QFlags<QGraphicsView::OptimizationFlag>>, 0, false},
+    {"setOptimizationFlag", &w_QGraphicsView_17, &describe<void, QGraphicsView::OptimizationFlag>, 1, false},
+    {"setOptimizationFlag", &w_QGraphicsView_18, &describe<void, QGraphicsView::OptimizationFlag, bool>, 2, false},
+    {"setOptimizationFlags", &w_QGraphicsView_19, &describe<void, QFlags<QGraphicsView::OptimizationFlag>>, 1, false},
+    {"dragMode", &w_QGraphicsView_20, &describe<QGraphicsView::DragMode>, 0, false},
+    {"setDragMode", &w_QGraphicsView_21, &describe<void, QGraphicsView::DragMode>, 1, false},
+    {"rubberBandSelectionMode", &w_QGraphicsView_22, &describe<Qt::ItemSelectionMode>, 0, false},
+    {"setRubberBandSelectionMode", &w_QGraphicsView_23, &describe<void, Qt::ItemSelectionMode>, 1, false},
+    {"rubberBandRect", &w_QGraphicsView_24, &describe<QRect>, 0, false},
+    {"cacheMode", &w_QGraphicsView_25, &describe<QFlags<QGraphicsView::CacheModeFlag>>, 0, false},
+    {"setCacheMode", &w_QGraphicsView_26, &describe<void, QFlags<QGraphicsView::CacheModeFlag>>, 1, false},
+    {"resetCachedContent", &w_QGraphicsView_27, &describe<void>, 0, false},
+    {"isInteractive", &w_QGraphicsView_28, &describe<bool>, 0, false},
+    {"setInteractive", &w_QGraphicsView_29, &describe<void, bool>, 1, false},
+    {"scene", &w_QGraphicsView_30, &describe<QGraphicsScene *>, 0, false},
+    {"setScene", &w_QGraphicsView_31, &describe<void, QGraphicsScene *>, 1, false},
+    {"sceneRect", &w_QGraphicsView_32, &describe<QRectF>, 0, false},
+    {"setSceneRect", &w_QGraphicsView_33, &describe<void, const QRectF &>, 1, false},
+    {"setSceneRect", &w_QGraphicsView_34, &describe<void, double, double, double, double>, 4, false},
+    {"transform", &w_QGraphicsView_35, &describe<QTransform>, 0, false},
+    {"viewportTransform", &w_QGraphicsView_36, &describe<QTransform>, 0, false},
+    {"isTransformed", &w_QGraphicsView_37, &describe<bool>, 0, false},
+    {"setTransform", &w_QGraphicsView_38, &describe<void, const QTransform &>, 1, false},
+    {"setTransform", &w_QGraphicsView_39, &describe<void, const QTransform &, bool>, 2, false},
+    {"resetTransform", &w_QGraphicsView_40, &describe<void>, 0, false},
+    {"rotate", &w_QGraphicsView_41, &describe<void, double>, 1, false},
+    {"scale", &w_QGraphicsView_42, &describe<void, double, double>, 2, false},
+    {"shear", &w_QGraphicsView_43, &describe<void, double, double>, 2, false},
+    {"translate", &w_QGraphicsView_44, &describe<void, double, double>, 2, false},
+    {"centerOn", &w_QGraphicsView_45, &describe<void, const QPointF &>, 1, false},
+    {"centerOn", &w_QGraphicsView_46, &describe<void, double, double>, 2, false},
+    {"centerOn", &w_QGraphicsView_47, &describe<void, const QGraphicsItem *>, 1, false},
+    {"ensureVisible", &w_QGraphicsView_48, &describe<void, const QRectF &>, 1, false},
+    {"ensureVisible", &w_QGraphicsView_49, &describe<void, const QRectF &, int>, 2, false},
+    {"ensureVisible", &w_QGraphicsView_50, &describe<void, const QRectF &, int, int>, 3, false},
+    {"ensureVisible", &w_QGraphicsView_51, &describe<void, double, double, double, double>, 4, false},
+    {"ensureVisible", &w_QGraphicsView_52, &describe<void, double, double, double, double, int>, 5, false},
+    {"ensureVisible", &w_QGraphicsView_53, &describe<void, double, double, double, double, int, int>, 6, false},
+    {"ensureVisible", &w_QGraphicsView_54, &describe<void, const QGraphicsItem *>, 1, false},
+    {"ensureVisible", &w_QGraphicsView_55, &describe<void, const QGraphicsItem *, int>, 2, false},
+    {"ensureVisible", &w_QGraphicsView_56, &describe<void, const QGraphicsItem *, int, int>, 3, false},
+    {"fitInView", &w_QGraphicsView_57, &describe<void, const QRectF &>, 1, false},
+    {"fitInView", &w_QGraphicsView_58, &describe<void, const QRectF &, Qt::AspectRatioMode>, 2, false},
+    {"fitInView", &w_QGraphicsView_59, &describe<void, double, double, double, double>, 4, false},
+    {"fitInView", &w_QGraphicsView_60, &describe<void, double, double, double, double, Qt::AspectRatioMode>, 5, false},
+    {"fitInView", &w_QGraphicsView_61, &describe<void, const QGraphicsItem *>, 1, false},
+    {"fitInView", &w_QGraphicsView_62, &describe<void, const QGraphicsItem *, Qt::AspectRatioMode>, 2, false},
+    {"render", &w_QGraphicsView_63, &describe<void, QPainter *>, 1, false},
+    {"render", &w_QGraphicsView_64, &describe<void, QPainter *, const QRectF &>, 2, false},
+    {"render", &w_QGraphicsView_65, &describe<void, QPainter *, const QRectF &, const QRect &>, 3, false},
+    {"render", &w_QGraphicsView_66, &describe<void, QPainter *, const QRectF &, const QRect &, Qt::AspectRatioMode>, 4, false},
+    {"items", &w_QGraphicsView_67, &describe<QList<QGraphicsItem *>>, 0, false},
+    {"items", &w_QGraphicsView_68, &describe<QList<QGraphicsItem *>, const QPoint &>, 1, false},
+    {"items", &w_QGraphicsView_69, &describe<QList<QGraphicsItem *>, int, int>, 2, false},
+    {"items", &w_QGraphicsView_70, &describe<QList<QGraphicsItem *>, const QRect &>, 1, false},
+    {"items", &w_QGraphicsView_71, &describe<QList<QGraphicsItem *>, const QRect &, Qt::ItemSelectionMode>, 2, false},
+    {"items", &w_QGraphicsView_72, &describe<QList<QGraphicsItem *>, int, int, int, int>, 4, false},
+    {"items", &w_QGraphicsView_73, &describe<QList<QGraphicsItem *>, int, int, int, int, Qt::ItemSelectionMode>, 5, false},
+    {"items", &w_QGraphicsView_74, &describe<QList<QGraphicsItem *>, const QPolygon &>, 1, false},
+    {"items", &w_QGraphicsView_75, &describe<QList<QGraphicsItem *>, const QPolygon &, Qt::ItemSelectionMode>, 2, false},
+    {"items", &w_QGraphicsView_76, &describe<QList<QGraphicsItem *>, const QPainterPath &>, 1, false},
+    {"items", &w_QGraphicsView_77, &describe<QList<QGraphicsItem *>, const QPainterPath &, Qt::ItemSelectionMode>, 2, false},
+    {"itemAt", &w_QGraphicsView_78, &describe<QGraphicsItem *, const QPoint &>, 1, false},
+    {"itemAt", &w_QGraphicsView_79, &describe<QGraphicsItem *, int, int>, 2, false},
+    {"mapToScene", &w_QGraphicsView_80, &describe<QPointF, const QPoint &>, 1, false},
+    {"mapToScene", &w_QGraphicsView_81, &describe<QPolygonF, const QRect &>, 1, false},
+    {"mapToScene", &w_QGraphicsView_82, &describe<QPolygonF, const QPolygon &>, 1, false},
+    {"mapToScene", &w_QGraphicsView_83, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapFromScene", &w_QGraphicsView_84, &describe<QPoint, const QPointF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsView_85, &describe<QPolygon, const QRectF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsView_86, &describe<QPolygon, const QPolygonF &>, 1, false},
+    {"mapFromScene", &w_QGraphicsView_87, &describe<QPainterPath, const QPainterPath &>, 1, false},
+    {"mapToScene", &w_QGraphicsView_88, &describe<QPointF, int, int>, 2, false},
+    {"mapToScene", &w_QGraphicsView_89, &describe<QPolygonF, int, int, int, int>, 4, false},
+    {"mapFromScene", &w_QGraphicsView_90, &describe<QPoint, double, double>, 2, false},
+    {"mapFromScene", &w_QGraphicsView_91, &describe<QPolygon, double, double, double, double>, 4, false},
+    {"inputMethodQuery", &w_QGraphicsView_92, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"backgroundBrush", &w_QGraphicsView_93, &describe<QBrush>, 0, false},
+    {"setBackgroundBrush", &w_QGraphicsView_94, &describe<void, const QBrush &>, 1, false},
+    {"foregroundBrush", &w_QGraphicsView_95, &describe<QBrush>, 0, false},
+    {"setForegroundBrush", &w_QGraphicsView_96, &describe<void, const QBrush &>, 1, false},
+    {"updateScene", &w_QGraphicsView_97, &describe<void, const QList<QRectF> &>, 1, false},
+    {"invalidateScene", &w_QGraphicsView_98, &describe<void>, 0, false},
+    {"invalidateScene", &w_QGraphicsView_99, &describe<void, const QRectF &>, 1, false},
+    {"invalidateScene", &w_QGraphicsView_100, &describe<void, const QRectF &, QFlags<QGraphicsScene::SceneLayer>>, 2, false},
+    {"updateSceneRect", &w_QGraphicsView_101, &describe<void, const QRectF &>, 1, false},
+    {"rubberBandChanged", &w_QGraphicsView_102, &describe<void, QRect, QPointF, QPointF>, 3, false},
+};
+const Enum::Item QGraphicsView_e1[] = {
+    {"CacheNone", int(QGraphicsView::CacheNone)},
+    {"CacheBackground", int(QGraphicsView::CacheBackground)},
+    {nullptr, 0}};
+const Enum::Item QGraphicsView_e4[] = {
+    {"DontSavePainterState", int(QGraphicsView::DontSavePainterState)},
+    {"DontAdjustForAntialiasing", int(QGraphicsView::DontAdjustForAntialiasing)},
+    {"IndirectPainting", int(QGraphicsView::IndirectPainting)},
+    {nullptr, 0}};
+const EnumRow QGraphicsView_en[] = {
+    {"ViewportAnchor", nullptr, nullptr, false},
+    {"CacheModeFlag", nullptr, QGraphicsView_e1, false},
+    {"DragMode", nullptr, nullptr, false},
+    {"ViewportUpdateMode", nullptr, nullptr, false},
+    {"OptimizationFlag", nullptr, QGraphicsView_e4, false},
+};
+Tables QGraphicsView_tables()
+{
+    Tables t;
+    t.superName = "QAbstractScrollArea";
+    t.metaObject = &QGraphicsView::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QGraphicsView_c;
+    t.numConstructors = int(std::size(QGraphicsView_c));
+    t.methods = QGraphicsView_m;
+    t.numMethods = int(std::size(QGraphicsView_m));
+    t.enums = QGraphicsView_en;
+    t.numEnums = 5;
+    return t;
+}
+const PropertyRow QGraphicsView_p[] = {
+    {"QBrush", "backgroundBrush", "backgroundBrush", "setBackgroundBrush"},
+    {"QBrush", "foregroundBrush", "foregroundBrush", "setForegroundBrush"},
+    {"bool", "interactive", "isInteractive", "setInteractive"},
+    {"QRectF", "sceneRect", "sceneRect", "setSceneRect"},
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"int", "renderHints", "renderHints", "setRenderHints"},
+    {"int", "dragMode", "dragMode", "setDragMode"},
+    {"int", "cacheMode", "cacheMode", "setCacheMode"},
+    {"int", "transformationAnchor", "transformationAnchor", "setTransformationAnchor"},
+    {"int", "resizeAnchor", "resizeAnchor", "setResizeAnchor"},
+    {"int", "viewportUpdateMode", "viewportUpdateMode", "setViewportUpdateMode"},
+    {"int", "rubberBandSelectionMode", "rubberBandSelectionMode", "setRubberBandSelectionMode"},
+    {"int", "optimizationFlags", "optimizationFlags", "setOptimizationFlags"},
+    {"QGraphicsScene*", "scene", "scene", "setScene"},
+    {"QTransform", "transform", "transform", "setTransform"},
+};
+class WexelClass_QGraphicsView : public BindingClass
+{
+public:
+    WexelClass_QGraphicsView() : BindingClass("QGraphicsView", QGraphicsView_tables()) {}
+};
+class WexelPropertyDelegate_QGraphicsView : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QGraphicsView() : BindingPropertyDelegate("QGraphicsView", WEXEL_ROWS(QGraphicsView_p)) {}
+};
+void *w_QGroupBox_0(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->metaObject()); }
+void *w_QGroupBox_1(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QGroupBox_2(void *o, void **a) { (void)o; (void)a; return give(QGroupBox::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QGroupBox_3(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->title()); }
+void *w_QGroupBox_4(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->setTitle(native<const QString &>(a[0])); return nullptr; }
+void *w_QGroupBox_5(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->alignment()); }
+void *w_QGroupBox_6(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->setAlignment(native<int>(a[0])); return nullptr; }
+void *w_QGroupBox_7(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->minimumSizeHint()); }
+void *w_QGroupBox_8(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->isFlat()); }
+void *w_QGroupBox_9(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->setFlat(native<bool>(a[0])); return nullptr; }
+void *w_QGroupBox_10(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->isCheckable()); }
+void *w_QGroupBox_11(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->setCheckable(native<bool>(a[0])); return nullptr; }
+void *w_QGroupBox_12(void *o, void **a) { (void)o; (void)a; return give(self<QGroupBox>(o)->isChecked()); }
+void *w_QGroupBox_13(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->setChecked(native<bool>(a[0])); return nullptr; }
+void *w_QGroupBox_14(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->clicked(); return nullptr; }
+void *w_QGroupBox_15(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->clicked(native<bool>(a[0])); return nullptr; }
+void *w_QGroupBox_16(void *o, void **a) { (void)o; (void)a; self<QGroupBox>(o)->toggled(native<bool>(a[0])); return nullptr; }
+void *w_QGroupBox_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGroupBox()); }
+void *w_QGroupBox_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGroupBox(native<QWidget *>(a[0]))); }
+void *w_QGroupBox_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGroupBox(native<const QString &>(a[0]))); }
+void *w_QGroupBox_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGroupBox(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QGroupBox_c[] = {
+    {&w_QGroupBox_17, &describe<void>, 0},
+    {&w_QGroupBox_18, &describe<void, QWidget *>, 1},
+    {&w_QGroupBox_19, &describe<void, const QString &>, 1},
+    {&w_QGroupBox_20, &describe<void, const QString &, QWidget *>, 2},
+};
+const MethodRow QGroupBox_m[] = {
+    {"metaObject", &w_QGroupBox_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QGroupBox_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QGroupBox_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"title", &w_QGroupBox_3, &describe<QString>, 0, false},
+    {"setTitle", &w_QGroupBox_4, &describe<void, const QString &>, 1, false},
+    {"alignment", &w_QGroupBox_5, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setAlignment", &w_QGroupBox_6, &describe<void, int>, 1, false},
+    {"minimumSizeHint", &w_QGroupBox_7, &describe<QSize>, 0, false},
+    {"isFlat", &w_QGroupBox_8, &describe<bool>, 0, false},
+    {"setFlat", &w_QGroupBox_9, &describe<void, bool>, 1, false},
+    {"isCheckable", &w_QGroupBox_10, &describe<bool>, 0, false},
+    {"setCheckable", &w_QGroupBox_11, &describe<void, bool>, 1, false},
+    {"isChecked", &w_QGroupBox_12, &describe<bool>, 0, false},
+    {"setChecked", &w_QGroupBox_13, &describe<void, bool>, 1, false},
+    {"clicked", &w_QGroupBox_14, &describe<void>, 0, false},
+    {"clicked", &w_QGroupBox_15, &describe<void, bool>, 1, false},
+    {"toggled", &w_QGroupBox_16, &describe<void, bool>, 1, false},
+};
+Tables QGroupBox_tables()
 {
     Tables t;
     t.superName = "QWidget";
-    t.metaObject = &QWizardPage::staticMetaObject;
+    t.metaObject = &QGroupBox::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
-    t.constructors = QWizardPage_c;
-    t.numConstructors = int(std::size(QWizardPage_c));
-    t.methods = QWizardPage_m;
-    t.numMethods = int(std::size(QWizardPage_m));
+    t.constructors = QGroupBox_c;
+    t.numConstructors = int(std::size(QGroupBox_c));
+    t.methods = QGroupBox_m;
+    t.numMethods = int(std::size(QGroupBox_m));
     return t;
 }
-const PropertyRow QWizardPage_p[] = {
+const PropertyRow QGroupBox_p[] = {
     {"QString", "title", "title", "setTitle"},
-    {"QString", "subTitle", "subTitle", "setSubTitle"},
-    {"bool", "finalPage", "isFinalPage", "setFinalPage"},
-    {"bool", "commitPage", "isCommitPage", "setCommitPage"},
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"bool", "flat", "isFlat", "setFlat"},
+    {"bool", "checkable", "isCheckable", "setCheckable"},
+    {"bool", "checked", "isChecked", "setChecked"},
 };
-class WexelClass_QWizardPage : public BindingClass
+class WexelClass_QGroupBox : public BindingClass
 {
 public:
-    WexelClass_QWizardPage() : BindingClass("QWizardPage", QWizardPage_tables()) {}
+    WexelClass_QGroupBox() : BindingClass("QGroupBox", QGroupBox_tables()) {}
 };
-class WexelPropertyDelegate_QWizardPage : public BindingPropertyDelegate
+class WexelPropertyDelegate_QGroupBox : public BindingPropertyDelegate
 {
 public:
-    WexelPropertyDelegate_QWizardPage() : BindingPropertyDelegate("QWizardPage", WEXEL_ROWS(QWizardPage_p)) {}
+    WexelPropertyDelegate_QGroupBox() : BindingPropertyDelegate("QGroupBox", WEXEL_ROWS(QGroupBox_p)) {}
+};
+void *w_QHeaderView_0(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->metaObject()); }
+void *w_QHeaderView_1(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QHeaderView_2(void *o, void **a) { (void)o; (void)a; return give(QHeaderView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QHeaderView_3(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QHeaderView_4(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->orientation()); }
+void *w_QHeaderView_5(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->offset()); }
+void *w_QHeaderView_6(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->length()); }
+void *w_QHeaderView_7(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sizeHint()); }
+void *w_QHeaderView_8(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_9(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionSizeHint(native<int>(a[0]))); }
+void *w_QHeaderView_10(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->visualIndexAt(native<int>(a[0]))); }
+void *w_QHeaderView_11(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->logicalIndexAt(native<int>(a[0]))); }
+void *w_QHeaderView_12(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->logicalIndexAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QHeaderView_13(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->logicalIndexAt(native<const QPoint &>(a[0]))); }
+void *w_QHeaderView_14(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionSize(native<int>(a[0]))); }
+void *w_QHeaderView_15(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionPosition(native<int>(a[0]))); }
+void *w_QHeaderView_16(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionViewportPosition(native<int>(a[0]))); }
+void *w_QHeaderView_17(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->moveSection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QHeaderView_18(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->swapSections(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QHeaderView_19(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->resizeSection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QHeaderView_20(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->resizeSections(native<QHeaderView::ResizeMode>(a[0])); return nullptr; }
+void *w_QHeaderView_21(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->isSectionHidden(native<int>(a[0]))); }
+void *w_QHeaderView_22(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSectionHidden(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QHeaderView_23(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->hiddenSectionCount()); }
+void *w_QHeaderView_24(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->hideSection(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_25(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->showSection(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_26(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->count()); }
+void *w_QHeaderView_27(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->visualIndex(native<int>(a[0]))); }
+void *w_QHeaderView_28(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->logicalIndex(native<int>(a[0]))); }
+void *w_QHeaderView_29(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSectionsMovable(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_30(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionsMovable()); }
+void *w_QHeaderView_31(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setFirstSectionMovable(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_32(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->isFirstSectionMovable()); }
+void *w_QHeaderView_33(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSectionsClickable(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_34(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionsClickable()); }
+void *w_QHeaderView_35(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setHighlightSections(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_36(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->highlightSections()); }
+void *w_QHeaderView_37(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionResizeMode(native<int>(a[0]))); }
+void *w_QHeaderView_38(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSectionResizeMode(native<QHeaderView::ResizeMode>(a[0])); return nullptr; }
+void *w_QHeaderView_39(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSectionResizeMode(native<int>(a[0]), native<QHeaderView::ResizeMode>(a[1])); return nullptr; }
+void *w_QHeaderView_40(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setResizeContentsPrecision(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_41(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->resizeContentsPrecision()); }
+void *w_QHeaderView_42(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->stretchSectionCount()); }
+void *w_QHeaderView_43(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSortIndicatorShown(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_44(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->isSortIndicatorShown()); }
+void *w_QHeaderView_45(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSortIndicator(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QHeaderView_46(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sortIndicatorSection()); }
+void *w_QHeaderView_47(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sortIndicatorOrder()); }
+void *w_QHeaderView_48(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setSortIndicatorClearable(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_49(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->isSortIndicatorClearable()); }
+void *w_QHeaderView_50(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->stretchLastSection()); }
+void *w_QHeaderView_51(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setStretchLastSection(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_52(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->cascadingSectionResizes()); }
+void *w_QHeaderView_53(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setCascadingSectionResizes(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_54(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->defaultSectionSize()); }
+void *w_QHeaderView_55(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setDefaultSectionSize(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_56(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->resetDefaultSectionSize(); return nullptr; }
+void *w_QHeaderView_57(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->minimumSectionSize()); }
+void *w_QHeaderView_58(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setMinimumSectionSize(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_59(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->maximumSectionSize()); }
+void *w_QHeaderView_60(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setMaximumSectionSize(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_61(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->defaultAlignment()); }
+void *w_QHeaderView_62(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setDefaultAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QHeaderView_63(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->doItemsLayout(); return nullptr; }
+void *w_QHeaderView_64(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionsMoved()); }
+void *w_QHeaderView_65(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->sectionsHidden()); }
+void *w_QHeaderView_66(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->saveState()); }
+void *w_QHeaderView_67(void *o, void **a) { (void)o; (void)a; return give(self<QHeaderView>(o)->restoreState(native<const QByteArray &>(a[0]))); }
+void *w_QHeaderView_68(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->reset(); return nullptr; }
+void *w_QHeaderView_69(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setOffset(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_70(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setOffsetToSectionPosition(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_71(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->setOffsetToLastSection(); return nullptr; }
+void *w_QHeaderView_72(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->headerDataChanged(native<Qt::Orientation>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QHeaderView_73(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionMoved(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QHeaderView_74(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionResized(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QHeaderView_75(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionPressed(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_76(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionClicked(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_77(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionEntered(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_78(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionDoubleClicked(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_79(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionCountChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QHeaderView_80(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sectionHandleDoubleClicked(native<int>(a[0])); return nullptr; }
+void *w_QHeaderView_81(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->geometriesChanged(); return nullptr; }
+void *w_QHeaderView_82(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sortIndicatorChanged(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QHeaderView_83(void *o, void **a) { (void)o; (void)a; self<QHeaderView>(o)->sortIndicatorClearableChanged(native<bool>(a[0])); return nullptr; }
+void *w_QHeaderView_84(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QHeaderView(native<Qt::Orientation>(a[0]))); }
+void *w_QHeaderView_85(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QHeaderView(native<Qt::Orientation>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QHeaderView_c[] = {
+    {&w_QHeaderView_84, &describe<void, Qt::Orientation>, 1},
+    {&w_QHeaderView_85, &describe<void, Qt::Orientation, QWidget *>, 2},
+};
+const MethodRow QHeaderView_m[] = {
+    {"metaObject", &w_QHeaderView_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QHeaderView_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QHeaderView_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setModel", &w_QHeaderView_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"orientation", &w_QHeaderView_4, &describe<Qt::Orientation>, 0, false},
+    {"offset", &w_QHeaderView_5, &describe<int>, 0, false},
+    {"length", &w_QHeaderView_6, &describe<int>, 0, false},
+    {"sizeHint", &w_QHeaderView_7, &describe<QSize>, 0, false},
+    {"setVisible", &w_QHeaderView_8, &describe<void, bool>, 1, false},
+    {"sectionSizeHint", &w_QHeaderView_9, &describe<int, int>, 1, false},
+    {"visualIndexAt", &w_QHeaderView_10, &describe<int, int>, 1, false},
+    {"logicalIndexAt", &w_QHeaderView_11, &describe<int, int>, 1, false},
+    {"logicalIndexAt", &w_QHeaderView_12, &describe<int, int, int>, 2, false},
+    {"logicalIndexAt", &w_QHeaderView_13, &describe<int, const QPoint &>, 1, false},
+    {"sectionSize", &w_QHeaderView_14, &describe<int, int>, 1, false},
+    {"sectionPosition", &w_QHeaderView_15, &describe<int, int>, 1, false},
+    {"sectionViewportPosition", &w_QHeaderView_16, &describe<int, int>, 1, false},
+    {"moveSection", &w_QHeaderView_17, &describe<void, int, int>, 2, false},
+    {"swapSections", &w_QHeaderView_18, &describe<void, int, int>, 2, false},
+    {"resizeSection", &w_QHeaderView_19, &describe<void, int, int>, 2, false},
+    {"resizeSections", &w_QHeaderView_20, &describe<void, QHeaderView::ResizeMode>, 1, false},
+    {"isSectionHidden", &w_QHeaderView_21, &describe<bool, int>, 1, false},
+    {"setSectionHidden", &w_QHeaderView_22, &describe<void, int, bool>, 2, false},
+    {"hiddenSectionCount", &w_QHeaderView_23, &describe<int>, 0, false},
+    {"hideSection", &w_QHeaderView_24, &describe<void, int>, 1, false},
+    {"showSection", &w_QHeaderView_25, &describe<void, int>, 1, false},
+    {"count", &w_QHeaderView_26, &describe<int>, 0, false},
+    {"visualIndex", &w_QHeaderView_27, &describe<int, int>, 1, false},
+    {"logicalIndex", &w_QHeaderView_28, &describe<int, int>, 1, false},
+    {"setSectionsMovable", &w_QHeaderView_29, &describe<void, bool>, 1, false},
+    {"sectionsMovable", &w_QHeaderView_30, &describe<bool>, 0, false},
+    {"setFirstSectionMovable", &w_QHeaderView_31, &describe<void, bool>, 1, false},
+    {"isFirstSectionMovable", &w_QHeaderView_32, &describe<bool>, 0, false},
+    {"setSectionsClickable", &w_QHeaderView_33, &describe<void, bool>, 1, false},
+    {"sectionsClickable", &w_QHeaderView_34, &describe<bool>, 0, false},
+    {"setHighlightSections", &w_QHeaderView_35, &describe<void, bool>, 1, false},
+    {"highlightSections", &w_QHeaderView_36, &describe<bool>, 0, false},
+    {"sectionResizeMode", &w_QHeaderView_37, &describe<QHeaderView::ResizeMode, int>, 1, false},
+    {"setSectionResizeMode", &w_QHeaderView_38, &describe<void, QHeaderView::ResizeMode>, 1, false},
+    {"setSectionResizeMode", &w_QHeaderView_39, &describe<void, int, QHeaderView::ResizeMode>, 2, false},
+    {"setResizeContentsPrecision", &w_QHeaderView_40, &describe<void, int>, 1, false},
+    {"resizeContentsPrecision", &w_QHeaderView_41, &describe<int>, 0, false},
+    {"stretchSectionCount", &w_QHeaderView_42, &describe<int>, 0, false},
+    {"setSortIndicatorShown", &w_QHeaderView_43, &describe<void, bool>, 1, false},
+    {"isSortIndicatorShown", &w_QHeaderView_44, &describe<bool>, 0, false},
+    {"setSortIndicator", &w_QHeaderView_45, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"sortIndicatorSection", &w_QHeaderView_46, &describe<int>, 0, false},
+    {"sortIndicatorOrder", &w_QHeaderView_47, &describe<Qt::SortOrder>, 0, false},
+    {"setSortIndicatorClearable", &w_QHeaderView_48, &describe<void, bool>, 1, false},
+    {"isSortIndicatorClearable", &w_QHeaderView_49, &describe<bool>, 0, false},
+    {"stretchLastSection", &w_QHeaderView_50, &describe<bool>, 0, false},
+    {"setStretchLastSection", &w_QHeaderView_51, &describe<void, bool>, 1, false},
+    {"cascadingSectionResizes", &w_QHeaderView_52, &describe<bool>, 0, false},
+    {"setCascadingSectionResizes", &w_QHeaderView_53, &describe<void, bool>, 1, false},
+    {"defaultSectionSize", &w_QHeaderView_54, &describe<int>, 0, false},
+    {"setDefaultSectionSize", &w_QHeaderView_55, &describe<void, int>, 1, false},
+    {"resetDefaultSectionSize", &w_QHeaderView_56, &describe<void>, 0, false},
+    {"minimumSectionSize", &w_QHeaderView_57, &describe<int>, 0, false},
+    {"setMinimumSectionSize", &w_QHeaderView_58, &describe<void, int>, 1, false},
+    {"maximumSectionSize", &w_QHeaderView_59, &describe<int>, 0, false},
+    {"setMaximumSectionSize", &w_QHeaderView_60, &describe<void, int>, 1, false},
+    {"defaultAlignment", &w_QHeaderView_61, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setDefaultAlignment", &w_QHeaderView_62, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"doItemsLayout", &w_QHeaderView_63, &describe<void>, 0, false},
+    {"sectionsMoved", &w_QHeaderView_64, &describe<bool>, 0, false},
+    {"sectionsHidden", &w_QHeaderView_65, &describe<bool>, 0, false},
+    {"saveState", &w_QHeaderView_66, &describe<QByteArray>, 0, false},
+    {"restoreState", &w_QHeaderView_67, &describe<bool, const QByteArray &>, 1, false},
+    {"reset", &w_QHeaderView_68, &describe<void>, 0, false},
+    {"setOffset", &w_QHeaderView_69, &describe<void, int>, 1, false},
+    {"setOffsetToSectionPosition", &w_QHeaderView_70, &describe<void, int>, 1, false},
+    {"setOffsetToLastSection", &w_QHeaderView_71, &describe<void>, 0, false},
+    {"headerDataChanged", &w_QHeaderView_72, &describe<void, Qt::Orientation, int, int>, 3, false},
+    {"sectionMoved", &w_QHeaderView_73, &describe<void, int, int, int>, 3, false},
+    {"sectionResized", &w_QHeaderView_74, &describe<void, int, int, int>, 3, false},
+    {"sectionPressed", &w_QHeaderView_75, &describe<void, int>, 1, false},
+    {"sectionClicked", &w_QHeaderView_76, &describe<void, int>, 1, false},
+    {"sectionEntered", &w_QHeaderView_77, &describe<void, int>, 1, false},
+    {"sectionDoubleClicked", &w_QHeaderView_78, &describe<void, int>, 1, false},
+    {"sectionCountChanged", &w_QHeaderView_79, &describe<void, int, int>, 2, false},
+    {"sectionHandleDoubleClicked", &w_QHeaderView_80, &describe<void, int>, 1, false},
+    {"geometriesChanged", &w_QHeaderView_81, &describe<void>, 0, false},
+    {"sortIndicatorChanged", &w_QHeaderView_82, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"sortIndicatorClearableChanged", &w_QHeaderView_83, &describe<void, bool>, 1, false},
+};
+const EnumRow QHeaderView_en[] = {
+    {"ResizeMode", nullptr, nullptr, false},
+};
+Tables QHeaderView_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemView";
+    t.metaObject = &QHeaderView::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QHeaderView_c;
+    t.numConstructors = int(std::size(QHeaderView_c));
+    t.methods = QHeaderView_m;
+    t.numMethods = int(std::size(QHeaderView_m));
+    t.enums = QHeaderView_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QHeaderView_p[] = {
+    {"bool", "firstSectionMovable", "isFirstSectionMovable", "setFirstSectionMovable"},
+    {"bool", "showSortIndicator", "isSortIndicatorShown", "setSortIndicatorShown"},
+    {"bool", "highlightSections", "highlightSections", "setHighlightSections"},
+    {"bool", "stretchLastSection", "stretchLastSection", "setStretchLastSection"},
+    {"bool", "cascadingSectionResizes", "cascadingSectionResizes", "setCascadingSectionResizes"},
+    {"int", "defaultSectionSize", "defaultSectionSize", "setDefaultSectionSize"},
+    {"int", "minimumSectionSize", "minimumSectionSize", "setMinimumSectionSize"},
+    {"int", "maximumSectionSize", "maximumSectionSize", "setMaximumSectionSize"},
+    {"int", "defaultAlignment", "defaultAlignment", "setDefaultAlignment"},
+    {"bool", "sortIndicatorClearable", "isSortIndicatorClearable", "setSortIndicatorClearable"},
+    {"int", "offset", "offset", "setOffset"},
+    {"bool", "sectionsMovable", "sectionsMovable", "setSectionsMovable"},
+    {"bool", "sectionsClickable", "sectionsClickable", "setSectionsClickable"},
+    {"int", "resizeContentsPrecision", "resizeContentsPrecision", "setResizeContentsPrecision"},
+    {"bool", "sortIndicatorShown", "isSortIndicatorShown", "setSortIndicatorShown"},
+};
+class WexelClass_QHeaderView : public BindingClass
+{
+public:
+    WexelClass_QHeaderView() : BindingClass("QHeaderView", QHeaderView_tables()) {}
+};
+class WexelPropertyDelegate_QHeaderView : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QHeaderView() : BindingPropertyDelegate("QHeaderView", WEXEL_ROWS(QHeaderView_p)) {}
+};
+void *w_QLineEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->metaObject()); }
+void *w_QLineEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QLineEdit_2(void *o, void **a) { (void)o; (void)a; return give(QLineEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QLineEdit_3(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->text()); }
+void *w_QLineEdit_4(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->displayText()); }
+void *w_QLineEdit_5(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->placeholderText()); }
+void *w_QLineEdit_6(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setPlaceholderText(native<const QString &>(a[0])); return nullptr; }
+void *w_QLineEdit_7(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->maxLength()); }
+void *w_QLineEdit_8(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setMaxLength(native<int>(a[0])); return nullptr; }
+void *w_QLineEdit_9(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setFrame(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_10(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->hasFrame()); }
+void *w_QLineEdit_11(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setClearButtonEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_12(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->isClearButtonEnabled()); }
+void *w_QLineEdit_13(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->echoMode()); }
+void *w_QLineEdit_14(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setEchoMode(native<QLineEdit::EchoMode>(a[0])); return nullptr; }
+void *w_QLineEdit_15(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->isReadOnly()); }
+void *w_QLineEdit_16(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setReadOnly(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_17(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setValidator(native<const QValidator *>(a[0])); return nullptr; }
+void *w_QLineEdit_18(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->validator()); }
+void *w_QLineEdit_19(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setCompleter(native<QCompleter *>(a[0])); return nullptr; }
+void *w_QLineEdit_20(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->completer()); }
+void *w_QLineEdit_21(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->sizeHint()); }
+void *w_QLineEdit_22(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->minimumSizeHint()); }
+void *w_QLineEdit_23(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->cursorPosition()); }
+void *w_QLineEdit_24(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
+void *w_QLineEdit_25(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->cursorPositionAt(native<const QPoint &>(a[0]))); }
+void *w_QLineEdit_26(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QLineEdit_27(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->alignment()); }
+void *w_QLineEdit_28(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorForward(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_29(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorForward(native<bool>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLineEdit_30(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorBackward(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_31(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorBackward(native<bool>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLineEdit_32(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorWordForward(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_33(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorWordBackward(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_34(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->backspace(); return nullptr; }
+void *w_QLineEdit_35(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->del(); return nullptr; }
+void *w_QLineEdit_36(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->home(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_37(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->end(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_38(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->isModified()); }
+void *w_QLineEdit_39(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setModified(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_40(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLineEdit_41(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->hasSelectedText()); }
+void *w_QLineEdit_42(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->selectedText()); }
+void *w_QLineEdit_43(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->selectionStart()); }
+void *w_QLineEdit_44(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->selectionEnd()); }
+void *w_QLineEdit_45(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->selectionLength()); }
+void *w_QLineEdit_46(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->isUndoAvailable()); }
+void *w_QLineEdit_47(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->isRedoAvailable()); }
+void *w_QLineEdit_48(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setDragEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QLineEdit_49(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->dragEnabled()); }
+void *w_QLineEdit_50(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setCursorMoveStyle(native<Qt::CursorMoveStyle>(a[0])); return nullptr; }
+void *w_QLineEdit_51(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->cursorMoveStyle()); }
+void *w_QLineEdit_52(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->inputMask()); }
+void *w_QLineEdit_53(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setInputMask(native<const QString &>(a[0])); return nullptr; }
+void *w_QLineEdit_54(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->hasAcceptableInput()); }
+void *w_QLineEdit_55(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setTextMargins(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QLineEdit_56(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setTextMargins(native<const QMargins &>(a[0])); return nullptr; }
+void *w_QLineEdit_57(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->textMargins()); }
+void *w_QLineEdit_58(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->addAction(native<QAction *>(a[0]), native<QLineEdit::ActionPosition>(a[1])); return nullptr; }
+void *w_QLineEdit_59(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->addAction(native<const QIcon &>(a[0]), native<QLineEdit::ActionPosition>(a[1]))); }
+void *w_QLineEdit_60(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QLineEdit_61(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->clear(); return nullptr; }
+void *w_QLineEdit_62(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->selectAll(); return nullptr; }
+void *w_QLineEdit_63(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->undo(); return nullptr; }
+void *w_QLineEdit_64(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->redo(); return nullptr; }
+void *w_QLineEdit_65(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cut(); return nullptr; }
+void *w_QLineEdit_66(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->copy(); return nullptr; }
+void *w_QLineEdit_67(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->paste(); return nullptr; }
+void *w_QLineEdit_68(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->deselect(); return nullptr; }
+void *w_QLineEdit_69(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->insert(native<const QString &>(a[0])); return nullptr; }
+void *w_QLineEdit_70(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->createStandardContextMenu()); }
+void *w_QLineEdit_71(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->textChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QLineEdit_72(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->textEdited(native<const QString &>(a[0])); return nullptr; }
+void *w_QLineEdit_73(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->cursorPositionChanged(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLineEdit_74(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->returnPressed(); return nullptr; }
+void *w_QLineEdit_75(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->editingFinished(); return nullptr; }
+void *w_QLineEdit_76(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->selectionChanged(); return nullptr; }
+void *w_QLineEdit_77(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->inputRejected(); return nullptr; }
+void *w_QLineEdit_78(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
+void *w_QLineEdit_79(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]), native<QVariant>(a[1]))); }
+void *w_QLineEdit_80(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->timerEvent(native<QTimerEvent *>(a[0])); return nullptr; }
+void *w_QLineEdit_81(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QLineEdit_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit()); }
+void *w_QLineEdit_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit(native<QWidget *>(a[0]))); }
+void *w_QLineEdit_84(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit(native<const QString &>(a[0]))); }
+void *w_QLineEdit_85(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QLineEdit_c[] = {
+    {&w_QLineEdit_82, &describe<void>, 0},
+    {&w_QLineEdit_83, &describe<void, QWidget *>, 1},
+    {&w_QLineEdit_84, &describe<void, const QString &>, 1},
+    {&w_QLineEdit_85, &describe<void, const QString &, QWidget *>, 2},
+};
+const MethodRow QLineEdit_m[] = {
+    {"metaObject", &w_QLineEdit_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QLineEdit_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QLineEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"text", &w_QLineEdit_3, &describe<QString>, 0, false},
+    {"displayText", &w_QLineEdit_4, &describe<QString>, 0, false},
+    {"placeholderText", &w_QLineEdit_5, &describe<QString>, 0, false},
+    {"setPlaceholderText", &w_QLineEdit_6, &describe<void, const QString &>, 1, false},
+    {"maxLength", &w_QLineEdit_7, &describe<int>, 0, false},
+    {"setMaxLength", &w_QLineEdit_8, &describe<void, int>, 1, false},
+    {"setFrame", &w_QLineEdit_9, &describe<void, bool>, 1, false},
+    {"hasFrame", &w_QLineEdit_10, &describe<bool>, 0, false},
+    {"setClearButtonEnabled", &w_QLineEdit_11, &describe<void, bool>, 1, false},
+    {"isClearButtonEnabled", &w_QLineEdit_12, &describe<bool>, 0, false},
+    {"echoMode", &w_QLineEdit_13, &describe<QLineEdit::EchoMode>, 0, false},
+    {"setEchoMode", &w_QLineEdit_14, &describe<void, QLineEdit::EchoMode>, 1, false},
+    {"isReadOnly", &w_QLineEdit_15, &describe<bool>, 0, false},
+    {"setReadOnly", &w_QLineEdit_16, &describe<void, bool>, 1, false},
+    {"setValidator", &w_QLineEdit_17, &describe<void, const QValidator *>, 1, false},
+    {"validator", &w_QLineEdit_18, &describe<const QValidator *>, 0, false},
+    {"setCompleter", &w_QLineEdit_19, &describe<void, QCompleter *>, 1, false},
+    {"completer", &w_QLineEdit_20, &describe<QCompleter *>, 0, false},
+    {"sizeHint", &w_QLineEdit_21, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QLineEdit_22, &describe<QSize>, 0, false},
+    {"cursorPosition", &w_QLineEdit_23, &describe<int>, 0, false},
+    {"setCursorPosition", &w_QLineEdit_24, &describe<void, int>, 1, false},
+    {"cursorPositionAt", &w_QLineEdit_25, &describe<int, const QPoint &>, 1, false},
+    {"setAlignment", &w_QLineEdit_26, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"alignment", &w_QLineEdit_27, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"cursorForward", &w_QLineEdit_28, &describe<void, bool>, 1, false},
+    {"cursorForward", &w_QLineEdit_29, &describe<void, bool, int>, 2, false},
+    {"cursorBackward", &w_QLineEdit_30, &describe<void, bool>, 1, false},
+    {"cursorBackward", &w_QLineEdit_31, &describe<void, bool, int>, 2, false},
+    {"cursorWordForward", &w_QLineEdit_32, &describe<void, bool>, 1, false},
+    {"cursorWordBackward", &w_QLineEdit_33, &describe<void, bool>, 1, false},
+    {"backspace", &w_QLineEdit_34, &describe<void>, 0, false},
+    {"del", &w_QLineEdit_35, &describe<void>, 0, false},
+    {"home", &w_QLineEdit_36, &describe<void, bool>, 1, false},
+    {"end", &w_QLineEdit_37, &describe<void, bool>, 1, false},
+    {"isModified", &w_QLineEdit_38, &describe<bool>, 0, false},
+    {"setModified", &w_QLineEdit_39, &describe<void, bool>, 1, false},
+    {"setSelection", &w_QLineEdit_40, &describe<void, int, int>, 2, false},
+    {"hasSelectedText", &w_QLineEdit_41, &describe<bool>, 0, false},
+    {"selectedText", &w_QLineEdit_42, &describe<QString>, 0, false},
+    {"selectionStart", &w_QLineEdit_43, &describe<int>, 0, false},
+    {"selectionEnd", &w_QLineEdit_44, &describe<int>, 0, false},
+    {"selectionLength", &w_QLineEdit_45, &describe<int>, 0, false},
+    {"isUndoAvailable", &w_QLineEdit_46, &describe<bool>, 0, false},
+    {"isRedoAvailable", &w_QLineEdit_47, &describe<bool>, 0, false},
+    {"setDragEnabled", &w_QLineEdit_48, &describe<void, bool>, 1, false},
+    {"dragEnabled", &w_QLineEdit_49, &describe<bool>, 0, false},
+    {"setCursorMoveStyle", &w_QLineEdit_50, &describe<void, Qt::CursorMoveStyle>, 1, false},
+    {"cursorMoveStyle", &w_QLineEdit_51, &describe<Qt::CursorMoveStyle>, 0, false},
+    {"inputMask", &w_QLineEdit_52, &describe<QString>, 0, false},
+    {"setInputMask", &w_QLineEdit_53, &describe<void, const QString &>, 1, false},
+    {"hasAcceptableInput", &w_QLineEdit_54, &describe<bool>, 0, false},
+    {"setTextMargins", &w_QLineEdit_55, &describe<void, int, int, int, int>, 4, false},
+    {"setTextMargins", &w_QLineEdit_56, &describe<void, const QMargins &>, 1, false},
+    {"textMargins", &w_QLineEdit_57, &describe<QMargins>, 0, false},
+    {"addAction", &w_QLineEdit_58, &describe<void, QAction *, QLineEdit::ActionPosition>, 2, false},
+    {"addAction", &w_QLineEdit_59, &describe<QAction *, const QIcon &, QLineEdit::ActionPosition>, 2, false},
+    {"setText", &w_QLineEdit_60, &describe<void, const QString &>, 1, false},
+    {"clear", &w_QLineEdit_61, &describe<void>, 0, false},
+    {"selectAll", &w_QLineEdit_62, &describe<void>, 0, false},
+    {"undo", &w_QLineEdit_63, &describe<void>, 0, false},
+    {"redo", &w_QLineEdit_64, &describe<void>, 0, false},
+    {"cut", &w_QLineEdit_65, &describe<void>, 0, false},
+    {"copy", &w_QLineEdit_66, &describe<void>, 0, false},
+    {"paste", &w_QLineEdit_67, &describe<void>, 0, false},
+    {"deselect", &w_QLineEdit_68, &describe<void>, 0, false},
+    {"insert", &w_QLineEdit_69, &describe<void, const QString &>, 1, false},
+    {"createStandardContextMenu", &w_QLineEdit_70, &describe<QMenu *>, 0, false},
+    {"textChanged", &w_QLineEdit_71, &describe<void, const QString &>, 1, false},
+    {"textEdited", &w_QLineEdit_72, &describe<void, const QString &>, 1, false},
+    {"cursorPositionChanged", &w_QLineEdit_73, &describe<void, int, int>, 2, false},
+    {"returnPressed", &w_QLineEdit_74, &describe<void>, 0, false},
+    {"editingFinished", &w_QLineEdit_75, &describe<void>, 0, false},
+    {"selectionChanged", &w_QLineEdit_76, &describe<void>, 0, false},
+    {"inputRejected", &w_QLineEdit_77, &describe<void>, 0, false},
+    {"inputMethodQuery", &w_QLineEdit_78, &describe<QVariant, Qt::InputMethodQuery>, 1, false},
+    {"inputMethodQuery", &w_QLineEdit_79, &describe<QVariant, Qt::InputMethodQuery, QVariant>, 2, false},
+    {"timerEvent", &w_QLineEdit_80, &describe<void, QTimerEvent *>, 1, false},
+    {"event", &w_QLineEdit_81, &describe<bool, QEvent *>, 1, false},
+};
+const EnumRow QLineEdit_en[] = {
+    {"ActionPosition", nullptr, nullptr, false},
+    {"EchoMode", nullptr, nullptr, false},
+};
+Tables QLineEdit_tables()
+{
+    Tables t;
+    t.superName = "QWidget";
+    t.metaObject = &QLineEdit::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QLineEdit_c;
+    t.numConstructors = int(std::size(QLineEdit_c));
+    t.methods = QLineEdit_m;
+    t.numMethods = int(std::size(QLineEdit_m));
+    t.enums = QLineEdit_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QLineEdit_p[] = {
+    {"QString", "inputMask", "inputMask", "setInputMask"},
+    {"QString", "text", "text", "setText"},
+    {"int", "maxLength", "maxLength", "setMaxLength"},
+    {"bool", "frame", "hasFrame", "setFrame"},
+    {"int", "echoMode", "echoMode", "setEchoMode"},
+    {"QString", "displayText", "displayText", nullptr},
+    {"int", "cursorPosition", "cursorPosition", "setCursorPosition"},
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"bool", "modified", "isModified", "setModified"},
+    {"bool", "hasSelectedText", "hasSelectedText", nullptr},
+    {"QString", "selectedText", "selectedText", nullptr},
+    {"bool", "dragEnabled", "dragEnabled", "setDragEnabled"},
+    {"bool", "readOnly", "isReadOnly", "setReadOnly"},
+    {"bool", "undoAvailable", "isUndoAvailable", nullptr},
+    {"bool", "redoAvailable", "isRedoAvailable", nullptr},
+    {"bool", "acceptableInput", "hasAcceptableInput", nullptr},
+    {"QString", "placeholderText", "placeholderText", "setPlaceholderText"},
+    {"int", "cursorMoveStyle", "cursorMoveStyle", "setCursorMoveStyle"},
+    {"bool", "clearButtonEnabled", "isClearButtonEnabled", "setClearButtonEnabled"},
+    {"QValidator*", "validator", "validator", "setValidator"},
+    {"QCompleter*", "completer", "completer", "setCompleter"},
+    {"QMargins", "textMargins", "textMargins", "setTextMargins"},
+};
+class WexelClass_QLineEdit : public BindingClass
+{
+public:
+    WexelClass_QLineEdit() : BindingClass("QLineEdit", QLineEdit_tables()) {}
+};
+class WexelPropertyDelegate_QLineEdit : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLineEdit() : BindingPropertyDelegate("QLineEdit", WEXEL_ROWS(QLineEdit_p)) {}
+};
+void *w_QInputDialog_0(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->metaObject()); }
+void *w_QInputDialog_1(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QInputDialog_2(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QInputDialog_3(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setInputMode(native<QInputDialog::InputMode>(a[0])); return nullptr; }
+void *w_QInputDialog_4(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->inputMode()); }
+void *w_QInputDialog_5(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setLabelText(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_6(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->labelText()); }
+void *w_QInputDialog_7(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setOption(native<QInputDialog::InputDialogOption>(a[0])); return nullptr; }
+void *w_QInputDialog_8(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setOption(native<QInputDialog::InputDialogOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QInputDialog_9(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->testOption(native<QInputDialog::InputDialogOption>(a[0]))); }
+void *w_QInputDialog_10(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setOptions(native<QFlags<QInputDialog::InputDialogOption>>(a[0])); return nullptr; }
+void *w_QInputDialog_11(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->options()); }
+void *w_QInputDialog_12(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setTextValue(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_13(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->textValue()); }
+void *w_QInputDialog_14(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setTextEchoMode(native<QLineEdit::EchoMode>(a[0])); return nullptr; }
+void *w_QInputDialog_15(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->textEchoMode()); }
+void *w_QInputDialog_16(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setComboBoxEditable(native<bool>(a[0])); return nullptr; }
+void *w_QInputDialog_17(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->isComboBoxEditable()); }
+void *w_QInputDialog_18(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setComboBoxItems(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QInputDialog_19(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->comboBoxItems()); }
+void *w_QInputDialog_20(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setIntValue(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_21(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->intValue()); }
+void *w_QInputDialog_22(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setIntMinimum(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_23(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->intMinimum()); }
+void *w_QInputDialog_24(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setIntMaximum(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_25(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->intMaximum()); }
+void *w_QInputDialog_26(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setIntRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QInputDialog_27(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setIntStep(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_28(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->intStep()); }
+void *w_QInputDialog_29(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleValue(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_30(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleValue()); }
+void *w_QInputDialog_31(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleMinimum(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_32(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleMinimum()); }
+void *w_QInputDialog_33(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleMaximum(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_34(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleMaximum()); }
+void *w_QInputDialog_35(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleRange(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QInputDialog_36(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleDecimals(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_37(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleDecimals()); }
+void *w_QInputDialog_38(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setOkButtonText(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_39(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->okButtonText()); }
+void *w_QInputDialog_40(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setCancelButtonText(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_41(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->cancelButtonText()); }
+void *w_QInputDialog_42(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->open(native<QObject *>(a[0]), native<const char *>(a[1])); return nullptr; }
+void *w_QInputDialog_43(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->minimumSizeHint()); }
+void *w_QInputDialog_44(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->sizeHint()); }
+void *w_QInputDialog_45(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setVisible(native<bool>(a[0])); return nullptr; }
+void *w_QInputDialog_46(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_47(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]))); }
+void *w_QInputDialog_48(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]))); }
+void *w_QInputDialog_49(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5)); }
+void *w_QInputDialog_50(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5, native<QFlags<Qt::WindowType>>(a[5]))); }
+void *w_QInputDialog_51(void *o, void **a) { (void)o; (void)a; bool out5{}; return give(QInputDialog::getText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<QLineEdit::EchoMode>(a[3]), native<const QString &>(a[4]), &out5, native<QFlags<Qt::WindowType>>(a[5]), native<QFlags<Qt::InputMethodHint>>(a[6]))); }
+void *w_QInputDialog_52(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_53(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QInputDialog_54(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4)); }
+void *w_QInputDialog_55(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4, native<QFlags<Qt::WindowType>>(a[4]))); }
+void *w_QInputDialog_56(void *o, void **a) { (void)o; (void)a; bool out4{}; return give(QInputDialog::getMultiLineText(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), &out4, native<QFlags<Qt::WindowType>>(a[4]), native<QFlags<Qt::InputMethodHint>>(a[5]))); }
+void *w_QInputDialog_57(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]))); }
+void *w_QInputDialog_58(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]))); }
+void *w_QInputDialog_59(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]))); }
+void *w_QInputDialog_60(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6)); }
+void *w_QInputDialog_61(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6, native<QFlags<Qt::WindowType>>(a[6]))); }
+void *w_QInputDialog_62(void *o, void **a) { (void)o; (void)a; bool out6{}; return give(QInputDialog::getItem(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QList<QString> &>(a[3]), native<int>(a[4]), native<bool>(a[5]), &out6, native<QFlags<Qt::WindowType>>(a[6]), native<QFlags<Qt::InputMethodHint>>(a[7]))); }
+void *w_QInputDialog_63(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_64(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]))); }
+void *w_QInputDialog_65(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QInputDialog_66(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]))); }
+void *w_QInputDialog_67(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]))); }
+void *w_QInputDialog_68(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), &out7)); }
+void *w_QInputDialog_69(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getInt(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]))); }
+void *w_QInputDialog_70(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QInputDialog_71(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]))); }
+void *w_QInputDialog_72(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]))); }
+void *w_QInputDialog_73(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]))); }
+void *w_QInputDialog_74(void *o, void **a) { (void)o; (void)a; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]))); }
+void *w_QInputDialog_75(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7)); }
+void *w_QInputDialog_76(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]))); }
+void *w_QInputDialog_77(void *o, void **a) { (void)o; (void)a; bool out7{}; return give(QInputDialog::getDouble(native<QWidget *>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<double>(a[3]), native<double>(a[4]), native<double>(a[5]), native<int>(a[6]), &out7, native<QFlags<Qt::WindowType>>(a[7]), native<double>(a[8]))); }
+void *w_QInputDialog_78(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->setDoubleStep(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_79(void *o, void **a) { (void)o; (void)a; return give(self<QInputDialog>(o)->doubleStep()); }
+void *w_QInputDialog_80(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->textValueChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_81(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->textValueSelected(native<const QString &>(a[0])); return nullptr; }
+void *w_QInputDialog_82(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->intValueChanged(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_83(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->intValueSelected(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_84(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->doubleValueChanged(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_85(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->doubleValueSelected(native<double>(a[0])); return nullptr; }
+void *w_QInputDialog_86(void *o, void **a) { (void)o; (void)a; self<QInputDialog>(o)->done(native<int>(a[0])); return nullptr; }
+void *w_QInputDialog_87(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog()); }
+void *w_QInputDialog_88(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog(native<QWidget *>(a[0]))); }
+void *w_QInputDialog_89(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QInputDialog(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+const ConstructorRow QInputDialog_c[] = {
+    {&w_QInputDialog_87, &describe<void>, 0},
+    {&w_QInputDialog_88, &describe<void, QWidget *>, 1},
+    {&w_QInputDialog_89, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+};
+const MethodRow QInputDialog_m[] = {
+    {"metaObject", &w_QInputDialog_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QInputDialog_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QInputDialog_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setInputMode", &w_QInputDialog_3, &describe<void, QInputDialog::InputMode>, 1, false},
+    {"inputMode", &w_QInputDialog_4, &describe<QInputDialog::InputMode>, 0, false},
+    {"setLabelText", &w_QInputDialog_5, &describe<void, const QString &>, 1, false},
+    {"labelText", &w_QInputDialog_6, &describe<QString>, 0, false},
+    {"setOption", &w_QInputDialog_7, &describe<void, QInputDialog::InputDialogOption>, 1, false},
+    {"setOption", &w_QInputDialog_8, &describe<void, QInputDialog::InputDialogOption, bool>, 2, false},
+    {"testOption", &w_QInputDialog_9, &describe<bool, QInputDialog::InputDialogOption>, 1, false},
+    {"setOptions", &w_QInputDialog_10, &describe<void, QFlags<QInputDialog::InputDialogOption>>, 1, false},
+    {"options", &w_QInputDialog_11, &describe<QFlags<QInputDialog::InputDialogOption>>, 0, false},
+    {"setTextValue", &w_QInputDialog_12, &describe<void, const QString &>, 1, false},
+    {"textValue", &w_QInputDialog_13, &describe<QString>, 0, false},
+    {"setTextEchoMode", &w_QInputDialog_14, &describe<void, QLineEdit::EchoMode>, 1, false},
+    {"textEchoMode", &w_QInputDialog_15, &describe<QLineEdit::EchoMode>, 0, false},
+    {"setComboBoxEditable", &w_QInputDialog_16, &describe<void, bool>, 1, false},
+    {"isComboBoxEditable", &w_QInputDialog_17, &describe<bool>, 0, false},
+    {"setComboBoxItems", &w_QInputDialog_18, &describe<void, const QList<QString> &>, 1, false},
+    {"comboBoxItems", &w_QInputDialog_19, &describe<QList<QString>>, 0, false},
+    {"setIntValue", &w_QInputDialog_20, &describe<void, int>, 1, false},
+    {"intValue", &w_QInputDialog_21, &describe<int>, 0, false},
+    {"setIntMinimum", &w_QInputDialog_22, &describe<void, int>, 1, false},
+    {"intMinimum", &w_QInputDialog_23, &describe<int>, 0, false},
+    {"setIntMaximum", &w_QInputDialog_24, &describe<void, int>, 1, false},
+    {"intMaximum", &w_QInputDialog_25, &describe<int>, 0, false},
+    {"setIntRange", &w_QInputDialog_26, &describe<void, int, int>, 2, false},
+    {"setIntStep", &w_QInputDialog_27, &describe<void, int>, 1, false},
+    {"intStep", &w_QInputDialog_28, &describe<int>, 0, false},
+    {"setDoubleValue", &w_QInputDialog_29, &describe<void, double>, 1, false},
+    {"doubleValue", &w_QInputDialog_30, &describe<double>, 0, false},
+    {"setDoubleMinimum", &w_QInputDialog_31, &describe<void, double>, 1, false},
+    {"doubleMinimum", &w_QInputDialog_32, &describe<double>, 0, false},
+    {"setDoubleMaximum", &w_QInputDialog_33, &describe<void, double>, 1, false},
+    {"doubleMaximum", &w_QInputDialog_34, &describe<double>, 0, false},
+    {"setDoubleRange", &w_QInputDialog_35, &describe<void, double, double>, 2, false},
+    {"setDoubleDecimals", &w_QInputDialog_36, &describe<void, int>, 1, false},
+    {"doubleDecimals", &w_QInputDialog_37, &describe<int>, 0, false},
+    {"setOkButtonText", &w_QInputDialog_38, &describe<void, const QString &>, 1, false},
+    {"okButtonText", &w_QInputDialog_39, &describe<QString>, 0, false},
+    {"setCancelButtonText", &w_QInputDialog_40, &describe<void, const QString &>, 1, false},
+    {"cancelButtonText", &w_QInputDialog_41, &describe<QString>, 0, false},
+    {"open", &w_QInputDialog_42, &describe<void, QObject *, const char *>, 2, false},
+    {"minimumSizeHint", &w_QInputDialog_43, &describe<QSize>, 0, false},
+    {"sizeHint", &w_QInputDialog_44, &describe<QSize>, 0, false},
+    {"setVisible", &w_QInputDialog_45, &describe<void, bool>, 1, false},
+    {"getText", &w_QInputDialog_46, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
+    {"getText", &w_QInputDialog_47, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode>, 4, true},
+    {"getText", &w_QInputDialog_48, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &>, 5, true},
+    {"getText", &w_QInputDialog_49, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &>, 5, true},
+    {"getText", &w_QInputDialog_50, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, QFlags<Qt::WindowType>>, 6, true},
+    {"getText", &w_QInputDialog_51, &describe<QString, QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 7, true},
+    {"getMultiLineText", &w_QInputDialog_52, &describe<QString, QWidget *, const QString &, const QString &>, 3, true},
+    {"getMultiLineText", &w_QInputDialog_53, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getMultiLineText", &w_QInputDialog_54, &describe<QString, QWidget *, const QString &, const QString &, const QString &>, 4, true},
+    {"getMultiLineText", &w_QInputDialog_55, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QFlags<Qt::WindowType>>, 5, true},
+    {"getMultiLineText", &w_QInputDialog_56, &describe<QString, QWidget *, const QString &, const QString &, const QString &, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 6, true},
+    {"getItem", &w_QInputDialog_57, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &>, 4, true},
+    {"getItem", &w_QInputDialog_58, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int>, 5, true},
+    {"getItem", &w_QInputDialog_59, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool>, 6, true},
+    {"getItem", &w_QInputDialog_60, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool>, 6, true},
+    {"getItem", &w_QInputDialog_61, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool, QFlags<Qt::WindowType>>, 7, true},
+    {"getItem", &w_QInputDialog_62, &describe<QString, QWidget *, const QString &, const QString &, const QList<QString> &, int, bool, QFlags<Qt::WindowType>, QFlags<Qt::InputMethodHint>>, 8, true},
+    {"getInt", &w_QInputDialog_63, &describe<int, QWidget *, const QString &, const QString &>, 3, true},
+    {"getInt", &w_QInputDialog_64, &describe<int, QWidget *, const QString &, const QString &, int>, 4, true},
+    {"getInt", &w_QInputDialog_65, &describe<int, QWidget *, const QString &, const QString &, int, int>, 5, true},
+    {"getInt", &w_QInputDialog_66, &describe<int, QWidget *, const QString &, const QString &, int, int, int>, 6, true},
+    {"getInt", &w_QInputDialog_67, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int>, 7, true},
+    {"getInt", &w_QInputDialog_68, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int>, 7, true},
+    {"getInt", &w_QInputDialog_69, &describe<int, QWidget *, const QString &, const QString &, int, int, int, int, QFlags<Qt::WindowType>>, 8, true},
+    {"getDouble", &w_QInputDialog_70, &describe<double, QWidget *, const QString &, const QString &>, 3, true},
+    {"getDouble", &w_QInputDialog_71, &describe<double, QWidget *, const QString &, const QString &, double>, 4, true},
+    {"getDouble", &w_QInputDialog_72, &describe<double, QWidget *, const QString &, const QString &, double, double>, 5, true},
+    {"getDouble", &w_QInputDialog_73, &describe<double, QWidget *, const QString &, const QString &, double, double, double>, 6, true},
+    {"getDouble", &w_QInputDialog_74, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int>, 7, true},
+    {"getDouble", &w_QInputDialog_75, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int>, 7, true},
+    {"getDouble", &w_QInputDialog_76, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int, QFlags<Qt::WindowType>>, 8, true},
+    {"getDouble", &w_QInputDialog_77, &describe<double, QWidget *, const QString &, const QString &, double, double, double, int, QFlags<Qt::WindowType>, double>, 9, true},
+    {"setDoubleStep", &w_QInputDialog_78, &describe<void, double>, 1, false},
+    {"doubleStep", &w_QInputDialog_79, &describe<double>, 0, false},
+    {"textValueChanged", &w_QInputDialog_80, &describe<void, const QString &>, 1, false},
+    {"textValueSelected", &w_QInputDialog_81, &describe<void, const QString &>, 1, false},
+    {"intValueChanged", &w_QInputDialog_82, &describe<void, int>, 1, false},
+    {"intValueSelected", &w_QInputDialog_83, &describe<void, int>, 1, false},
+    {"doubleValueChanged", &w_QInputDialog_84, &describe<void, double>, 1, false},
+    {"doubleValueSelected", &w_QInputDialog_85, &describe<void, double>, 1, false},
+    {"done", &w_QInputDialog_86, &describe<void, int>, 1, false},
+};
+const Enum::Item QInputDialog_e0[] = {
+    {"NoButtons", int(QInputDialog::NoButtons)},
+    {"UseListViewForComboBoxItems", int(QInputDialog::UseListViewForComboBoxItems)},
+    {"UsePlainTextEditForTextInput", int(QInputDialog::UsePlainTextEditForTextInput)},
+    {nullptr, 0}};
+const Enum::Item QInputDialog_e1[] = {
+    {"TextInput", int(QInputDialog::TextInput)},
+    {"IntInput", int(QInputDialog::IntInput)},
+    {"DoubleInput", int(QInputDialog::DoubleInput)},
+    {nullptr, 0}};
+const EnumRow QInputDialog_en[] = {
+    {"InputDialogOption", nullptr, QInputDialog_e0, false},
+    {"InputMode", nullptr, QInputDialog_e1, false},
+};
+Tables QInputDialog_tables()
+{
+    Tables t;
+    t.superName = "QDialog";
+    t.metaObject = &QInputDialog::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QInputDialog_c;
+    t.numConstructors = int(std::size(QInputDialog_c));
+    t.methods = QInputDialog_m;
+    t.numMethods = int(std::size(QInputDialog_m));
+    t.enums = QInputDialog_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QInputDialog_p[] = {
+    {"int", "inputMode", "inputMode", "setInputMode"},
+    {"QString", "labelText", "labelText", "setLabelText"},
+    {"int", "options", "options", "setOptions"},
+    {"QString", "textValue", "textValue", "setTextValue"},
+    {"int", "textEchoMode", "textEchoMode", "setTextEchoMode"},
+    {"bool", "comboBoxEditable", "isComboBoxEditable", "setComboBoxEditable"},
+    {"int", "intValue", "intValue", "setIntValue"},
+    {"int", "intMinimum", "intMinimum", "setIntMinimum"},
+    {"int", "intMaximum", "intMaximum", "setIntMaximum"},
+    {"int", "intStep", "intStep", "setIntStep"},
+    {"double", "doubleValue", "doubleValue", "setDoubleValue"},
+    {"double", "doubleMinimum", "doubleMinimum", "setDoubleMinimum"},
+    {"double", "doubleMaximum", "doubleMaximum", "setDoubleMaximum"},
+    {"int", "doubleDecimals", "doubleDecimals", "setDoubleDecimals"},
+    {"QString", "okButtonText", "okButtonText", "setOkButtonText"},
+    {"QString", "cancelButtonText", "cancelButtonText", "setCancelButtonText"},
+    {"double", "doubleStep", "doubleStep", "setDoubleStep"},
+};
+class WexelClass_QInputDialog : public BindingClass
+{
+public:
+    WexelClass_QInputDialog() : BindingClass("QInputDialog", QInputDialog_tables()) {}
+};
+class WexelPropertyDelegate_QInputDialog : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QInputDialog() : BindingPropertyDelegate("QInputDialog", WEXEL_ROWS(QInputDialog_p)) {}
+};
+void *w_QItemDelegate_0(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->metaObject()); }
+void *w_QItemDelegate_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QItemDelegate_2(void *o, void **a) { (void)o; (void)a; return give(QItemDelegate::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QItemDelegate_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->hasClipping()); }
+void *w_QItemDelegate_4(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->setClipping(native<bool>(a[0])); return nullptr; }
+void *w_QItemDelegate_5(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QItemDelegate_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->sizeHint(native<const QStyleOptionViewItem &>(a[0]), native<const QModelIndex &>(a[1]))); }
+void *w_QItemDelegate_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->createEditor(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QItemDelegate_8(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->setEditorData(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemDelegate_9(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->setModelData(native<QWidget *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QItemDelegate_10(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->updateEditorGeometry(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QItemDelegate_11(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->itemEditorFactory()); }
+void *w_QItemDelegate_12(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->setItemEditorFactory(native<QItemEditorFactory *>(a[0])); return nullptr; }
+void *w_QItemDelegate_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemDelegate()); }
+void *w_QItemDelegate_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemDelegate(native<QObject *>(a[0]))); }
+const ConstructorRow QItemDelegate_c[] = {
+    {&w_QItemDelegate_13, &describe<void>, 0},
+    {&w_QItemDelegate_14, &describe<void, QObject *>, 1},
+};
+const MethodRow QItemDelegate_m[] = {
+    {"metaObject", &w_QItemDelegate_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QItemDelegate_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QItemDelegate_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"hasClipping", &w_QItemDelegate_3, &describe<bool>, 0, false},
+    {"setClipping", &w_QItemDelegate_4, &describe<void, bool>, 1, false},
+    {"paint", &w_QItemDelegate_5, &describe<void, QPainter *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
+    {"sizeHint", &w_QItemDelegate_6, &describe<QSize, const QStyleOptionViewItem &, const QModelIndex &>, 2, false},
+    {"createEditor", &w_QItemDelegate_7, &describe<QWidget *, QWidget *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
+    {"setEditorData", &w_QItemDelegate_8, &describe<void, QWidget *, const QModelIndex &>, 2, false},
+    {"setModelData", &w_QItemDelegate_9, &describe<void, QWidget *, QAbstractItemModel *, const QModelIndex &>, 3, false},
+    {"updateEditorGeometry", &w_QItemDelegate_10, &describe<void, QWidget *, const QStyleOptionViewItem &, const QModelIndex &>, 3, false},
+    {"itemEditorFactory", &w_QItemDelegate_11, &describe<QItemEditorFactory *>, 0, false},
+    {"setItemEditorFactory", &w_QItemDelegate_12, &describe<void, QItemEditorFactory *>, 1, false},
+};
+Tables QItemDelegate_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemDelegate";
+    t.metaObject = &QItemDelegate::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QItemDelegate_c;
+    t.numConstructors = int(std::size(QItemDelegate_c));
+    t.methods = QItemDelegate_m;
+    t.numMethods = int(std::size(QItemDelegate_m));
+    return t;
+}
+const PropertyRow QItemDelegate_p[] = {
+    {"bool", "clipping", "hasClipping", "setClipping"},
+    {"QItemEditorFactory*", "itemEditorFactory", "itemEditorFactory", "setItemEditorFactory"},
+};
+class WexelClass_QItemDelegate : public BindingClass
+{
+public:
+    WexelClass_QItemDelegate() : BindingClass("QItemDelegate", QItemDelegate_tables()) {}
+};
+class WexelPropertyDelegate_QItemDelegate : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QItemDelegate() : BindingPropertyDelegate("QItemDelegate", WEXEL_ROWS(QItemDelegate_p)) {}
+};
+void *w_QItemEditorCreatorBase_0(void *o, void **a) { (void)o; (void)a; return give(self<QItemEditorCreatorBase>(o)->createWidget(native<QWidget *>(a[0]))); }
+void *w_QItemEditorCreatorBase_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemEditorCreatorBase>(o)->valuePropertyName()); }
+const MethodRow QItemEditorCreatorBase_m[] = {
+    {"createWidget", &w_QItemEditorCreatorBase_0, &describe<QWidget *, QWidget *>, 1, false},
+    {"valuePropertyName", &w_QItemEditorCreatorBase_1, &describe<QByteArray>, 0, false},
+};
+Tables QItemEditorCreatorBase_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QItemEditorCreatorBase>;
+    t.methods = QItemEditorCreatorBase_m;
+    t.numMethods = int(std::size(QItemEditorCreatorBase_m));
+    return t;
+}
+class WexelClass_QItemEditorCreatorBase : public BindingClass
+{
+public:
+    WexelClass_QItemEditorCreatorBase() : BindingClass("QItemEditorCreatorBase", QItemEditorCreatorBase_tables()) {}
+};
+void *w_QItemEditorFactory_0(void *o, void **a) { (void)o; (void)a; return give(self<QItemEditorFactory>(o)->createEditor(native<int>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QItemEditorFactory_1(void *o, void **a) { (void)o; (void)a; return give(self<QItemEditorFactory>(o)->valuePropertyName(native<int>(a[0]))); }
+void *w_QItemEditorFactory_2(void *o, void **a) { (void)o; (void)a; self<QItemEditorFactory>(o)->registerEditor(native<int>(a[0]), native<QItemEditorCreatorBase *>(a[1])); return nullptr; }
+void *w_QItemEditorFactory_3(void *o, void **a) { (void)o; (void)a; return give(QItemEditorFactory::defaultFactory()); }
+void *w_QItemEditorFactory_4(void *o, void **a) { (void)o; (void)a; QItemEditorFactory::setDefaultFactory(native<QItemEditorFactory *>(a[0])); return nullptr; }
+void *w_QItemEditorFactory_5(void *o, void **a) { (void)o; (void)a; return new QItemEditorFactory(); }
+const ConstructorRow QItemEditorFactory_c[] = {
+    {&w_QItemEditorFactory_5, &describe<void>, 0},
+};
+const MethodRow QItemEditorFactory_m[] = {
+    {"createEditor", &w_QItemEditorFactory_0, &describe<QWidget *, int, QWidget *>, 2, false},
+    {"valuePropertyName", &w_QItemEditorFactory_1, &describe<QByteArray, int>, 1, false},
+    {"registerEditor", &w_QItemEditorFactory_2, &describe<void, int, QItemEditorCreatorBase *>, 2, false},
+    {"defaultFactory", &w_QItemEditorFactory_3, &describe<const QItemEditorFactory *>, 0, true},
+    {"setDefaultFactory", &w_QItemEditorFactory_4, &describe<void, QItemEditorFactory *>, 1, true},
+};
+Tables QItemEditorFactory_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QItemEditorFactory>;
+    t.constructors = QItemEditorFactory_c;
+    t.numConstructors = int(std::size(QItemEditorFactory_c));
+    t.methods = QItemEditorFactory_m;
+    t.numMethods = int(std::size(QItemEditorFactory_m));
+    return t;
+}
+class WexelClass_QItemEditorFactory : public BindingClass
+{
+public:
+    WexelClass_QItemEditorFactory() : BindingClass("QItemEditorFactory", QItemEditorFactory_tables()) {}
+};
+void *w_QKeySequenceEdit_0(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequenceEdit>(o)->metaObject()); }
+void *w_QKeySequenceEdit_1(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequenceEdit>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QKeySequenceEdit_2(void *o, void **a) { (void)o; (void)a; return give(QKeySequenceEdit::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QKeySequenceEdit_3(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequenceEdit>(o)->keySequence()); }
+void *w_QKeySequenceEdit_4(void *o, void **a) { (void)o; (void)a; self<QKeySequenceEdit>(o)->setClearButtonEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QKeySequenceEdit_5(void *o, void **a) { (void)o; (void)a; return give(self<QKeySequenceEdit>(o)->isClearButtonEnabled()); }
+void *w_QKeySequenceEdit_6(void *o, void **a) { (void)o; (void)a; self<QKeySequenceEdit>(o)->setKeySequence(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QKeySequenceEdit_7(void *o, void **a) { (void)o; (void)a; self<QKeySequenceEdit>(o)->clear(); return nullptr; }
+void *w_QKeySequenceEdit_8(void *o, void **a) { (void)o; (void)a; self<QKeySequenceEdit>(o)->editingFinished(); return nullptr; }
+void *w_QKeySequenceEdit_9(void *o, void **a) { (void)o; (void)a; self<QKeySequenceEdit>(o)->keySequenceChanged(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QKeySequenceEdit_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QKeySequenceEdit()); }
+void *w_QKeySequenceEdit_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QKeySequenceEdit(native<QWidget *>(a[0]))); }
+void *w_QKeySequenceEdit_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QKeySequenceEdit(native<const QKeySequence &>(a[0]))); }
+void *w_QKeySequenceEdit_13(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QKeySequenceEdit(native<const QKeySequence &>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QKeySequenceEdit_c[] = {
+    {&w_QKeySequenceEdit_10, &describe<void>, 0},
+    {&w_QKeySequenceEdit_11, &describe<void, QWidget *>, 1},
+    {&w_QKeySequenceEdit_12, &describe<void, const QKeySequence &>, 1},
+    {&w_QKeySequenceEdit_13, &describe<void, const QKeySequence &, QWidget *>, 2},
+};
+const MethodRow QKeySequenceEdit_m[] = {
+    {"metaObject", &w_QKeySequenceEdit_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QKeySequenceEdit_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QKeySequenceEdit_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"keySequence", &w_QKeySequenceEdit_3, &describe<QKeySequence>, 0, false},
+    {"setClearButtonEnabled", &w_QKeySequenceEdit_4, &describe<void, bool>, 1, false},
+    {"isClearButtonEnabled", &w_QKeySequenceEdit_5, &describe<bool>, 0, false},
+    {"setKeySequence", &w_QKeySequenceEdit_6, &describe<void, const QKeySequence &>, 1, false},
+    {"clear", &w_QKeySequenceEdit_7, &describe<void>, 0, false},
+    {"editingFinished", &w_QKeySequenceEdit_8, &describe<void>, 0, false},
+    {"keySequenceChanged", &w_QKeySequenceEdit_9, &describe<void, const QKeySequence &>, 1, false},
+};
+Tables QKeySequenceEdit_tables()
+{
+    Tables t;
+    t.superName = "QWidget";
+    t.metaObject = &QKeySequenceEdit::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QKeySequenceEdit_c;
+    t.numConstructors = int(std::size(QKeySequenceEdit_c));
+    t.methods = QKeySequenceEdit_m;
+    t.numMethods = int(std::size(QKeySequenceEdit_m));
+    return t;
+}
+const PropertyRow QKeySequenceEdit_p[] = {
+    {"QKeySequence", "keySequence", "keySequence", "setKeySequence"},
+    {"bool", "clearButtonEnabled", "isClearButtonEnabled", "setClearButtonEnabled"},
+};
+class WexelClass_QKeySequenceEdit : public BindingClass
+{
+public:
+    WexelClass_QKeySequenceEdit() : BindingClass("QKeySequenceEdit", QKeySequenceEdit_tables()) {}
+};
+class WexelPropertyDelegate_QKeySequenceEdit : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QKeySequenceEdit() : BindingPropertyDelegate("QKeySequenceEdit", WEXEL_ROWS(QKeySequenceEdit_p)) {}
+};
+void *w_QLabel_0(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->metaObject()); }
+void *w_QLabel_1(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QLabel_2(void *o, void **a) { (void)o; (void)a; return give(QLabel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QLabel_3(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->text()); }
+void *w_QLabel_4(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->pixmap()); }
+void *w_QLabel_5(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->picture()); }
+void *w_QLabel_6(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->movie()); }
+void *w_QLabel_7(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->textFormat()); }
+void *w_QLabel_8(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setTextFormat(native<Qt::TextFormat>(a[0])); return nullptr; }
+void *w_QLabel_9(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->alignment()); }
+void *w_QLabel_10(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QLabel_11(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setWordWrap(native<bool>(a[0])); return nullptr; }
+void *w_QLabel_12(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->wordWrap()); }
+void *w_QLabel_13(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->indent()); }
+void *w_QLabel_14(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setIndent(native<int>(a[0])); return nullptr; }
+void *w_QLabel_15(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->margin()); }
+void *w_QLabel_16(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setMargin(native<int>(a[0])); return nullptr; }
+void *w_QLabel_17(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->hasScaledContents()); }
+void *w_QLabel_18(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setScaledContents(native<bool>(a[0])); return nullptr; }
+void *w_QLabel_19(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->sizeHint()); }
+void *w_QLabel_20(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->minimumSizeHint()); }
+void *w_QLabel_21(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setBuddy(native<QWidget *>(a[0])); return nullptr; }
+void *w_QLabel_22(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->buddy()); }
+void *w_QLabel_23(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->heightForWidth(native<int>(a[0]))); }
+void *w_QLabel_24(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->openExternalLinks()); }
+void *w_QLabel_25(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setOpenExternalLinks(native<bool>(a[0])); return nullptr; }
+void *w_QLabel_26(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setTextInteractionFlags(native<QFlags<Qt::TextInteractionFlag>>(a[0])); return nullptr; }
+void *w_QLabel_27(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->textInteractionFlags()); }
+void *w_QLabel_28(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setSelection(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLabel_29(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->hasSelectedText()); }
+void *w_QLabel_30(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->selectedText()); }
+void *w_QLabel_31(void *o, void **a) { (void)o; (void)a; return give(self<QLabel>(o)->selectionStart()); }
+void *w_QLabel_32(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QLabel_33(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setPixmap(native<const QPixmap &>(a[0])); return nullptr; }
+void *w_QLabel_34(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setPicture(native<const QPicture &>(a[0])); return nullptr; }
+void *w_QLabel_35(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setMovie(native<QMovie *>(a[0])); return nullptr; }
+void *w_QLabel_36(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setNum(native<int>(a[0])); return nullptr; }
+void *w_QLabel_37(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->setNum(native<double>(a[0])); return nullptr; }
+void *w_QLabel_38(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->clear(); return nullptr; }
+void *w_QLabel_39(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->linkActivated(native<const QString &>(a[0])); return nullptr; }
+void *w_QLabel_40(void *o, void **a) { (void)o; (void)a; self<QLabel>(o)->linkHovered(native<const QString &>(a[0])); return nullptr; }
+void *w_QLabel_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLabel()); }
+void *w_QLabel_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLabel(native<QWidget *>(a[0]))); }
+void *w_QLabel_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLabel(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QLabel_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLabel(native<const QString &>(a[0]))); }
+void *w_QLabel_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLabel(native<const QString &>(a[0]), native<QWidget *>(a[1]))); }
+void *w_QLabel_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLabel(native<const QString &>(a[0]), native<QWidget *>(a[1]), native<QFlags<Qt::WindowType>>(a[2]))); }
+const ConstructorRow QLabel_c[] = {
+    {&w_QLabel_41, &describe<void>, 0},
+    {&w_QLabel_42, &describe<void, QWidget *>, 1},
+    {&w_QLabel_43, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+    {&w_QLabel_44, &describe<void, const QString &>, 1},
+    {&w_QLabel_45, &describe<void, const QString &, QWidget *>, 2},
+    {&w_QLabel_46, &describe<void, const QString &, QWidget *, QFlags<Qt::WindowType>>, 3},
+};
+const MethodRow QLabel_m[] = {
+    {"metaObject", &w_QLabel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QLabel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QLabel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"text", &w_QLabel_3, &describe<QString>, 0, false},
+    {"pixmap", &w_QLabel_4, &describe<QPixmap>, 0, false},
+    {"picture", &w_QLabel_5, &describe<QPicture>, 0, false},
+    {"movie", &w_QLabel_6, &describe<QMovie *>, 0, false},
+    {"textFormat", &w_QLabel_7, &describe<Qt::TextFormat>, 0, false},
+    {"setTextFormat", &w_QLabel_8, &describe<void, Qt::TextFormat>, 1, false},
+    {"alignment", &w_QLabel_9, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"setAlignment", &w_QLabel_10, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"setWordWrap", &w_QLabel_11, &describe<void, bool>, 1, false},
+    {"wordWrap", &w_QLabel_12, &describe<bool>, 0, false},
+    {"indent", &w_QLabel_13, &describe<int>, 0, false},
+    {"setIndent", &w_QLabel_14, &describe<void, int>, 1, false},
+    {"margin", &w_QLabel_15, &describe<int>, 0, false},
+    {"setMargin", &w_QLabel_16, &describe<void, int>, 1, false},
+    {"hasScaledContents", &w_QLabel_17, &describe<bool>, 0, false},
+    {"setScaledContents", &w_QLabel_18, &describe<void, bool>, 1, false},
+    {"sizeHint", &w_QLabel_19, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QLabel_20, &describe<QSize>, 0, false},
+    {"setBuddy", &w_QLabel_21, &describe<void, QWidget *>, 1, false},
+    {"buddy", &w_QLabel_22, &describe<QWidget *>, 0, false},
+    {"heightForWidth", &w_QLabel_23, &describe<int, int>, 1, false},
+    {"openExternalLinks", &w_QLabel_24, &describe<bool>, 0, false},
+    {"setOpenExternalLinks", &w_QLabel_25, &describe<void, bool>, 1, false},
+    {"setTextInteractionFlags", &w_QLabel_26, &describe<void, QFlags<Qt::TextInteractionFlag>>, 1, false},
+    {"textInteractionFlags", &w_QLabel_27, &describe<QFlags<Qt::TextInteractionFlag>>, 0, false},
+    {"setSelection", &w_QLabel_28, &describe<void, int, int>, 2, false},
+    {"hasSelectedText", &w_QLabel_29, &describe<bool>, 0, false},
+    {"selectedText", &w_QLabel_30, &describe<QString>, 0, false},
+    {"selectionStart", &w_QLabel_31, &describe<int>, 0, false},
+    {"setText", &w_QLabel_32, &describe<void, const QString &>, 1, false},
+    {"setPixmap", &w_QLabel_33, &describe<void, const QPixmap &>, 1, false},
+    {"setPicture", &w_QLabel_34, &describe<void, const QPicture &>, 1, false},
+    {"setMovie", &w_QLabel_35, &describe<void, QMovie *>, 1, false},
+    {"setNum", &w_QLabel_36, &describe<void, int>, 1, false},
+    {"setNum", &w_QLabel_37, &describe<void, double>, 1, false},
+    {"clear", &w_QLabel_38, &describe<void>, 0, false},
+    {"linkActivated", &w_QLabel_39, &describe<void, const QString &>, 1, false},
+    {"linkHovered", &w_QLabel_40, &describe<void, const QString &>, 1, false},
+};
+Tables QLabel_tables()
+{
+    Tables t;
+    t.superName = "QFrame";
+    t.metaObject = &QLabel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QLabel_c;
+    t.numConstructors = int(std::size(QLabel_c));
+    t.methods = QLabel_m;
+    t.numMethods = int(std::size(QLabel_m));
+    return t;
+}
+const PropertyRow QLabel_p[] = {
+    {"QString", "text", "text", "setText"},
+    {"int", "textFormat", "textFormat", "setTextFormat"},
+    {"QPixmap", "pixmap", "pixmap", "setPixmap"},
+    {"bool", "scaledContents", "hasScaledContents", "setScaledContents"},
+    {"int", "alignment", "alignment", "setAlignment"},
+    {"bool", "wordWrap", "wordWrap", "setWordWrap"},
+    {"int", "margin", "margin", "setMargin"},
+    {"int", "indent", "indent", "setIndent"},
+    {"bool", "openExternalLinks", "openExternalLinks", "setOpenExternalLinks"},
+    {"int", "textInteractionFlags", "textInteractionFlags", "setTextInteractionFlags"},
+    {"bool", "hasSelectedText", "hasSelectedText", nullptr},
+    {"QString", "selectedText", "selectedText", nullptr},
+    {"QPicture", "picture", "picture", "setPicture"},
+    {"QMovie*", "movie", "movie", "setMovie"},
+    {"QWidget*", "buddy", "buddy", "setBuddy"},
+};
+class WexelClass_QLabel : public BindingClass
+{
+public:
+    WexelClass_QLabel() : BindingClass("QLabel", QLabel_tables()) {}
+};
+class WexelPropertyDelegate_QLabel : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLabel() : BindingPropertyDelegate("QLabel", WEXEL_ROWS(QLabel_p)) {}
+};
+void *w_QLCDNumber_0(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->metaObject()); }
+void *w_QLCDNumber_1(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QLCDNumber_2(void *o, void **a) { (void)o; (void)a; return give(QLCDNumber::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QLCDNumber_3(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->smallDecimalPoint()); }
+void *w_QLCDNumber_4(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->digitCount()); }
+void *w_QLCDNumber_5(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setDigitCount(native<int>(a[0])); return nullptr; }
+void *w_QLCDNumber_6(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->checkOverflow(native<double>(a[0]))); }
+void *w_QLCDNumber_7(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->checkOverflow(native<int>(a[0]))); }
+void *w_QLCDNumber_8(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->mode()); }
+void *w_QLCDNumber_9(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setMode(native<QLCDNumber::Mode>(a[0])); return nullptr; }
+void *w_QLCDNumber_10(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->segmentStyle()); }
+void *w_QLCDNumber_11(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setSegmentStyle(native<QLCDNumber::SegmentStyle>(a[0])); return nullptr; }
+void *w_QLCDNumber_12(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->value()); }
+void *w_QLCDNumber_13(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->intValue()); }
+void *w_QLCDNumber_14(void *o, void **a) { (void)o; (void)a; return give(self<QLCDNumber>(o)->sizeHint()); }
+void *w_QLCDNumber_15(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->display(native<const QString &>(a[0])); return nullptr; }
+void *w_QLCDNumber_16(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->display(native<int>(a[0])); return nullptr; }
+void *w_QLCDNumber_17(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->display(native<double>(a[0])); return nullptr; }
+void *w_QLCDNumber_18(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setHexMode(); return nullptr; }
+void *w_QLCDNumber_19(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setDecMode(); return nullptr; }
+void *w_QLCDNumber_20(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setOctMode(); return nullptr; }
+void *w_QLCDNumber_21(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setBinMode(); return nullptr; }
+void *w_QLCDNumber_22(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->setSmallDecimalPoint(native<bool>(a[0])); return nullptr; }
+void *w_QLCDNumber_23(void *o, void **a) { (void)o; (void)a; self<QLCDNumber>(o)->overflow(); return nullptr; }
+void *w_QLCDNumber_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLCDNumber()); }
+void *w_QLCDNumber_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLCDNumber(native<QWidget *>(a[0]))); }
+void *w_QLCDNumber_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLCDNumber(native<unsigned int>(a[0]))); }
+void *w_QLCDNumber_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLCDNumber(native<unsigned int>(a[0]), native<QWidget *>(a[1]))); }
+const ConstructorRow QLCDNumber_c[] = {
+    {&w_QLCDNumber_24, &describe<void>, 0},
+    {&w_QLCDNumber_25, &describe<void, QWidget *>, 1},
+    {&w_QLCDNumber_26, &describe<void, unsigned int>, 1},
+    {&w_QLCDNumber_27, &describe<void, unsigned int, QWidget *>, 2},
+};
+const MethodRow QLCDNumber_m[] = {
+    {"metaObject", &w_QLCDNumber_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QLCDNumber_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QLCDNumber_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"smallDecimalPoint", &w_QLCDNumber_3, &describe<bool>, 0, false},
+    {"digitCount", &w_QLCDNumber_4, &describe<int>, 0, false},
+    {"setDigitCount", &w_QLCDNumber_5, &describe<void, int>, 1, false},
+    {"checkOverflow", &w_QLCDNumber_6, &describe<bool, double>, 1, false},
+    {"checkOverflow", &w_QLCDNumber_7, &describe<bool, int>, 1, false},
+    {"mode", &w_QLCDNumber_8, &describe<QLCDNumber::Mode>, 0, false},
+    {"setMode", &w_QLCDNumber_9, &describe<void, QLCDNumber::Mode>, 1, false},
+    {"segmentStyle", &w_QLCDNumber_10, &describe<QLCDNumber::SegmentStyle>, 0, false},
+    {"setSegmentStyle", &w_QLCDNumber_11, &describe<void, QLCDNumber::SegmentStyle>, 1, false},
+    {"value", &w_QLCDNumber_12, &describe<double>, 0, false},
+    {"intValue", &w_QLCDNumber_13, &describe<int>, 0, false},
+    {"sizeHint", &w_QLCDNumber_14, &describe<QSize>, 0, false},
+    {"display", &w_QLCDNumber_15, &describe<void, const QString &>, 1, false},
+    {"display", &w_QLCDNumber_16, &describe<void, int>, 1, false},
+    {"display", &w_QLCDNumber_17, &describe<void, double>, 1, false},
+    {"setHexMode", &w_QLCDNumber_18, &describe<void>, 0, false},
+    {"setDecMode", &w_QLCDNumber_19, &describe<void>, 0, false},
+    {"setOctMode", &w_QLCDNumber_20, &describe<void>, 0, false},
+    {"setBinMode", &w_QLCDNumber_21, &describe<void>, 0, false},
+    {"setSmallDecimalPoint", &w_QLCDNumber_22, &describe<void, bool>, 1, false},
+    {"overflow", &w_QLCDNumber_23, &describe<void>, 0, false},
+};
+const EnumRow QLCDNumber_en[] = {
+    {"Mode", nullptr, nullptr, false},
+    {"SegmentStyle", nullptr, nullptr, false},
+};
+Tables QLCDNumber_tables()
+{
+    Tables t;
+    t.superName = "QFrame";
+    t.metaObject = &QLCDNumber::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QLCDNumber_c;
+    t.numConstructors = int(std::size(QLCDNumber_c));
+    t.methods = QLCDNumber_m;
+    t.numMethods = int(std::size(QLCDNumber_m));
+    t.enums = QLCDNumber_en;
+    t.numEnums = 2;
+    return t;
+}
+const PropertyRow QLCDNumber_p[] = {
+    {"bool", "smallDecimalPoint", "smallDecimalPoint", "setSmallDecimalPoint"},
+    {"int", "digitCount", "digitCount", "setDigitCount"},
+    {"int", "mode", "mode", "setMode"},
+    {"int", "segmentStyle", "segmentStyle", "setSegmentStyle"},
+    {"double", "value", "value", "display"},
+    {"int", "intValue", "intValue", "display"},
+};
+class WexelClass_QLCDNumber : public BindingClass
+{
+public:
+    WexelClass_QLCDNumber() : BindingClass("QLCDNumber", QLCDNumber_tables()) {}
+};
+class WexelPropertyDelegate_QLCDNumber : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLCDNumber() : BindingPropertyDelegate("QLCDNumber", WEXEL_ROWS(QLCDNumber_p)) {}
+};
+void *w_QListView_0(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->metaObject()); }
+void *w_QListView_1(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QListView_2(void *o, void **a) { (void)o; (void)a; return give(QListView::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QListView_3(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setMovement(native<QListView::Movement>(a[0])); return nullptr; }
+void *w_QListView_4(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->movement()); }
+void *w_QListView_5(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setFlow(native<QListView::Flow>(a[0])); return nullptr; }
+void *w_QListView_6(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->flow()); }
+void *w_QListView_7(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setWrapping(native<bool>(a[0])); return nullptr; }
+void *w_QListView_8(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->isWrapping()); }
+void *w_QListView_9(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setResizeMode(native<QListView::ResizeMode>(a[0])); return nullptr; }
+void *w_QListView_10(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->resizeMode()); }
+void *w_QListView_11(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setLayoutMode(native<QListView::LayoutMode>(a[0])); return nullptr; }
+void *w_QListView_12(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->layoutMode()); }
+void *w_QListView_13(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setSpacing(native<int>(a[0])); return nullptr; }
+void *w_QListView_14(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->spacing()); }
+void *w_QListView_15(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setBatchSize(native<int>(a[0])); return nullptr; }
+void *w_QListView_16(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->batchSize()); }
+void *w_QListView_17(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setGridSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QListView_18(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->gridSize()); }
+void *w_QListView_19(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setViewMode(native<QListView::ViewMode>(a[0])); return nullptr; }
+void *w_QListView_20(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->viewMode()); }
+void *w_QListView_21(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->clearPropertyFlags(); return nullptr; }
+void *w_QListView_22(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->isRowHidden(native<int>(a[0]))); }
+void *w_QListView_23(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setRowHidden(native<int>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QListView_24(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setModelColumn(native<int>(a[0])); return nullptr; }
+void *w_QListView_25(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->modelColumn()); }
+void *w_QListView_26(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setUniformItemSizes(native<bool>(a[0])); return nullptr; }
+void *w_QListView_27(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->uniformItemSizes()); }
+void *w_QListView_28(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setWordWrap(native<bool>(a[0])); return nullptr; }
+void *w_QListView_29(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->wordWrap()); }
+void *w_QListView_30(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setSelectionRectVisible(native<bool>(a[0])); return nullptr; }
+void *w_QListView_31(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->isSelectionRectVisible()); }
+void *w_QListView_32(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setItemAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QListView_33(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->itemAlignment()); }
+void *w_QListView_34(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->visualRect(native<const QModelIndex &>(a[0]))); }
+void *w_QListView_35(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->scrollTo(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QListView_36(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->scrollTo(native<const QModelIndex &>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
+void *w_QListView_37(void *o, void **a) { (void)o; (void)a; return give(self<QListView>(o)->indexAt(native<const QPoint &>(a[0]))); }
+void *w_QListView_38(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->doItemsLayout(); return nullptr; }
+void *w_QListView_39(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->reset(); return nullptr; }
+void *w_QListView_40(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->setRootIndex(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QListView_41(void *o, void **a) { (void)o; (void)a; self<QListView>(o)->indexesMoved(native<const QList<QModelIndex> &>(a[0])); return nullptr; }
+void *w_QListView_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListView()); }
+void *w_QListView_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListView(native<QWidget *>(a[0]))); }
+const ConstructorRow QListView_c[] = {
+    {&w_QListView_42, &describe<void>, 0},
+    {&w_QListView_43, &describe<void, QWidget *>, 1},
+};
+const MethodRow QListView_m[] = {
+    {"metaObject", &w_QListView_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QListView_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QListView_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setMovement", &w_QListView_3, &describe<void, QListView::Movement>, 1, false},
+    {"movement", &w_QListView_4, &describe<QListView::Movement>, 0, false},
+    {"setFlow", &w_QListView_5, &describe<void, QListView::Flow>, 1, false},
+    {"flow", &w_QListView_6, &describe<QListView::Flow>, 0, false},
+    {"setWrapping", &w_QListView_7, &describe<void, bool>, 1, false},
+    {"isWrapping", &w_QListView_8, &describe<bool>, 0, false},
+    {"setResizeMode", &w_QListView_9, &describe<void, QListView::ResizeMode>, 1, false},
+    {"resizeMode", &w_QListView_10, &describe<QListView::ResizeMode>, 0, false},
+    {"setLayoutMode", &w_QListView_11, &describe<void, QListView::LayoutMode>, 1, false},
+    {"layoutMode", &w_QListView_12, &describe<QListView::LayoutMode>, 0, false},
+    {"setSpacing", &w_QListView_13, &describe<void, int>, 1, false},
+    {"spacing", &w_QListView_14, &describe<int>, 0, false},
+    {"setBatchSize", &w_QListView_15, &describe<void, int>, 1, false},
+    {"batchSize", &w_QListView_16, &describe<int>, 0, false},
+    {"setGridSize", &w_QListView_17, &describe<void, const QSize &>, 1, false},
+    {"gridSize", &w_QListView_18, &describe<QSize>, 0, false},
+    {"setViewMode", &w_QListView_19, &describe<void, QListView::ViewMode>, 1, false},
+    {"viewMode", &w_QListView_20, &describe<QListView::ViewMode>, 0, false},
+    {"clearPropertyFlags", &w_QListView_21, &describe<void>, 0, false},
+    {"isRowHidden", &w_QListView_22, &describe<bool, int>, 1, false},
+    {"setRowHidden", &w_QListView_23, &describe<void, int, bool>, 2, false},
+    {"setModelColumn", &w_QListView_24, &describe<void, int>, 1, false},
+    {"modelColumn", &w_QListView_25, &describe<int>, 0, false},
+    {"setUniformItemSizes", &w_QListView_26, &describe<void, bool>, 1, false},
+    {"uniformItemSizes", &w_QListView_27, &describe<bool>, 0, false},
+    {"setWordWrap", &w_QListView_28, &describe<void, bool>, 1, false},
+    {"wordWrap", &w_QListView_29, &describe<bool>, 0, false},
+    {"setSelectionRectVisible", &w_QListView_30, &describe<void, bool>, 1, false},
+    {"isSelectionRectVisible", &w_QListView_31, &describe<bool>, 0, false},
+    {"setItemAlignment", &w_QListView_32, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"itemAlignment", &w_QListView_33, &describe<QFlags<Qt::AlignmentFlag>>, 0, false},
+    {"visualRect", &w_QListView_34, &describe<QRect, const QModelIndex &>, 1, false},
+    {"scrollTo", &w_QListView_35, &describe<void, const QModelIndex &>, 1, false},
+    {"scrollTo", &w_QListView_36, &describe<void, const QModelIndex &, QAbstractItemView::ScrollHint>, 2, false},
+    {"indexAt", &w_QListView_37, &describe<QModelIndex, const QPoint &>, 1, false},
+    {"doItemsLayout", &w_QListView_38, &describe<void>, 0, false},
+    {"reset", &w_QListView_39, &describe<void>, 0, false},
+    {"setRootIndex", &w_QListView_40, &describe<void, const QModelIndex &>, 1, false},
+    {"indexesMoved", &w_QListView_41, &describe<void, const QList<QModelIndex> &>, 1, false},
+};
+const EnumRow QListView_en[] = {
+    {"Movement", nullptr, nullptr, false},
+    {"Flow", nullptr, nullptr, false},
+    {"ResizeMode", nullptr, nullptr, false},
+    {"LayoutMode", nullptr, nullptr, false},
+    {"ViewMode", nullptr, nullptr, false},
+};
+Tables QListView_tables()
+{
+    Tables t;
+    t.superName = "QAbstractItemView";
+    t.metaObject = &QListView::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QListView_c;
+    t.numConstructors = int(std::size(QListView_c));
+    t.methods = QListView_m;
+    t.numMethods = int(std::size(QListView_m));
+    t.enums = QListView_en;
+    t.numEnums = 5;
+    return t;
+}
+const PropertyRow QListView_p[] = {
+    {"int", "movement", "movement", "setMovement"},
+    {"int", "flow", "flow", "setFlow"},
+    {"bool", "isWrapping", "isWrapping", "setWrapping"},
+    {"int", "resizeMode", "resizeMode", "setResizeMode"},
+    {"int", "layoutMode", "layoutMode", "setLayoutMode"},
+    {"int", "spacing", "spacing", "setSpacing"},
+    {"QSize", "gridSize", "gridSize", "setGridSize"},
+    {"int", "viewMode", "viewMode", "setViewMode"},
+    {"int", "modelColumn", "modelColumn", "setModelColumn"},
+    {"bool", "uniformItemSizes", "uniformItemSizes", "setUniformItemSizes"},
+    {"int", "batchSize", "batchSize", "setBatchSize"},
+    {"bool", "wordWrap", "wordWrap", "setWordWrap"},
+    {"bool", "selectionRectVisible", "isSelectionRectVisible", "setSelectionRectVisible"},
+    {"int", "itemAlignment", "itemAlignment", "setItemAlignment"},
+    {"bool", "wrapping", "isWrapping", "setWrapping"},
+};
+class WexelClass_QListView : public BindingClass
+{
+public:
+    WexelClass_QListView() : BindingClass("QListView", QListView_tables()) {}
+};
+class WexelPropertyDelegate_QListView : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QListView() : BindingPropertyDelegate("QListView", WEXEL_ROWS(QListView_p)) {}
+};
+void *w_QListWidgetItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->clone()); }
+void *w_QListWidgetItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->listWidget()); }
+void *w_QListWidgetItem_2(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setSelected(native<bool>(a[0])); return nullptr; }
+void *w_QListWidgetItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->isSelected()); }
+void *w_QListWidgetItem_4(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setHidden(native<bool>(a[0])); return nullptr; }
+void *w_QListWidgetItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->isHidden()); }
+void *w_QListWidgetItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->flags()); }
+void *w_QListWidgetItem_7(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setFlags(native<QFlags<Qt::ItemFlag>>(a[0])); return nullptr; }
+void *w_QListWidgetItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->text()); }
+void *w_QListWidgetItem_9(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setText(native<const QString &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->icon()); }
+void *w_QListWidgetItem_11(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setIcon(native<const QIcon &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->statusTip()); }
+void *w_QListWidgetItem_13(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setStatusTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->toolTip()); }
+void *w_QListWidgetItem_15(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setToolTip(native<const QString &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->whatsThis()); }
+void *w_QListWidgetItem_17(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_18(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->font()); }
+void *w_QListWidgetItem_19(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_20(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->textAlignment()); }
+void *w_QListWidgetItem_21(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setTextAlignment(native<Qt::AlignmentFlag>(a[0])); return nullptr; }
+void *w_QListWidgetItem_22(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setTextAlignment(native<QFlags<Qt::AlignmentFlag>>(a[0])); return nullptr; }
+void *w_QListWidgetItem_23(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->background()); }
+void *w_QListWidgetItem_24(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_25(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->foreground()); }
+void *w_QListWidgetItem_26(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setForeground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_27(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->checkState()); }
+void *w_QListWidgetItem_28(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setCheckState(native<Qt::CheckState>(a[0])); return nullptr; }
+void *w_QListWidgetItem_29(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->sizeHint()); }
+void *w_QListWidgetItem_30(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setSizeHint(native<const QSize &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_31(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->data(native<int>(a[0]))); }
+void *w_QListWidgetItem_32(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->setData(native<int>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
+void *w_QListWidgetItem_33(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->read(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_34(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->write(native<QDataStream &>(a[0])); return nullptr; }
+void *w_QListWidgetItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->type()); }
+void *w_QListWidgetItem_36(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(); }
+void *w_QListWidgetItem_37(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<QListWidget *>(a[0])); }
+void *w_QListWidgetItem_38(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<QListWidget *>(a[0]), native<int>(a[1])); }
+void *w_QListWidgetItem_39(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0])); }
+void *w_QListWidgetItem_40(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0]), native<QListWidget *>(a[1])); }
+void *w_QListWidgetItem_41(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0]), native<QListWidget *>(a[1]), native<int>(a[2])); }
+void *w_QListWidgetItem_42(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
+void *w_QListWidgetItem_43(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2])); }
+void *w_QListWidgetItem_44(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2]), native<int>(a[3])); }
+void *w_QListWidgetItem_45(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QListWidgetItem &>(a[0])); }
+const ConstructorRow QListWidgetItem_c[] = {
+    {&w_QListWidgetItem_36, &describe<void>, 0},
+    {&w_QListWidgetItem_37, &describe<void, QListWidget *>, 1},
+    {&w_QListWidgetItem_38, &describe<void, QListWidget *, int>, 2},
+    {&w_QListWidgetItem_39, &describe<void, const QString &>, 1},
+    {&w_QListWidgetItem_40, &describe<void, const QString &, QListWidget *>, 2},
+    {&w_QListWidgetItem_41, &describe<void, const QString &, QListWidget *, int>, 3},
+    {&w_QListWidgetItem_42, &describe<void, const QIcon &, const QString &>, 2},
+    {&w_QListWidgetItem_43, &describe<void, const QIcon &, const QString &, QListWidget *>, 3},
+    {&w_QListWidgetItem_44, &describe<void, const QIcon &, const QString &, QListWidget *, int>, 4},
+    {&w_QListWidgetItem_45, &describe<void, const QListWidgetItem &>, 1},
+};
+const MethodRow QListWidgetItem_m[] = {
+    {"clone", &w_QListWidgetItem_0, &describe<QListWidgetItem *>, 0, false},
+    {"listWidget", &w_QListWidgetItem_1, &describe<QListWidget *>, 0, false},
+    {"setSelected", &w_QListWidgetItem_2, &describe<void, bool>, 1, false},
+    {"isSelected", &w_QListWidgetItem_3, &describe<bool>, 0, false},
+    {"setHidden", &w_QListWidgetItem_4, &describe<void, bool>, 1, false},
+    {"isHidden", &w_QListWidgetItem_5, &describe<bool>, 0, false},
+    {"flags", &w_QListWidgetItem_6, &describe<QFlags<Qt::ItemFlag>>, 0, false},
+    {"setFlags", &w_QListWidgetItem_7, &describe<void, QFlags<Qt::ItemFlag>>, 1, false},
+    {"text", &w_QListWidgetItem_8, &describe<QString>, 0, false},
+    {"setText", &w_QListWidgetItem_9, &describe<void, const QString &>, 1, false},
+    {"icon", &w_QListWidgetItem_10, &describe<QIcon>, 0, false},
+    {"setIcon", &w_QListWidgetItem_11, &describe<void, const QIcon &>, 1, false},
+    {"statusTip", &w_QListWidgetItem_12, &describe<QString>, 0, false},
+    {"setStatusTip", &w_QListWidgetItem_13, &describe<void, const QString &>, 1, false},
+    {"toolTip", &w_QListWidgetItem_14, &describe<QString>, 0, false},
+    {"setToolTip", &w_QListWidgetItem_15, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QListWidgetItem_16, &describe<QString>, 0, false},
+    {"setWhatsThis", &w_QListWidgetItem_17, &describe<void, const QString &>, 1, false},
+    {"font", &w_QListWidgetItem_18, &describe<QFont>, 0, false},
+    {"setFont", &w_QListWidgetItem_19, &describe<void, const QFont &>, 1, false},
+    {"textAlignment", &w_QListWidgetItem_20, &describe<int>, 0, false},
+    {"setTextAlignment", &w_QListWidgetItem_21, &describe<void, Qt::AlignmentFlag>, 1, false},
+    {"setTextAlignment", &w_QListWidgetItem_22, &describe<void, QFlags<Qt::AlignmentFlag>>, 1, false},
+    {"background", &w_QListWidgetItem_23, &describe<QBrush>, 0, false},
+    {"setBackground", &w_QListWidgetItem_24, &describe<void, const QBrush &>, 1, false},
+    {"foreground", &w_QListWidgetItem_25, &describe<QBrush>, 0, false},
+    {"setForeground", &w_QListWidgetItem_26, &describe<void, const QBrush &>, 1, false},
+    {"checkState", &w_QListWidgetItem_27, &describe<Qt::CheckState>, 0, false},
+    {"setCheckState", &w_QListWidgetItem_28, &describe<void, Qt::CheckState>, 1, false},
+    {"sizeHint", &w_QListWidgetItem_29, &describe<QSize>, 0, false},
+    {"setSizeHint", &w_QListWidgetItem_30, &describe<void, const QSize &>, 1, false},
+    {"data", &w_QListWidgetItem_31, &describe<QVariant, int>, 1, false},
+    {"setData", &w_QListWidgetItem_32, &describe<void, int, const QVariant &>, 2, false},
+    {"read", &w_QListWidgetItem_33, &describe<void, QDataStream &>, 1, false},
+    {"write", &w_QListWidgetItem_34, &describe<void, QDataStream &>, 1, false},
+    {"type", &w_QListWidgetItem_35, &describe<int>, 0, false},
+};
+const Enum::Item QListWidgetItem_e0[] = {
+    {"Type", int(QListWidgetItem::Type)},
+    {"UserType", int(QListWidgetItem::UserType)},
+    {nullptr, 0}};
+const EnumRow QListWidgetItem_en[] = {
+    {"ItemType", nullptr, QListWidgetItem_e0, false},
+};
+Tables QListWidgetItem_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QListWidgetItem>;
+    t.constructors = QListWidgetItem_c;
+    t.numConstructors = int(std::size(QListWidgetItem_c));
+    t.methods = QListWidgetItem_m;
+    t.numMethods = int(std::size(QListWidgetItem_m));
+    t.enums = QListWidgetItem_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QListWidgetItem_p[] = {
+    {"bool", "selected", "isSelected", "setSelected"},
+    {"bool", "hidden", "isHidden", "setHidden"},
+    {"int", "flags", "flags", "setFlags"},
+    {"QString", "text", "text", "setText"},
+    {"QIcon", "icon", "icon", "setIcon"},
+    {"QString", "statusTip", "statusTip", "setStatusTip"},
+    {"QString", "toolTip", "toolTip", "setToolTip"},
+    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
+    {"QFont", "font", "font", "setFont"},
+    {"int", "textAlignment", "textAlignment", "setTextAlignment"},
+    {"QBrush", "background", "background", "setBackground"},
+    {"QBrush", "foreground", "foreground", "setForeground"},
+    {"int", "checkState", "checkState", "setCheckState"},
+    {"QSize", "sizeHint", "sizeHint", "setSizeHint"},
+};
+class WexelClass_QListWidgetItem : public BindingClass
+{
+public:
+    WexelClass_QListWidgetItem() : BindingClass("QListWidgetItem", QListWidgetItem_tables()) {}
+};
+class WexelPropertyDelegate_QListWidgetItem : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QListWidgetItem() : BindingPropertyDelegate("QListWidgetItem", WEXEL_ROWS(QListWidgetItem_p)) {}
+};
+void *w_QListWidget_0(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->metaObject()); }
+void *w_QListWidget_1(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QListWidget_2(void *o, void **a) { (void)o; (void)a; return give(QListWidget::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QListWidget_3(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setSelectionModel(native<QItemSelectionModel *>(a[0])); return nullptr; }
+void *w_QListWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->item(native<int>(a[0]))); }
+void *w_QListWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->row(native<const QListWidgetItem *>(a[0]))); }
+void *w_QListWidget_6(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->insertItem(native<int>(a[0]), native<QListWidgetItem *>(a[1])); return nullptr; }
+void *w_QListWidget_7(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->insertItem(native<int>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QListWidget_8(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->insertItems(native<int>(a[0]), native<const QList<QString> &>(a[1])); return nullptr; }
+void *w_QListWidget_9(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->addItem(native<const QString &>(a[0])); return nullptr; }
+void *w_QListWidget_10(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->addItem(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_11(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->addItems(native<const QList<QString> &>(a[0])); return nullptr; }
+void *w_QListWidget_12(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->takeItem(native<int>(a[0]))); }
+void *w_QListWidget_13(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->count()); }
+void *w_QListWidget_14(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->currentItem()); }
+void *w_QListWidget_15(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setCurrentItem(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_16(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setCurrentItem(native<QListWidgetItem *>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QListWidget_17(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->currentRow()); }
+void *w_QListWidget_18(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setCurrentRow(native<int>(a[0])); return nullptr; }
+void *w_QListWidget_19(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setCurrentRow(native<int>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QListWidget_20(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->itemAt(native<const QPoint &>(a[0]))); }
+void *w_QListWidget_21(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->itemAt(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QListWidget_22(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->visualItemRect(native<const QListWidgetItem *>(a[0]))); }
+void *w_QListWidget_23(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->sortItems(); return nullptr; }
+void *w_QListWidget_24(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->sortItems(native<Qt::SortOrder>(a[0])); return nullptr; }
+void *w_QListWidget_25(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setSortingEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QListWidget_26(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->isSortingEnabled()); }
+void *w_QListWidget_27(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->editItem(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_28(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->openPersistentEditor(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_29(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->closePersistentEditor(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_30(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->isPersistentEditorOpen(native<QListWidgetItem *>(a[0]))); }
+void *w_QListWidget_31(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->itemWidget(native<QListWidgetItem *>(a[0]))); }
+void *w_QListWidget_32(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->setItemWidget(native<QListWidgetItem *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
+void *w_QListWidget_33(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->removeItemWidget(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_34(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->selectedItems()); }
+void *w_QListWidget_35(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]))); }
+void *w_QListWidget_36(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->items(native<const QMimeData *>(a[0]))); }
+void *w_QListWidget_37(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->indexFromItem(native<const QListWidgetItem *>(a[0]))); }
+void *w_QListWidget_38(void *o, void **a) { (void)o; (void)a; return give(self<QListWidget>(o)->itemFromIndex(native<const QModelIndex &>(a[0]))); }
+void *w_QListWidget_39(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->scrollToItem(native<const QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_40(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->scrollToItem(native<const QListWidgetItem *>(a[0]), native<QAbstractItemView::ScrollHint>(a[1])); return nullptr; }
+void *w_QListWidget_41(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->clear(); return nullptr; }
+void *w_QListWidget_42(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemPressed(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_43(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemClicked(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_44(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemDoubleClicked(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_45(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemActivated(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_46(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemEntered(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_47(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemChanged(native<QListWidgetItem *>(a[0])); return nullptr; }
+void *w_QListWidget_48(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->currentItemChanged(native<QListWidgetItem *>(a[0]), native<QListWidgetItem *>(a[1])); return nullptr; }
+void *w_QListWidget_49(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->currentTextChanged(native<const QString &>(a[0])); return nullptr; }
+void *w_QListWidget_50(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->currentRowChanged(native<int>(a[0])); return nullptr; }
+void *w_QListWidget_51(void *o, void **a) { (void)o; (void)a; self<QListWidget>(o)->itemSelectionChanged(); return nullptr; }
+void *w_QListWidget_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListWidget()); }
+void *w_QListWidget_53(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QListWidget(native<QWidget *>(a[0]))); }
+const ConstructorRow QListWidget_c[] = {
+    {&w_QListWidget_52, &describe<void>, 0},
+    {&w_QListWidget_53, &describe<void, QWidget *>, 1},
+};
+const MethodRow QListWidget_m[] = {
+    {"metaObject", &w_QListWidget_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QListWidget_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QListWidget_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSelectionModel", &w_QListWidget_3, &describe<void, QItemSelectionModel *>, 1, false},
+    {"item", &w_QListWidget_4, &describe<QListWidgetItem *, int>, 1, false},
+    {"row", &w_QListWidget_5, &describe<int, const QListWidgetItem *>, 1, false},
+    {"insertItem", &w_QListWidget_6, &describe<void, int, QListWidgetItem *>, 2, false},
+    {"insertItem", &w_QListWidget_7, &describe<void, int, const QString &>, 2, false},
+    {"insertItems", &w_QListWidget_8, &describe<void, int, const QList<QString> &>, 2, false},
+    {"addItem", &w_QListWidget_9, &describe<void, const QString &>, 1, false},
+    {"addItem", &w_QListWidget_10, &describe<void, QListWidgetItem *>, 1, false},
+    {"addItems", &w_QListWidget_11, &describe<void, const QList<QString> &>, 1, false},
+    {"takeItem", &w_QListWidget_12, &describe<QListWidgetItem *, int>, 1, false},
+    {"count", &w_QListWidget_13, &describe<int>, 0, false},
+    {"currentItem", &w_QListWidget_14, &describe<QListWidgetItem *>, 0, false},
+    {"setCurrentItem", &w_QListWidget_15, &describe<void, QListWidgetItem *>, 1, false},
+    {"setCurrentItem", &w_QListWidget_16, &describe<void, QListWidgetItem *, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"currentRow", &w_QListWidget_17, &describe<int>, 0, false},
+    {"setCurrentRow", &w_QListWidget_18, &describe<void, int>, 1, false},
+    {"setCurrentRow", &w_QListWidget_19, &describe<void, int, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"itemAt", &w_QListWidget_20, &describe<QListWidgetItem *, const QPoint &>, 1, false},
+    {"itemAt", &w_QListWidget_21, &describe<QListWidgetItem *, int, int>, 2, false},
+    {"visualItemRect", &w_QListWidget_22, &describe<QRect, const QListWidgetItem *>, 1, false},
+    {"sortItems", &w_QListWidget_23, &describe<void>, 0, false},
+    {"sortItems", &w_QListWidget_24, &describe<void, Qt::SortOrder>, 1, false},
+    {"setSortingEnabled", &w_QListWidget_25, &describe<void, bool>, 1, false},
+    {"isSortingEnabled", &w_QListWidget_26, &describe<bool>, 0, false},
+    {"editItem", &w_QListWidget_27, &describe<void, QListWidgetItem *>, 1, false},
+    {"openPersistentEditor", &w_QListWidget_28, &describe<void, QListWidgetItem *>, 1, false},
+    {"closePersistentEditor", &w_QListWidget_29, &describe<void, QListWidgetItem *>, 1, false},
+    {"isPersistentEditorOpen", &w_QListWidget_30, &describe<bool, QListWidgetItem *>, 1, false},
+    {"itemWidget", &w_QListWidget_31, &describe<QWidget *, QListWidgetItem *>, 1, false},
+    {"setItemWidget", &w_QListWidget_32, &describe<void, QListWidgetItem *, QWidget *>, 2, false},
+    {"removeItemWidget", &w_QListWidget_33, &describe<void, QListWidgetItem *>, 1, false},
+    {"selectedItems", &w_QListWidget_34, &describe<QList<QListWidgetItem *>>, 0, false},
+    {"findItems", &w_QListWidget_35, &describe<QList<QListWidgetItem *>, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
+    {"items", &w_QListWidget_36, &describe<QList<QListWidgetItem *>, const QMimeData *>, 1, false},
+    {"indexFromItem", &w_QListWidget_37, &describe<QModelIndex, const QListWidgetItem *>, 1, false},
+    {"itemFromIndex", &w_QListWidget_38, &describe<QListWidgetItem *, const QModelIndex &>, 1, false},
+    {"scrollToItem", &w_QListWidget_39, &describe<void, const QListWidgetItem *>, 1, false},
+    {"scrollToItem", &w_QListWidget_40, &describe<void, const QListWidgetItem *, QAbstractItemView::ScrollHint>, 2, false},
+    {"clear", &w_QListWidget_41, &describe<void>, 0, false},
+    {"itemPressed", &w_QListWidget_42, &describe<void, QListWidgetItem *>, 1, false},
+    {"itemClicked", &w_QListWidget_43, &describe<void, QListWidgetItem *>, 1, false},
+    {"itemDoubleClicked", &w_QListWidget_44, &describe<void, QListWidgetItem *>, 1, false},
+    {"itemActivated", &w_QListWidget_45, &describe<void, QListWidgetItem *>, 1, false},
+    {"itemEntered", &w_QListWidget_46, &describe<void, QListWidgetItem *>, 1, false},
+    {"itemChanged", &w_QListWidget_47, &describe<void, QListWidgetItem *>, 1, false},
+    {"currentItemChanged", &w_QListWidget_48, &describe<void, QListWidgetItem *, QListWidgetItem *>, 2, false},
+    {"currentTextChanged", &w_QListWidget_49, &describe<void, const QString &>, 1, false},
+    {"currentRowChanged", &w_QListWidget_50, &describe<void, int>, 1, false},
+    {"itemSelectionChanged", &w_QListWidget_51, &describe<void>, 0, false},
+};
+Tables QListWidget_tables()
+{
+    Tables t;
+    t.superName = "QListView";
+    t.metaObject = &QListWidget::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QListWidget_c;
+    t.numConstructors = int(std::size(QListWidget_c));
+    t.methods = QListWidget_m;
+    t.numMethods = int(std::size(QListWidget_m));
+    return t;
+}
+const PropertyRow QListWidget_p[] = {
+    {"int", "count", "count", nullptr},
+    {"int", "currentRow", "currentRow", "setCurrentRow"},
+    {"bool", "sortingEnabled", "isSortingEnabled", "setSortingEnabled"},
+    {"QListWidgetItem*", "currentItem", "currentItem", "setCurrentItem"},
+};
+class WexelClass_QListWidget : public BindingClass
+{
+public:
+    WexelClass_QListWidget() : BindingClass("QListWidget", QListWidget_tables()) {}
+};
+class WexelPropertyDelegate_QListWidget : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QListWidget() : BindingPropertyDelegate("QListWidget", WEXEL_ROWS(QListWidget_p)) {}
+};
+void *w_QMainWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->metaObject()); }
+void *w_QMainWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QMainWindow_2(void *o, void **a) { (void)o; (void)a; return give(QMainWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QMainWindow_3(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->iconSize()); }
+void *w_QMainWindow_4(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setIconSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMainWindow_5(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolButtonStyle()); }
+void *w_QMainWindow_6(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setToolButtonStyle(native<Qt::ToolButtonStyle>(a[0])); return nullptr; }
+void *w_QMainWindow_7(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isAnimated()); }
+void *w_QMainWindow_8(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isDockNestingEnabled()); }
+void *w_QMainWindow_9(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->documentMode()); }
+void *w_QMainWindow_10(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_11(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabShape()); }
+void *w_QMainWindow_12(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
+void *w_QMainWindow_13(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabPosition(native<Qt::DockWidgetArea>(a[0]))); }
+void *w_QMainWindow_14(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setTabPosition(native<QFlags<Qt::DockWidgetArea>>(a[0]), native<QTabWidget::TabPosition>(a[1])); return nullptr; }
+void *w_QMainWindow_15(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDockOptions(native<QFlags<QMainWindow::DockOption>>(a[0])); return nullptr; }
+void *w_QMainWindow_16(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->dockOptions()); }
+void *w_QMainWindow_17(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->isSeparator(native<const QPoint &>(a[0]))); }
+void *w_QMainWindow_18(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->menuBar()); }
+void *w_QMainWindow_19(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setMenuBar(native<QMenuBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_20(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->menuWidget()); }
+void *w_QMainWindow_21(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setMenuWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_22(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->statusBar()); }
+void *w_QMainWindow_23(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setStatusBar(native<QStatusBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_24(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->centralWidget()); }
+void *w_QMainWindow_25(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setCentralWidget(native<QWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_26(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->takeCentralWidget()); }
+void *w_QMainWindow_27(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setCorner(native<Qt::Corner>(a[0]), native<Qt::DockWidgetArea>(a[1])); return nullptr; }
+void *w_QMainWindow_28(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->corner(native<Qt::Corner>(a[0]))); }
+void *w_QMainWindow_29(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBarBreak(); return nullptr; }
+void *w_QMainWindow_30(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBarBreak(native<Qt::ToolBarArea>(a[0])); return nullptr; }
+void *w_QMainWindow_31(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->insertToolBarBreak(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_32(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBar(native<Qt::ToolBarArea>(a[0]), native<QToolBar *>(a[1])); return nullptr; }
+void *w_QMainWindow_33(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addToolBar(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_34(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->addToolBar(native<const QString &>(a[0]))); }
+void *w_QMainWindow_35(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->insertToolBar(native<QToolBar *>(a[0]), native<QToolBar *>(a[1])); return nullptr; }
+void *w_QMainWindow_36(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeToolBar(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_37(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeToolBarBreak(native<QToolBar *>(a[0])); return nullptr; }
+void *w_QMainWindow_38(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->unifiedTitleAndToolBarOnMac()); }
+void *w_QMainWindow_39(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolBarArea(native<const QToolBar *>(a[0]))); }
+void *w_QMainWindow_40(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->toolBarBreak(native<QToolBar *>(a[0]))); }
+void *w_QMainWindow_41(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addDockWidget(native<Qt::DockWidgetArea>(a[0]), native<QDockWidget *>(a[1])); return nullptr; }
+void *w_QMainWindow_42(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->addDockWidget(native<Qt::DockWidgetArea>(a[0]), native<QDockWidget *>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
+void *w_QMainWindow_43(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->splitDockWidget(native<QDockWidget *>(a[0]), native<QDockWidget *>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
+void *w_QMainWindow_44(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->tabifyDockWidget(native<QDockWidget *>(a[0]), native<QDockWidget *>(a[1])); return nullptr; }
+void *w_QMainWindow_45(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->tabifiedDockWidgets(native<QDockWidget *>(a[0]))); }
+void *w_QMainWindow_46(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->removeDockWidget(native<QDockWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_47(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreDockWidget(native<QDockWidget *>(a[0]))); }
+void *w_QMainWindow_48(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->dockWidgetArea(native<QDockWidget *>(a[0]))); }
+void *w_QMainWindow_49(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->resizeDocks(native<const QList<QDockWidget *> &>(a[0]), native<const QList<int> &>(a[1]), native<Qt::Orientation>(a[2])); return nullptr; }
+void *w_QMainWindow_50(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->saveState()); }
+void *w_QMainWindow_51(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->saveState(native<int>(a[0]))); }
+void *w_QMainWindow_52(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreState(native<const QByteArray &>(a[0]))); }
+void *w_QMainWindow_53(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->restoreState(native<const QByteArray &>(a[0]), native<int>(a[1]))); }
+void *w_QMainWindow_54(void *o, void **a) { (void)o; (void)a; return give(self<QMainWindow>(o)->createPopupMenu()); }
+void *w_QMainWindow_55(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setAnimated(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_56(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setDockNestingEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_57(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->setUnifiedTitleAndToolBarOnMac(native<bool>(a[0])); return nullptr; }
+void *w_QMainWindow_58(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->iconSizeChanged(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMainWindow_59(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->toolButtonStyleChanged(native<Qt::ToolButtonStyle>(a[0])); return nullptr; }
+void *w_QMainWindow_60(void *o, void **a) { (void)o; (void)a; self<QMainWindow>(o)->tabifiedDockWidgetActivated(native<QDockWidget *>(a[0])); return nullptr; }
+void *w_QMainWindow_61(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow()); }
+void *w_QMainWindow_62(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow(native<QWidget *>(a[0]))); }
+void *w_QMainWindow_63(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMainWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+const ConstructorRow QMainWindow_c[] = {
+    {&w_QMainWindow_61, &describe<void>, 0},
+    {&w_QMainWindow_62, &describe<void, QWidget *>, 1},
+    {&w_QMainWindow_63, &describe<void, QWidget *, QFlags<Qt::WindowType>>, 2},
+};
+const MethodRow QMainWindow_m[] = {
+    {"metaObject", &w_QMainWindow_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QMainWindow_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QMainWindow_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"iconSize", &w_QMainWindow_3, &describe<QSize>, 0, false},
+    {"setIconSize", &w_QMainWindow_4, &describe<void, const QSize &>, 1, false},
+    {"toolButtonStyle", &w_QMainWindow_5, &describe<Qt::ToolButtonStyle>, 0, false},
+    {"setToolButtonStyle", &w_QMainWindow_6, &describe<void, Qt::ToolButtonStyle>, 1, false},
+    {"isAnimated", &w_QMainWindow_7, &describe<bool>, 0, false},
+    {"isDockNestingEnabled", &w_QMainWindow_8, &describe<bool>, 0, false},
+    {"documentMode", &w_QMainWindow_9, &describe<bool>, 0, false},
+    {"setDocumentMode", &w_QMainWindow_10, &describe<void, bool>, 1, false},
+    {"tabShape", &w_QMainWindow_11, &describe<QTabWidget::TabShape>, 0, false},
+    {"setTabShape", &w_QMainWindow_12, &describe<void, QTabWidget::TabShape>, 1, false},
+    {"tabPosition", &w_QMainWindow_13, &describe<QTabWidget::TabPosition, Qt::DockWidgetArea>, 1, false},
+    {"setTabPosition", &w_QMainWindow_14, &describe<void, QFlags<Qt::DockWidgetArea>, QTabWidget::TabPosition>, 2, false},
+    {"setDockOptions", &w_QMainWindow_15, &describe<void, QFlags<QMainWindow::DockOption>>, 1, false},
+    {"dockOptions", &w_QMainWindow_16, &describe<QFlags<QMainWindow::DockOption>>, 0, false},
+    {"isSeparator", &w_QMainWindow_17, &describe<bool, const QPoint &>, 1, false},
+    {"menuBar", &w_QMainWindow_18, &describe<QMenuBar *>, 0, false},
+    {"setMenuBar", &w_QMainWindow_19, &describe<void, QMenuBar *>, 1, false},
+    {"menuWidget", &w_QMainWindow_20, &describe<QWidget *>, 0, false},
+    {"setMenuWidget", &w_QMainWindow_21, &describe<void, QWidget *>, 1, false},
+    {"statusBar", &w_QMainWindow_22, &describe<QStatusBar *>, 0, false},
+    {"setStatusBar", &w_QMainWindow_23, &describe<void, QStatusBar *>, 1, false},
+    {"centralWidget", &w_QMainWindow_24, &describe<QWidget *>, 0, false},
+    {"setCentralWidget", &w_QMainWindow_25, &describe<void, QWidget *>, 1, false},
+    {"takeCentralWidget", &w_QMainWindow_26, &describe<QWidget *>, 0, false},
+    {"setCorner", &w_QMainWindow_27, &describe<void, Qt::Corner, Qt::DockWidgetArea>, 2, false},
+    {"corner", &w_QMainWindow_28, &describe<Qt::DockWidgetArea, Qt::Corner>, 1, false},
+    {"addToolBarBreak", &w_QMainWindow_29, &describe<void>, 0, false},
+    {"addToolBarBreak", &w_QMainWindow_30, &describe<void, Qt::ToolBarArea>, 1, false},
+    {"insertToolBarBreak", &w_QMainWindow_31, &describe<void, QToolBar *>, 1, false},
+    {"addToolBar", &w_QMainWindow_32, &describe<void, Qt::ToolBarArea, QToolBar *>, 2, false},
+    {"addToolBar", &w_QMainWindow_33, &describe<void, QToolBar *>, 1, false},
+    {"addToolBar", &w_QMainWindow_34, &describe<QToolBar *, const QString &>, 1, false},
+    {"insertToolBar", &w_QMainWindow_35, &describe<void, QToolBar *, QToolBar *>, 2, false},
+    {"removeToolBar", &w_QMainWindow_36, &describe<void, QToolBar *>, 1, false},
+    {"removeToolBarBreak", &w_QMainWindow_37, &describe<void, QToolBar *>, 1, false},
+    {"unifiedTitleAndToolBarOnMac", &w_QMainWindow_38, &describe<bool>, 0, false},
+    {"toolBarArea", &w_QMainWindow_39, &describe<Qt::ToolBarArea, const QToolBar *>, 1, false},
+    {"toolBarBreak", &w_QMainWindow_40, &describe<bool, QToolBar *>, 1, false},
+    {"addDockWidget", &w_QMainWindow_41, &describe<void, Qt::DockWidgetArea, QDockWidget *>, 2, false},
+    {"addDockWidget", &w_QMainWindow_42, &describe<void, Qt::DockWidgetArea, QDockWidget *, Qt::Orientation>, 3, false},
+    {"splitDockWidget", &w_QMainWindow_43, &describe<void, QDockWidget *, QDockWidget *, Qt::Orientation>, 3, false},
+    {"tabifyDockWidget", &w_QMainWindow_44, &describe<void, QDockWidget *, QDockWidget *>, 2, false},
+    {"tabifiedDockWidgets", &w_QMainWindow_45, &describe<QList<QDockWidget *>, QDockWidget *>, 1, false},
+    {"removeDockWidget", &w_QMainWindow_46, &describe<void, QDockWidget *>, 1, false},
+    {"restoreDockWidget", &w_QMainWindow_47, &describe<bool, QDockWidget *>, 1, false},
+    {"dockWidgetArea", &w_QMainWindow_48, &describe<Qt::DockWidgetArea, QDockWidget *>, 1, false},
+    {"resizeDocks", &w_QMainWindow_49, &describe<void, const QList<QDockWidget *> &, const QList<int> &, Qt::Orientation>, 3, false},
+    {"saveState", &w_QMainWindow_50, &describe<QByteArray>, 0, false},
+    {"saveState", &w_QMainWindow_51, &describe<QByteArray, int>, 1, false},
+    {"restoreState", &w_QMainWindow_52, &describe<bool, const QByteArray &>, 1, false},
+    {"restoreState", &w_QMainWindow_53, &describe<bool, const QByteArray &, int>, 2, false},
+    {"createPopupMenu", &w_QMainWindow_54, &describe<QMenu *>, 0, false},
+    {"setAnimated", &w_QMainWindow_55, &describe<void, bool>, 1, false},
+    {"setDockNestingEnabled", &w_QMainWindow_56, &describe<void, bool>, 1, false},
+    {"setUnifiedTitleAndToolBarOnMac", &w_QMainWindow_57, &describe<void, bool>, 1, false},
+    {"iconSizeChanged", &w_QMainWindow_58, &describe<void, const QSize &>, 1, false},
+    {"toolButtonStyleChanged", &w_QMainWindow_59, &describe<void, Qt::ToolButtonStyle>, 1, false},
+    {"tabifiedDockWidgetActivated", &w_QMainWindow_60, &describe<void, QDockWidget *>, 1, false},
+};
+const EnumRow QMainWindow_en[] = {
+    {"DockOption", nullptr, nullptr, false},
+};
+Tables QMainWindow_tables()
+{
+    Tables t;
+    t.superName = "QWidget";
+    t.metaObject = &QMainWindow::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QMainWindow_c;
+    t.numConstructors = int(std::size(QMainWindow_c));
+    t.methods = QMainWindow_m;
+    t.numMethods = int(std::size(QMainWindow_m));
+    t.enums = QMainWindow_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QMainWindow_p[] = {
+    {"QSize", "iconSize", "iconSize", "setIconSize"},
+    {"int", "toolButtonStyle", "toolButtonStyle", "setToolButtonStyle"},
+    {"bool", "animated", "isAnimated", "setAnimated"},
+    {"bool", "documentMode", "documentMode", "setDocumentMode"},
+    {"int", "tabShape", "tabShape", "setTabShape"},
+    {"bool", "dockNestingEnabled", "isDockNestingEnabled", "setDockNestingEnabled"},
+    {"int", "dockOptions", "dockOptions", "setDockOptions"},
+    {"bool", "unifiedTitleAndToolBarOnMac", "unifiedTitleAndToolBarOnMac", "setUnifiedTitleAndToolBarOnMac"},
+    {"QMenuBar*", "menuBar", "menuBar", "setMenuBar"},
+    {"QWidget*", "menuWidget", "menuWidget", "setMenuWidget"},
+    {"QStatusBar*", "statusBar", "statusBar", "setStatusBar"},
+    {"QWidget*", "centralWidget", "centralWidget", "setCentralWidget"},
+};
+class WexelClass_QMainWindow : public BindingClass
+{
+public:
+    WexelClass_QMainWindow() : BindingClass("QMainWindow", QMainWindow_tables()) {}
+};
+class WexelPropertyDelegate_QMainWindow : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QMainWindow() : BindingPropertyDelegate("QMainWindow", WEXEL_ROWS(QMainWindow_p)) {}
 };
 } // namespace
 
-void wexelinit_qundoview()
+void wexelinit_qgraphicslayout()
 {
-    new WexelClass_QUndoView;
-    new WexelPropertyDelegate_QUndoView;
+    new WexelClass_QGraphicsLayout;
 }
-void wexelinit_qwhatsthis()
+void wexelinit_qgraphicsanchorlayout()
 {
-    new WexelClass_QWhatsThis;
+    new WexelClass_QGraphicsAnchor;
+    new WexelPropertyDelegate_QGraphicsAnchor;
+    new WexelClass_QGraphicsAnchorLayout;
+    new WexelPropertyDelegate_QGraphicsAnchorLayout;
 }
-void wexelinit_qwidgetaction()
+void wexelinit_qgraphicseffect()
 {
-    new WexelClass_QWidgetAction;
-    new WexelPropertyDelegate_QWidgetAction;
+    new WexelClass_QGraphicsEffect;
+    new WexelPropertyDelegate_QGraphicsEffect;
+    new WexelClass_QGraphicsColorizeEffect;
+    new WexelPropertyDelegate_QGraphicsColorizeEffect;
+    new WexelClass_QGraphicsBlurEffect;
+    new WexelPropertyDelegate_QGraphicsBlurEffect;
+    new WexelClass_QGraphicsDropShadowEffect;
+    new WexelPropertyDelegate_QGraphicsDropShadowEffect;
+    new WexelClass_QGraphicsOpacityEffect;
+    new WexelPropertyDelegate_QGraphicsOpacityEffect;
 }
-void wexelinit_qwizard()
+void wexelinit_qgraphicsgridlayout()
 {
-    new WexelClass_QWizard;
-    new WexelPropertyDelegate_QWizard;
-    new WexelClass_QWizardPage;
-    new WexelPropertyDelegate_QWizardPage;
+    new WexelClass_QGraphicsGridLayout;
+    new WexelPropertyDelegate_QGraphicsGridLayout;
+}
+void wexelinit_qgraphicsitemanimation()
+{
+    new WexelClass_QGraphicsItemAnimation;
+    new WexelPropertyDelegate_QGraphicsItemAnimation;
+}
+void wexelinit_qgraphicslinearlayout()
+{
+    new WexelClass_QGraphicsLinearLayout;
+    new WexelPropertyDelegate_QGraphicsLinearLayout;
+}
+void wexelinit_qgraphicswidget()
+{
+    new WexelClass_QGraphicsWidget;
+    new WexelPropertyDelegate_QGraphicsWidget;
+}
+void wexelinit_qgraphicsproxywidget()
+{
+    new WexelClass_QGraphicsProxyWidget;
+    new WexelPropertyDelegate_QGraphicsProxyWidget;
+}
+void wexelinit_qgraphicsscene()
+{
+    new WexelClass_QGraphicsScene;
+    new WexelPropertyDelegate_QGraphicsScene;
+}
+void wexelinit_qgraphicssceneevent()
+{
+    new WexelClass_QGraphicsSceneEvent;
+    new WexelPropertyDelegate_QGraphicsSceneEvent;
+    new WexelClass_QGraphicsSceneMouseEvent;
+    new WexelPropertyDelegate_QGraphicsSceneMouseEvent;
+    new WexelClass_QGraphicsSceneWheelEvent;
+    new WexelPropertyDelegate_QGraphicsSceneWheelEvent;
+    new WexelClass_QGraphicsSceneContextMenuEvent;
+    new WexelPropertyDelegate_QGraphicsSceneContextMenuEvent;
+    new WexelClass_QGraphicsSceneHoverEvent;
+    new WexelPropertyDelegate_QGraphicsSceneHoverEvent;
+    new WexelClass_QGraphicsSceneHelpEvent;
+    new WexelPropertyDelegate_QGraphicsSceneHelpEvent;
+    new WexelClass_QGraphicsSceneDragDropEvent;
+    new WexelPropertyDelegate_QGraphicsSceneDragDropEvent;
+    new WexelClass_QGraphicsSceneResizeEvent;
+    new WexelPropertyDelegate_QGraphicsSceneResizeEvent;
+    new WexelClass_QGraphicsSceneMoveEvent;
+    new WexelPropertyDelegate_QGraphicsSceneMoveEvent;
+}
+void wexelinit_qgraphicstransform()
+{
+    new WexelClass_QGraphicsTransform;
+    new WexelClass_QGraphicsScale;
+    new WexelPropertyDelegate_QGraphicsScale;
+    new WexelClass_QGraphicsRotation;
+    new WexelPropertyDelegate_QGraphicsRotation;
+}
+void wexelinit_qscrollarea()
+{
+    new WexelClass_QScrollArea;
+    new WexelPropertyDelegate_QScrollArea;
+}
+void wexelinit_qgraphicsview()
+{
+    new WexelClass_QGraphicsView;
+    new WexelPropertyDelegate_QGraphicsView;
+}
+void wexelinit_qgroupbox()
+{
+    new WexelClass_QGroupBox;
+    new WexelPropertyDelegate_QGroupBox;
+}
+void wexelinit_qheaderview()
+{
+    new WexelClass_QHeaderView;
+    new WexelPropertyDelegate_QHeaderView;
+}
+void wexelinit_qlineedit()
+{
+    new WexelClass_QLineEdit;
+    new WexelPropertyDelegate_QLineEdit;
+}
+void wexelinit_qinputdialog()
+{
+    new WexelClass_QInputDialog;
+    new WexelPropertyDelegate_QInputDialog;
+}
+void wexelinit_qitemdelegate()
+{
+    new WexelClass_QItemDelegate;
+    new WexelPropertyDelegate_QItemDelegate;
+}
+void wexelinit_qitemeditorfactory()
+{
+    new WexelClass_QItemEditorCreatorBase;
+    new WexelClass_QItemEditorFactory;
+}
+void wexelinit_qkeysequenceedit()
+{
+    new WexelClass_QKeySequenceEdit;
+    new WexelPropertyDelegate_QKeySequenceEdit;
+}
+void wexelinit_qlabel()
+{
+    new WexelClass_QLabel;
+    new WexelPropertyDelegate_QLabel;
+}
+void wexelinit_qlcdnumber()
+{
+    new WexelClass_QLCDNumber;
+    new WexelPropertyDelegate_QLCDNumber;
+}
+void wexelinit_qlistview()
+{
+    new WexelClass_QListView;
+    new WexelPropertyDelegate_QListView;
+}
+void wexelinit_qlistwidget()
+{
+    new WexelClass_QListWidgetItem;
+    new WexelPropertyDelegate_QListWidgetItem;
+    new WexelClass_QListWidget;
+    new WexelPropertyDelegate_QListWidget;
+}
+void wexelinit_qmainwindow()
+{
+    new WexelClass_QMainWindow;
+    new WexelPropertyDelegate_QMainWindow;
 }
 } // namespace Wexel

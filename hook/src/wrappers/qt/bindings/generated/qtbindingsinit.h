@@ -11,7 +11,6 @@ void wexelinit_qatomic();
 void wexelinit_qnamespace();
 void wexelinit_qobjectdefs();
 void wexelinit_qchar();
-void wexelinit_qarraydata();
 void wexelinit_qbytearrayview();
 void wexelinit_qbytearray();
 void wexelinit_qstringview();
@@ -359,7 +358,6 @@ void wexelinit_qwizard();
 void wexelginit_qglobal();
 void wexelginit_qlogging();
 void wexelginit_qnumeric();
-void wexelginit_qobjectdefs();
 void wexelginit_qbytearrayalgorithms();
 void wexelginit_qbytearray();
 void wexelginit_qhashfunctions();
@@ -379,11 +377,7 @@ void wexelginit_quuid();
 void wexelginit_qcborvalue();
 void wexelginit_qcborarray();
 void wexelginit_qcbormap();
-void wexelginit_qfloat16();
-void wexelginit_qdeadlinetimer();
-void wexelginit_qfileinfo();
 void wexelginit_qendian();
-void wexelginit_qitemselectionmodel();
 void wexelginit_qjsonvalue();
 void wexelginit_qjsonarray();
 void wexelginit_qjsonobject();
@@ -393,8 +387,6 @@ void wexelginit_qmimetype();
 void wexelginit_qplugin();
 void wexelginit_qsize();
 void wexelginit_qrect();
-void wexelginit_qsocketnotifier();
-void wexelginit_qstorageinfo();
 void wexelginit_qurlquery();
 void wexelginit_qrgb();
 void wexelginit_qrgba64();
@@ -404,19 +396,9 @@ void wexelginit_qpointingdevice();
 void wexelginit_qkeysequence();
 void wexelginit_qfont();
 void wexelginit_qrawfont();
-void wexelginit_qtextoption();
 void wexelginit_qaccessible();
-void wexelginit_qsurface();
-void wexelginit_qgenericmatrix();
 void wexelginit_qquaternion();
-void wexelginit_qpagesize();
-void wexelginit_qpagelayout();
-void wexelginit_qpageranges();
-void wexelginit_qstatictext();
 void wexelginit_qdrawutil();
-void wexelginit_qgesture();
-void wexelginit_qgraphicsitem();
-void wexelginit_qscrollerproperties();
 
 // Every header with classes, in registration order, then every header with
 // free functions.
@@ -429,7 +411,6 @@ void wexelginit_qscrollerproperties();
     wexelinit_qnamespace, \
     wexelinit_qobjectdefs, \
     wexelinit_qchar, \
-    wexelinit_qarraydata, \
     wexelinit_qbytearrayview, \
     wexelinit_qbytearray, \
     wexelinit_qstringview, \
@@ -778,7 +759,6 @@ void wexelginit_qscrollerproperties();
     wexelginit_qglobal, \
     wexelginit_qlogging, \
     wexelginit_qnumeric, \
-    wexelginit_qobjectdefs, \
     wexelginit_qbytearrayalgorithms, \
     wexelginit_qbytearray, \
     wexelginit_qhashfunctions, \
@@ -798,11 +778,7 @@ void wexelginit_qscrollerproperties();
     wexelginit_qcborvalue, \
     wexelginit_qcborarray, \
     wexelginit_qcbormap, \
-    wexelginit_qfloat16, \
-    wexelginit_qdeadlinetimer, \
-    wexelginit_qfileinfo, \
     wexelginit_qendian, \
-    wexelginit_qitemselectionmodel, \
     wexelginit_qjsonvalue, \
     wexelginit_qjsonarray, \
     wexelginit_qjsonobject, \
@@ -812,8 +788,6 @@ void wexelginit_qscrollerproperties();
     wexelginit_qplugin, \
     wexelginit_qsize, \
     wexelginit_qrect, \
-    wexelginit_qsocketnotifier, \
-    wexelginit_qstorageinfo, \
     wexelginit_qurlquery, \
     wexelginit_qrgb, \
     wexelginit_qrgba64, \
@@ -823,18 +797,8 @@ void wexelginit_qscrollerproperties();
     wexelginit_qkeysequence, \
     wexelginit_qfont, \
     wexelginit_qrawfont, \
-    wexelginit_qtextoption, \
     wexelginit_qaccessible, \
-    wexelginit_qsurface, \
-    wexelginit_qgenericmatrix, \
     wexelginit_qquaternion, \
-    wexelginit_qpagesize, \
-    wexelginit_qpagelayout, \
-    wexelginit_qpageranges, \
-    wexelginit_qstatictext, \
-    wexelginit_qdrawutil, \
-    wexelginit_qgesture, \
-    wexelginit_qgraphicsitem, \
-    wexelginit_qscrollerproperties
+    wexelginit_qdrawutil
 
 } // namespace Wexel
