@@ -207,6 +207,54 @@ private slots:
         QVERIFY(QFileInfo::exists(target + QLatin1String("/share/x.tmpUpdate")));
     }
 
+    // The claims of many paths: who placed a path or one below it, told
+    // apart from names that only begin alike, however long.
+    void ownersOfManyPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        // The owner clearing it is refused for, empty when none.
+        QTest::addColumn<QString>("clearedBy");
+        QTest::addColumn<QString>("refusedFor");
+        const QString longName(300, QLatin1Char('n'));
+        QTest::newRow("file of another") << "/t/c7/f/file3" << "x.0" << "x.7";
+        QTest::newRow("own file") << "/t/c7/f/file3" << "x.7" << "";
+        QTest::newRow("folder with another's files") << "/t/c7" << "x.0" << "x.7";
+        QTest::newRow("name that begins alike") << "/t/c7/f/file3x" << "x.0" << "";
+        QTest::newRow("folder that begins alike") << "/t/c7/f/file" << "x.0" << "";
+        QTest::newRow("folder of two owners") << "/t/shared" << "x.3" << "x.";
+        QTest::newRow("long name") << QStringLiteral("/t/c9/") + longName << "x.0" << "x.9";
+        QTest::newRow("long name, one more letter") << QStringLiteral("/t/c9/") + longName + QLatin1Char('n')
+                                                    << "x.0" << "";
+        QTest::newRow("not claimed") << "/t/c7/g" << "x.0" << "";
+        QTest::newRow("above the claims") << "/" << "x.0" << "x.";
+    }
+
+    void ownersOfManyPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, clearedBy);
+        QFETCH(QString, refusedFor);
+
+        PlacementClaims claims;
+        const PlacementClaims::Run run(&claims);
+        const QString longName(300, QLatin1Char('n'));
+        for (int owner = 0; owner < 10; ++owner) {
+            const QString name = QStringLiteral("x.%1").arg(owner);
+            // Enough for the lookup table to grow a few times.
+            for (int file = 0; file < 2000; ++file)
+                claims.claim(QStringLiteral("/t/c%1/f/file%2").arg(owner).arg(file), name);
+            claims.claim(QStringLiteral("/t/c%1/").arg(owner) + longName, name);
+            claims.claim(QStringLiteral("/t/shared/file%1").arg(owner), name);
+        }
+        bool cleared = false;
+        const QString other = claims.clearUnlessClaimed(path, clearedBy, [&] { cleared = true; });
+        if (refusedFor.isEmpty())
+            QCOMPARE(other, QString());
+        else
+            QVERIFY2(other.startsWith(refusedFor) && other != clearedBy, qPrintable(other));
+        QCOMPARE(cleared, refusedFor.isEmpty());
+    }
+
     // The claims end with the run: the next run may replace those files.
     void claimsEndWithTheRun()
     {
