@@ -226,7 +226,7 @@ private slots:
         QTest::newRow("long name, one more letter") << QStringLiteral("/t/c9/") + longName + QLatin1Char('n')
                                                     << "x.0" << "";
         QTest::newRow("not claimed") << "/t/c7/g" << "x.0" << "";
-        QTest::newRow("above the claims") << "/" << "x.0" << "x.";
+        QTest::newRow("above the claims") << "/t" << "x.0" << "x.";
     }
 
     void ownersOfManyPaths()
