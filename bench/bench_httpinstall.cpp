@@ -8,7 +8,8 @@
 // Each side starts with nothing of the other's left to write back.
 // BENCH_RUNS sets the number of alternating pairs (default 1),
 // BENCH_ARCHIVE the archive name (its suffix picks the format, default
-// content.tar).
+// content.tar), BENCH_FILES the small files each component has besides
+// (default 0).
 // Then the installer alone twice more on every core of the machine: without
 // a memory limit and inside a control group limited to BENCH_LIMIT_MIB
 // (default 192), with the peaks, the share of the limit the decoders may
@@ -90,7 +91,8 @@ int main(int argc, char **argv)
     const int peerJobs = 8;
     const qint64 bytesEach = (qint64(totalMiB) * 1024 * 1024 / components) & ~qint64(3);
     if (!site.prepare(false)
-        || !Bench::writeRepository(site.repository(), components, bytesEach, &error, archiveName)) {
+        || !Bench::writeRepository(site.repository(), components, bytesEach, &error, archiveName,
+                                   qEnvironmentVariableIntValue("BENCH_FILES"))) {
         std::fprintf(stderr, "cannot write the repository: %s%s\n", qPrintable(site.errorString()),
                      qPrintable(error));
         return 1;

@@ -20,9 +20,11 @@ inline QString packageName(int index)
 }
 
 // Every archive holds the same random block under its own path and a small
-// file of its own, so that no two extractions write the same file.
+// file of its own, so that no two extractions write the same file; and
+// smallFiles files of a kibibyte from the block, 32 to a folder, as an SDK
+// has many.
 inline bool writeRepository(const QString &directory, int components, qint64 bytesEach, QString *error,
-                            const QString &archiveName = QStringLiteral("content.tar"))
+                            const QString &archiveName = QStringLiteral("content.tar"), int smallFiles = 0)
 {
     QByteArray block(bytesEach, Qt::Uninitialized);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()),
@@ -39,6 +41,11 @@ inline bool writeRepository(const QString &directory, int components, qint64 byt
         archive.files = { { QStringLiteral("data/%1/block.bin").arg(package.name), block, 0644, {} },
                           { QStringLiteral("data/%1/name.txt").arg(package.name),
                             package.name.toUtf8(), 0644, {} } };
+        for (int k = 0; k < smallFiles; ++k) {
+            archive.files.append({ QStringLiteral("data/%1/files/%2/file%3.bin").arg(package.name).arg(k / 32).arg(k),
+                                   block.mid((qsizetype(k) * 1024) % qMax<qsizetype>(1, block.size() - 1024), 1024),
+                                   0644, {} });
+        }
         package.archives = { archive };
         spec.packages.append(package);
     }

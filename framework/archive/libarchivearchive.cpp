@@ -137,6 +137,7 @@ QString EntryPlacement::place(archive_entry *entry)
 {
     const QString storedPath = ArchiveEntryPaths::pathname(entry);
     m_targetPath = m_dirPath + QLatin1Char('/') + storedPath;
+    m_placedPath = m_targetPath;
     m_parent = TargetDirectory::Handle();
     m_linkParent = TargetDirectory::Handle();
     m_leaf.clear();
@@ -149,23 +150,45 @@ QString EntryPlacement::place(archive_entry *entry)
             m_diskPath = m_target.root();
             return m_targetPath;
         }
+        const bool plain = archive_entry_hardlink(entry) == nullptr;
+        PlacementClaims::Kind kind = PlacementClaims::Kind::Entry;
+        if (plain && archive_entry_filetype(entry) == AE_IFDIR)
+            kind = PlacementClaims::Kind::Folder;
+        else if (plain && archive_entry_filetype(entry) == AE_IFLNK)
+            kind = PlacementClaims::Kind::Link;
         // As named, before any folder is made for it; then as resolved.
         checkProtected(m_elements);
-        if (m_claims)
-            m_claims->claim(m_target.root() + QLatin1Char('/') + m_elements.join(QLatin1Char('/')), m_owner);
-        m_parent = m_target.openDirectory(m_elements.mid(0, m_elements.size() - 1), true);
+        const QString refusal = claim(m_target.root() + QLatin1Char('/') + m_elements.join(QLatin1Char('/')),
+                                      kind, QStringList());
+        if (!refusal.isEmpty()) {
+            // That the link leads outside says more; nothing is made for it.
+            try {
+                m_target.openDirectory(m_elements.mid(0, m_elements.size() - 1), false);
+            } catch (const Error &error) {
+                if (error.message() == m_target.outsideText())
+                    throw;
+            }
+            throw Error(refusal);
+        }
+        QStringList links;
+        m_parent = m_target.openDirectory(m_elements.mid(0, m_elements.size() - 1), true, &links);
         m_leaf = QFile::encodeName(m_elements.constLast());
         QStringList resolved = m_parent.elements() + QStringList(m_elements.constLast());
         checkProtected(resolved);
-        if (archive_entry_filetype(entry) == AE_IFDIR && archive_entry_hardlink(entry) == nullptr) {
+        if (kind == PlacementClaims::Kind::Folder) {
             // A link already standing there is followed, so it must stay inside.
-            resolved = m_target.openDirectory(resolved, true).elements();
+            resolved = m_target.openDirectory(resolved, true, &links).elements();
             checkProtected(resolved);
             m_directoryElements = resolved;
         }
         m_diskPath = m_target.root() + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
-        if (m_claims)
-            m_claims->claim(m_diskPath, m_owner);
+        const QString resolvedRefusal = claim(m_diskPath, kind, links);
+        if (!resolvedRefusal.isEmpty())
+            throw Error(resolvedRefusal);
+        // Recorded where it really is: a removal finds it there also once
+        // the link it was written through is gone.
+        if (resolved != m_elements)
+            m_placedPath = m_dirPath + QLatin1Char('/') + resolved.join(QLatin1Char('/'));
 
         const QString storedLink = ArchiveEntryPaths::hardlink(entry);
         if (!storedLink.isEmpty()) {
@@ -181,7 +204,25 @@ QString EntryPlacement::place(archive_entry *entry)
         throw Error(LibArchiveArchive::tr("Cannot write entry \"%1\" to disk: %2")
             .arg(m_targetPath, error.message()));
     }
-    return m_targetPath;
+    return m_placedPath;
+}
+
+QString EntryPlacement::claim(const QString &path, PlacementClaims::Kind kind, const QStringList &links)
+{
+    if (!m_claims)
+        return QString();
+    QStringList passed;
+    for (const QString &link : links)
+        passed.append(m_target.root() + QLatin1Char('/') + link);
+    QString linkPath;
+    const QString other = m_claims->claim(path, m_owner, kind, passed, &linkPath);
+    return other.isEmpty() ? QString() : placedByText(linkPath, other);
+}
+
+QString EntryPlacement::placedByText(const QString &path, const QString &owner)
+{
+    return LibArchiveArchive::tr("The entry would replace \"%1\", which the component "
+        "\"%2\" has placed in this run.").arg(QDir::toNativeSeparators(path), owner);
 }
 
 void EntryPlacement::removeExisting()
@@ -230,7 +271,7 @@ bool EntryPlacement::moveExistingAside()
     }
     if (m_movedAside) {
         const QString suffix = QFile::decodeName(name.mid(m_leaf.size()));
-        m_movedAside(m_targetPath, m_targetPath + suffix);
+        m_movedAside(m_placedPath, m_placedPath + suffix);
     }
     return true;
 }
@@ -252,10 +293,8 @@ void EntryPlacement::clearPlace()
     const QString other = m_claims->clearUnlessClaimed(m_diskPath, m_owner, [this] {
         clearUnclaimedPlace();
     });
-    if (!other.isEmpty()) {
-        throw Error(LibArchiveArchive::tr("The entry would replace \"%1\", which the component "
-            "\"%2\" has placed in this run.").arg(QDir::toNativeSeparators(m_diskPath), other));
-    }
+    if (!other.isEmpty())
+        throw Error(placedByText(m_diskPath, other));
 }
 
 void EntryPlacement::clearUnclaimedPlace()

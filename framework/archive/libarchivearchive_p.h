@@ -50,7 +50,8 @@ public:
     void setClaims(PlacementClaims *claims, const QString &owner);
 
     // Opens the entry's parent and returns the target path as the caller
-    // named it. Throws Tavlo::Error for an entry outside or a protected one;
+    // named it, or as resolved below the target where it passes through a
+    // link. Throws Tavlo::Error for an entry outside or a protected one;
     // nothing of the entry itself is on disk then.
     QString place(archive_entry *entry);
     // Writes the entry placed last, with its data. Throws Tavlo::Error.
@@ -69,6 +70,10 @@ private:
     };
 
     void checkProtected(const QStringList &elements) const;
+    // Why the entry is refused when another owner claimed a link on the
+    // way, empty when it is claimed.
+    QString claim(const QString &path, PlacementClaims::Kind kind, const QStringList &links);
+    static QString placedByText(const QString &path, const QString &owner);
     void writeRegularFile(archive *reader, archive_entry *entry);
     void removeExisting();
     // Moves aside or removes what stands at the entry's place.
@@ -95,6 +100,8 @@ private:
     QByteArray m_leaf;
     QStringList m_directoryElements;
     QString m_targetPath;
+    // The target path after the links inside the target.
+    QString m_placedPath;
     QString m_diskPath;
     TargetDirectory::Handle m_linkParent;
     QByteArray m_linkLeaf;

@@ -1,11 +1,14 @@
 #ifndef TAVLO_PLACEMENTCLAIMS_H
 #define TAVLO_PLACEMENTCLAIMS_H
 
+#include "claimedpathtree.h"
+
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
-#include <map>
 
 namespace Tavlo {
 
@@ -37,10 +40,22 @@ public:
         PlacementClaims *m_claims;
     };
 
+    enum class Kind {
+        Entry,
+        Link,
+        // Follows a link that stands at its own path.
+        Folder
+    };
+
     bool isRunning() const;
-    // Records that owner is about to place an entry at the absolute, clean
-    // path. Made before anything of the entry is on disk.
-    void claim(const QString &path, const QString &owner);
+    // Records that owner is about to place an entry of kind at the
+    // absolute, clean path. Made before anything of the entry is on disk.
+    // Unless the path leads through a link another owner claimed, at a
+    // folder above it, at the path itself for a folder, or at one of passed
+    // (the links the path was reached through): then nothing is recorded
+    // and that owner is returned, with the link's path in linkPath.
+    QString claim(const QString &path, const QString &owner, Kind kind = Kind::Entry,
+                  const QStringList &passed = QStringList(), QString *linkPath = nullptr);
     // Calls clear with the claims locked, unless another owner claimed path
     // or a path below it: then returns that owner and clear is not called.
     // What clear throws passes through.
@@ -49,11 +64,17 @@ public:
 
 private:
     QString otherOwner(const QString &path, const QString &owner) const;
+    // The link at or above path (itself too when withPath) that another
+    // owner than owner claimed, as its path; empty when there is none.
+    QByteArray otherLink(const QByteArray &path, quint32 owner, bool withPath,
+                         quint32 *linkOwner) const;
 
     mutable QMutex m_mutex;
     int m_runs = 0;
-    // Sorted, so that the paths below one follow each other.
-    std::map<QString, QString> m_owners;
+    ClaimedPathTree m_paths;
+    // Owners by number, from 1.
+    QStringList m_ownerNames;
+    QHash<QString, quint32> m_ownerNumbers;
 };
 
 } // namespace Tavlo

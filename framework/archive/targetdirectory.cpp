@@ -128,7 +128,7 @@ QStringList TargetDirectory::splitRelative(const QString &path)
 }
 
 TargetDirectory::Handle TargetDirectory::openDirectory(const QStringList &elements,
-                                                       bool create) const
+                                                       bool create, QStringList *links) const
 {
     // The descriptors of the walk so far; ".." goes back along it, which is
     // where the kernel would go, since links are expanded into elements.
@@ -141,7 +141,7 @@ TargetDirectory::Handle TargetDirectory::openDirectory(const QStringList &elemen
     };
 
     QStringList pending = elements;
-    int links = 0;
+    int followed = 0;
     while (!pending.isEmpty()) {
         const QString element = pending.takeFirst();
         if (element.isEmpty() || element == QLatin1String("."))
@@ -168,8 +168,10 @@ TargetDirectory::Handle TargetDirectory::openDirectory(const QStringList &elemen
             struct stat status;
             if (::fstatat(current(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
                 && S_ISLNK(status.st_mode)) {
-                if (++links > MaxLinksFollowed)
+                if (++followed > MaxLinksFollowed)
                     throw Error(errnoText(ELOOP));
+                if (links)
+                    links->append((resolved + QStringList(element)).join(QLatin1Char('/')));
                 const QString target = QFile::decodeName(readLink(current(), name));
                 if (target.isEmpty())
                     throw Error(errnoText(ENOENT));

@@ -55,8 +55,9 @@ public:
 
     // Opens the directory that the relative elements name, creating missing
     // ones when asked. Throws Tavlo::Error for a path that leaves the target
-    // or cannot be opened.
-    Handle openDirectory(const QStringList &elements, bool create) const;
+    // or cannot be opened. The links followed on the way are added to links,
+    // as paths relative to the target, when it is given.
+    Handle openDirectory(const QStringList &elements, bool create, QStringList *links = nullptr) const;
 
     // The path as elements below the target; throws for "..".
     static QStringList splitRelative(const QString &path);

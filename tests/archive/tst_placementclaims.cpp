@@ -102,6 +102,84 @@ private slots:
             QCOMPARE(readFile(target + QLatin1String("/share/x")), QByteArray("first"));
     }
 
+    // x.b places data/q -> qq and data/qq/x.txt; x.a writes through that
+    // link. In either order one of them is refused, so that nothing of one
+    // component lands in another's folder by way of its link.
+    void throughAnotherComponentsLink_data()
+    {
+        QTest::addColumn<bool>("linkFirst");
+        QTest::addColumn<QList<Entry>>("writing");
+        // The refused entry's link, relative to the target.
+        QTest::addColumn<QString>("link");
+
+        const QList<Entry> file { Entry::file("data/q/y.txt", "y") };
+        QTest::newRow("link first") << true << file << "data/q";
+        QTest::newRow("file first") << false << file << "data/q";
+        QTest::newRow("folder entry at the link") << true << QList<Entry> { Entry::directory("data/q") }
+                                                  << "data/q";
+        QTest::newRow("link of its own to the link")
+            << true << QList<Entry> { Entry::link("data/r", "q"), Entry::file("data/r/y.txt", "y") }
+            << "data/q";
+    }
+
+    void throughAnotherComponentsLink()
+    {
+        QFETCH(bool, linkFirst);
+        QFETCH(QList<Entry>, writing);
+        QFETCH(QString, link);
+
+        const QString folder = m_cases.fresh();
+        const QString target = folder + QLatin1String("/target");
+        const QList<Entry> linking { Entry::link("data/q", "qq"), Entry::file("data/qq/x.txt", "x") };
+        const PlacementClaims::Run run;
+        const QString first = linkFirst ? extract(folder, QStringLiteral("link"), linking, target, QStringLiteral("x.b"))
+                                        : extract(folder, QStringLiteral("writing"), writing, target, QStringLiteral("x.a"));
+        QCOMPARE(first, QString());
+        const QString second = linkFirst ? extract(folder, QStringLiteral("writing"), writing, target, QStringLiteral("x.a"))
+                                         : extract(folder, QStringLiteral("link"), linking, target, QStringLiteral("x.b"));
+        const QString canonical = QFileInfo(target).canonicalFilePath();
+        const QString refusal = QStringLiteral("The entry would replace \"%1/%2\", which the component \"%3\" "
+                                               "has placed in this run.")
+                                    .arg(canonical, link, linkFirst ? QStringLiteral("x.b") : QStringLiteral("x.a"));
+        QVERIFY2(second.contains(refusal), qPrintable(second));
+        QVERIFY(!QFileInfo::exists(target + QLatin1String("/data/qq/y.txt")));
+        QCOMPARE(QFileInfo(target + QLatin1String("/data/q")).isSymLink(), linkFirst);
+    }
+
+    // A link of the same component, or one that stood there before the run,
+    // is written through; the entry is announced where it was written.
+    void throughLinkWhereAllowed_data()
+    {
+        QTest::addColumn<bool>("linkBeforeRun");
+        QTest::addColumn<QString>("secondOwner");
+        QTest::newRow("same component") << false << "x.b";
+        QTest::newRow("link from before the run") << true << "x.a";
+    }
+
+    void throughLinkWhereAllowed()
+    {
+        QFETCH(bool, linkBeforeRun);
+        QFETCH(QString, secondOwner);
+
+        const QString folder = m_cases.fresh();
+        const QString target = folder + QLatin1String("/target");
+        const QList<Entry> linking { Entry::link("data/q", "qq"), Entry::file("data/qq/x.txt", "x") };
+        std::unique_ptr<PlacementClaims::Run> run(linkBeforeRun ? nullptr : new PlacementClaims::Run);
+        QCOMPARE(extract(folder, QStringLiteral("link"), linking, target, QStringLiteral("x.b")), QString());
+        if (!run)
+            run.reset(new PlacementClaims::Run);
+
+        const QString path = folder + QLatin1String("/writing.tar.gz");
+        QVERIFY(ArchiveFixture::write(path, "pax", "gzip", { Entry::file("data/q/y.txt", "y") }));
+        LibArchiveArchive archive(path);
+        archive.setPlacementOwner(secondOwner);
+        QSignalSpy announced(&archive, &LibArchiveArchive::currentEntryChanged);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QVERIFY2(archive.extract(target), qPrintable(archive.errorString()));
+        QCOMPARE(readFile(target + QLatin1String("/data/qq/y.txt")), QByteArray("y"));
+        QCOMPARE(announced.constLast().constFirst().toString(), target + QLatin1String("/data/qq/y.txt"));
+    }
+
     // Within one component, and outside a run (a later run that updates a
     // component), what stands in the way is moved aside as always.
     void replacedWhereAllowed_data()
@@ -127,6 +205,54 @@ private slots:
                          secondOwner), QString());
         QCOMPARE(readFile(target + QLatin1String("/share/x")), QByteArray("second"));
         QVERIFY(QFileInfo::exists(target + QLatin1String("/share/x.tmpUpdate")));
+    }
+
+    // The claims of many paths: who placed a path or one below it, told
+    // apart from names that only begin alike, however long.
+    void ownersOfManyPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        // The owner clearing it is refused for, empty when none.
+        QTest::addColumn<QString>("clearedBy");
+        QTest::addColumn<QString>("refusedFor");
+        const QString longName(300, QLatin1Char('n'));
+        QTest::newRow("file of another") << "/t/c7/f/file3" << "x.0" << "x.7";
+        QTest::newRow("own file") << "/t/c7/f/file3" << "x.7" << "";
+        QTest::newRow("folder with another's files") << "/t/c7" << "x.0" << "x.7";
+        QTest::newRow("name that begins alike") << "/t/c7/f/file3x" << "x.0" << "";
+        QTest::newRow("folder that begins alike") << "/t/c7/f/file" << "x.0" << "";
+        QTest::newRow("folder of two owners") << "/t/shared" << "x.3" << "x.";
+        QTest::newRow("long name") << QStringLiteral("/t/c9/") + longName << "x.0" << "x.9";
+        QTest::newRow("long name, one more letter") << QStringLiteral("/t/c9/") + longName + QLatin1Char('n')
+                                                    << "x.0" << "";
+        QTest::newRow("not claimed") << "/t/c7/g" << "x.0" << "";
+        QTest::newRow("above the claims") << "/t" << "x.0" << "x.";
+    }
+
+    void ownersOfManyPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, clearedBy);
+        QFETCH(QString, refusedFor);
+
+        PlacementClaims claims;
+        const PlacementClaims::Run run(&claims);
+        const QString longName(300, QLatin1Char('n'));
+        for (int owner = 0; owner < 10; ++owner) {
+            const QString name = QStringLiteral("x.%1").arg(owner);
+            // Enough for the lookup table to grow a few times.
+            for (int file = 0; file < 2000; ++file)
+                claims.claim(QStringLiteral("/t/c%1/f/file%2").arg(owner).arg(file), name);
+            claims.claim(QStringLiteral("/t/c%1/").arg(owner) + longName, name);
+            claims.claim(QStringLiteral("/t/shared/file%1").arg(owner), name);
+        }
+        bool cleared = false;
+        const QString other = claims.clearUnlessClaimed(path, clearedBy, [&] { cleared = true; });
+        if (refusedFor.isEmpty())
+            QCOMPARE(other, QString());
+        else
+            QVERIFY2(other.startsWith(refusedFor) && other != clearedBy, qPrintable(other));
+        QCOMPARE(cleared, refusedFor.isEmpty());
     }
 
     // The claims end with the run: the next run may replace those files.

@@ -261,6 +261,117 @@ private Q_SLOTS:
                  qPrintable(removed.report()));
         QCOMPARE(fileBytes(outside + QStringLiteral("/R2ESC-cross")), QByteArray("outside"));
     }
+
+    // x.x places data/q -> qq and data/qq/x.txt, x.y places data/q/y.txt.
+    // In one run x.y's file would go through x.x's link into x.x's folder:
+    // in every order one of the two is refused and the run rolled back.
+    void throughAnotherPackagesLink_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("options");
+        // The file's archive comes slowly: the link is placed first while
+        // both extractions run.
+        QTest::addColumn<bool>("fileSlow");
+        const QStringList oneAtATime { QStringLiteral("--max-concurrent-operations"), QStringLiteral("1") };
+        QTest::newRow("at once") << QString() << QStringList() << true;
+        QTest::newRow("link first") << QStringLiteral("x.x") << oneAtATime << false;
+        QTest::newRow("file first") << QStringLiteral("x.y") << oneAtATime << false;
+    }
+    void throughAnotherPackagesLink()
+    {
+        QFETCH(QString, first);
+        QFETCH(QStringList, options);
+        QFETCH(bool, fileSlow);
+
+        SampleSite site;
+        QVERIFY2(site.prepare(false), qPrintable(site.errorString()));
+        RepositoryPackage link = linkPackage();
+        RepositoryPackage writing = writingPackage();
+        if (first == link.name)
+            writing.dependencies = QStringList { link.name };
+        else if (first == writing.name)
+            link.dependencies = QStringList { writing.name };
+        QString slow;
+        if (fileSlow) {
+            writing.archives.first().files.append({ QStringLiteral("noise/x.y"), randomBytes(128 * 1024) });
+            slow = QStringLiteral("location /repository/x.y/ { limit_rate 64k; }");
+        }
+        TestSupport::RepositorySpec spec;
+        spec.applicationName = QStringLiteral("Sample SDK");
+        spec.packages = { link, writing };
+        NginxFixture nginx;
+        QString error;
+        QVERIFY2(publish(&site, spec, &nginx, slow, &error), qPrintable(error));
+
+        const ConsoleRun both = install(site, { link.name, writing.name }, options);
+        QVERIFY2(both.exitCode != 0, qPrintable(both.report()));
+        const QString refused = QStringLiteral("data/q\", which the component \"%1\" has placed in this run.")
+            .arg(first == writing.name ? writing.name : link.name);
+        QVERIFY2(both.output.contains(refused), qPrintable(both.report()));
+        QVERIFY2(SampleSite::filesBelow(site.target()).isEmpty(),
+                 qPrintable(SampleSite::filesBelow(site.target()).join(QLatin1Char(' '))));
+    }
+
+    // The link from an earlier run is written through; a removal takes the
+    // file from where it went, also once the link has gone with its package.
+    void removedWhereItWent()
+    {
+        SampleSite site;
+        QVERIFY2(site.prepare(false), qPrintable(site.errorString()));
+        TestSupport::RepositorySpec spec;
+        spec.applicationName = QStringLiteral("Sample SDK");
+        spec.packages = { linkPackage(), writingPackage() };
+        NginxFixture nginx;
+        QString error;
+        QVERIFY2(publish(&site, spec, &nginx, QString(), &error), qPrintable(error));
+
+        const ConsoleRun linked = install(site, { QStringLiteral("x.x") });
+        QVERIFY2(linked.exitCode == 0, qPrintable(linked.report()));
+        const ConsoleRun added = run(site, site.maintenanceTool(), { QStringLiteral("install"), QStringLiteral("x.y"),
+            QStringLiteral("--cache-path"), site.cache(), QStringLiteral("--accept-licenses"),
+            QStringLiteral("--confirm-command") });
+        QVERIFY2(added.exitCode == 0, qPrintable(added.report()));
+        const QString target = site.target();
+        QCOMPARE(fileBytes(target + QStringLiteral("/data/qq/y.txt")), QByteArray("y"));
+
+        for (const QString &name : { QStringLiteral("x.x"), QStringLiteral("x.y") }) {
+            const ConsoleRun removed = remove(site, { name });
+            QVERIFY2(removed.exitCode == 0, qPrintable(removed.report()));
+        }
+        QStringList left;
+        for (const QString &path : SampleSite::filesBelow(target)) {
+            if (path.startsWith(QLatin1String("data/")))
+                left.append(path);
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+private:
+    // The repository of spec, served by nginx with config, and the installer for it.
+    static bool publish(SampleSite *site, const TestSupport::RepositorySpec &spec, NginxFixture *nginx,
+                        const QString &config, QString *error)
+    {
+        if (!RepositoryBuilder::write(spec, site->repository(), error))
+            return false;
+        if (!nginx->start(site->servedRoot(), config)) {
+            *error = nginx->errorString();
+            return false;
+        }
+        if (!site->makeInstaller(nginx->url(QStringLiteral("/repository")))) {
+            *error = site->errorString();
+            return false;
+        }
+        return true;
+    }
+    static RepositoryPackage linkPackage()
+    {
+        return package(QStringLiteral("x.x"), { { QStringLiteral("data/q"), QByteArray(), 0777, QStringLiteral("qq") },
+                                                 { QStringLiteral("data/qq/x.txt"), "x" } });
+    }
+    static RepositoryPackage writingPackage()
+    {
+        return package(QStringLiteral("x.y"), { { QStringLiteral("data/q/y.txt"), "y" } });
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SharedArchives)
