@@ -12,9 +12,11 @@
 #include <QList>
 #include <QMetaEnum>
 #include <QMetaObject>
+#include <QObject>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,8 @@ namespace Wexel {
 using namespace Binding;
 
 namespace {
+QObjectWatch s_watch;
+
 const Class *primitiveClass(int id)
 {
     return Inspector::self()->type(id);
@@ -73,6 +77,13 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
         std::fprintf(stderr, "%s: no class for the result of %s\n", owner, member);
         return SharedPtr<Object>();
     }
+    // A QObject is the script's object of that QObject, of its own class,
+    // however the member declares it.
+    if (value && (ret.flags & TypeSpec::PointerFlag) && s_watch.wrap) {
+        const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
+        if (qobjectClass && returnType->isSubClassOf(qobjectClass))
+            return s_watch.wrap(static_cast<QObject *>(value));
+    }
     SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
     if (object && owned)
         object->setAutoDelete(true);
@@ -80,13 +91,37 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
 }
 
 // Every value argument must have an address to read; pointers may be null.
-bool argumentsPresent(const TypeSpec *specs, int count, void **args)
+// A refusal says which argument of which member.
+bool argumentsPresent(const char *owner, const char *member, const TypeSpec *specs, int count, void **args)
 {
     for (int k = 0; k < count; ++k) {
-        if (!(specs[k + 1].flags & TypeSpec::PointerFlag) && (!args || !args[k]))
+        if (!(specs[k + 1].flags & TypeSpec::PointerFlag) && (!args || !args[k])) {
+            Inspector::self()->setError(
+                QStringLiteral("Argument %1 of %2::%3 is a null object; the member takes a value")
+                    .arg(k + 1)
+                    .arg(QLatin1String(owner), QLatin1String(member)));
             return false;
+        }
     }
     return true;
+}
+
+// Runs a thunk; what Qt throws ends the call with its reason, not the
+// application. False when it threw.
+bool runThunk(const char *owner, const char *member, Thunk thunk, void *object, void **args, void **result)
+{
+    QString reason;
+    try {
+        *result = thunk(object, args);
+        return true;
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("an exception");
+    }
+    Inspector::self()->setError(
+        QStringLiteral("%1::%2 threw %3").arg(QLatin1String(owner), QLatin1String(member), reason));
+    return false;
 }
 }
 
@@ -268,9 +303,17 @@ SharedPtr<Object> BindingClass::invoke(int index, void *data, void **args, const
     const MethodRow &row = d->tables.methods[local];
     TypeSpec specs[MaxArguments + 1];
     row.describe(specs);
-    if ((!row.isStatic && !data) || !argumentsPresent(specs, row.arguments, args))
+    if (!row.isStatic && !data) {
+        Inspector::self()->setError(QStringLiteral("Cannot invoke member function %1() on null object reference")
+                                        .arg(QLatin1String(row.name)));
         return SharedPtr<Object>();
-    return wrapResult(name(), row.name, specs[0], row.thunk(data, args), returnType);
+    }
+    if (!argumentsPresent(name(), row.name, specs, row.arguments, args))
+        return SharedPtr<Object>();
+    void *value = nullptr;
+    if (!runThunk(name(), row.name, row.thunk, data, args, &value))
+        return SharedPtr<Object>();
+    return wrapResult(name(), row.name, specs[0], value, returnType);
 }
 
 SharedPtr<Object> BindingClass::construct(int index, void **args) const
@@ -280,10 +323,17 @@ SharedPtr<Object> BindingClass::construct(int index, void **args) const
     const ConstructorRow &row = d->tables.constructors[index];
     TypeSpec specs[MaxArguments + 1];
     row.describe(specs);
-    if (!argumentsPresent(specs, row.arguments, args))
+    if (!argumentsPresent(name(), name(), specs, row.arguments, args))
         return SharedPtr<Object>();
-    SharedPtr<Object> object = wrap(row.thunk(nullptr, args), ObjectAttribute::Pointer());
+    void *made = nullptr;
+    if (!runThunk(name(), name(), row.thunk, nullptr, args, &made))
+        return SharedPtr<Object>();
+    SharedPtr<Object> object = wrap(made, ObjectAttribute::Pointer());
     object->setAutoDelete(true);
+    // Deleted by a deleteLater or with its parent, it must not be used or
+    // deleted again through the script's object.
+    if (d->tables.isQObject && s_watch.watchOwned)
+        s_watch.watchOwned(static_cast<QObject *>(made), object.data());
     return object;
 }
 
@@ -300,8 +350,17 @@ SharedPtr<Object> BindingClass::getProperty(int index, void *, const Class *) co
 
 void BindingClass::deleteObjectData(void *data, const ObjectAttribute &attribute) const
 {
-    if (data && d->tables.destroy)
-        d->tables.destroy(data, attribute.isArray());
+    if (!data || !d->tables.destroy)
+        return;
+    if (d->tables.isQObject) {
+        auto *object = static_cast<QObject *>(data);
+        if (s_watch.forgetOwned)
+            s_watch.forgetOwned(object);
+        // A QObject with a parent belongs to its parent.
+        if (object->parent())
+            return;
+    }
+    d->tables.destroy(data, attribute.isArray());
 }
 
 bool BindingClass::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
@@ -339,6 +398,11 @@ const PropertyDeclaration *BindingPropertyDelegate::propertyDeclaration(int i)
     return i >= 0 && i < m_count ? m_declarations[i] : nullptr;
 }
 
+void Binding::setQObjectWatch(const QObjectWatch &watch)
+{
+    s_watch = watch;
+}
+
 void Binding::addFunction(const char *name, FunctionCall call, Describe describe, int arguments)
 {
     auto *global = static_cast<GlobalClass *>(const_cast<Class *>(Inspector::self()->globalClass()));
@@ -361,9 +425,12 @@ SharedPtr<Object> Binding::callFunction(const char *name, Thunk thunk, Describe 
 {
     TypeSpec specs[MaxArguments + 1];
     describe(specs);
-    if (!argumentsPresent(specs, arguments, args))
+    if (!argumentsPresent("Global", name, specs, arguments, args))
         return SharedPtr<Object>();
-    return wrapResult("Global", name, specs[0], thunk(nullptr, args), returnType);
+    void *value = nullptr;
+    if (!runThunk("Global", name, thunk, nullptr, args, &value))
+        return SharedPtr<Object>();
+    return wrapResult("Global", name, specs[0], value, returnType);
 }
 
 } // namespace Wexel

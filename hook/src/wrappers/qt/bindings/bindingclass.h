@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 struct QMetaObject;
+class QObject;
 
 namespace Wexel {
 
@@ -99,6 +100,19 @@ using FunctionCall = SharedPtr<Object> (*)(void **args, const Class *returnType)
 void addFunction(const char *name, FunctionCall call, Describe describe, int arguments);
 SharedPtr<Object> callFunction(const char *name, Thunk thunk, Describe describe, int arguments, void **args,
                                const Class *returnType);
+
+// How the Qt adapter hands QObjects to scripts: wrap gives the object's one
+// watched wrapper, of its own most-derived class; watchOwned watches the
+// wrapper that owns what a script made, forgetOwned ends that watch before
+// the owner deletes the object. Until the adapter sets them, QObjects are
+// wrapped by their declared class and not watched.
+struct QObjectWatch
+{
+    SharedPtr<Object> (*wrap)(QObject *object) = nullptr;
+    void (*watchOwned)(QObject *object, Object *owner) = nullptr;
+    void (*forgetOwned)(QObject *object) = nullptr;
+};
+void setQObjectWatch(const QObjectWatch &watch);
 
 } // namespace Binding
 
