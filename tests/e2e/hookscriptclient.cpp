@@ -155,10 +155,7 @@ bool HookScriptClient::start(QString *why)
     // Objects named by their place in the tree.
     m_runner->sendToHook(QStringLiteral("namingScheme"), {1});
     m_runner->sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
-    m_classes = readHookClassRecords(reply(QStringLiteral("allClasses"), {}).toByteArray());
-    m_names.clear();
-    for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it)
-        m_names.insert(it->id, it.key());
+    readClasses();
     m_variables.clear();
     return !m_classes.isEmpty();
 }
@@ -200,11 +197,23 @@ QVariant HookScriptClient::reply(const QString &name, const Wexel::ArgumentList 
     return answer.value().first();
 }
 
-HookValue HookScriptClient::wire(const QVariant &reply) const
+HookValue HookScriptClient::wire(const QVariant &reply)
 {
     const QString text = reply.toString();
     const int id = text.section(QLatin1Char(','), 0, 0).toInt();
-    return {id, m_names.value(text.section(QLatin1Char(','), 1, 1).toInt())};
+    const int classId = text.section(QLatin1Char(','), 1, 1).toInt();
+    // A class made since the table was read: the table again.
+    if (id > 0 && !m_names.contains(classId))
+        readClasses();
+    return {id, m_names.value(classId)};
+}
+
+void HookScriptClient::readClasses()
+{
+    m_classes = readHookClassRecords(reply(QStringLiteral("allClasses"), {}).toByteArray());
+    m_names.clear();
+    for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it)
+        m_names.insert(it->id, it.key());
 }
 
 QString HookScriptClient::hookError()

@@ -74,7 +74,8 @@ public:
 
 private:
     QVariant reply(const QString &name, const Wexel::ArgumentList &arguments);
-    HookValue wire(const QVariant &reply) const;
+    HookValue wire(const QVariant &reply);
+    void readClasses();
     HookValue parse(const QString &text, int *at, bool chain = true);
     QList<HookValue> parseArguments(const QString &text, int *at);
     HookValue constructFitting(const QString &cls, const QList<HookValue> &arguments);

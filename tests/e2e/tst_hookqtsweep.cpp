@@ -27,6 +27,7 @@ private Q_SLOTS:
     void badInputs();
     void refusalsSayWhy_data();
     void refusalsSayWhy();
+    void qobjectResultsAreTheObjects();
 
 private:
     void members(const char *module);
@@ -34,7 +35,8 @@ private:
     // Fails with the installer's report when it went down or reported.
     void verifyUnharmed();
     QString moduleOf(const QString &cls) const;
-    bool isQObject(const QString &cls) const;
+    bool isQObject(const QString &cls) const { return inherits(cls, QStringLiteral("QObject")); }
+    bool inherits(const QString &cls, const QString &base) const;
 
     HookScriptClient m_client;
     int m_outputSeen = 0;
@@ -91,10 +93,10 @@ QString tst_HookQtSweep::moduleOf(const QString &cls) const
     return QString();
 }
 
-bool tst_HookQtSweep::isQObject(const QString &cls) const
+bool tst_HookQtSweep::inherits(const QString &cls, const QString &base) const
 {
     for (QString c = cls; !c.isEmpty(); c = m_client.classes().value(c).super) {
-        if (c == QLatin1String("QObject"))
+        if (c == base)
             return true;
     }
     return false;
@@ -234,6 +236,31 @@ void tst_HookQtSweep::refusalsSayWhy()
     QCOMPARE(refused.id, 0);
     QVERIFY2(!m_client.error().endsWith(QLatin1String("gave nothing: ")), qPrintable(m_client.error()));
     QVERIFY2(m_client.error().contains(reason), qPrintable(m_client.error()));
+    verifyUnharmed();
+}
+
+// A member's QObject result is the script's object of that QObject, of its
+// own class, whatever class the member declares: the wizard a button's
+// window() gives is the wizard the hook finds, with the wizard's members.
+void tst_HookQtSweep::qobjectResultsAreTheObjects()
+{
+    const QString cancel = QStringLiteral("find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}");
+    const HookValue window = m_client.run(cancel + QStringLiteral(".window()"));
+    QVERIFY2(window.id > 0, qPrintable(m_client.error()));
+    QVERIFY2(window.cls != QLatin1String("QWidget") && inherits(window.cls, QStringLiteral("QWizard")),
+             qPrintable(window.cls));
+    const HookValue found =
+        m_client.run(QStringLiteral("find:{type='%1' visible='true'}").arg(window.cls));
+    QVERIFY2(found.id > 0, qPrintable(m_client.error()));
+    QCOMPARE(found.id, window.id);
+    QCOMPARE(m_client.run(cancel + QStringLiteral(".window()")).id, window.id);
+    const HookValue page = m_client.run(QStringLiteral("w=%1.window(); w.currentPage()").arg(cancel));
+    QVERIFY2(page.id > 0, qPrintable(m_client.error()));
+    QVERIFY2(page.cls != QLatin1String("QWizardPage") && inherits(page.cls, QStringLiteral("QWizardPage")),
+             qPrintable(page.cls));
+    // A button the script made is its one object too.
+    const HookValue button = m_client.run(QStringLiteral("b=QPushButton(); b"));
+    QCOMPARE(m_client.run(QStringLiteral("b.window()")).id, button.id);
     verifyUnharmed();
 }
 
