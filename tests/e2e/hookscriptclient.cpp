@@ -1,6 +1,7 @@
 #include "hookscriptclient.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 
@@ -25,21 +26,24 @@ QStringList readSignature(QDataStream &stream)
     return types;
 }
 
-void skipEnums(QDataStream &stream, int enums)
+void readEnums(QDataStream &stream, int enums, HookClassRecord *record)
 {
     for (int i = 0; i < enums; ++i) {
         QString enumName, owner;
         qint32 index = 0, count = 0, mask = 0;
         stream >> enumName >> index >> owner >> count >> mask;
+        QStringList keys;
         for (int k = 0; k < count; ++k) {
             QString key;
             qint32 value = 0;
             stream >> key >> value;
+            keys << key;
         }
+        record->enums.insert(enumName, keys);
     }
 }
 
-void skipProperties(QDataStream &stream, int properties)
+void readProperties(QDataStream &stream, int properties, HookClassRecord *record)
 {
     for (int i = 0; i < properties; ++i) {
         QString propertyName, owner;
@@ -48,6 +52,7 @@ void skipProperties(QDataStream &stream, int properties)
         stream >> propertyName;
         readArgument(stream);
         stream >> owner >> ownerSpace >> index >> flags;
+        record->properties.insert(propertyName, index);
     }
 }
 
@@ -66,7 +71,7 @@ QHash<QString, HookClassRecord> readHookClassRecords(const QByteArray &bytes)
         stream >> id >> name >> space >> natures >> record.super >> superSpace >> constructors >> methods
             >> properties >> events >> enums;
         record.id = id;
-        skipEnums(stream, enums);
+        readEnums(stream, enums, &record);
         for (int i = 0; i < methods; ++i) {
             HookClassRecord::Member m;
             QString owner, deprecation;
@@ -80,7 +85,7 @@ QHash<QString, HookClassRecord> readHookClassRecords(const QByteArray &bytes)
             stream >> deprecation;
             record.methods << m;
         }
-        skipProperties(stream, properties);
+        readProperties(stream, properties, &record);
         for (int i = 0; i < constructors; ++i) {
             HookClassRecord::Member c;
             QString owner;
@@ -135,6 +140,11 @@ bool HookScriptClient::start(QString *why)
     environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_FILE"), log);
     environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_LEVEL"), QStringLiteral("1"));
     m_installer.setProcessEnvironment(environment);
+    // What a script does to files relative to the working directory stays
+    // in a folder of its own.
+    const QString work = m_dir.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    m_installer.setWorkingDirectory(work);
     m_installer.setProcessChannelMode(QProcess::MergedChannels);
     m_output.clear();
     m_installer.start(m_site.installer(), {QStringLiteral("--wexel-port"), QString::number(port)});
@@ -237,6 +247,7 @@ HookValue HookScriptClient::construct(const QString &cls, int index, const QList
 HookValue HookScriptClient::invoke(const HookValue &self, const QString &cls, int index,
                                    const QList<HookValue> &arguments)
 {
+    m_error.clear();
     Wexel::ArgumentList wireArguments{self.id ? self.id : -m_classes.value(cls).id, index};
     for (const HookValue &v : arguments)
         wireArguments << v.id;
@@ -357,7 +368,9 @@ HookValue HookScriptClient::parse(const QString &text, int *at, bool chain)
         } else if (*at < text.size() && text.at(*at) == QLatin1Char('.')) {
             ++*at;
             const QString method = word();
-            value = invokeFitting(HookValue(), cls, method, parseArguments(text, at));
+            const QList<HookValue> arguments = parseArguments(text, at);
+            if (m_error.isEmpty())
+                value = invoke(HookValue(), cls, method, arguments);
         } else {
             m_error = QStringLiteral("no value at %1 of %2").arg(*at).arg(text);
         }
@@ -377,7 +390,9 @@ HookValue HookScriptClient::parse(const QString &text, int *at, bool chain)
             continue;
         }
         const QString method = word();
-        value = invokeFitting(value, value.cls, method, parseArguments(text, at));
+        const QList<HookValue> arguments = parseArguments(text, at);
+        if (m_error.isEmpty())
+            value = invoke(value, value.cls, method, arguments);
     }
     return value;
 }
@@ -429,11 +444,10 @@ HookValue HookScriptClient::constructFitting(const QString &cls, const QList<Hoo
     return made;
 }
 
-HookValue HookScriptClient::invokeFitting(const HookValue &self, const QString &cls, const QString &method,
-                                          const QList<HookValue> &arguments)
+HookValue HookScriptClient::invoke(const HookValue &self, const QString &cls, const QString &method,
+                                   const QList<HookValue> &arguments)
 {
-    if (!m_error.isEmpty())
-        return HookValue();
+    m_error.clear();
     // Inherited members come from the super classes' records.
     const HookClassRecord::Member *m = nullptr;
     for (QString c = cls; !m && m_classes.contains(c); c = m_classes.value(c).super)

@@ -26,6 +26,8 @@ struct HookClassRecord
     QString super;
     QList<Member> constructors;
     QList<Member> methods;
+    QHash<QString, int> properties;
+    QHash<QString, QStringList> enums;
 };
 
 // The records of "allClasses", laid out as the hook writes them.
@@ -69,18 +71,23 @@ public:
     QString text(const HookValue &value);
     HookValue construct(const QString &cls, int index, const QList<HookValue> &arguments);
     HookValue invoke(const HookValue &self, const QString &cls, int index, const QList<HookValue> &arguments);
+    // The first method of the name that fits, by its class or, without a
+    // target, as a static one; error() says why when none fits or it gave
+    // nothing.
+    HookValue invoke(const HookValue &self, const QString &cls, const QString &method,
+                     const QList<HookValue> &arguments);
     void release(const HookValue &value);
     const QHash<QString, HookClassRecord> &classes() const { return m_classes; }
+    // The first value of the hook's answer to a call.
+    QVariant reply(const QString &name, const Wexel::ArgumentList &arguments);
+    // An object as the hook's answer names it: "id,classId".
+    HookValue wire(const QVariant &reply);
 
 private:
-    QVariant reply(const QString &name, const Wexel::ArgumentList &arguments);
-    HookValue wire(const QVariant &reply);
     void readClasses();
     HookValue parse(const QString &text, int *at, bool chain = true);
     QList<HookValue> parseArguments(const QString &text, int *at);
     HookValue constructFitting(const QString &cls, const QList<HookValue> &arguments);
-    HookValue invokeFitting(const HookValue &self, const QString &cls, const QString &method,
-                            const QList<HookValue> &arguments);
 
     SampleSite m_site;
     QTemporaryDir m_dir;

@@ -43,12 +43,13 @@ private:
 };
 
 namespace {
-// Members that wait for another thread by design or end the process by
-// design: calling them once is no fault of the hook.
+// Members that do by design what no sweep may do: wait for another thread,
+// or delete files. Calling them is no fault of the hook.
 const char *const scLeftOut[] = {
     "QSemaphore::acquire", // waits for a release that never comes
     "QFutureInterfaceBase::waitForFinished", // waits for a result nobody reports
     "QFutureInterfaceBase::waitForResume",
+    "QDir::removeRecursively", // a default directory is the working directory
 };
 
 bool sanitizerReported(const QByteArray &output)
@@ -104,6 +105,11 @@ bool tst_HookQtSweep::inherits(const QString &cls, const QString &base) const
 
 void tst_HookQtSweep::members(const char *module)
 {
+    // CTest runs each module as an entry of its own; by hand without the
+    // variable everything runs.
+    const QString only = qEnvironmentVariable("TAVLO_TEST_SWEEP_MODULE");
+    if (!only.isNull() && only != QLatin1String(module))
+        QSKIP("this module's sweep runs as an entry of its own");
     QTest::addColumn<QString>("cls");
     QTest::addColumn<int>("constructor");
     QTest::addColumn<int>("method");
@@ -143,12 +149,12 @@ void tst_HookQtSweep::callMember()
     const HookValue object = m_client.construct(cls, constructor, {});
     QVERIFY2(object.id > 0, qPrintable(m_client.hookError()));
     const HookValue result = m_client.invoke(object, cls, method, {});
-    // A refusal is fine when it says why.
-    if (result.id <= 0)
-        QVERIFY2(!m_client.hookError().isEmpty() || !m_client.isRunning(), "refused without a reason");
+    const QString reason = result.id > 0 ? QString() : m_client.hookError();
     m_client.release(result);
     m_client.release(object);
     verifyUnharmed();
+    // A refusal is fine when it says why.
+    QVERIFY2(result.id > 0 || !reason.isEmpty(), "refused without a reason");
 }
 
 void tst_HookQtSweep::verifyUnharmed()

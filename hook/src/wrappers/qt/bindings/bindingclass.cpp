@@ -125,21 +125,45 @@ bool runThunk(const char *owner, const char *member, Thunk thunk, void *object, 
 }
 }
 
-class BindingClassPrivate
+// The descriptors of one row, made when its member is made and let go
+// after: the rows themselves stay the only lasting table.
+class RowDescriptors
 {
 public:
-    explicit BindingClassPrivate(const Tables &t) : tables(t) {}
+    RowDescriptors(const char *ownName, Describe describe, int count) : m_ownName(ownName)
+    {
+        TypeSpec specs[MaxArguments + 1];
+        describe(specs);
+        for (int k = 0; k <= count; ++k)
+            m_arguments.append(argument(specs[k]));
+        for (int k = 1; k <= count; ++k)
+            m_indexes.append(qint32(k));
+    }
 
+    Argument returnArgument(const WrapperCreator &creator) const
+    {
+        return creator.argumentFromDescriptor(m_arguments.first());
+    }
+    Signature signature(const WrapperCreator &creator) const
+    {
+        return creator.signatureFromData(0, int(m_indexes.size()));
+    }
+    WrapperCreator creator(const Class *owner) const
+    {
+        return WrapperCreator(owner, m_pool.constData(), nullptr, nullptr, m_indexes.constData(),
+                              m_arguments.constData());
+    }
 
+private:
     qint32 addString(const QByteArray &s)
     {
-        const qint32 offset = qint32(pool.size());
-        pool.append(s);
-        pool.append('\0');
+        const qint32 offset = qint32(m_pool.size());
+        m_pool.append(s);
+        m_pool.append('\0');
         return offset;
     }
 
-    qint32 addArgument(const TypeSpec &spec)
+    ArgumentDescriptor argument(const TypeSpec &spec)
     {
         ArgumentDescriptor a{-1, ArgumentDescriptor::ById, spec.primitive, spec.flags, 0, -1};
         if (spec.kind == TypeSpec::Named) {
@@ -147,58 +171,25 @@ public:
             a.type = addString(scriptTypeName(spec.name));
         } else if (spec.kind == TypeSpec::Own) {
             a.typeKind = ArgumentDescriptor::ByName;
-            a.type = addString(ownName);
+            a.type = addString(m_ownName);
         }
         if (spec.enumName)
             a.enumName = addString(spec.enumName);
-        arguments.append(a);
-        return qint32(arguments.size() - 1);
+        return a;
     }
 
-    // The signature of one row into the creator's tables.
-    qint32 addSignature(Describe describe, int count, qint32 *returnArgument)
-    {
-        TypeSpec specs[MaxArguments + 1];
-        describe(specs);
-        const qint32 start = qint32(indexes.size());
-        const qint32 ret = addArgument(specs[0]);
-        if (returnArgument)
-            *returnArgument = ret;
-        for (int k = 0; k < count; ++k)
-            indexes.append(addArgument(specs[k + 1]));
-        return start;
-    }
+    const char *m_ownName;
+    QByteArray m_pool;
+    QList<ArgumentDescriptor> m_arguments;
+    QList<qint32> m_indexes;
+};
 
-    const WrapperCreator &creator(const Class *owner)
-    {
-        if (!built) {
-            ownName = owner->name();
-            for (int i = 0; i < tables.numConstructors; ++i) {
-                const ConstructorRow &c = tables.constructors[i];
-                constructors.append({addSignature(c.describe, c.arguments, nullptr), c.arguments});
-            }
-            for (int i = 0; i < tables.numMethods; ++i) {
-                const MethodRow &m = tables.methods[i];
-                const qint32 name = addString(m.name);
-                qint32 ret = -1;
-                const qint32 start = addSignature(m.describe, m.arguments, &ret);
-                methods.append({ret, name, m.arguments, start, quint8(m.isStatic ? 1 : 0)});
-            }
-            // The tables no longer grow: the creator may keep their addresses.
-            built.reset(new WrapperCreator(owner, pool.constData(), constructors.constData(), methods.constData(),
-                                           indexes.constData(), arguments.constData()));
-        }
-        return *built;
-    }
+class BindingClassPrivate
+{
+public:
+    explicit BindingClassPrivate(const Tables &t) : tables(t) {}
 
     const Tables tables;
-    QByteArray ownName;
-    QByteArray pool;
-    QList<ArgumentDescriptor> arguments;
-    QList<qint32> indexes;
-    QList<ConstructorDescriptor> constructors;
-    QList<MethodDescriptor> methods;
-    std::unique_ptr<WrapperCreator> built;
     std::vector<std::unique_ptr<Enum::Item[]>> enumItems;
 };
 
@@ -245,7 +236,10 @@ Constructor *BindingClass::createConstructor(int index) const
 {
     if (index < 0 || index >= d->tables.numConstructors)
         return nullptr;
-    return d->creator(this).createConstructor(index);
+    const ConstructorRow &row = d->tables.constructors[index];
+    const RowDescriptors descriptors(name(), row.describe, row.arguments);
+    super();
+    return new Constructor(this, descriptors.signature(descriptors.creator(this)), index);
 }
 
 Method *BindingClass::createMethod(int index) const
@@ -253,7 +247,19 @@ Method *BindingClass::createMethod(int index) const
     const int local = index - superClassOffset(MethodOffset);
     if (local < 0 || local >= d->tables.numMethods)
         return nullptr;
-    return d->creator(this).createMethod(index);
+    const MethodRow &row = d->tables.methods[local];
+    const RowDescriptors descriptors(name(), row.describe, row.arguments);
+    const WrapperCreator creator = descriptors.creator(this);
+    return new Method(this, descriptors.returnArgument(creator), QString::fromLatin1(row.name),
+                      descriptors.signature(creator), row.isStatic, index);
+}
+
+bool BindingClass::hasMethodName(int index, const QString &name) const
+{
+    const int local = index - superClassOffset(MethodOffset);
+    if (local < 0 || local >= d->tables.numMethods)
+        return Class::hasMethodName(index, name);
+    return name == QLatin1String(d->tables.methods[local].name);
 }
 
 Property *BindingClass::createProperty(int index) const

@@ -129,6 +129,8 @@ public:
     void initSuperClass() override;
     Constructor *createConstructor(int index) const override;
     Method *createMethod(int index) const override;
+    bool hasMethodName(int index, const QString &name) const override;
+    bool makesMembersAnew() const override { return true; }
     Property *createProperty(int index) const override;
     Enum *createEnum(int index) const override;
     SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
