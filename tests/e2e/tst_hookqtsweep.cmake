@@ -10,15 +10,25 @@ foreach(dir ${qt_core_includes})
     endif()
 endforeach()
 target_compile_definitions(${target} PRIVATE TAVLO_QT_HEADERS="${qt_headers}")
-# The bad inputs here; each module's value classes as an entry of its own,
-# each well under a minute.
+# The bad inputs here; each module's value classes as entries of their own,
+# the larger modules in parts, each entry well under a minute.
 get_test_property(${target} ENVIRONMENT sweep_environment)
 set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT "TAVLO_TEST_SWEEP_MODULE=")
 get_target_property(sweep_command ${target} TAVLO_TEST_COMMAND)
-foreach(module QtCore QtGui QtWidgets)
+foreach(module_parts QtCore:6 QtGui:6 QtWidgets:1)
+    string(REPLACE ":" ";" module_parts ${module_parts})
+    list(GET module_parts 0 module)
+    list(GET module_parts 1 parts)
     string(TOLOWER ${module} entry)
     string(REPLACE "Qt" "qt" function ${module})
-    add_test(NAME ${target}_${entry} COMMAND ${sweep_command} ${function} COMMAND_EXPAND_LISTS)
-    set_tests_properties(${target}_${entry} PROPERTIES TIMEOUT 60
-        ENVIRONMENT "${sweep_environment};TAVLO_TEST_SWEEP_MODULE=${module}")
+    math(EXPR last "${parts} - 1")
+    foreach(part RANGE ${last})
+        set(name ${target}_${entry})
+        if(parts GREATER 1)
+            set(name ${name}_${part})
+        endif()
+        add_test(NAME ${name} COMMAND ${sweep_command} ${function} COMMAND_EXPAND_LISTS)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 60 ENVIRONMENT
+            "${sweep_environment};TAVLO_TEST_SWEEP_MODULE=${module};TAVLO_TEST_SWEEP_PART=${part}/${parts}")
+    endforeach()
 endforeach()

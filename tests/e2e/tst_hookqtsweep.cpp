@@ -105,11 +105,14 @@ bool tst_HookQtSweep::inherits(const QString &cls, const QString &base) const
 
 void tst_HookQtSweep::members(const char *module)
 {
-    // CTest runs each module as an entry of its own; by hand without the
-    // variable everything runs.
+    // CTest runs each module, or each part "k/n" of its classes, as an
+    // entry of its own; by hand without the variables everything runs.
     const QString only = qEnvironmentVariable("TAVLO_TEST_SWEEP_MODULE");
     if (!only.isNull() && only != QLatin1String(module))
         QSKIP("this module's sweep runs as an entry of its own");
+    const QStringList part = qEnvironmentVariable("TAVLO_TEST_SWEEP_PART", QStringLiteral("0/1")).split('/');
+    const int partIndex = part.value(0).toInt();
+    const int parts = qMax(1, part.value(1).toInt());
     QTest::addColumn<QString>("cls");
     QTest::addColumn<int>("constructor");
     QTest::addColumn<int>("method");
@@ -117,6 +120,7 @@ void tst_HookQtSweep::members(const char *module)
     QStringList names = classes.keys();
     names.sort();
     int rows = 0;
+    int classIndex = -1;
     for (const QString &cls : names) {
         const HookClassRecord &record = classes[cls];
         int constructor = -1;
@@ -124,7 +128,8 @@ void tst_HookQtSweep::members(const char *module)
             if (c.arguments.isEmpty())
                 constructor = c.index;
         }
-        if (constructor < 0 || isQObject(cls) || moduleOf(cls) != QLatin1String(module))
+        if (constructor < 0 || isQObject(cls) || moduleOf(cls) != QLatin1String(module)
+            || ++classIndex % parts != partIndex)
             continue;
         for (const HookClassRecord::Member &m : record.methods) {
             const QString name = cls + QLatin1String("::") + m.name;
@@ -138,7 +143,7 @@ void tst_HookQtSweep::members(const char *module)
         }
     }
     // The modules' value classes are bound: an empty sweep proves nothing.
-    QVERIFY2(rows > 100, module);
+    QVERIFY2(rows > 50, module);
 }
 
 void tst_HookQtSweep::callMember()
@@ -153,6 +158,8 @@ void tst_HookQtSweep::callMember()
     m_client.release(result);
     m_client.release(object);
     verifyUnharmed();
+    if (QTest::currentTestFailed())
+        return;
     // A refusal is fine when it says why.
     QVERIFY2(result.id > 0 || !reason.isEmpty(), "refused without a reason");
 }
