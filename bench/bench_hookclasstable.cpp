@@ -14,6 +14,7 @@
 #include "samplesite.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -36,6 +37,8 @@ struct Subject
     std::vector<double> attachedMiB;
     std::vector<double> peakMiB;
     std::vector<double> steadyMiB;
+    std::vector<double> firstReadMs;
+    std::vector<double> againReadMs;
     qint64 tableBytes = 0;
 };
 
@@ -93,10 +96,18 @@ bool run(Subject *subject)
         return false;
     wait(1000);
     subject->attachedMiB.push_back(statusMiB(pid, "VmRSS"));
+    QElapsedTimer clock;
+    clock.start();
     const auto table = runner->callAndWait(QStringLiteral("allClasses"), {}, 60000);
     if (table.isError() || table.value().isEmpty())
         return false;
+    subject->firstReadMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     subject->tableBytes = table.value().first().toByteArray().size();
+    // A runner that reads the table again, as one that attaches anew does.
+    clock.restart();
+    if (runner->callAndWait(QStringLiteral("allClasses"), {}, 60000).isError())
+        return false;
+    subject->againReadMs.push_back(double(clock.nsecsElapsed()) / 1e6);
     wait(1000);
     subject->peakMiB.push_back(statusMiB(pid, "VmHWM"));
     subject->steadyMiB.push_back(statusMiB(pid, "VmRSS"));
@@ -149,6 +160,8 @@ int main(int argc, char **argv)
     }
     for (const Subject &s : subjects) {
         std::printf("%s_bytes: %lld B\n", qPrintable(s.name), static_cast<long long>(s.tableBytes));
+        std::printf("%s_first_read: %.0f ms\n", qPrintable(s.name), median(s.firstReadMs));
+        std::printf("%s_second_read: %.0f ms\n", qPrintable(s.name), median(s.againReadMs));
         std::printf("%s_floor_rss: %.1f MiB\n", qPrintable(s.name), median(s.floorMiB));
         std::printf("%s_attached_rss: %.1f MiB\n", qPrintable(s.name), median(s.attachedMiB));
         std::printf("%s_peak_rss: %.1f MiB\n", qPrintable(s.name), median(s.peakMiB));

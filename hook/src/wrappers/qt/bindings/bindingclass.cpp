@@ -6,9 +6,10 @@
 #include "method.h"
 #include "property.h"
 #include "propertydeclaration.h"
-#include "wrappercreator.h"
+#include "signature.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaEnum>
 #include <QMetaObject>
@@ -125,64 +126,51 @@ bool runThunk(const char *owner, const char *member, Thunk thunk, void *object, 
 }
 }
 
-// The descriptors of one row, made when its member is made and let go
-// after: the rows themselves stay the only lasting table.
-class RowDescriptors
+// Members are made again for every class table a runner reads: the classes
+// and enums their rows name are looked up by the rows' own static texts once
+// found. What is not there yet is looked up again.
+template<typename T, typename Find>
+const T *foundOnce(QHash<const char *, const T *> &found, const char *key, Find find)
 {
-public:
-    RowDescriptors(const char *ownName, Describe describe, int count) : m_ownName(ownName)
-    {
-        TypeSpec specs[MaxArguments + 1];
-        describe(specs);
-        for (int k = 0; k <= count; ++k)
-            m_arguments.append(argument(specs[k]));
-        for (int k = 1; k <= count; ++k)
-            m_indexes.append(qint32(k));
-    }
+    if (const T *known = found.value(key))
+        return known;
+    const T *now = find();
+    if (now)
+        found.insert(key, now);
+    return now;
+}
 
-    Argument returnArgument(const WrapperCreator &creator) const
-    {
-        return creator.argumentFromDescriptor(m_arguments.first());
+// The argument of one C++ type: its class, or for the class's own type the
+// class itself, and the enum a value of an enum type takes.
+Argument argumentOf(const Class *owner, const TypeSpec &spec)
+{
+    static QHash<const char *, const Class *> classes;
+    static QHash<const char *, const Enum *> enums;
+    Inspector *inspector = Inspector::self();
+    const Class *type = owner;
+    const Enum *e = nullptr;
+    if (spec.kind == TypeSpec::Primitive) {
+        type = inspector->type(spec.primitive);
+    } else if (spec.kind == TypeSpec::Named) {
+        const auto find = [&] { return knownClass(QString::fromLatin1(scriptTypeName(spec.name))); };
+        type = foundOnce(classes, spec.name, find);
+        // A class that is not there reads as the undefined one.
+        if (!type)
+            type = primitiveClass(Inspector::Undefined);
     }
-    Signature signature(const WrapperCreator &creator) const
-    {
-        return creator.signatureFromData(0, int(m_indexes.size()));
-    }
-    WrapperCreator creator(const Class *owner) const
-    {
-        return WrapperCreator(owner, m_pool.constData(), nullptr, nullptr, m_indexes.constData(),
-                              m_arguments.constData());
-    }
+    if (spec.enumName)
+        e = foundOnce(enums, spec.enumName,
+                      [&] { return inspector->enumerator(QString::fromLatin1(spec.enumName)); });
+    return Argument(QString(), type, e, spec.flags, 0);
+}
 
-private:
-    qint32 addString(const QByteArray &s)
-    {
-        const qint32 offset = qint32(m_pool.size());
-        m_pool.append(s);
-        m_pool.append('\0');
-        return offset;
-    }
-
-    ArgumentDescriptor argument(const TypeSpec &spec)
-    {
-        ArgumentDescriptor a{-1, ArgumentDescriptor::ById, spec.primitive, spec.flags, 0, -1};
-        if (spec.kind == TypeSpec::Named) {
-            a.typeKind = ArgumentDescriptor::ByName;
-            a.type = addString(scriptTypeName(spec.name));
-        } else if (spec.kind == TypeSpec::Own) {
-            a.typeKind = ArgumentDescriptor::ByName;
-            a.type = addString(m_ownName);
-        }
-        if (spec.enumName)
-            a.enumName = addString(spec.enumName);
-        return a;
-    }
-
-    const char *m_ownName;
-    QByteArray m_pool;
-    QList<ArgumentDescriptor> m_arguments;
-    QList<qint32> m_indexes;
-};
+Signature signatureOf(const Class *owner, const TypeSpec *specs, int count)
+{
+    Signature signature;
+    for (int k = 0; k < count; ++k)
+        signature.append(argumentOf(owner, specs[k + 1]));
+    return signature;
+}
 
 class BindingClassPrivate
 {
@@ -232,14 +220,17 @@ void BindingClass::initSuperClass()
     setSuperClass(nullptr);
 }
 
+// A member is made from its row alone, resolving names to classes and
+// enums now; nothing of it is kept but what the class keeps.
 Constructor *BindingClass::createConstructor(int index) const
 {
     if (index < 0 || index >= d->tables.numConstructors)
         return nullptr;
     const ConstructorRow &row = d->tables.constructors[index];
-    const RowDescriptors descriptors(name(), row.describe, row.arguments);
+    TypeSpec specs[MaxArguments + 1];
+    row.describe(specs);
     super();
-    return new Constructor(this, descriptors.signature(descriptors.creator(this)), index);
+    return new Constructor(this, signatureOf(this, specs, row.arguments), index);
 }
 
 Method *BindingClass::createMethod(int index) const
@@ -248,10 +239,10 @@ Method *BindingClass::createMethod(int index) const
     if (local < 0 || local >= d->tables.numMethods)
         return nullptr;
     const MethodRow &row = d->tables.methods[local];
-    const RowDescriptors descriptors(name(), row.describe, row.arguments);
-    const WrapperCreator creator = descriptors.creator(this);
-    return new Method(this, descriptors.returnArgument(creator), QString::fromLatin1(row.name),
-                      descriptors.signature(creator), row.isStatic, index);
+    TypeSpec specs[MaxArguments + 1];
+    row.describe(specs);
+    return new Method(this, argumentOf(this, specs[0]), QString::fromLatin1(row.name),
+                      signatureOf(this, specs, row.arguments), row.isStatic, index);
 }
 
 bool BindingClass::hasMethodName(int index, const QString &name) const
