@@ -1,5 +1,6 @@
 #include "hookscriptclient.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
@@ -64,6 +65,13 @@ void tst_HookQtSweep::initTestCase()
     QString why;
     QVERIFY2(m_client.start(&why), qPrintable(why));
     QVERIFY(m_client.classes().contains(QStringLiteral("QPoint")));
+    // A member may act on the folders a default value names (a QDir() is
+    // the working directory): those of the installer must be this test's.
+    const QString own = QDir::tempPath() + QLatin1Char('/');
+    for (const char *folder : {"QDir().absolutePath()", "QDir.homePath()", "QDir.tempPath()"}) {
+        const QString path = m_client.text(m_client.run(QLatin1String(folder)));
+        QVERIFY2(path.startsWith(own), qPrintable(QStringLiteral("%1 is %2").arg(QLatin1String(folder), path)));
+    }
 }
 
 void tst_HookQtSweep::init()
