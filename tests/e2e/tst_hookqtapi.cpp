@@ -1,137 +1,10 @@
-#include "runnerstandin.h"
-#include "samplesite.h"
+#include "hookscriptclient.h"
 
 #include <QtCore/QDataStream>
-#include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtTest/QtTest>
 
-#include <memory>
-
-using namespace Wexel;
-
-namespace {
-
-// What a runner keeps of a class record: its id, its super class and its
-// own members with their argument classes.
-struct ClassRecord
-{
-    struct Member
-    {
-        QString name;
-        int index = -1;
-        QStringList arguments;
-        QString result;
-    };
-    int id = -1;
-    QString super;
-    QList<Member> constructors;
-    QList<Member> methods;
-    QHash<QString, int> properties;
-    QHash<QString, QStringList> enums;
-};
-
-QString readArgument(QDataStream &stream)
-{
-    QString name, type, enumClass, enumName;
-    qint32 space = 0, count = 0;
-    quint32 flags = 0;
-    stream >> name >> type >> space >> flags >> count >> enumClass >> enumName;
-    return type;
-}
-
-QStringList readSignature(QDataStream &stream)
-{
-    qint32 count = 0;
-    stream >> count;
-    QStringList types;
-    for (int i = 0; i < count && stream.status() == QDataStream::Ok; ++i)
-        types << readArgument(stream);
-    return types;
-}
-
-// The records of "allClasses", laid out as the hook writes them.
-QHash<QString, ClassRecord> readClasses(const QByteArray &bytes)
-{
-    QHash<QString, ClassRecord> classes;
-    QDataStream stream(bytes);
-    stream.setVersion(3);
-    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
-        ClassRecord record;
-        QString name;
-        qint32 id = 0, space = 0, natures = 0, superSpace = 0;
-        qint32 constructors = 0, methods = 0, properties = 0, events = 0, enums = 0;
-        stream >> id >> name >> space >> natures >> record.super >> superSpace >> constructors >> methods
-            >> properties >> events >> enums;
-        record.id = id;
-        for (int i = 0; i < enums; ++i) {
-            QString enumName, owner;
-            qint32 index = 0, count = 0, mask = 0;
-            stream >> enumName >> index >> owner >> count >> mask;
-            QStringList keys;
-            for (int k = 0; k < count; ++k) {
-                QString key;
-                qint32 value = 0;
-                stream >> key >> value;
-                keys << key;
-            }
-            record.enums.insert(enumName, keys);
-        }
-        for (int i = 0; i < methods; ++i) {
-            ClassRecord::Member m;
-            QString owner, deprecation;
-            qint32 index = 0, isStatic = 0;
-            stream >> m.name >> owner;
-            m.result = readArgument(stream);
-            stream >> index >> isStatic;
-            m.index = index;
-            m.arguments = readSignature(stream);
-            stream >> deprecation;
-            record.methods << m;
-        }
-        for (int i = 0; i < properties; ++i) {
-            QString propertyName, owner;
-            qint32 ownerSpace = 0, index = 0;
-            quint32 flags = 0;
-            stream >> propertyName;
-            readArgument(stream);
-            stream >> owner >> ownerSpace >> index >> flags;
-            record.properties.insert(propertyName, index);
-        }
-        for (int i = 0; i < constructors; ++i) {
-            ClassRecord::Member c;
-            QString owner;
-            qint32 index = 0;
-            stream >> owner >> index;
-            c.index = index;
-            c.arguments = readSignature(stream);
-            record.constructors << c;
-        }
-        for (int i = 0; i < events; ++i) {
-            QString eventName, owner;
-            qint32 index = 0, isStatic = 0;
-            stream >> eventName >> owner >> index >> isStatic;
-            readSignature(stream);
-        }
-        qint32 interfaces = 0;
-        stream >> interfaces;
-        for (int i = 0; i < interfaces; ++i) {
-            QString key, cls;
-            stream >> key >> cls;
-        }
-        classes.insert(name, record);
-    }
-    return classes;
-}
-
-// An object the hook holds: its id and its class.
-struct Value
-{
-    int id = 0;
-    QString cls;
-};
-
-} // namespace
+using ClassRecord = HookClassRecord;
+using Value = HookValue;
 
 // The Qt API as a test runner reaches it in the installer a user starts,
 // with --wexel-port: the runner reads the class records, makes values with
@@ -164,247 +37,45 @@ private Q_SLOTS:
     void propertyTypesAreKnown();
 
 private:
-    QVariant reply(const QString &name, const ArgumentList &arguments);
-    Value wire(const QVariant &reply) const;
-    // value := int | 'text' | Class:'text' | Class(args) | find:{descriptor}
-    //          | value.method(args) | Class.method(args)
-    Value evaluate(const QString &text);
-    Value parse(const QString &text, int *at, bool chain = true);
-    QList<Value> parseArguments(const QString &text, int *at);
-    const ClassRecord::Member *member(const QString &cls, const QString &name, const QStringList &arguments) const;
-    int propertyIndex(const QString &cls, const QString &name) const;
-    Value construct(const QString &cls, const QList<Value> &arguments);
-    Value invoke(const Value &self, const QString &cls, const QString &method, const QList<Value> &arguments);
-    const ClassRecord::Member *choose(const QList<ClassRecord::Member> &members, const QString &name,
-                                      const QList<Value> &arguments) const;
-    QString text(const Value &value);
+    QVariant reply(const QString &name, const Wexel::ArgumentList &arguments)
+    {
+        return m_client.reply(name, arguments);
+    }
+    Value wire(const QVariant &reply) { return m_client.wire(reply); }
+    // The expressions of HookScriptClient::run.
+    Value evaluate(const QString &text)
+    {
+        const Value value = m_client.run(text);
+        m_error = m_client.error();
+        return value;
+    }
+    Value invoke(const Value &self, const QString &cls, const QString &method, const QList<Value> &arguments)
+    {
+        const Value value = m_client.invoke(self, cls, method, arguments);
+        m_error = m_client.error();
+        return value;
+    }
+    QString text(const Value &value) { return m_client.text(value); }
+    int propertyIndex(const QString &cls, const QString &name) const { return m_client.propertyIndex(cls, name); }
 
-    SampleSite m_site;
-    QTemporaryDir m_dir;
-    QProcess m_installer;
-    std::unique_ptr<RunnerStandInThread> m_runner;
-    QHash<QString, ClassRecord> m_classes;
-    QHash<int, QString> m_names;
+    HookScriptClient m_client;
+    const QHash<QString, ClassRecord> &m_classes = m_client.classes();
     QString m_error;
     QString m_global;
-    // What the installer has written so far.
-    QByteArray m_output;
 };
 
 void tst_HookQtApi::initTestCase()
 {
-    QVERIFY2(m_site.prepare(), qPrintable(m_site.errorString()));
-    QVERIFY2(m_site.makeInstaller(QUrl::fromLocalFile(m_site.repository())), qPrintable(m_site.errorString()));
-    QVERIFY(m_dir.isValid());
-    const quint16 port = RunnerStandIn::unusedPort();
-    QVERIFY(port != 0);
-    const QString log = m_dir.filePath(QStringLiteral("wrapper.log"));
-    QProcessEnvironment environment = m_site.environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The hook's log says when the port listens.
-    environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_FILE"), log);
-    environment.insert(QStringLiteral("WEXEL_LOG_WRAPPER_LEVEL"), QStringLiteral("1"));
-    m_installer.setProcessEnvironment(environment);
-    m_installer.setProcessChannelMode(QProcess::MergedChannels);
-    // As a user starts it, with the port.
-    m_installer.start(m_site.installer(), {QStringLiteral("--wexel-port"), QString::number(port)});
-    QVERIFY(m_installer.waitForStarted(10000));
-    const auto logText = [&log] {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    QVERIFY2(QTest::qWaitFor([&] { return logText().contains("Listening on port"); }, 30000), logText().constData());
-    m_runner.reset(new RunnerStandInThread);
-    QVERIFY2(m_runner->attachAndHookUp(port), logText().constData());
-    // Objects named by their place in the tree.
-    m_runner->sendToHook(QStringLiteral("namingScheme"), {1});
-    m_runner->sendToHook(QStringLiteral("objectDescriptorData"), {QByteArrayLiteral("<objectdescriptors/>")});
-    m_classes = readClasses(reply(QStringLiteral("allClasses"), {}).toByteArray());
-    for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it)
-        m_names.insert(it->id, it.key());
+    QString why;
+    QVERIFY2(m_client.start(&why), qPrintable(why));
     for (const char *name : {"QString", "QColor", "QWidget", "QPushButton", "QHeaderView", "QPoint"})
         QVERIFY2(m_classes.contains(QLatin1String(name)), name);
-    for (auto it = m_classes.cbegin(); it != m_classes.cend() && m_global.isEmpty(); ++it) {
-        if (it.key() == QLatin1String("Wexel::Global") || it.key().endsWith(QLatin1String("Global")))
-            m_global = it.key();
-    }
+    m_global = m_client.globalClass();
 }
 
 void tst_HookQtApi::cleanupTestCase()
 {
-    if (m_runner)
-        m_runner->closeConnections();
-    m_runner.reset();
-    m_installer.kill();
-    m_installer.waitForFinished(10000);
-}
-
-QVariant tst_HookQtApi::reply(const QString &name, const ArgumentList &arguments)
-{
-    const FunctionCallResult<ArgumentList> answer = m_runner->callAndWait(name, arguments);
-    if (answer.isError() || answer.value().isEmpty())
-        return QVariant();
-    return answer.value().first();
-}
-
-Value tst_HookQtApi::wire(const QVariant &reply) const
-{
-    const QString text = reply.toString();
-    const int id = text.section(QLatin1Char(','), 0, 0).toInt();
-    return {id, m_names.value(text.section(QLatin1Char(','), 1, 1).toInt())};
-}
-
-Value tst_HookQtApi::evaluate(const QString &text)
-{
-    m_error.clear();
-    int at = 0;
-    const Value value = parse(text, &at);
-    if (m_error.isEmpty() && at != text.size())
-        m_error = QStringLiteral("trailing text at %1").arg(at);
-    return m_error.isEmpty() ? value : Value();
-}
-
-QList<Value> tst_HookQtApi::parseArguments(const QString &text, int *at)
-{
-    QList<Value> values;
-    ++*at; // (
-    while (*at < text.size() && text.at(*at) != QLatin1Char(')')) {
-        values << parse(text, at);
-        if (*at < text.size() && text.at(*at) == QLatin1Char(','))
-            ++*at;
-        while (*at < text.size() && text.at(*at) == QLatin1Char(' '))
-            ++*at;
-    }
-    ++*at; // )
-    return values;
-}
-
-Value tst_HookQtApi::parse(const QString &text, int *at, bool chain)
-{
-    const auto word = [&] {
-        const int from = *at;
-        while (*at < text.size() && (text.at(*at).isLetterOrNumber() || text.at(*at) == QLatin1Char('_')
-                                     || text.at(*at) == QLatin1Char('-')))
-            ++*at;
-        return text.mid(from, *at - from);
-    };
-    const auto quoted = [&] {
-        const int end = text.indexOf(QLatin1Char('\''), *at + 1);
-        const QString inner = text.mid(*at + 1, end - *at - 1);
-        *at = end + 1;
-        return inner;
-    };
-    Value value;
-    if (text.at(*at) == QLatin1Char('\'')) {
-        value = wire(reply(QStringLiteral("createPrimitive"), {QStringLiteral("char*"), quoted()}));
-        value.cls = QStringLiteral("char");
-    } else if (text.at(*at).isDigit() || text.at(*at) == QLatin1Char('-')) {
-        const int from = (*at)++;
-        while (*at < text.size() && (text.at(*at).isDigit() || text.at(*at) == QLatin1Char('.')))
-            ++*at;
-        const QString number = text.mid(from, *at - from);
-        value = number.contains(QLatin1Char('.'))
-            ? wire(reply(QStringLiteral("createPrimitive"), {QStringLiteral("double"), number.toDouble()}))
-            : wire(reply(QStringLiteral("createPrimitive"), {QStringLiteral("int"), number.toInt()}));
-    } else if (text.mid(*at).startsWith(QLatin1String("find:"))) {
-        *at += 5;
-        const int end = text.indexOf(QLatin1Char('}'), *at);
-        value = wire(reply(QStringLiteral("objectFind"), {text.mid(*at, end + 1 - *at)}));
-        *at = end + 1;
-    } else {
-        const QString cls = word();
-        if (*at < text.size() && text.at(*at) == QLatin1Char(':')) {
-            ++*at;
-            // The text alone: what follows applies to the new value.
-            value = construct(cls, {parse(text, at, false)});
-        } else if (*at < text.size() && text.at(*at) == QLatin1Char('(')) {
-            value = construct(cls, parseArguments(text, at));
-        } else if (*at < text.size() && text.at(*at) == QLatin1Char('.')) {
-            ++*at;
-            const QString method = word();
-            value = invoke(Value(), cls, method, parseArguments(text, at));
-        } else {
-            m_error = QStringLiteral("no value at %1").arg(*at);
-        }
-    }
-    while (chain && m_error.isEmpty() && *at < text.size() && text.at(*at) == QLatin1Char('.')) {
-        ++*at;
-        const QString method = word();
-        value = invoke(value, value.cls, method, parseArguments(text, at));
-    }
-    return value;
-}
-
-// The member whose argument classes are those of the values; a text fits
-// a QString or QByteArray argument, as the hook converts it.
-const ClassRecord::Member *tst_HookQtApi::choose(const QList<ClassRecord::Member> &members, const QString &name,
-                                                 const QList<Value> &arguments) const
-{
-    for (const bool exact : {true, false}) {
-        for (const ClassRecord::Member &m : members) {
-            if ((!name.isEmpty() && m.name != name) || m.arguments.size() != arguments.size())
-                continue;
-            bool fits = true;
-            for (int i = 0; i < arguments.size() && fits; ++i) {
-                fits = m.arguments.at(i) == arguments.at(i).cls
-                    || (!exact && m.arguments.at(i) == QLatin1String("QString")
-                        && arguments.at(i).cls == QLatin1String("char"))
-                    || (!exact && m.arguments.at(i) == QLatin1String("QByteArray")
-                        && arguments.at(i).cls == QLatin1String("char"))
-                    || (!exact && m.arguments.at(i) == QLatin1String("int64")
-                        && arguments.at(i).cls == QLatin1String("int"));
-            }
-            if (fits)
-                return &m;
-        }
-    }
-    return nullptr;
-}
-
-Value tst_HookQtApi::construct(const QString &cls, const QList<Value> &arguments)
-{
-    const ClassRecord record = m_classes.value(cls);
-    const ClassRecord::Member *c = choose(record.constructors, QString(), arguments);
-    if (!c) {
-        QStringList given;
-        for (const Value &v : arguments)
-            given << v.cls;
-        m_error = QStringLiteral("no constructor of %1 fits (%2)").arg(cls, given.join(QLatin1Char(',')));
-        return Value();
-    }
-    ArgumentList wireArguments{c->index, record.id};
-    for (const Value &v : arguments)
-        wireArguments << v.id;
-    return wire(reply(QStringLiteral("construct"), wireArguments));
-}
-
-Value tst_HookQtApi::invoke(const Value &self, const QString &cls, const QString &method,
-                            const QList<Value> &arguments)
-{
-    // Inherited members come from the super classes' records.
-    const ClassRecord::Member *m = nullptr;
-    for (QString c = cls; !m && m_classes.contains(c); c = m_classes.value(c).super)
-        m = choose(m_classes.value(c).methods, method, arguments);
-    if (!m) {
-        QStringList given;
-        for (const Value &v : arguments)
-            given << v.cls;
-        m_error = QStringLiteral("no method %1::%2 fits (%3)").arg(cls, method, given.join(QLatin1Char(',')));
-        return Value();
-    }
-    ArgumentList wireArguments{self.id ? self.id : -m_classes.value(cls).id, m->index};
-    for (const Value &v : arguments)
-        wireArguments << v.id;
-    const Value result = wire(reply(QStringLiteral("invoke"), wireArguments));
-    if (!result.id)
-        m_error = QStringLiteral("%1::%2 gave nothing: %3")
-                      .arg(cls, method, reply(QStringLiteral("getLastError"), {}).toString());
-    return result;
-}
-
-QString tst_HookQtApi::text(const Value &value)
-{
-    return reply(QStringLiteral("objectToString"), {value.id}).toString();
+    m_client.stop();
 }
 
 void tst_HookQtApi::calls_data()
@@ -523,9 +194,7 @@ void tst_HookQtApi::propertyThroughItsDelegate()
 {
     const Value button = evaluate(QStringLiteral("find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}"));
     QVERIFY2(button.id, qPrintable(m_error));
-    int index = -1;
-    for (QString c = button.cls; index < 0 && m_classes.contains(c); c = m_classes.value(c).super)
-        index = m_classes.value(c).properties.value(QStringLiteral("text"), -1);
+    const int index = propertyIndex(button.cls, QStringLiteral("text"));
     QVERIFY(index >= 0);
     const Value value = wire(reply(QStringLiteral("getProperty"), {button.id, index}));
     QVERIFY(value.id);
@@ -569,39 +238,12 @@ void tst_HookQtApi::scriptMessageIsText()
     const QByteArray message("%s%s%n from the script");
     const Value logged = evaluate(QStringLiteral("QMessageLogger().warning('%1')").arg(QLatin1String(message)));
     QVERIFY2(m_error.isEmpty() && logged.id > 0, qPrintable(m_error));
-    QByteArray &output = m_output;
-    QVERIFY2(QTest::qWaitFor([&] {
-        output += m_installer.readAll();
-        return output.contains(message);
-    }, 10000), output.constData());
-    QCOMPARE(m_installer.state(), QProcess::Running);
+    QVERIFY2(QTest::qWaitFor([&] { return m_client.output().contains(message); }, 10000),
+             m_client.output().constData());
+    QVERIFY(m_client.isRunning());
     const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
     QVERIFY2(after.id > 0, qPrintable(m_error));
     QCOMPARE(text(after), QStringLiteral("OK"));
-}
-
-// The member of the class or its super classes with these argument
-// classes; "*" takes any.
-const ClassRecord::Member *tst_HookQtApi::member(const QString &cls, const QString &name,
-                                                 const QStringList &arguments) const
-{
-    for (QString c = cls; m_classes.contains(c); c = m_classes.value(c).super) {
-        for (const ClassRecord::Member &m : m_classes.value(c).methods) {
-            if (m.name == name && (arguments == QStringList{QStringLiteral("*")} || m.arguments == arguments))
-                return &m;
-        }
-    }
-    return nullptr;
-}
-
-int tst_HookQtApi::propertyIndex(const QString &cls, const QString &name) const
-{
-    for (QString c = cls; m_classes.contains(c); c = m_classes.value(c).super) {
-        const int index = m_classes.value(c).properties.value(name, -1);
-        if (index >= 0)
-            return index;
-    }
-    return -1;
 }
 
 // What a script could only call into a one-value buffer, with results that
@@ -691,7 +333,7 @@ void tst_HookQtApi::readIntoNewBytes()
     QVERIFY2(read.id > 0, qPrintable(m_error));
     QCOMPARE(read.cls, QStringLiteral("QByteArray"));
     QCOMPARE(text(invoke(read, read.cls, QStringLiteral("size"), {})), QStringLiteral("65536"));
-    QCOMPARE(m_installer.state(), QProcess::Running);
+    QVERIFY(m_client.isRunning());
 }
 
 // A member on a value that fails its class's own validity check is refused
@@ -726,7 +368,7 @@ void tst_HookQtApi::invalidValuesAreRefused()
     const Value refused = evaluate(expression);
     QCOMPARE(refused.id, 0);
     QVERIFY2(m_error.contains(QLatin1String(" gave nothing: ")) && m_error.contains(reason), qPrintable(m_error));
-    QCOMPARE(m_installer.state(), QProcess::Running);
+    QVERIFY(m_client.isRunning());
     const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
     QVERIFY2(after.id > 0, qPrintable(m_error));
     QCOMPARE(text(after), QStringLiteral("OK"));
@@ -775,8 +417,8 @@ void tst_HookQtApi::dataMembersAreProperties()
 // the records leaves no complaint in the installer's output.
 void tst_HookQtApi::propertyTypesAreKnown()
 {
-    m_output += m_installer.readAll();
-    QVERIFY2(!m_output.contains("has unknown type"), m_output.constData());
+    const QByteArray output = m_client.output();
+    QVERIFY2(!output.contains("has unknown type"), output.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_HookQtApi)

@@ -28,6 +28,14 @@ const Class *classOfNegatedId(int id)
     return id == INT_MIN ? nullptr : Inspector::self()->type(-id);
 }
 
+// A call that cannot be made: the line on standard error, and the reason
+// for the runner, which asks for it once the call gave nothing.
+void refuseCall(const QString &text)
+{
+    hookLogLine(text);
+    Inspector::self()->setError(text);
+}
+
 // The one value a parameter of that type takes from the runner's object:
 // the object itself when it is of the class, else its conversion. The
 // object model reads an argument's data as the parameter's type, so an
@@ -67,8 +75,7 @@ bool fitArguments(const char *operation, const QString &member, const Signature 
             continue;
         const QString text = QStringLiteral("Hook::%1: argument %2 of %3: %4")
                                  .arg(QLatin1String(operation), number(i), member, reason);
-        hookLogLine(text);
-        Inspector::self()->setError(text);
+        refuseCall(text);
         return false;
     }
     return true;
@@ -95,7 +102,7 @@ static bool memberTarget(Hook *hook, const char *operation, int id, bool refuseN
     if (id < 0) {
         target->cls = classOfNegatedId(id);
         if (!target->cls) {
-            hookLogLine(prefix + QStringLiteral(": invalid class id") + (id == INT_MIN ? QStringLiteral("2147483648")
+            refuseCall(prefix + QStringLiteral(": invalid class id") + (id == INT_MIN ? QStringLiteral("2147483648")
                                                                                   : number(-id)));
             return false;
         }
@@ -103,19 +110,19 @@ static bool memberTarget(Hook *hook, const char *operation, int id, bool refuseN
     }
     target->object = hook->objectById(id);
     if (!target->object) {
-        hookLogLine(prefix + QStringLiteral(": invalid object id") + number(id));
+        refuseCall(prefix + QStringLiteral(": invalid object id") + number(id));
         return false;
     }
     if (refuseNull && target->object->isNull()) {
         const QString verb = QLatin1String(operation) == QLatin1String("getProperty") ? QStringLiteral("get")
                                                                                        : QStringLiteral("set");
-        hookLogLine(prefix + QStringLiteral(": Cannot ") + verb + QStringLiteral(" property on NULL object with id ")
+        refuseCall(prefix + QStringLiteral(": Cannot ") + verb + QStringLiteral(" property on NULL object with id ")
                 + number(id));
         return false;
     }
     target->cls = target->object->type();
     if (!target->cls) {
-        hookLogLine(prefix + QStringLiteral(": invalid object id") + number(id));
+        refuseCall(prefix + QStringLiteral(": invalid object id") + number(id));
         return false;
     }
     return true;
@@ -128,7 +135,7 @@ SharedPtr<Object> Hook::getProperty(int id, int index)
         return SharedPtr<Object>();
     const Property *property = target.cls->property(index);
     if (!property) {
-        hookLogLine(QStringLiteral("Hook::getProperty: invalid property id ") + number(index)
+        refuseCall(QStringLiteral("Hook::getProperty: invalid property id ") + number(index)
                 + QStringLiteral(" for class ") + target.cls->fullyQualifiedClassName());
         return SharedPtr<Object>();
     }
@@ -142,7 +149,7 @@ bool Hook::setProperty(int id, int index, int valueId)
         return false;
     const Property *property = target.cls->property(index);
     if (!property) {
-        hookLogLine(QStringLiteral("Hook::setProperty: invalid property id ") + number(index)
+        refuseCall(QStringLiteral("Hook::setProperty: invalid property id ") + number(index)
                 + QStringLiteral(" for class ") + target.cls->fullyQualifiedClassName());
         return false;
     }
@@ -151,8 +158,7 @@ bool Hook::setProperty(int id, int index, int valueId)
     if (!fitValue(property->type(), &value, &reason)) {
         const QString text = QStringLiteral("Hook::setProperty: value of %1: %2")
                                  .arg(memberName(target.cls, property->name()), reason);
-        hookLogLine(text);
-        Inspector::self()->setError(text);
+        refuseCall(text);
         return false;
     }
     return property->set(target.object, value);
@@ -166,7 +172,7 @@ SharedPtr<Object> Hook::invoke(int id, int index, const FList<int> &argumentIds)
         return SharedPtr<Object>();
     const Method *method = target.cls->method(index);
     if (!method) {
-        hookLogLine(QStringLiteral("Hook::invoke: invalid method id ") + number(index) + QStringLiteral(" for class ")
+        refuseCall(QStringLiteral("Hook::invoke: invalid method id ") + number(index) + QStringLiteral(" for class ")
                 + target.cls->fullyQualifiedClassName());
         return SharedPtr<Object>();
     }
@@ -180,12 +186,12 @@ SharedPtr<Object> Hook::construct(int classId, int index, const FList<int> &argu
 {
     const Class *cls = Inspector::self()->type(classId);
     if (!cls) {
-        hookLogLine(QStringLiteral("Hook::construct: invalid class id ") + number(classId));
+        refuseCall(QStringLiteral("Hook::construct: invalid class id ") + number(classId));
         return SharedPtr<Object>();
     }
     const Constructor *constructor = cls->constructor(index);
     if (!constructor) {
-        hookLogLine(QStringLiteral("Hook::construct: invalid constructor id ") + number(index));
+        refuseCall(QStringLiteral("Hook::construct: invalid constructor id ") + number(index));
         return SharedPtr<Object>();
     }
     ObjectList arguments = idsToObjects(argumentIds);

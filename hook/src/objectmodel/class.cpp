@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace Wexel {
@@ -68,7 +69,9 @@ class ClassPrivate
 public:
     const Class *super = Class::uninitialized;
     Table<Constructor> constructors;
+    std::vector<bool> constructorsMade;
     Table<Method> methods;
+    std::vector<bool> methodsMade;
     Table<Property> properties;
     Table<Event> events;
     Table<Enum> enums;
@@ -139,31 +142,44 @@ public:
         return delegatePropertyCount;
     }
 
-    void buildConstructors(const Class *cls)
+    // Constructors and methods are made one by one, when first asked for:
+    // a class's table of them holds empty places until then.
+    Constructor *makeConstructor(const Class *cls, int j)
     {
-        const int n = cls->numConstructors();
-        if (n <= 0)
-            return;
-        constructors.resize(n);
         const int own = declared(numConstructors);
-        for (int j = 0; j < own && j < n; ++j)
-            constructors.entries[j] = cls->createConstructor(j);
-        for (int j = 0; own + j < n; ++j)
-            constructors.entries[own + j] = constructorDelegate->createConstructor(cls, j, own + j);
+        return j < own ? cls->createConstructor(j) : constructorDelegate->createConstructor(cls, j - own, j);
     }
-    void buildMethods(const Class *cls)
+    Method *makeMethod(const Class *cls, int off, int j)
+    {
+        const int own = declared(numMethods);
+        return j < own ? cls->createMethod(off + j) : methodDelegate->createMethod(cls, j - own, off + j);
+    }
+    template<typename T, typename Make>
+    const T *entry(Table<T> &table, std::vector<bool> &made, int count, int j, Make make)
+    {
+        if (!table.built() && count > 0) {
+            table.resize(count);
+            made.assign(size_t(count), false);
+        }
+        if (j < 0 || j >= table.count)
+            return nullptr;
+        if (!made[size_t(j)]) {
+            made[size_t(j)] = true;
+            table.entries[j] = make(j);
+        }
+        return table.entries[j];
+    }
+    const Constructor *constructorAt(const Class *cls, int j)
+    {
+        return entry(constructors, constructorsMade, cls->numConstructors(), j,
+                     [&](int k) { return makeConstructor(cls, k); });
+    }
+    // j counts the class's own methods, those of its delegate after them.
+    const Method *methodAt(const Class *cls, int j)
     {
         const Class *s = cls->super();
         const int off = s ? s->numMethods() : 0;
-        const int n = cls->numMethods() - off;
-        if (n <= 0)
-            return;
-        methods.resize(n);
-        const int own = declared(numMethods);
-        for (int j = 0; j < own && j < n; ++j)
-            methods.entries[j] = cls->createMethod(off + j);
-        for (int j = 0; own + j < n; ++j)
-            methods.entries[own + j] = methodDelegate->createMethod(cls, j, off + own + j);
+        return entry(methods, methodsMade, cls->numMethods() - off, j, [&](int k) { return makeMethod(cls, off, k); });
     }
     void buildProperties(const Class *cls)
     {
@@ -384,16 +400,16 @@ const Constructor *Class::constructor(int index) const
 {
     if (index < 0)
         return nullptr;
-    if (!d->constructors.built())
-        d->buildConstructors(this);
-    return index < d->constructors.count ? d->constructors.entries[index] : nullptr;
+    return d->constructorAt(this, index);
 }
 
 const Method *Class::method(int index) const
 {
-    return memberAt(this, d, d->methods, index, &ClassPrivate::buildMethods,
-                    [](const Class *s) { return s->numMethods(); },
-                    [](const Class *s, int i) { return s->method(i); });
+    if (index < 0)
+        return nullptr;
+    const Class *s = super();
+    const int off = s ? s->numMethods() : 0;
+    return index < off ? s->method(index) : d->methodAt(this, index - off);
 }
 
 const Property *Class::property(int index) const
@@ -448,15 +464,29 @@ MethodList Class::methods(const QString &name) const
 {
     MethodList list;
     for (const Class *c = this; c; c = c->super()) {
-        Table<Method> &table = c->d->methods;
-        if (!table.built())
-            c->d->buildMethods(c);
-        for (int i = 0; i < table.count; ++i) {
-            if (table.entries[i] && table.entries[i]->name() == name)
-                list.push_back(table.entries[i]);
+        const Class *s = c->super();
+        const int off = s ? s->numMethods() : 0;
+        const int n = c->numMethods() - off;
+        // Only the methods of that name are made.
+        for (int i = 0; i < n; ++i) {
+            if (!c->hasMethodName(off + i, name))
+                continue;
+            if (const Method *m = c->d->methodAt(c, i))
+                list.push_back(m);
         }
     }
     return list;
+}
+
+bool Class::makesMembersAnew() const
+{
+    return false;
+}
+
+bool Class::hasMethodName(int index, const QString &name) const
+{
+    const Method *m = method(index);
+    return m && m->name() == name;
 }
 
 int Class::lateAddMethod(Method *method)
@@ -471,6 +501,7 @@ int Class::lateAddMethod(Method *method)
         std::copy_backward(table.entries + position, table.entries + table.count - 1,
                            table.entries + table.count);
         table.entries[position] = method;
+        d->methodsMade.insert(d->methodsMade.begin() + position, true);
     }
     return position;
 }
@@ -919,6 +950,23 @@ void writeMembers(QDataStream &stream, int first, int last, Get get, Empty empty
             empty(i).writeObject(stream);
     }
 }
+
+// The same for members made one by one: with transient on, one not made
+// yet is made for its record and let go again.
+template<typename Member, typename Get, typename Make, typename Empty>
+void writeTransient(QDataStream &stream, int first, int last, const Table<Member> &table,
+                    const std::vector<bool> &made, bool transient, Get get, Make make, Empty empty)
+{
+    for (int i = first; i < last; ++i) {
+        const int j = i - first;
+        const bool kept = !transient || (j < table.count && made[size_t(j)]);
+        std::unique_ptr<Member> anew(kept ? nullptr : make(i));
+        if (const Member *member = kept ? get(i) : anew.get())
+            member->writeObject(stream);
+        else
+            empty(i).writeObject(stream);
+    }
+}
 }
 
 // Only what this class adds: the runner takes inherited members from the
@@ -938,12 +986,20 @@ void Class::writeObject(QDataStream &stream) const
            << qint32(declared(d->numEnums));
     writeMembers<Enum>(stream, enumsFrom, numEnums(), [this](int i) { return enumerator(i); },
                        [this](int i) { return Enum(this, QString(), nullptr, i); });
-    writeMembers<Method>(stream, methodsFrom, numMethods(), [this](int i) { return method(i); },
-                         [this](int i) { return Method(this, Argument(), QString(), Signature(), false, i); });
+    // A class that makes its methods and constructors anew on each call
+    // makes those not made yet for the record only: reading the class table
+    // must not keep every member of every class.
+    const bool transient = makesMembersAnew();
+    writeTransient<Method>(stream, methodsFrom, numMethods(), d->methods, d->methodsMade, transient,
+                           [this](int i) { return method(i); },
+                           [this, methodsFrom](int i) { return d->makeMethod(this, methodsFrom, i - methodsFrom); },
+                           [this](int i) { return Method(this, Argument(), QString(), Signature(), false, i); });
     writeMembers<Property>(stream, propertiesFrom, numProperties(), [this](int i) { return property(i); },
                            [this](int i) { return Property(this, Argument(), QString(), 0, i); });
-    writeMembers<Constructor>(stream, 0, numConstructors(), [this](int i) { return constructor(i); },
-                              [this](int i) { return Constructor(this, Signature(), i); });
+    writeTransient<Constructor>(stream, 0, numConstructors(), d->constructors, d->constructorsMade, transient,
+                                [this](int i) { return constructor(i); },
+                                [this](int i) { return d->makeConstructor(this, i); },
+                                [this](int i) { return Constructor(this, Signature(), i); });
     writeMembers<Event>(stream, eventsFrom, eventsTo, [this](int i) { return event(i); },
                         [this](int i) { return Event(this, QString(), Signature(), false, i); });
     stream << qint32(d->interfaces.size());

@@ -111,6 +111,12 @@ public:
     const Event *event(const QString &name) const;
     const Enum *enumerator(const QString &name) const;
     MethodList methods(const QString &name) const;
+    // Whether the method of that number has the name; a class that knows
+    // its members' names without making them answers without making it.
+    virtual bool hasMethodName(int index, const QString &name) const;
+    // Whether createConstructor and createMethod give a new member the
+    // caller owns on every call, so that one can be made and let go.
+    virtual bool makesMembersAnew() const;
     int lateAddMethod(Method *method);
 
     void setNumConstructors(int n);

@@ -78,6 +78,38 @@ private:
     bool m_fromPointer;
 };
 
+// Methods that count how many were made and how many live.
+struct CountedMethod : Method
+{
+    CountedMethod(const Class *owner, const QString &name, int index)
+        : Method(owner, Argument(), name, Signature(), false, index)
+    {
+        ++made;
+        ++live;
+    }
+    ~CountedMethod() override { --live; }
+    static int made;
+    static int live;
+};
+int CountedMethod::made = 0;
+int CountedMethod::live = 0;
+
+// A class that makes each method anew and knows their names without them,
+// as the bound Qt classes do.
+class MakesAnew : public TestClass
+{
+public:
+    MakesAnew(const QByteArray &name, const QStringList &methods) : TestClass(name, nullptr, methods), m_names(methods)
+    {
+    }
+    Method *createMethod(int index) const override { return new CountedMethod(this, m_names.value(index), index); }
+    bool hasMethodName(int index, const QString &name) const override { return m_names.value(index) == name; }
+    bool makesMembersAnew() const override { return true; }
+
+private:
+    QStringList m_names;
+};
+
 class NamedInterface : public Interface
 {
 public:
@@ -335,6 +367,37 @@ private slots:
         QCOMPARE(signature.first().name(), QString("a"));
         QVERIFY(std::next(signature.begin())->attribute().isPointer());
         QCOMPARE(Signature(a, Argument()).size(), 2);
+    }
+
+    // The class table goes to the runner without keeping every member of
+    // every class: a member is made when it is asked for, by number or by
+    // name, and then kept.
+    void membersAreMadeWhenAskedFor()
+    {
+        MakesAnew cls("MadeWhenAsked", {"a", "b", "c", "b"});
+        CountedMethod::made = CountedMethod::live = 0;
+        QByteArray record;
+        {
+            QDataStream stream(&record, QIODevice::WriteOnly);
+            cls.writeObject(stream);
+        }
+        QCOMPARE(CountedMethod::made, 4);
+        QCOMPARE(CountedMethod::live, 0);
+        const MethodList named = cls.methods("b");
+        QCOMPARE(int(named.size()), 2);
+        QCOMPARE(CountedMethod::live, 2);
+        const Method *first = cls.method(0);
+        QCOMPARE(first->name(), QString("a"));
+        QCOMPARE(cls.method(0), first);
+        QCOMPARE(CountedMethod::live, 3);
+        // A kept member is written as it is; the record stays the same.
+        QByteArray again;
+        {
+            QDataStream stream(&again, QIODevice::WriteOnly);
+            cls.writeObject(stream);
+        }
+        QCOMPARE(again, record);
+        QCOMPARE(CountedMethod::live, 3);
     }
 
     void lateAddedMethodsJoinTheOwnOnes()

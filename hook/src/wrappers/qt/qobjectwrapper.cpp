@@ -1,5 +1,6 @@
 #include "qobjectwrapper.h"
 
+#include "bindingclass.h"
 #include "qobjectdelegate.h"
 #include "qtwrapperstandins.h"
 #include "qt4class.h"
@@ -22,6 +23,8 @@ struct WrappedObjects
     // Each filed object's thread, noted when its first wrapper is filed:
     // a notice from another thread arrives after the object is gone.
     QHash<QObject *, QThread *> threads;
+    // The wrappers that own what a script made, uncounted.
+    QHash<QObject *, Object *> owners;
 };
 
 WrappedObjects *s_wrappedObjects = nullptr;
@@ -36,10 +39,17 @@ void createWrappedQObjectsMap()
 {
     delete s_wrappedObjects;
     s_wrappedObjects = new WrappedObjects;
+    // The bound Qt API hands out and watches its QObjects through here.
+    Binding::QObjectWatch watch;
+    watch.wrap = &wrapAndRegisterQObject;
+    watch.watchOwned = &watchOwnedQObject;
+    watch.forgetOwned = &forgetOwnedQObject;
+    Binding::setQObjectWatch(watch);
 }
 
 void deleteWrappedQObjectsMap()
 {
+    Binding::setQObjectWatch(Binding::QObjectWatch());
     delete s_wrappedObjects;
     s_wrappedObjects = nullptr;
 }
@@ -63,6 +73,8 @@ SharedPtr<Object> existingWrappedQObject(QObject *object)
 {
     if (!object || !s_wrappedObjects)
         return SharedPtr<Object>();
+    if (Object *owner = s_wrappedObjects->owners.value(object); owner && fits(object, SharedPtr<Object>(owner)))
+        return SharedPtr<Object>(owner);
     const auto range = s_wrappedObjects->wrappers.equal_range(object);
     for (auto it = range.first; it != range.second; ++it) {
         if (fits(object, it->second))
@@ -94,6 +106,24 @@ QObject *retrieveQObject(SharedPtr<Object> wrapper)
     return wrapper ? static_cast<QObject *>(wrapper->data()) : nullptr;
 }
 
+void watchOwnedQObject(QObject *object, Object *owner)
+{
+    if (!object || !owner || !s_wrappedObjects)
+        return;
+    if (Application *application = Application::self())
+        QObject::connect(object, &QObject::destroyed, application, &Application::removeQObjectFromWrappedObjects,
+                         Qt::UniqueConnection);
+    if (!s_wrappedObjects->threads.contains(object))
+        s_wrappedObjects->threads.insert(object, object->thread());
+    s_wrappedObjects->owners.insert(object, owner);
+}
+
+void forgetOwnedQObject(QObject *object)
+{
+    if (s_wrappedObjects)
+        s_wrappedObjects->owners.remove(object);
+}
+
 int numWrappedQObjects(QObject *object)
 {
     return s_wrappedObjects ? int(s_wrappedObjects->wrappers.count(object)) : 0;
@@ -117,6 +147,12 @@ extern "C" void qtwrapper_removeWrappedQObject(QObject *object)
     if (s_wrappedObjects) {
         const auto noted = s_wrappedObjects->threads.constFind(object);
         otherThread = noted != s_wrappedObjects->threads.constEnd() && guiThread && noted.value() != guiThread;
+        // The owner no longer owns anything: releasing it deletes nothing.
+        if (Object *owner = s_wrappedObjects->owners.take(object)) {
+            Inspector::self()->invalidateObjectCache(object);
+            owner->setAutoDelete(false);
+            owner->put(nullptr);
+        }
         const auto range = s_wrappedObjects->wrappers.equal_range(object);
         if (range.first != range.second) {
             Inspector::self()->invalidateObjectCache(object);

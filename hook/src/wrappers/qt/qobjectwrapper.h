@@ -26,6 +26,12 @@ SharedPtr<Object> wrapAndRegisterQObject(QObject *object);
 // A new wrapper of the object's most-derived class, not filed.
 SharedPtr<Object> wrapQObject(QObject *object);
 QObject *retrieveQObject(SharedPtr<Object> wrapper);
+// A wrapper that owns the object a script made: it is the object's one
+// wrapper while both live, and it loses its pointer when the object is
+// destroyed by other means. The registry keeps no reference to it; the
+// owner's class forgets it before deleting the object.
+void watchOwnedQObject(QObject *object, Object *owner);
+void forgetOwnedQObject(QObject *object);
 // The number of wrappers filed for an object.
 int numWrappedQObjects(QObject *object);
 

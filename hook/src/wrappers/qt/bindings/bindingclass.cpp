@@ -6,15 +6,18 @@
 #include "method.h"
 #include "property.h"
 #include "propertydeclaration.h"
-#include "wrappercreator.h"
+#include "signature.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaEnum>
 #include <QMetaObject>
+#include <QObject>
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -23,6 +26,8 @@ namespace Wexel {
 using namespace Binding;
 
 namespace {
+QObjectWatch s_watch;
+
 const Class *primitiveClass(int id)
 {
     return Inspector::self()->type(id);
@@ -73,6 +78,13 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
         std::fprintf(stderr, "%s: no class for the result of %s\n", owner, member);
         return SharedPtr<Object>();
     }
+    // A QObject is the script's object of that QObject, of its own class,
+    // however the member declares it.
+    if (value && (ret.flags & TypeSpec::PointerFlag) && s_watch.wrap) {
+        const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
+        if (qobjectClass && returnType->isSubClassOf(qobjectClass))
+            return s_watch.wrap(static_cast<QObject *>(value));
+    }
     SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
     if (object && owned)
         object->setAutoDelete(true);
@@ -95,14 +107,84 @@ bool refused()
 }
 
 // Every value argument must have an address to read; pointers may be null.
-bool argumentsPresent(const TypeSpec *specs, int count, void **args)
+// A refusal says which argument of which member.
+bool argumentsPresent(const char *owner, const char *member, const TypeSpec *specs, int count, void **args)
 {
     for (int k = 0; k < count; ++k) {
-        if (!(specs[k + 1].flags & TypeSpec::PointerFlag) && (!args || !args[k]))
+        if (!(specs[k + 1].flags & TypeSpec::PointerFlag) && (!args || !args[k])) {
+            Inspector::self()->setError(
+                QStringLiteral("Argument %1 of %2::%3 is a null object; the member takes a value")
+                    .arg(k + 1)
+                    .arg(QLatin1String(owner), QLatin1String(member)));
             return false;
+        }
     }
     return true;
 }
+
+// Runs a thunk; what Qt throws ends the call with its reason, not the
+// application. False when it threw.
+bool runThunk(const char *owner, const char *member, Thunk thunk, void *object, void **args, void **result)
+{
+    QString reason;
+    try {
+        *result = thunk(object, args);
+        return !refused();
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("an exception");
+    }
+    Inspector::self()->setError(
+        QStringLiteral("%1::%2 threw %3").arg(QLatin1String(owner), QLatin1String(member), reason));
+    return false;
+}
+}
+
+// Members are made again for every class table a runner reads: the classes
+// and enums their rows name are looked up by the rows' own static texts once
+// found. What is not there yet is looked up again.
+template<typename T, typename Find>
+const T *foundOnce(QHash<const char *, const T *> &found, const char *key, Find find)
+{
+    if (const T *known = found.value(key))
+        return known;
+    const T *now = find();
+    if (now)
+        found.insert(key, now);
+    return now;
+}
+
+// The argument of one C++ type: its class, or for the class's own type the
+// class itself, and the enum a value of an enum type takes.
+Argument argumentOf(const Class *owner, const TypeSpec &spec)
+{
+    static QHash<const char *, const Class *> classes;
+    static QHash<const char *, const Enum *> enums;
+    Inspector *inspector = Inspector::self();
+    const Class *type = owner;
+    const Enum *e = nullptr;
+    if (spec.kind == TypeSpec::Primitive) {
+        type = inspector->type(spec.primitive);
+    } else if (spec.kind == TypeSpec::Named) {
+        const auto find = [&] { return knownClass(QString::fromLatin1(scriptTypeName(spec.name))); };
+        type = foundOnce(classes, spec.name, find);
+        // A class that is not there reads as the undefined one.
+        if (!type)
+            type = primitiveClass(Inspector::Undefined);
+    }
+    if (spec.enumName)
+        e = foundOnce(enums, spec.enumName,
+                      [&] { return inspector->enumerator(QString::fromLatin1(spec.enumName)); });
+    return Argument(QString(), type, e, spec.flags, 0);
+}
+
+Signature signatureOf(const Class *owner, const TypeSpec *specs, int count)
+{
+    Signature signature;
+    for (int k = 0; k < count; ++k)
+        signature.append(argumentOf(owner, specs[k + 1]));
+    return signature;
 }
 
 class BindingClassPrivate
@@ -110,75 +192,7 @@ class BindingClassPrivate
 public:
     explicit BindingClassPrivate(const Tables &t) : tables(t) {}
 
-
-    qint32 addString(const QByteArray &s)
-    {
-        const qint32 offset = qint32(pool.size());
-        pool.append(s);
-        pool.append('\0');
-        return offset;
-    }
-
-    qint32 addArgument(const TypeSpec &spec)
-    {
-        ArgumentDescriptor a{-1, ArgumentDescriptor::ById, spec.primitive, spec.flags, 0, -1};
-        if (spec.kind == TypeSpec::Named) {
-            a.typeKind = ArgumentDescriptor::ByName;
-            a.type = addString(scriptTypeName(spec.name));
-        } else if (spec.kind == TypeSpec::Own) {
-            a.typeKind = ArgumentDescriptor::ByName;
-            a.type = addString(ownName);
-        }
-        if (spec.enumName)
-            a.enumName = addString(spec.enumName);
-        arguments.append(a);
-        return qint32(arguments.size() - 1);
-    }
-
-    // The signature of one row into the creator's tables.
-    qint32 addSignature(Describe describe, int count, qint32 *returnArgument)
-    {
-        TypeSpec specs[MaxArguments + 1];
-        describe(specs);
-        const qint32 start = qint32(indexes.size());
-        const qint32 ret = addArgument(specs[0]);
-        if (returnArgument)
-            *returnArgument = ret;
-        for (int k = 0; k < count; ++k)
-            indexes.append(addArgument(specs[k + 1]));
-        return start;
-    }
-
-    const WrapperCreator &creator(const Class *owner)
-    {
-        if (!built) {
-            ownName = owner->name();
-            for (int i = 0; i < tables.numConstructors; ++i) {
-                const ConstructorRow &c = tables.constructors[i];
-                constructors.append({addSignature(c.describe, c.arguments, nullptr), c.arguments});
-            }
-            for (int i = 0; i < tables.numMethods; ++i) {
-                const MethodRow &m = tables.methods[i];
-                const qint32 name = addString(m.name);
-                qint32 ret = -1;
-                const qint32 start = addSignature(m.describe, m.arguments, &ret);
-                methods.append({ret, name, m.arguments, start, quint8(m.isStatic ? 1 : 0)});
-            }
-            // The tables no longer grow: the creator may keep their addresses.
-            built.reset(new WrapperCreator(owner, pool.constData(), constructors.constData(), methods.constData(),
-                                           indexes.constData(), arguments.constData()));
-        }
-        return *built;
-    }
-
     const Tables tables;
-    QByteArray ownName;
-    QByteArray pool;
-    QList<ArgumentDescriptor> arguments;
-    QList<qint32> indexes;
-    QList<ConstructorDescriptor> constructors;
-    QList<MethodDescriptor> methods;
-    std::unique_ptr<WrapperCreator> built;
     std::vector<std::unique_ptr<Enum::Item[]>> enumItems;
 };
 
@@ -221,11 +235,17 @@ void BindingClass::initSuperClass()
     setSuperClass(nullptr);
 }
 
+// A member is made from its row alone, resolving names to classes and
+// enums now; nothing of it is kept but what the class keeps.
 Constructor *BindingClass::createConstructor(int index) const
 {
     if (index < 0 || index >= d->tables.numConstructors)
         return nullptr;
-    return d->creator(this).createConstructor(index);
+    const ConstructorRow &row = d->tables.constructors[index];
+    TypeSpec specs[MaxArguments + 1];
+    row.describe(specs);
+    super();
+    return new Constructor(this, signatureOf(this, specs, row.arguments), index);
 }
 
 Method *BindingClass::createMethod(int index) const
@@ -233,7 +253,19 @@ Method *BindingClass::createMethod(int index) const
     const int local = index - superClassOffset(MethodOffset);
     if (local < 0 || local >= d->tables.numMethods)
         return nullptr;
-    return d->creator(this).createMethod(index);
+    const MethodRow &row = d->tables.methods[local];
+    TypeSpec specs[MaxArguments + 1];
+    row.describe(specs);
+    return new Method(this, argumentOf(this, specs[0]), QString::fromLatin1(row.name),
+                      signatureOf(this, specs, row.arguments), row.isStatic, index);
+}
+
+bool BindingClass::hasMethodName(int index, const QString &name) const
+{
+    const int local = index - superClassOffset(MethodOffset);
+    if (local < 0 || local >= d->tables.numMethods)
+        return Class::hasMethodName(index, name);
+    return name == QLatin1String(d->tables.methods[local].name);
 }
 
 Property *BindingClass::createProperty(int index) const
@@ -292,10 +324,15 @@ SharedPtr<Object> BindingClass::invoke(int index, void *data, void **args, const
     const MethodRow &row = d->tables.methods[local];
     TypeSpec specs[MaxArguments + 1];
     row.describe(specs);
-    if ((!row.isStatic && !data) || !argumentsPresent(specs, row.arguments, args))
+    if (!row.isStatic && !data) {
+        Inspector::self()->setError(QStringLiteral("Cannot invoke member function %1() on null object reference")
+                                        .arg(QLatin1String(row.name)));
         return SharedPtr<Object>();
-    void *value = row.thunk(data, args);
-    if (refused())
+    }
+    if (!argumentsPresent(name(), row.name, specs, row.arguments, args))
+        return SharedPtr<Object>();
+    void *value = nullptr;
+    if (!runThunk(name(), row.name, row.thunk, data, args, &value))
         return SharedPtr<Object>();
     return wrapResult(name(), row.name, specs[0], value, returnType);
 }
@@ -307,13 +344,17 @@ SharedPtr<Object> BindingClass::construct(int index, void **args) const
     const ConstructorRow &row = d->tables.constructors[index];
     TypeSpec specs[MaxArguments + 1];
     row.describe(specs);
-    if (!argumentsPresent(specs, row.arguments, args))
+    if (!argumentsPresent(name(), name(), specs, row.arguments, args))
         return SharedPtr<Object>();
-    void *value = row.thunk(nullptr, args);
-    if (refused())
+    void *made = nullptr;
+    if (!runThunk(name(), name(), row.thunk, nullptr, args, &made))
         return SharedPtr<Object>();
-    SharedPtr<Object> object = wrap(value, ObjectAttribute::Pointer());
+    SharedPtr<Object> object = wrap(made, ObjectAttribute::Pointer());
     object->setAutoDelete(true);
+    // Deleted by a deleteLater or with its parent, it must not be used or
+    // deleted again through the script's object.
+    if (d->tables.isQObject && s_watch.watchOwned)
+        s_watch.watchOwned(static_cast<QObject *>(made), object.data());
     return object;
 }
 
@@ -349,8 +390,17 @@ bool BindingClass::setProperty(int index, void *data, void *value) const
 
 void BindingClass::deleteObjectData(void *data, const ObjectAttribute &attribute) const
 {
-    if (data && d->tables.destroy)
-        d->tables.destroy(data, attribute.isArray());
+    if (!data || !d->tables.destroy)
+        return;
+    if (d->tables.isQObject) {
+        auto *object = static_cast<QObject *>(data);
+        if (s_watch.forgetOwned)
+            s_watch.forgetOwned(object);
+        // A QObject with a parent belongs to its parent.
+        if (object->parent())
+            return;
+    }
+    d->tables.destroy(data, attribute.isArray());
 }
 
 bool BindingClass::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
@@ -394,6 +444,11 @@ void *Binding::refuse(const char *message)
     return nullptr;
 }
 
+void Binding::setQObjectWatch(const QObjectWatch &watch)
+{
+    s_watch = watch;
+}
+
 void Binding::addFunction(const char *name, FunctionCall call, Describe describe, int arguments)
 {
     auto *global = static_cast<GlobalClass *>(const_cast<Class *>(Inspector::self()->globalClass()));
@@ -416,10 +471,10 @@ SharedPtr<Object> Binding::callFunction(const char *name, Thunk thunk, Describe 
 {
     TypeSpec specs[MaxArguments + 1];
     describe(specs);
-    if (!argumentsPresent(specs, arguments, args))
+    if (!argumentsPresent("Global", name, specs, arguments, args))
         return SharedPtr<Object>();
-    void *value = thunk(nullptr, args);
-    if (refused())
+    void *value = nullptr;
+    if (!runThunk("Global", name, thunk, nullptr, args, &value))
         return SharedPtr<Object>();
     return wrapResult("Global", name, specs[0], value, returnType);
 }

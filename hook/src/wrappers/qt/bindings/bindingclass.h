@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 struct QMetaObject;
+class QObject;
 
 namespace Wexel {
 
@@ -117,6 +118,19 @@ void addFunction(const char *name, FunctionCall call, Describe describe, int arg
 SharedPtr<Object> callFunction(const char *name, Thunk thunk, Describe describe, int arguments, void **args,
                                const Class *returnType);
 
+// How the Qt adapter hands QObjects to scripts: wrap gives the object's one
+// watched wrapper, of its own most-derived class; watchOwned watches the
+// wrapper that owns what a script made, forgetOwned ends that watch before
+// the owner deletes the object. Until the adapter sets them, QObjects are
+// wrapped by their declared class and not watched.
+struct QObjectWatch
+{
+    SharedPtr<Object> (*wrap)(QObject *object) = nullptr;
+    void (*watchOwned)(QObject *object, Object *owner) = nullptr;
+    void (*forgetOwned)(QObject *object) = nullptr;
+};
+void setQObjectWatch(const QObjectWatch &watch);
+
 } // namespace Binding
 
 class BindingClassPrivate;
@@ -132,6 +146,8 @@ public:
     void initSuperClass() override;
     Constructor *createConstructor(int index) const override;
     Method *createMethod(int index) const override;
+    bool hasMethodName(int index, const QString &name) const override;
+    bool makesMembersAnew() const override { return true; }
     Property *createProperty(int index) const override;
     Enum *createEnum(int index) const override;
     SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
