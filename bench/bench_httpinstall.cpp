@@ -9,11 +9,12 @@
 // BENCH_RUNS sets the number of alternating pairs (default 1),
 // BENCH_ARCHIVE the archive name (its suffix picks the format, default
 // content.tar).
-// Then the installer alone twice more on every core of the machine: without
-// a memory limit and inside a control group limited to BENCH_LIMIT_MIB
-// (default 192), with the peaks, the share of the limit the decoders may
-// take, how many archives the installer decoded at once and the memory
-// their headers declare for that many decoders.
+// Then the installer alone inside control groups limited to each of
+// BENCH_LIMIT_MIB (default "192,128"), on the cores the benchmark was
+// pinned to, and once more without a limit and with each limit on every
+// core of the machine: the times, the peaks, how many archives the
+// installer decoded at once (from its log), the memory their headers
+// declare for that many decoders and whether the kernel stopped it.
 
 #include "benchutils.h"
 #include "decodermemory.h"
@@ -160,22 +161,50 @@ int main(int argc, char **argv)
     }
     QDir(work).removeRecursively();
 
-    // The decoders' memory on every core, without a limit and with one.
-    useEveryCore();
     const QString log = site.target() + QStringLiteral("/InstallationLog.txt");
+    // The last of the pairs' runs.
+    const int pinnedDecoders = decodersOf(log);
+    QList<int> limits;
+    for (const QString &limit : qEnvironmentVariable("BENCH_LIMIT_MIB", QStringLiteral("192,128"))
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (limit.toInt() > 0)
+            limits.append(limit.toInt());
+    }
+    const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
+        + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
+    bool limitedOk = true;
+    // One run in a group of its own, so that its peak and kills are its own.
+    const auto runLimited = [&](const QString &prefix, int limitMiB) {
+        TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
+        if (!group.isValid()) {
+            std::fprintf(stderr, "no run with a memory limit: %s\n", qPrintable(group.errorString()));
+            return;
+        }
+        QFile::remove(log);
+        const Bench::Run run = installOnce(group.wrap(wrapper));
+        const int decoders = decodersOf(log);
+        const QString name = QStringLiteral("%1_limit%2").arg(prefix).arg(limitMiB);
+        if (!run.ok) {
+            limitedOk = false;
+            std::fprintf(stderr, "the run with a limit of %d MiB failed\n", limitMiB);
+        }
+        Bench::print(name + QStringLiteral("_ours"), run.wallMs, "ms");
+        Bench::print(name + QStringLiteral("_peak_ours"), run.peakMiB, "MiB");
+        Bench::print(name + QStringLiteral("_group_peak"), group.peakMiB(), "MiB");
+        Bench::print(name + QStringLiteral("_decoders"), decoders, "archives at once");
+        // What those decoders declare together.
+        Bench::print(name + QStringLiteral("_decoders_memory"),
+                     double(perDecoder) * std::max(0, decoders) / 1048576.0, "MiB");
+        Bench::print(name + QStringLiteral("_killed"), group.oomKills(), "processes the kernel stopped");
+        Bench::print(name + QStringLiteral("_whole"), run.ok ? 1 : 0, "(1: every file in)");
+    };
+    for (int limitMiB : std::as_const(limits))
+        runLimited(QStringLiteral("install_pinned"), limitMiB);
+
+    // The same on every core, without a limit and with each.
+    useEveryCore();
     const Bench::Run wide = installOnce({});
     const int wideDecoders = decodersOf(log);
-    const int limitMiB = qEnvironmentVariableIsSet("BENCH_LIMIT_MIB")
-        ? qEnvironmentVariableIntValue("BENCH_LIMIT_MIB") : 192;
-    TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
-    Bench::Run limited;
-    int limitedDecoders = -1;
-    if (group.isValid()) {
-        limited = installOnce(group.wrap(wrapper));
-        limitedDecoders = decodersOf(log);
-    } else {
-        std::fprintf(stderr, "no run with a memory limit: %s\n", qPrintable(group.errorString()));
-    }
     if (!pairs.ok)
         std::fprintf(stderr, "a run failed\n");
     Bench::print(QStringLiteral("install_components"), components, "components");
@@ -183,6 +212,7 @@ int main(int argc, char **argv)
     pairs.printTime(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printCpu(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printPeak(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
+    Bench::print(QStringLiteral("install_decoders"), pinnedDecoders, "archives at once");
 
     if (!wide.ok)
         std::fprintf(stderr, "the run on every core failed\n");
@@ -190,23 +220,7 @@ int main(int argc, char **argv)
     Bench::print(QStringLiteral("install_allcores_ours"), wide.wallMs, "ms");
     Bench::print(QStringLiteral("install_allcores_peak_ours"), wide.peakMiB, "MiB");
     Bench::print(QStringLiteral("install_allcores_decoders"), wideDecoders, "archives at once");
-    bool limitedOk = true;
-    if (group.isValid()) {
-        limitedOk = limited.ok;
-        if (!limited.ok)
-            std::fprintf(stderr, "the run with a memory limit failed\n");
-        Bench::print(QStringLiteral("install_limited_limit"), limitMiB, "MiB");
-        // The decoders' share of it.
-        Bench::print(QStringLiteral("install_limited_share"), limitMiB / 4.0, "MiB");
-        Bench::print(QStringLiteral("install_limited_ours"), limited.wallMs, "ms");
-        Bench::print(QStringLiteral("install_limited_peak_ours"), limited.peakMiB, "MiB");
-        Bench::print(QStringLiteral("install_limited_group_peak"), group.peakMiB(), "MiB");
-        Bench::print(QStringLiteral("install_limited_decoders"), limitedDecoders, "archives at once");
-        // What those decoders take together, against the share.
-        const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
-            + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
-        Bench::print(QStringLiteral("install_limited_decoders_memory"),
-                     double(perDecoder) * std::max(0, limitedDecoders) / 1048576.0, "MiB");
-    }
+    for (int limitMiB : std::as_const(limits))
+        runLimited(QStringLiteral("install_allcores"), limitMiB);
     return pairs.ok && wide.ok && limitedOk ? 0 : 1;
 }
