@@ -70,11 +70,6 @@ bool DecoderConcurrency::addDecoder(quint64 bytes)
     return lowered;
 }
 
-quint64 DecoderConcurrency::margin()
-{
-    return Margin;
-}
-
 quint64 DecoderConcurrency::room(const MemoryLimit &memory)
 {
     const quint64 unused = memory.unused();
@@ -113,14 +108,18 @@ void DecoderConcurrency::log() const
 
 void DecoderConcurrency::warn(const QString &path, quint64 bytes) const
 {
+    // What is held counts against a control group's limit; what is
+    // available has it taken off already.
+    const quint64 held = m_memory.usable() - std::min(m_memory.usable(), m_memory.unused());
     const QString text = QStringLiteral(
-        "The decoder of the archive %1 declares %2, more than this process can give it: of the %3 it"
-        " may use %4 is left, and %5 of that is kept for the rest of the run. The archive is decoded"
-        " anyway, since archives often need much less than they declare; should the system stop the"
+        "The decoder of the archive %1 declares %2, more than the %3 this process may use leaves for"
+        " decoders, once %4%5 for the rest of the run are set aside. The archive is decoded anyway,"
+        " since archives often need much less than they declare; should the system stop the"
         " installer for want of memory, run it again with a higher memory limit (its control"
         " group's, or the container's).")
         .arg(QDir::toNativeSeparators(path), size(bytes), size(m_memory.usable()),
-             size(m_memory.unused()), size(Margin));
+             held > 0 ? QStringLiteral("the %1 it holds and ").arg(size(held)) : QString(),
+             size(Margin));
     qCWarning(lcInstallerInstallLog).noquote() << text;
     if (stderrIsApart())
         std::fprintf(stderr, "Warning: %s\n", text.toLocal8Bit().constData());

@@ -26,9 +26,8 @@ public:
     bool addDecoder(quint64 bytes);
     int count() const { return m_count; }
 
-    // What the rest of the run may still take besides the decoders.
-    static quint64 margin();
-    // Zero where the memory is unknown.
+    // What the decoders may take together: what is left of the memory less
+    // the margin for the rest of the run. Zero where the memory is unknown.
     static quint64 room(const MemoryLimit &memory);
     static int countFor(int most, const MemoryLimit &memory, quint64 perDecoder);
 

@@ -115,10 +115,14 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit_data()
     QTest::newRow("room for it") << Tavlo::MemoryLimit(0, 132 * MiB, 0) << QString();
     QTest::newRow("memory unknown") << Tavlo::MemoryLimit() << QString();
     QTest::newRow("no room") << Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 declares 66\\.00 MB, more than this process can give it: of "
-        "the 96\\.00 MB it may use 66\\.00 MB is left, and 32\\.00 MB of that is kept for the "
-        "rest of the run\\. The archive is decoded anyway, .* run it again with a higher memory "
-        "limit");
+        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 96\\.00 MB this process "
+        "may use leaves for decoders, once the 30\\.00 MB it holds and 32\\.00 MB for the rest of "
+        "the run are set aside\\. The archive is decoded anyway, .* run it again with a higher "
+        "memory limit");
+    // What is available has what the process holds taken off already.
+    QTest::newRow("no room available") << Tavlo::MemoryLimit(0, 80 * MiB, 30 * MiB) << QStringLiteral(
+        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 80\\.00 MB this process "
+        "may use leaves for decoders, once 32\\.00 MB for the rest of the run are set aside\\.");
 }
 
 // An archive whose one decoder does not fit is decoded all the same, after

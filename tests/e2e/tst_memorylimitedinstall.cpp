@@ -134,8 +134,9 @@ private Q_SLOTS:
         // may use and what the user can do.
         const QString warning = QStringLiteral(
             "Warning: The decoder of the archive [^\\n]*/%1/1\\.0\\.0content\\.tar\\.xz declares "
-            "1\\.00 GB, more than this process can give it: of the 512\\.00 MB it may use [^\\n]* run "
-            "it again with a higher memory limit");
+            "1\\.00 GB, more than the 512\\.00 MB this process may use leaves for decoders, once the "
+            "[^\\n]* it holds and 32\\.00 MB for the rest of the run are set aside\\. [^\\n]* run it "
+            "again with a higher memory limit");
         for (int i = 0; i < Components; ++i) {
             const QRegularExpression named(warning.arg(QRegularExpression::escape(name(i))));
             QVERIFY2(errors.contains(named) == warns, qPrintable(errors));
