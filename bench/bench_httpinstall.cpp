@@ -9,12 +9,13 @@
 // BENCH_RUNS sets the number of alternating pairs (default 1),
 // BENCH_ARCHIVE the archive name (its suffix picks the format, default
 // content.tar).
-// Then the installer alone inside control groups limited to each of
-// BENCH_LIMIT_MIB (default "192,128"), on the cores the benchmark was
-// pinned to, and once more without a limit and with each limit on every
-// core of the machine: the times, the peaks, how many archives the
-// installer decoded at once (from its log), the memory their headers
-// declare for that many decoders and whether the kernel stopped it.
+// After each of our runs, the installer alone inside control groups limited
+// to each of BENCH_LIMIT_MIB (default "192,128") on the same cores; then the
+// same without a limit and with each limit on every core of the machine:
+// the times (medians) against the run without a limit, the peaks, how many
+// archives the installer decoded at once (from its log), the memory their
+// headers declare for that many decoders and how many runs the kernel
+// stopped for want of memory.
 
 #include "benchutils.h"
 #include "decodermemory.h"
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sched.h>
 
 namespace {
@@ -150,61 +152,74 @@ int main(int argc, char **argv)
         return run;
     };
 
-    const int runs = Bench::runsFromEnvironment(1);
-    Bench::Pairs pairs;
-    for (int i = 0; i < runs; ++i) {
-        QDir(work).removeRecursively();
-        const Bench::Run ours = installOnce(wrapper);
-        Bench::settleDisk();
-        const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
-        pairs.add(ours, peer);
-    }
-    QDir(work).removeRecursively();
-
     const QString log = site.target() + QStringLiteral("/InstallationLog.txt");
-    // The last of the pairs' runs.
-    const int pinnedDecoders = decodersOf(log);
     QList<int> limits;
     for (const QString &limit : qEnvironmentVariable("BENCH_LIMIT_MIB", QStringLiteral("192,128"))
                                     .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (limit.toInt() > 0)
             limits.append(limit.toInt());
     }
-    const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
-        + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
-    bool limitedOk = true;
-    // One run in a group of its own, so that its peak and kills are its own.
-    const auto runLimited = [&](const QString &prefix, int limitMiB) {
+    // The runs of one limit (0: none) on one set of cores.
+    struct Variant
+    {
+        QList<double> wall;
+        double peak = 0;
+        double groupPeak = 0;
+        int decoders = -1;
+        int killed = 0;
+        bool whole = true;
+    };
+    using Variants = std::map<int, Variant>;
+    const auto add = [&](Variant *variant, const Bench::Run &run) {
+        variant->wall.append(run.wallMs);
+        variant->peak = std::max(variant->peak, run.peakMiB);
+        variant->decoders = decodersOf(log);
+        variant->whole = variant->whole && run.ok;
+    };
+    // In a group of its own, so that its peak and kills are its own.
+    const auto runLimited = [&](Variant *variant, int limitMiB) {
         TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
         if (!group.isValid()) {
             std::fprintf(stderr, "no run with a memory limit: %s\n", qPrintable(group.errorString()));
+            variant->whole = false;
             return;
         }
         QFile::remove(log);
-        const Bench::Run run = installOnce(group.wrap(wrapper));
-        const int decoders = decodersOf(log);
-        const QString name = QStringLiteral("%1_limit%2").arg(prefix).arg(limitMiB);
-        if (!run.ok) {
-            limitedOk = false;
-            std::fprintf(stderr, "the run with a limit of %d MiB failed\n", limitMiB);
-        }
-        Bench::print(name + QStringLiteral("_ours"), run.wallMs, "ms");
-        Bench::print(name + QStringLiteral("_peak_ours"), run.peakMiB, "MiB");
-        Bench::print(name + QStringLiteral("_group_peak"), group.peakMiB(), "MiB");
-        Bench::print(name + QStringLiteral("_decoders"), decoders, "archives at once");
-        // What those decoders declare together.
-        Bench::print(name + QStringLiteral("_decoders_memory"),
-                     double(perDecoder) * std::max(0, decoders) / 1048576.0, "MiB");
-        Bench::print(name + QStringLiteral("_killed"), group.oomKills(), "processes the kernel stopped");
-        Bench::print(name + QStringLiteral("_whole"), run.ok ? 1 : 0, "(1: every file in)");
+        add(variant, installOnce(group.wrap(wrapper)));
+        variant->groupPeak = std::max(variant->groupPeak, group.peakMiB());
+        variant->killed += std::max(0, group.oomKills());
     };
-    for (int limitMiB : std::as_const(limits))
-        runLimited(QStringLiteral("install_pinned"), limitMiB);
 
-    // The same on every core, without a limit and with each.
+    // Each limit's run follows the run without one, on the pinned cores
+    // with the peer's, then on every core.
+    const int runs = Bench::runsFromEnvironment(1);
+    Bench::Pairs pairs;
+    Variants pinned;
+    for (int i = 0; i < runs; ++i) {
+        QDir(work).removeRecursively();
+        QFile::remove(log);
+        const Bench::Run ours = installOnce(wrapper);
+        add(&pinned[0], ours);
+        Bench::settleDisk();
+        const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
+        pairs.add(ours, peer);
+        for (int limitMiB : std::as_const(limits))
+            runLimited(&pinned[limitMiB], limitMiB);
+    }
+    QDir(work).removeRecursively();
+    cpu_set_t affinity;
+    CPU_ZERO(&affinity);
+    const int pinnedCores = sched_getaffinity(0, sizeof affinity, &affinity) == 0 ? CPU_COUNT(&affinity)
+                                                                                 : -1;
     useEveryCore();
-    const Bench::Run wide = installOnce({});
-    const int wideDecoders = decodersOf(log);
+    Variants wide;
+    for (int i = 0; i < runs; ++i) {
+        QFile::remove(log);
+        add(&wide[0], installOnce(wrapper));
+        for (int limitMiB : std::as_const(limits))
+            runLimited(&wide[limitMiB], limitMiB);
+    }
+
     if (!pairs.ok)
         std::fprintf(stderr, "a run failed\n");
     Bench::print(QStringLiteral("install_components"), components, "components");
@@ -212,15 +227,36 @@ int main(int argc, char **argv)
     pairs.printTime(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printCpu(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printPeak(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
-    Bench::print(QStringLiteral("install_decoders"), pinnedDecoders, "archives at once");
 
-    if (!wide.ok)
-        std::fprintf(stderr, "the run on every core failed\n");
-    Bench::print(QStringLiteral("install_allcores_cores"), QThread::idealThreadCount(), "cores");
-    Bench::print(QStringLiteral("install_allcores_ours"), wide.wallMs, "ms");
-    Bench::print(QStringLiteral("install_allcores_peak_ours"), wide.peakMiB, "MiB");
-    Bench::print(QStringLiteral("install_allcores_decoders"), wideDecoders, "archives at once");
-    for (int limitMiB : std::as_const(limits))
-        runLimited(QStringLiteral("install_allcores"), limitMiB);
-    return pairs.ok && wide.ok && limitedOk ? 0 : 1;
+    const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
+        + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
+    bool whole = true;
+    const auto printVariants = [&](const QString &prefix, int cores, const Variants &variants) {
+        Bench::print(prefix + QStringLiteral("_cores"), cores, "cores");
+        const double unlimited = Bench::median(variants.at(0).wall);
+        for (const auto &[limitMiB, variant] : variants) {
+            const QString name = limitMiB == 0 ? prefix + QStringLiteral("_nolimit")
+                                               : prefix + QStringLiteral("_limit%1").arg(limitMiB);
+            whole = whole && variant.whole;
+            if (!variant.whole)
+                std::fprintf(stderr, "a run of %s failed\n", qPrintable(name));
+            const double wall = Bench::median(variant.wall);
+            Bench::print(name + QStringLiteral("_ours"), wall, "ms");
+            Bench::print(name + QStringLiteral("_ratio"), unlimited > 0 ? wall / unlimited : 0,
+                         "x (to no limit)");
+            Bench::print(name + QStringLiteral("_peak_ours"), variant.peak, "MiB");
+            if (limitMiB > 0)
+                Bench::print(name + QStringLiteral("_group_peak"), variant.groupPeak, "MiB");
+            Bench::print(name + QStringLiteral("_decoders"), variant.decoders, "archives at once");
+            // What those decoders declare together.
+            Bench::print(name + QStringLiteral("_decoders_memory"),
+                         double(perDecoder) * std::max(0, variant.decoders) / 1048576.0, "MiB");
+            if (limitMiB > 0)
+                Bench::print(name + QStringLiteral("_killed"), variant.killed, "runs the kernel stopped");
+            Bench::print(name + QStringLiteral("_whole"), variant.whole ? 1 : 0, "(1: every file in)");
+        }
+    };
+    printVariants(QStringLiteral("install_pinned"), pinnedCores, pinned);
+    printVariants(QStringLiteral("install_allcores"), QThread::idealThreadCount(), wide);
+    return pairs.ok && whole ? 0 : 1;
 }
