@@ -20,7 +20,8 @@ namespace {
 // What the run takes after the count is made, besides the decoders: the
 // downloads' reply buffers (up to 64 requests of 256 KiB), the record of
 // the paths placed and the operations' lists of written files, Qt's and
-// the allocator's share of a thread per decoder, and the log.
+// the allocator's share of a thread per decoder, the log, and the pages of
+// the libraries in use, which what is held counts as page cache.
 const quint64 Margin = 32 * 1024 * 1024;
 
 QString size(quint64 bytes)

@@ -72,6 +72,18 @@ quint64 field(const QByteArray &text, const QByteArray &key, bool kib)
     return 0;
 }
 
+// The process's resident memory that the kernel cannot give back without
+// swap: its anonymous and shared pages. The pages of its libraries and
+// files are page cache, as they are in the group's usage; kernels before
+// 4.5 give only the whole resident size.
+quint64 unreclaimable(const QByteArray &status)
+{
+    const quint64 anonymous = field(status, "RssAnon:", true);
+    if (anonymous == 0)
+        return field(status, "VmRSS:", true);
+    return anonymous + field(status, "RssShmem:", true);
+}
+
 // The group's usage less the file pages the kernel reclaims before it
 // stops anything for want of memory; shared memory stays, there is no swap
 // to move it to.
@@ -135,7 +147,7 @@ MemoryLimit MemoryLimit::read(const QString &procRoot, const QString &cgroupRoot
     }
     limit.m_available = field(readSmallFile(procRoot + QLatin1String("/meminfo")), "MemAvailable:", true);
     limit.m_held = std::max(groupUsage,
-                            field(readSmallFile(procRoot + QLatin1String("/self/status")), "VmRSS:", true));
+                            unreclaimable(readSmallFile(procRoot + QLatin1String("/self/status"))));
     return limit;
 }
 

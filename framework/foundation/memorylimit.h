@@ -26,7 +26,8 @@ public:
     // What the limit already holds: the usage of the group whose limit it is
     // less the page cache the kernel gives back under it ("memory.current"
     // or "memory.usage_in_bytes" less the file pages of "memory.stat"), or
-    // this process's resident size where that is larger.
+    // this process's resident anonymous and shared memory where that is
+    // larger.
     quint64 held() const { return m_held; }
     // What is left: the limit less what it holds, or what is available
     // where that is less. Meaningful where usable() is not zero.

@@ -116,7 +116,7 @@ void tst_MemoryLimit::read_data()
         << quint64(0) << quint64(0) << quint64(0) << quint64(0);
 
     // What the limit holds already: the usage of the group that sets it,
-    // less the page cache, or the resident size where that is larger.
+    // less the page cache, or the resident memory where that is larger.
     QTest::newRow("v2 usage less the page cache")
         << (v2 + Files{ { "cg/user.slice/ci.scope/memory.max", "536870912\n" },
                         { "cg/user.slice/ci.scope/memory.current", "314572800\n" },
@@ -135,12 +135,16 @@ void tst_MemoryLimit::read_data()
                         { "cg/memory/docker/abc/memory.stat",
                           "cache 1\nrss 2\ntotal_cache 52428800\ntotal_shmem 0\n" } })
         << 1024 * MiB << available << 1024 * MiB << 100 * MiB;
-    QTest::newRow("resident size larger")
-        << (v2 + Files{ { "proc/self/status", "Name:\tinstaller\nVmRSS:\t  122880 kB\n" },
+    // The libraries' pages are page cache: only the anonymous and shared
+    // memory of the process counts.
+    QTest::newRow("resident memory larger")
+        << (v2 + Files{ { "proc/self/status", "Name:\tinstaller\nVmRSS:\t  163840 kB\n"
+                                              "RssAnon:\t  112640 kB\nRssFile:\t   40960 kB\n"
+                                              "RssShmem:\t   10240 kB\n" },
                         { "cg/user.slice/ci.scope/memory.max", "536870912\n" },
                         { "cg/user.slice/ci.scope/memory.current", "52428800\n" } })
         << 512 * MiB << available << 512 * MiB << 120 * MiB;
-    QTest::newRow("no limit: the resident size")
+    QTest::newRow("no limit: a kernel without RssAnon")
         << (v2 + Files{ { "proc/self/status", "VmRSS: 30720 kB\n" },
                         { "cg/user.slice/ci.scope/memory.current", "1073741824\n" } })
         << quint64(0) << available << available << 30 * MiB;
