@@ -10,11 +10,13 @@
 // BENCH_ARCHIVE the archive name (its suffix picks the format, default
 // content.tar), BENCH_FILES the small files each component has besides
 // (default 0).
-// Then the installer alone twice more on every core of the machine: without
-// a memory limit and inside a control group limited to BENCH_LIMIT_MIB
-// (default 192), with the peaks, the share of the limit the decoders may
-// take, how many archives the installer decoded at once and the memory
-// their headers declare for that many decoders.
+// After each of our runs, the installer alone inside control groups limited
+// to each of BENCH_LIMIT_MIB (default "192,128") on the same cores; then the
+// same without a limit and with each limit on every core of the machine:
+// the times (medians) against the run without a limit, the peaks, how many
+// archives the installer decoded at once (from its log), the memory their
+// headers declare for that many decoders and how many runs the kernel
+// stopped for want of memory.
 
 #include "benchutils.h"
 #include "decodermemory.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sched.h>
 
 namespace {
@@ -151,33 +154,74 @@ int main(int argc, char **argv)
         return run;
     };
 
+    const QString log = site.target() + QStringLiteral("/InstallationLog.txt");
+    QList<int> limits;
+    for (const QString &limit : qEnvironmentVariable("BENCH_LIMIT_MIB", QStringLiteral("192,128"))
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (limit.toInt() > 0)
+            limits.append(limit.toInt());
+    }
+    // The runs of one limit (0: none) on one set of cores.
+    struct Variant
+    {
+        QList<double> wall;
+        double peak = 0;
+        double groupPeak = 0;
+        int decoders = -1;
+        int killed = 0;
+        bool whole = true;
+    };
+    using Variants = std::map<int, Variant>;
+    const auto add = [&](Variant *variant, const Bench::Run &run) {
+        variant->wall.append(run.wallMs);
+        variant->peak = std::max(variant->peak, run.peakMiB);
+        variant->decoders = decodersOf(log);
+        variant->whole = variant->whole && run.ok;
+    };
+    // In a group of its own, so that its peak and kills are its own.
+    const auto runLimited = [&](Variant *variant, int limitMiB) {
+        TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
+        if (!group.isValid()) {
+            std::fprintf(stderr, "no run with a memory limit: %s\n", qPrintable(group.errorString()));
+            variant->whole = false;
+            return;
+        }
+        QFile::remove(log);
+        add(variant, installOnce(group.wrap(wrapper)));
+        variant->groupPeak = std::max(variant->groupPeak, group.peakMiB());
+        variant->killed += std::max(0, group.oomKills());
+    };
+
+    // Each limit's run follows the run without one, on the pinned cores
+    // with the peer's, then on every core.
     const int runs = Bench::runsFromEnvironment(1);
     Bench::Pairs pairs;
+    Variants pinned;
     for (int i = 0; i < runs; ++i) {
         QDir(work).removeRecursively();
+        QFile::remove(log);
         const Bench::Run ours = installOnce(wrapper);
+        add(&pinned[0], ours);
         Bench::settleDisk();
         const Bench::Run peer = Bench::runProcess({ QStringLiteral("sh"), QStringLiteral("-c"), script });
         pairs.add(ours, peer);
+        for (int limitMiB : std::as_const(limits))
+            runLimited(&pinned[limitMiB], limitMiB);
     }
     QDir(work).removeRecursively();
-
-    // The decoders' memory on every core, without a limit and with one.
+    cpu_set_t affinity;
+    CPU_ZERO(&affinity);
+    const int pinnedCores = sched_getaffinity(0, sizeof affinity, &affinity) == 0 ? CPU_COUNT(&affinity)
+                                                                                 : -1;
     useEveryCore();
-    const QString log = site.target() + QStringLiteral("/InstallationLog.txt");
-    const Bench::Run wide = installOnce({});
-    const int wideDecoders = decodersOf(log);
-    const int limitMiB = qEnvironmentVariableIsSet("BENCH_LIMIT_MIB")
-        ? qEnvironmentVariableIntValue("BENCH_LIMIT_MIB") : 192;
-    TestSupport::MemoryCgroup group(quint64(limitMiB) * 1048576);
-    Bench::Run limited;
-    int limitedDecoders = -1;
-    if (group.isValid()) {
-        limited = installOnce(group.wrap(wrapper));
-        limitedDecoders = decodersOf(log);
-    } else {
-        std::fprintf(stderr, "no run with a memory limit: %s\n", qPrintable(group.errorString()));
+    Variants wide;
+    for (int i = 0; i < runs; ++i) {
+        QFile::remove(log);
+        add(&wide[0], installOnce(wrapper));
+        for (int limitMiB : std::as_const(limits))
+            runLimited(&wide[limitMiB], limitMiB);
     }
+
     if (!pairs.ok)
         std::fprintf(stderr, "a run failed\n");
     Bench::print(QStringLiteral("install_components"), components, "components");
@@ -186,29 +230,35 @@ int main(int argc, char **argv)
     pairs.printCpu(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
     pairs.printPeak(QStringLiteral("install"), QStringLiteral("curl_sha1sum_bsdtar"));
 
-    if (!wide.ok)
-        std::fprintf(stderr, "the run on every core failed\n");
-    Bench::print(QStringLiteral("install_allcores_cores"), QThread::idealThreadCount(), "cores");
-    Bench::print(QStringLiteral("install_allcores_ours"), wide.wallMs, "ms");
-    Bench::print(QStringLiteral("install_allcores_peak_ours"), wide.peakMiB, "MiB");
-    Bench::print(QStringLiteral("install_allcores_decoders"), wideDecoders, "archives at once");
-    bool limitedOk = true;
-    if (group.isValid()) {
-        limitedOk = limited.ok;
-        if (!limited.ok)
-            std::fprintf(stderr, "the run with a memory limit failed\n");
-        Bench::print(QStringLiteral("install_limited_limit"), limitMiB, "MiB");
-        // The decoders' share of it.
-        Bench::print(QStringLiteral("install_limited_share"), limitMiB / 4.0, "MiB");
-        Bench::print(QStringLiteral("install_limited_ours"), limited.wallMs, "ms");
-        Bench::print(QStringLiteral("install_limited_peak_ours"), limited.peakMiB, "MiB");
-        Bench::print(QStringLiteral("install_limited_group_peak"), group.peakMiB(), "MiB");
-        Bench::print(QStringLiteral("install_limited_decoders"), limitedDecoders, "archives at once");
-        // What those decoders take together, against the share.
-        const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
-            + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
-        Bench::print(QStringLiteral("install_limited_decoders_memory"),
-                     double(perDecoder) * std::max(0, limitedDecoders) / 1048576.0, "MiB");
-    }
-    return pairs.ok && wide.ok && limitedOk ? 0 : 1;
+    const quint64 perDecoder = Tavlo::DecoderMemory::of(site.repository()
+        + QStringLiteral("/%1/1.0.0%2").arg(packageName(0), archiveName));
+    bool whole = true;
+    const auto printVariants = [&](const QString &prefix, int cores, const Variants &variants) {
+        Bench::print(prefix + QStringLiteral("_cores"), cores, "cores");
+        const double unlimited = Bench::median(variants.at(0).wall);
+        for (const auto &[limitMiB, variant] : variants) {
+            const QString name = limitMiB == 0 ? prefix + QStringLiteral("_nolimit")
+                                               : prefix + QStringLiteral("_limit%1").arg(limitMiB);
+            whole = whole && variant.whole;
+            if (!variant.whole)
+                std::fprintf(stderr, "a run of %s failed\n", qPrintable(name));
+            const double wall = Bench::median(variant.wall);
+            Bench::print(name + QStringLiteral("_ours"), wall, "ms");
+            Bench::print(name + QStringLiteral("_ratio"), unlimited > 0 ? wall / unlimited : 0,
+                         "x (to no limit)");
+            Bench::print(name + QStringLiteral("_peak_ours"), variant.peak, "MiB");
+            if (limitMiB > 0)
+                Bench::print(name + QStringLiteral("_group_peak"), variant.groupPeak, "MiB");
+            Bench::print(name + QStringLiteral("_decoders"), variant.decoders, "archives at once");
+            // What those decoders declare together.
+            Bench::print(name + QStringLiteral("_decoders_memory"),
+                         double(perDecoder) * std::max(0, variant.decoders) / 1048576.0, "MiB");
+            if (limitMiB > 0)
+                Bench::print(name + QStringLiteral("_killed"), variant.killed, "runs the kernel stopped");
+            Bench::print(name + QStringLiteral("_whole"), variant.whole ? 1 : 0, "(1: every file in)");
+        }
+    };
+    printVariants(QStringLiteral("install_pinned"), pinnedCores, pinned);
+    printVariants(QStringLiteral("install_allcores"), QThread::idealThreadCount(), wide);
+    return pairs.ok && whole ? 0 : 1;
 }

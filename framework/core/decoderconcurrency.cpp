@@ -5,16 +5,39 @@
 #include "humanreadablesize.h"
 
 #include <QtCore/QDebug>
+#include <QtCore/QDir>
 #include <QtCore/QThread>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace Tavlo {
 
 namespace {
 
-// The rest of the process and the page cache keep three quarters.
-const quint64 ShareDivisor = 4;
+// What the run takes after the count is made, besides the decoders: the
+// downloads' reply buffers (up to 64 requests of 256 KiB), the record of
+// the paths placed and the operations' lists of written files, Qt's and
+// the allocator's share of a thread per decoder, the log, and the pages of
+// the libraries in use, which what is held counts as page cache.
+const quint64 Margin = 32 * 1024 * 1024;
+
+QString size(quint64 bytes)
+{
+    return humanReadableSize(qint64(bytes));
+}
+
+// Standard error where it is not where the log's lines go already.
+bool stderrIsApart()
+{
+    struct stat out {};
+    struct stat err {};
+    if (fstat(fileno(stdout), &out) != 0 || fstat(fileno(stderr), &err) != 0)
+        return true;
+    return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
+}
 
 } // namespace
 
@@ -27,7 +50,10 @@ DecoderConcurrency::DecoderConcurrency(int count, const MemoryLimit &memory)
 
 bool DecoderConcurrency::addArchive(const QString &path)
 {
-    return addDecoder(DecoderMemory::of(path));
+    const quint64 bytes = DecoderMemory::of(path);
+    if (m_memory.usable() > 0 && bytes > room(m_memory))
+        warn(path, bytes);
+    return addDecoder(bytes);
 }
 
 bool DecoderConcurrency::addDecoder(quint64 bytes)
@@ -35,7 +61,7 @@ bool DecoderConcurrency::addDecoder(quint64 bytes)
     if (bytes <= m_largest && m_logged)
         return false;
     m_largest = std::max(m_largest, bytes);
-    const int count = countFor(m_most, m_memory.usable(), m_largest);
+    const int count = countFor(m_most, m_memory, m_largest);
     const bool lowered = count < m_count;
     if (lowered || !m_logged) {
         m_count = count;
@@ -45,34 +71,59 @@ bool DecoderConcurrency::addDecoder(quint64 bytes)
     return lowered;
 }
 
-int DecoderConcurrency::countFor(int most, quint64 usableMemory, quint64 perDecoder)
+quint64 DecoderConcurrency::room(const MemoryLimit &memory)
+{
+    const quint64 unused = memory.unused();
+    return unused - std::min(unused, Margin);
+}
+
+int DecoderConcurrency::countFor(int most, const MemoryLimit &memory, quint64 perDecoder)
 {
     most = std::max(1, most);
-    if (usableMemory == 0 || perDecoder == 0)
+    if (memory.usable() == 0 || perDecoder == 0)
         return most;
-    const quint64 fit = usableMemory / ShareDivisor / perDecoder;
-    return int(std::clamp<quint64>(fit, 1, quint64(most)));
+    return int(std::clamp<quint64>(room(memory) / perDecoder, 1, quint64(most)));
+}
+
+QString DecoderConcurrency::why() const
+{
+    const quint64 usable = m_memory.usable();
+    if (usable == 0)
+        return QStringLiteral("the memory this process may use is not known");
+    return QStringLiteral("each decoder of the largest archive takes %1, and of the %2 this process"
+                          " may use %3 is left, which less %4 kept for the rest of the run holds %5"
+                          " (control group limit %6, held %7, available %8)")
+        .arg(size(m_largest), size(usable), size(m_memory.unused()), size(Margin))
+        .arg(room(m_memory) / std::max<quint64>(1, m_largest))
+        .arg(m_memory.cgroupLimit() > 0 ? size(m_memory.cgroupLimit()) : QStringLiteral("none"),
+             size(m_memory.held()),
+             m_memory.available() > 0 ? size(m_memory.available()) : QStringLiteral("unknown"));
 }
 
 void DecoderConcurrency::log() const
 {
-    const auto size = [](quint64 bytes) { return humanReadableSize(qint64(bytes)); };
-    const quint64 usable = m_memory.usable();
-    QString why;
-    if (usable == 0) {
-        why = QStringLiteral("the memory this process may use is not known");
-    } else {
-        why = QStringLiteral("each decoder of the largest archive takes %1, and a quarter of the %2"
-                             " this process may use holds %3 (control group limit %4, available %5)")
-                  .arg(size(m_largest), size(usable))
-                  .arg(usable / ShareDivisor / std::max<quint64>(1, m_largest))
-                  .arg(m_memory.cgroupLimit() > 0 ? size(m_memory.cgroupLimit()) : QStringLiteral("none"),
-                       m_memory.available() > 0 ? size(m_memory.available())
-                                                : QStringLiteral("unknown"));
-    }
     qCDebug(lcInstallerInstallLog).noquote()
         << QStringLiteral("Archives decoded at once: %1 of at most %2: %3.")
-               .arg(m_count).arg(m_most).arg(why);
+               .arg(m_count).arg(m_most).arg(why());
+}
+
+void DecoderConcurrency::warn(const QString &path, quint64 bytes) const
+{
+    // What is held counts against a control group's limit; what is
+    // available has it taken off already.
+    const quint64 held = m_memory.usable() - std::min(m_memory.usable(), m_memory.unused());
+    const QString text = QStringLiteral(
+        "The decoder of the archive %1 declares %2, more than the %3 this process may use leaves for"
+        " decoders, once %4%5 for the rest of the run are set aside. The archive is decoded anyway,"
+        " since archives often need much less than they declare; should the system stop the"
+        " installer for want of memory, run it again with a higher memory limit (its control"
+        " group's, or the container's).")
+        .arg(QDir::toNativeSeparators(path), size(bytes), size(m_memory.usable()),
+             held > 0 ? QStringLiteral("the %1 it holds and ").arg(size(held)) : QString(),
+             size(Margin));
+    qCWarning(lcInstallerInstallLog).noquote() << text;
+    if (stderrIsApart())
+        std::fprintf(stderr, "Warning: %s\n", text.toLocal8Bit().constData());
 }
 
 } // namespace Tavlo

@@ -9,12 +9,15 @@ namespace Tavlo {
 
 // How many archives an installation decodes at once: no more than its cores
 // (or the operations asked for), and no more decoders of the largest
-// archive seen than a quarter of the memory the process may use holds;
-// never fewer than one.
+// archive seen than the memory the process may use leaves, less what it
+// holds already and a margin for the rest of the run; never fewer than
+// one. An archive whose one decoder does not fit in that is decoded anyway
+// (most need far less than they declare), after a warning.
 class DecoderConcurrency
 {
 public:
-    // A count of 0 stands for the cores.
+    // A count of 0 stands for the cores. The memory is taken before any
+    // decoder runs: what they hold later is theirs.
     explicit DecoderConcurrency(int count, const MemoryLimit &memory = MemoryLimit::read());
 
     // Counts the decoder of one more archive; true when that lowered the
@@ -23,10 +26,15 @@ public:
     bool addDecoder(quint64 bytes);
     int count() const { return m_count; }
 
-    static int countFor(int most, quint64 usableMemory, quint64 perDecoder);
+    // What the decoders may take together: what is left of the memory less
+    // the margin for the rest of the run. Zero where the memory is unknown.
+    static quint64 room(const MemoryLimit &memory);
+    static int countFor(int most, const MemoryLimit &memory, quint64 perDecoder);
 
 private:
+    QString why() const;
     void log() const;
+    void warn(const QString &path, quint64 bytes) const;
 
     int m_most = 1;
     MemoryLimit m_memory;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace Tavlo {
 
@@ -37,18 +38,63 @@ quint64 parseLimit(const QByteArray &text)
     return ok && value < Unlimited ? value : 0;
 }
 
-// The smallest limit from the folder up to the root: a parent's limit
-// holds for its children too.
-quint64 smallestLimit(const QString &root, QString path, const QString &file)
+// The smallest limit from the folder up to the root, and the folder that
+// sets it: a parent's limit holds for its children too.
+std::pair<quint64, QString> smallestLimit(const QString &root, QString path, const QString &file)
 {
-    quint64 smallest = 0;
+    std::pair<quint64, QString> smallest;
     for (;;) {
-        smallest = smallerKnown(smallest,
-                                parseLimit(readSmallFile(root + path + QLatin1Char('/') + file)));
+        const quint64 limit = parseLimit(readSmallFile(root + path + QLatin1Char('/') + file));
+        if (limit > 0 && (smallest.first == 0 || limit < smallest.first))
+            smallest = { limit, root + path };
         if (path.isEmpty())
             return smallest;
         path.truncate(std::max<qsizetype>(0, path.lastIndexOf(QLatin1Char('/'))));
     }
+}
+
+// A value of "memory.stat" (bytes) or of a /proc file ("kB"), zero when
+// absent or garbled.
+quint64 field(const QByteArray &text, const QByteArray &key, bool kib)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.constFirst() != key)
+            continue;
+        bool ok = false;
+        const quint64 value = fields.value(1).toULongLong(&ok);
+        if (!ok || value >= Unlimited / 1024)
+            return 0;
+        if (!kib)
+            return value;
+        return fields.value(2) == "kB" || fields.size() == 2 ? value * 1024 : 0;
+    }
+    return 0;
+}
+
+// The process's resident memory that the kernel cannot give back without
+// swap: its anonymous and shared pages. The pages of its libraries and
+// files are page cache, as they are in the group's usage; kernels before
+// 4.5 give only the whole resident size.
+quint64 unreclaimable(const QByteArray &status)
+{
+    const quint64 anonymous = field(status, "RssAnon:", true);
+    if (anonymous == 0)
+        return field(status, "VmRSS:", true);
+    return anonymous + field(status, "RssShmem:", true);
+}
+
+// The group's usage less the file pages the kernel reclaims before it
+// stops anything for want of memory; shared memory stays, there is no swap
+// to move it to.
+quint64 groupHeld(const QString &folder, const QString &usageFile, const QByteArray &fileKey,
+                  const QByteArray &shmemKey)
+{
+    const quint64 usage = parseLimit(readSmallFile(folder + QLatin1Char('/') + usageFile));
+    const QByteArray stat = readSmallFile(folder + QLatin1String("/memory.stat"));
+    const quint64 file = field(stat, fileKey, false);
+    const quint64 cache = file - std::min(file, field(stat, shmemKey, false));
+    return usage - std::min(usage, cache);
 }
 
 // The process's folders of the v2 hierarchy and of v1's memory controller,
@@ -74,21 +120,6 @@ void cgroupPaths(const QByteArray &text, std::optional<QString> *unified,
     }
 }
 
-quint64 memAvailable(const QByteArray &meminfo)
-{
-    for (const QByteArray &line : meminfo.split('\n')) {
-        if (!line.startsWith("MemAvailable:"))
-            continue;
-        const QList<QByteArray> fields = line.mid(13).simplified().split(' ');
-        bool ok = false;
-        const quint64 kib = fields.value(0).toULongLong(&ok);
-        if (!ok || kib >= Unlimited / 1024)
-            return 0;
-        return fields.value(1) == "kB" || fields.size() == 1 ? kib * 1024 : 0;
-    }
-    return 0;
-}
-
 } // namespace
 
 MemoryLimit MemoryLimit::read(const QString &procRoot, const QString &cgroupRoot)
@@ -97,20 +128,40 @@ MemoryLimit MemoryLimit::read(const QString &procRoot, const QString &cgroupRoot
     std::optional<QString> unified;
     std::optional<QString> memory;
     cgroupPaths(readSmallFile(procRoot + QLatin1String("/self/cgroup")), &unified, &memory);
+    std::pair<quint64, QString> v2;
+    std::pair<quint64, QString> v1;
     if (unified)
-        limit.m_cgroupLimit = smallestLimit(cgroupRoot, *unified, QStringLiteral("memory.max"));
+        v2 = smallestLimit(cgroupRoot, *unified, QStringLiteral("memory.max"));
     if (memory) {
-        limit.m_cgroupLimit = smallerKnown(limit.m_cgroupLimit,
-            smallestLimit(cgroupRoot + QLatin1String("/memory"), *memory,
-                          QStringLiteral("memory.limit_in_bytes")));
+        v1 = smallestLimit(cgroupRoot + QLatin1String("/memory"), *memory,
+                           QStringLiteral("memory.limit_in_bytes"));
     }
-    limit.m_available = memAvailable(readSmallFile(procRoot + QLatin1String("/meminfo")));
+    quint64 groupUsage = 0;
+    if (v1.first > 0 && (v2.first == 0 || v1.first < v2.first)) {
+        limit.m_cgroupLimit = v1.first;
+        groupUsage = groupHeld(v1.second, QStringLiteral("memory.usage_in_bytes"), "total_cache",
+                               "total_shmem");
+    } else if (v2.first > 0) {
+        limit.m_cgroupLimit = v2.first;
+        groupUsage = groupHeld(v2.second, QStringLiteral("memory.current"), "file", "shmem");
+    }
+    limit.m_available = field(readSmallFile(procRoot + QLatin1String("/meminfo")), "MemAvailable:", true);
+    limit.m_held = std::max(groupUsage,
+                            unreclaimable(readSmallFile(procRoot + QLatin1String("/self/status"))));
     return limit;
 }
 
 quint64 MemoryLimit::usable() const
 {
     return smallerKnown(m_cgroupLimit, m_available);
+}
+
+quint64 MemoryLimit::unused() const
+{
+    if (m_cgroupLimit == 0)
+        return m_available;
+    const quint64 left = m_cgroupLimit - std::min(m_cgroupLimit, m_held);
+    return m_available == 0 ? left : std::min(left, m_available);
 }
 
 } // namespace Tavlo

@@ -4,9 +4,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTemporaryFile>
 #include <QtTest/QtTest>
 
 using Tavlo::DecoderConcurrency;
+
+Q_DECLARE_METATYPE(Tavlo::MemoryLimit)
 
 namespace {
 
@@ -22,31 +25,49 @@ private slots:
     void countFor_data();
     void countFor();
     void largestArchiveCounts();
+    void warnsWhereOneDoesNotFit_data();
+    void warnsWhereOneDoesNotFit();
 };
 
 void tst_DecoderConcurrency::countFor_data()
 {
     QTest::addColumn<int>("most");
-    QTest::addColumn<quint64>("usable");
+    QTest::addColumn<quint64>("limit");
+    QTest::addColumn<quint64>("available");
+    QTest::addColumn<quint64>("held");
     QTest::addColumn<quint64>("perDecoder");
     QTest::addColumn<int>("count");
 
-    QTest::newRow("plenty: the cores") << 15 << 16384 * MiB << 10 * MiB << 15;
-    QTest::newRow("a quarter of 512 MiB") << 64 << 512 * MiB << 10 * MiB << 12;
-    QTest::newRow("a quarter of 192 MiB") << 15 << 192 * MiB << 10 * MiB << 4;
-    QTest::newRow("never fewer than one") << 15 << 64 * MiB << 66 * MiB << 1;
-    QTest::newRow("a 4 GiB dictionary") << 8 << 2048 * MiB << 4096 * MiB << 1;
-    QTest::newRow("memory unknown") << 6 << quint64(0) << 10 * MiB << 6;
-    QTest::newRow("no cores told") << 0 << 512 * MiB << 10 * MiB << 1;
+    // The margin for the rest of the run is 32 MiB.
+    const quint64 plenty = 16384 * MiB;
+    QTest::newRow("plenty: the cores") << 15 << quint64(0) << plenty << quint64(0) << 10 * MiB << 15;
+    // 192 - 40 - 32 leaves 120 MiB: twelve decoders of 10 MiB, not a
+    // quarter's four.
+    QTest::newRow("192 MiB, 40 held") << 15 << 192 * MiB << plenty << 40 * MiB << 10 * MiB << 12;
+    QTest::newRow("96 MiB, 40 held") << 15 << 96 * MiB << plenty << 40 * MiB << 10 * MiB << 2;
+    QTest::newRow("128 MiB, 3 cores") << 3 << 128 * MiB << plenty << 40 * MiB << 10 * MiB << 3;
+    QTest::newRow("less available than the limit leaves")
+        << 15 << 192 * MiB << 62 * MiB << 40 * MiB << 10 * MiB << 3;
+    QTest::newRow("available alone") << 64 << quint64(0) << 512 * MiB << 100 * MiB << 10 * MiB << 48;
+    QTest::newRow("the group holds more than its limit")
+        << 15 << 64 * MiB << plenty << 80 * MiB << 10 * MiB << 1;
+    QTest::newRow("the margin alone") << 15 << quint64(0) << 32 * MiB << quint64(0) << 10 * MiB << 1;
+    QTest::newRow("never fewer than one") << 15 << 64 * MiB << plenty << quint64(0) << 66 * MiB << 1;
+    QTest::newRow("a 4 GiB dictionary") << 8 << quint64(0) << 2048 * MiB << quint64(0) << 4096 * MiB << 1;
+    QTest::newRow("memory unknown") << 6 << quint64(0) << quint64(0) << 50 * MiB << 10 * MiB << 6;
+    QTest::newRow("no cores told") << 0 << 512 * MiB << plenty << quint64(0) << 10 * MiB << 1;
 }
 
 void tst_DecoderConcurrency::countFor()
 {
     QFETCH(int, most);
-    QFETCH(quint64, usable);
+    QFETCH(quint64, limit);
+    QFETCH(quint64, available);
+    QFETCH(quint64, held);
     QFETCH(quint64, perDecoder);
     QFETCH(int, count);
-    QCOMPARE(DecoderConcurrency::countFor(most, usable, perDecoder), count);
+    QCOMPARE(DecoderConcurrency::countFor(most, Tavlo::MemoryLimit(limit, available, held), perDecoder),
+             count);
 }
 
 void tst_DecoderConcurrency::largestArchiveCounts()
@@ -56,16 +77,17 @@ void tst_DecoderConcurrency::largestArchiveCounts()
     QVERIFY(!unknown.addDecoder(64 * MiB));
     QCOMPARE(unknown.count(), 6);
 
-    // 400 MiB available: a quarter holds ten decoders of 10 MiB, five of 20.
+    // 132 MiB available less the margin holds ten decoders of 10 MiB, five
+    // of 20.
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("proc"))));
     QFile meminfo(dir.filePath(QStringLiteral("proc/meminfo")));
     QVERIFY(meminfo.open(QIODevice::WriteOnly));
-    meminfo.write("MemTotal: 1024000 kB\nMemAvailable: 409600 kB\n");
+    meminfo.write("MemTotal: 1024000 kB\nMemAvailable: 135168 kB\n");
     meminfo.close();
     const Tavlo::MemoryLimit memory = Tavlo::MemoryLimit::read(dir.filePath(QStringLiteral("proc")),
                                                                dir.filePath(QStringLiteral("cg")));
-    QCOMPARE(memory.usable(), 400 * MiB);
+    QCOMPARE(memory.usable(), 132 * MiB);
 
     DecoderConcurrency concurrency(15, memory);
     QCOMPARE(concurrency.count(), 15);
@@ -81,8 +103,49 @@ void tst_DecoderConcurrency::largestArchiveCounts()
     // An archive that does not tell counts as the fallback.
     QVERIFY(concurrency.addArchive(dir.filePath(QStringLiteral("proc/meminfo"))));
     QCOMPARE(concurrency.count(),
-             DecoderConcurrency::countFor(15, 400 * MiB, Tavlo::DecoderMemory::fallback()));
+             DecoderConcurrency::countFor(15, memory, Tavlo::DecoderMemory::fallback()));
     QCOMPARE(concurrency.count(), 1);
+}
+
+void tst_DecoderConcurrency::warnsWhereOneDoesNotFit_data()
+{
+    QTest::addColumn<Tavlo::MemoryLimit>("memory");
+    QTest::addColumn<QString>("warning");
+
+    QTest::newRow("room for it") << Tavlo::MemoryLimit(0, 132 * MiB, 0) << QString();
+    QTest::newRow("memory unknown") << Tavlo::MemoryLimit() << QString();
+    QTest::newRow("no room") << Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB) << QStringLiteral(
+        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 96\\.00 MB this process "
+        "may use leaves for decoders, once the 30\\.00 MB it holds and 32\\.00 MB for the rest of "
+        "the run are set aside\\. The archive is decoded anyway, .* run it again with a higher "
+        "memory limit");
+    // What is available has what the process holds taken off already.
+    QTest::newRow("no room available") << Tavlo::MemoryLimit(0, 80 * MiB, 30 * MiB) << QStringLiteral(
+        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 80\\.00 MB this process "
+        "may use leaves for decoders, once 32\\.00 MB for the rest of the run are set aside\\.");
+}
+
+// An archive whose one decoder does not fit is decoded all the same, after
+// a word that names it.
+void tst_DecoderConcurrency::warnsWhereOneDoesNotFit()
+{
+    QFETCH(Tavlo::MemoryLimit, memory);
+    QFETCH(QString, warning);
+
+    // A file that tells nothing counts as the fallback's 66 MiB.
+    QTemporaryFile archive;
+    QVERIFY(archive.open());
+    archive.write("not an archive");
+    archive.close();
+    if (warning.isEmpty()) {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("declares")));
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            warning.arg(QRegularExpression::escape(archive.fileName()))));
+    }
+    DecoderConcurrency concurrency(4, memory);
+    concurrency.addArchive(archive.fileName());
+    QCOMPARE(concurrency.count(), memory.usable() > 0 ? 1 : 4);
 }
 
 QTEST_GUILESS_MAIN(tst_DecoderConcurrency)

@@ -45,10 +45,12 @@ public:
             m_path = v1 + name;
             m_limitFile = QStringLiteral("memory.limit_in_bytes");
             m_peakFile = QStringLiteral("memory.max_usage_in_bytes");
+            m_eventsFile = QStringLiteral("memory.oom_control");
         } else if (!v2.isEmpty() && QDir().mkdir(v2 + name)) {
             m_path = v2 + name;
             m_limitFile = QStringLiteral("memory.max");
             m_peakFile = QStringLiteral("memory.peak");
+            m_eventsFile = QStringLiteral("memory.events");
         }
         if (m_path.isEmpty()) {
             m_error = QStringLiteral("cannot make a control group below %1")
@@ -83,6 +85,20 @@ public:
         return file.readAll().trimmed().toDouble() / 1048576.0;
     }
 
+    // How many of its processes the kernel stopped for want of memory, -1
+    // where the group does not say.
+    int oomKills() const
+    {
+        QFile file(m_path + QLatin1Char('/') + m_eventsFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("oom_kill "))
+                return line.mid(9).trimmed().toInt();
+        }
+        return -1;
+    }
+
 private:
     bool write(const QString &name, const QByteArray &value) const
     {
@@ -93,6 +109,7 @@ private:
     QString m_path;
     QString m_limitFile;
     QString m_peakFile;
+    QString m_eventsFile;
     QString m_error;
 };
 
