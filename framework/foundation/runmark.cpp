@@ -21,13 +21,16 @@ struct ProcessState {
     QByteArray startTime;
 };
 
-// The state and the start time (field 22, clock ticks since boot) from
-// /proc/<pid>/stat; the command name before them may hold blanks and
-// parentheses, so the fields are counted from its closing one.
+// The state and the start time (field 22, clock ticks since boot) of the
+// process's main thread, the same as the process's own; the command name
+// before them may hold blanks and parentheses, so the fields are counted
+// from its closing one. Read from the thread's entry: a user-mode emulator
+// answers a program's reads of its own /proc/<pid>/stat with a start time
+// of its own making, which another process would not find.
 ProcessState processState(qint64 pid)
 {
     ProcessState result;
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile file(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
     if (!file.open(QIODevice::ReadOnly))
         return result;
     const QByteArray text = file.readAll();
