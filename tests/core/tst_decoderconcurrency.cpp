@@ -115,13 +115,13 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit_data()
     QTest::newRow("room for it") << Tavlo::MemoryLimit(0, 132 * MiB, 0) << QString();
     QTest::newRow("memory unknown") << Tavlo::MemoryLimit() << QString();
     QTest::newRow("no room") << Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 96\\.00 MB this process "
+        "^The decoder of the archive %1 needs 66\\.00 MB, more than the 96\\.00 MB this process "
         "may use leaves for decoders, once the 30\\.00 MB it holds and 32\\.00 MB for the rest of "
         "the run are set aside\\. The archive is decoded anyway, .* run it again with a higher "
         "memory limit");
     // What is available has what the process holds taken off already.
     QTest::newRow("no room available") << Tavlo::MemoryLimit(0, 80 * MiB, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 80\\.00 MB this process "
+        "^The decoder of the archive %1 needs 66\\.00 MB, more than the 80\\.00 MB this process "
         "may use leaves for decoders, once 32\\.00 MB for the rest of the run are set aside\\.");
 }
 
@@ -138,7 +138,7 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit()
     archive.write("not an archive");
     archive.close();
     if (warning.isEmpty()) {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("declares")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("The decoder of the archive")));
     } else {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
             warning.arg(QRegularExpression::escape(archive.fileName()))));
