@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QtEndian>
 #include <QtTest/QtTest>
 
 using Tavlo::DecoderConcurrency;
@@ -27,6 +28,7 @@ private slots:
     void largestArchiveCounts();
     void warnsWhereOneDoesNotFit_data();
     void warnsWhereOneDoesNotFit();
+    void windowLargerThanItsData();
 };
 
 void tst_DecoderConcurrency::countFor_data()
@@ -146,6 +148,28 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit()
     DecoderConcurrency concurrency(4, memory);
     concurrency.addArchive(archive.fileName());
     QCOMPARE(concurrency.count(), memory.usable() > 0 ? 1 : 4);
+}
+
+// A 7z archive whose LZMA coder declares 1 GiB and decodes 1 MiB counts as
+// what it decodes: no warning, and as many decoders as the cores.
+void tst_DecoderConcurrency::windowLargerThanItsData()
+{
+    QByteArray header = QByteArray::fromHex("0104" "0600" "01" "0910" "00" "070b" "0100"
+                                            "01" "2303010105" "5d00000040" "0c" "ff0000100000000000"
+                                            "000000");
+    QByteArray bytes = QByteArray::fromHex("377abcaf271c0004") + QByteArray(24, '\0');
+    qToLittleEndian(quint64(16), bytes.data() + 12);
+    qToLittleEndian(quint64(header.size()), bytes.data() + 20);
+    QTemporaryFile archive;
+    QVERIFY(archive.open());
+    archive.write(bytes + QByteArray(16, '\0') + header);
+    archive.close();
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("The decoder of the archive")));
+    // 96 MiB less 30 held and the 32 MiB margin leave 34 MiB.
+    DecoderConcurrency concurrency(4, Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB));
+    QVERIFY(!concurrency.addArchive(archive.fileName()));
+    QCOMPARE(concurrency.count(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_DecoderConcurrency)
