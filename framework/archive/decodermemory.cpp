@@ -27,10 +27,13 @@ const qint64 HeaderPrefix = 256 * KiB;
 // A compressed header larger than this, or one that needs a larger decoder,
 // is not decoded just to size the decoders.
 const qint64 MaxPackedHeader = 1 * MiB;
-const quint64 MaxHeaderWindow = 64 * MiB;
+// Seven-zip's largest preset dictionary and its tables.
+const quint64 MaxHeaderWindow = 64 * MiB + 1 * MiB;
 // Limits far above any real archive's, against hostile counts.
 const quint64 MaxFolders = 1 << 16;
 const quint64 MaxCoders = 64;
+// An xz index larger than this is not read just to size the decoders.
+const qint64 MaxXzIndex = 1024 * KiB;
 
 const char SevenZipSignature[] = { '7', 'z', char(0xBC), char(0xAF), 0x27, 0x1C };
 const char XzSignature[] = { char(0xFD), '7', 'z', 'X', 'Z', 0 };
@@ -116,6 +119,9 @@ struct Coder
 {
     QByteArray id;
     QByteArray properties;
+    quint64 outputs = 1;
+    // The size of the coder's one output, when the header tells it.
+    std::optional<quint64> unpackSize;
 };
 
 struct StreamsInfo
@@ -133,6 +139,13 @@ quint64 lzma2Dictionary(quint8 bits)
     return quint64(2 | (bits & 1)) << (bits / 2 + 11);
 }
 
+// An LZ decoder writes its output through its dictionary and never touches
+// more of it than it writes: the pages beyond stay unused.
+quint64 windowUsed(quint64 dictionary, const Coder &coder)
+{
+    return coder.unpackSize ? std::min(dictionary, *coder.unpackSize) : dictionary;
+}
+
 // The window and tables of one coder; nothing for an unknown one.
 std::optional<quint64> coderMemory(const Coder &coder)
 {
@@ -142,13 +155,13 @@ std::optional<quint64> coderMemory(const Coder &coder)
         if (props.size() < 5 || quint8(props.at(0)) >= 9 * 5 * 5)
             return std::nullopt;
         const int literalBits = quint8(props.at(0)) % 9 + quint8(props.at(0)) / 9 % 5;
-        return qFromLittleEndian<quint32>(props.constData() + 1)
+        return windowUsed(qFromLittleEndian<quint32>(props.constData() + 1), coder)
             + (quint64(0x300) << literalBits) * 2 + 32 * KiB;
     }
     if (id == Lzma2Id) {
         if (props.size() < 1 || quint8(props.at(0)) > 40)
             return std::nullopt;
-        return lzma2Dictionary(quint8(props.at(0))) + 64 * KiB;
+        return windowUsed(lzma2Dictionary(quint8(props.at(0))), coder) + 64 * KiB;
     }
     if (id == QByteArray::fromHex("030401")) { // PPMd: its model's size
         if (props.size() < 5)
@@ -213,6 +226,7 @@ QList<Coder> readFolder(Cursor &cursor)
         }
         if (flags & 0x20)
             coder.properties = cursor.bytes(cursor.count(quint64(cursor.remaining())));
+        coder.outputs = out;
         inStreams += in;
         outStreams += out;
         coders.append(coder);
@@ -267,11 +281,16 @@ void readStreamsInfo(Cursor &cursor, StreamsInfo *info)
                 cursor.fail();
                 return;
             }
-            // One size for each coder's output: the first of a folder's
-            // coders is its last step in the files 7z writes.
-            for (const QList<Coder> &coders : std::as_const(info->folders)) {
-                for (qsizetype i = 0; i < coders.size() && cursor.ok(); ++i)
-                    info->unpackSizes.append(cursor.number());
+            // One size for each output of each coder, in the coders' order.
+            for (QList<Coder> &coders : info->folders) {
+                for (Coder &coder : coders) {
+                    for (quint64 i = 0; i < coder.outputs && cursor.ok(); ++i) {
+                        const quint64 size = cursor.number();
+                        info->unpackSizes.append(size);
+                        if (coder.outputs == 1 && cursor.ok())
+                            coder.unpackSize = size;
+                    }
+                }
             }
             for (quint8 part = cursor.byte(); cursor.ok() && part != 0x00; part = cursor.byte()) {
                 if (part == 0x0A)
@@ -429,7 +448,9 @@ std::optional<quint64> sevenZipMemory(QIODevice *device, const QByteArray &start
             || info.packSizes.isEmpty() || info.unpackSizes.isEmpty()) {
             return std::nullopt;
         }
-        const Coder coder = info.folders.first().first();
+        Coder coder = info.folders.first().first();
+        // The decoder of the header allocates all the window it declares.
+        coder.unpackSize.reset();
         const std::optional<quint64> window = coderMemory(coder);
         const quint64 packedSize = info.packSizes.first();
         if ((coder.id != LzmaId && coder.id != Lzma2Id) || !window || *window > MaxHeaderWindow
@@ -449,8 +470,59 @@ std::optional<quint64> sevenZipMemory(QIODevice *device, const QByteArray &start
     return foldersMemory(*folders);
 }
 
-std::optional<quint64> xzMemory(const QByteArray &start)
+// The largest block's uncompressed size, from the index of a file that is
+// exactly one xz stream; nothing when the file is anything else.
+std::optional<quint64> xzLargestBlock(QIODevice *device)
 {
+    const qint64 fileSize = device->size();
+    if (fileSize < 32 || !device->seek(fileSize - 12))
+        return std::nullopt;
+    // The footer: its CRC, the index's size in words less one, the flags,
+    // the magic.
+    const QByteArray footer = device->read(12);
+    if (footer.size() != 12 || !footer.endsWith("YZ")
+        || qFromLittleEndian<quint32>(footer.constData()) != crcOf(footer.left(10), 4)) {
+        return std::nullopt;
+    }
+    const qint64 indexSize = (qint64(qFromLittleEndian<quint32>(footer.constData() + 4)) + 1) * 4;
+    if (indexSize > MaxXzIndex || indexSize > fileSize - 24 || !device->seek(fileSize - 12 - indexSize))
+        return std::nullopt;
+    const QByteArray index = device->read(indexSize);
+    if (index.size() != indexSize
+        || qFromLittleEndian<quint32>(index.constData() + indexSize - 4)
+            != crcOf(index.left(indexSize - 4), 0)) {
+        return std::nullopt;
+    }
+    Cursor cursor(index);
+    if (cursor.byte() != 0x00)
+        return std::nullopt;
+    // Each record takes two bytes at least.
+    const quint64 records = cursor.varint();
+    if (!cursor.ok() || records > quint64(indexSize) / 2)
+        return std::nullopt;
+    quint64 blocks = 0;
+    quint64 largest = 0;
+    for (quint64 i = 0; i < records && cursor.ok(); ++i) {
+        const quint64 unpadded = cursor.varint();
+        const quint64 uncompressed = cursor.varint();
+        if (unpadded > quint64(fileSize))
+            return std::nullopt;
+        blocks += (unpadded + 3) & ~quint64(3);
+        if (blocks > quint64(fileSize))
+            return std::nullopt;
+        largest = std::max(largest, uncompressed);
+    }
+    // The header, the blocks, the index and the footer make the whole file:
+    // no other stream whose blocks the index does not count.
+    if (!cursor.ok() || 12 + blocks + quint64(indexSize) + 12 != quint64(fileSize))
+        return std::nullopt;
+    return largest;
+}
+
+std::optional<quint64> xzMemory(QIODevice *device, const QByteArray &start)
+{
+    Coder block;
+    block.unpackSize = xzLargestBlock(device);
     // The stream header, then the first block's header with its filters.
     Cursor cursor(start);
     cursor.skip(12);
@@ -467,7 +539,7 @@ std::optional<quint64> xzMemory(const QByteArray &start)
         const quint64 id = cursor.varint();
         const QByteArray props = cursor.bytes(cursor.varint());
         if (id == 0x21 && props.size() == 1 && quint8(props.at(0)) <= 40)
-            memory += lzma2Dictionary(quint8(props.at(0))) + 64 * KiB;
+            memory += windowUsed(lzma2Dictionary(quint8(props.at(0))), block) + 64 * KiB;
         else if (id > 0x21)
             return std::nullopt;
     }
@@ -522,7 +594,7 @@ quint64 DecoderMemory::of(QIODevice *device)
     if (start.startsWith(QByteArray::fromRawData(SevenZipSignature, sizeof SevenZipSignature))) {
         memory = sevenZipMemory(device, start);
     } else if (start.startsWith(QByteArray::fromRawData(XzSignature, sizeof XzSignature))) {
-        memory = xzMemory(start);
+        memory = xzMemory(device, start);
     } else if (start.startsWith(QByteArray::fromRawData(ZstdSignature, sizeof ZstdSignature))) {
         memory = zstdMemory(start);
     } else if (start.startsWith("\x1f\x8b")) {

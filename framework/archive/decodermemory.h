@@ -9,9 +9,11 @@ namespace Tavlo {
 
 // The memory one decoder of an archive needs: the window or dictionary its
 // headers declare (7z coders, xz filters, zstd frames, gzip and bzip2
-// levels) and the reader's buffers. The headers come from outside: only
-// what is needed is read, every length is checked, and what cannot be told
-// counts as fallback().
+// levels) and the reader's buffers. An LZMA or LZMA2 window counts no more
+// than the data the headers say it decodes (a 7z coder's output, an xz
+// stream's largest block): the rest of it is never touched. The headers
+// come from outside: only what is needed is read, every length is checked,
+// and what cannot be told counts as fallback().
 class DecoderMemory
 {
 public:

@@ -113,11 +113,11 @@ void DecoderConcurrency::warn(const QString &path, quint64 bytes) const
     // available has it taken off already.
     const quint64 held = m_memory.usable() - std::min(m_memory.usable(), m_memory.unused());
     const QString text = QStringLiteral(
-        "The decoder of the archive %1 declares %2, more than the %3 this process may use leaves for"
+        "The decoder of the archive %1 needs %2, more than the %3 this process may use leaves for"
         " decoders, once %4%5 for the rest of the run are set aside. The archive is decoded anyway,"
-        " since archives often need much less than they declare; should the system stop the"
-        " installer for want of memory, run it again with a higher memory limit (its control"
-        " group's, or the container's).")
+        " since its headers may tell more than it takes; should the system stop the installer for"
+        " want of memory, run it again with a higher memory limit (its control group's, or the"
+        " container's).")
         .arg(QDir::toNativeSeparators(path), size(bytes), size(m_memory.usable()),
              held > 0 ? QStringLiteral("the %1 it holds and ").arg(size(held)) : QString(),
              size(Margin));

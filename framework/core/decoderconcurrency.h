@@ -12,7 +12,7 @@ namespace Tavlo {
 // archive seen than the memory the process may use leaves, less what it
 // holds already and a margin for the rest of the run; never fewer than
 // one. An archive whose one decoder does not fit in that is decoded anyway
-// (most need far less than they declare), after a warning.
+// (its headers may tell more than it takes), after a warning.
 class DecoderConcurrency
 {
 public:

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTemporaryFile>
+#include <QtCore/QtEndian>
 #include <QtTest/QtTest>
 
 using Tavlo::DecoderConcurrency;
@@ -27,6 +28,7 @@ private slots:
     void largestArchiveCounts();
     void warnsWhereOneDoesNotFit_data();
     void warnsWhereOneDoesNotFit();
+    void windowLargerThanItsData();
 };
 
 void tst_DecoderConcurrency::countFor_data()
@@ -115,13 +117,13 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit_data()
     QTest::newRow("room for it") << Tavlo::MemoryLimit(0, 132 * MiB, 0) << QString();
     QTest::newRow("memory unknown") << Tavlo::MemoryLimit() << QString();
     QTest::newRow("no room") << Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 96\\.00 MB this process "
+        "^The decoder of the archive %1 needs 66\\.00 MB, more than the 96\\.00 MB this process "
         "may use leaves for decoders, once the 30\\.00 MB it holds and 32\\.00 MB for the rest of "
         "the run are set aside\\. The archive is decoded anyway, .* run it again with a higher "
         "memory limit");
     // What is available has what the process holds taken off already.
     QTest::newRow("no room available") << Tavlo::MemoryLimit(0, 80 * MiB, 30 * MiB) << QStringLiteral(
-        "^The decoder of the archive %1 declares 66\\.00 MB, more than the 80\\.00 MB this process "
+        "^The decoder of the archive %1 needs 66\\.00 MB, more than the 80\\.00 MB this process "
         "may use leaves for decoders, once 32\\.00 MB for the rest of the run are set aside\\.");
 }
 
@@ -138,7 +140,7 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit()
     archive.write("not an archive");
     archive.close();
     if (warning.isEmpty()) {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("declares")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("The decoder of the archive")));
     } else {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
             warning.arg(QRegularExpression::escape(archive.fileName()))));
@@ -146,6 +148,28 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit()
     DecoderConcurrency concurrency(4, memory);
     concurrency.addArchive(archive.fileName());
     QCOMPARE(concurrency.count(), memory.usable() > 0 ? 1 : 4);
+}
+
+// A 7z archive whose LZMA coder declares 1 GiB and decodes 1 MiB counts as
+// what it decodes: no warning, and as many decoders as the cores.
+void tst_DecoderConcurrency::windowLargerThanItsData()
+{
+    QByteArray header = QByteArray::fromHex("0104" "0600" "01" "0910" "00" "070b" "0100"
+                                            "01" "2303010105" "5d00000040" "0c" "ff0000100000000000"
+                                            "000000");
+    QByteArray bytes = QByteArray::fromHex("377abcaf271c0004") + QByteArray(24, '\0');
+    qToLittleEndian(quint64(16), bytes.data() + 12);
+    qToLittleEndian(quint64(header.size()), bytes.data() + 20);
+    QTemporaryFile archive;
+    QVERIFY(archive.open());
+    archive.write(bytes + QByteArray(16, '\0') + header);
+    archive.close();
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("The decoder of the archive")));
+    // 96 MiB less 30 held and the 32 MiB margin leave 34 MiB.
+    DecoderConcurrency concurrency(4, Tavlo::MemoryLimit(96 * MiB, 0, 30 * MiB));
+    QVERIFY(!concurrency.addArchive(archive.fileName()));
+    QCOMPARE(concurrency.count(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_DecoderConcurrency)

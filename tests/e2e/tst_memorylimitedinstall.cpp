@@ -14,9 +14,9 @@
 
 // The executable, as a user starts it inside a control group with a memory
 // limit, decodes archives that declare a large dictionary as few at a time
-// as the limit leaves room for and says in its log how many and why; one
-// whose single decoder does not fit is decoded after a warning on standard
-// error and in the log. The installation is whole.
+// as the limit leaves room for, each counted by the data its window holds,
+// and says in its log how many and why; one whose single decoder does not
+// fit is decoded after a warning on standard error.
 class tst_MemoryLimitedInstall : public QObject
 {
     Q_OBJECT
@@ -51,29 +51,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint64>("limit");
         QTest::addColumn<char>("dictionary");
+        QTest::addColumn<qsizetype>("largest");
         QTest::addColumn<QString>("decoders");
         QTest::addColumn<bool>("warns");
 
-        // Room for one decoder of 512 MiB and not for two.
-        QTest::newRow("one at a time") << 1024 * MiB << char(34) << QStringLiteral(
+        // Windows of 512 MiB, the first archive's filled with 320 MiB: room
+        // under 640 MiB for one such decoder and not for two, whatever the
+        // process holds.
+        QTest::newRow("one at a time") << 640 * MiB << char(34) << qsizetype(320 * MiB)
+            << QStringLiteral(
             "Archives decoded at once: 1 of at most \\d+: each decoder of the largest archive takes "
-            "514\\.\\d\\d MB, and of the 1\\.00 GB this process may use [^ ]+ [KMG]?B is left, "
+            "32\\d\\.\\d\\d MB, and of the 640\\.00 MB this process may use [^ ]+ [KMG]?B is left, "
             "which less 32\\.00 MB kept for the rest of the run holds 1 \\(control group limit "
-            "1\\.00 GB, held [^,]+, available [^)]+\\)\\.") << false;
-        // A decoder of 1 GiB under 512 MiB: the data are small, so it
-        // completes after the warning (also where the sanitizers' shadow
-        // of the freed window takes 128 MiB).
-        QTest::newRow("one does not fit") << 512 * MiB << char(36) << QStringLiteral(
-            "Archives decoded at once: 1 of at most \\d+: each decoder of the largest archive takes "
-            "1\\.00 GB, and of the 512\\.00 MB this process may use [^ ]+ [KMG]?B is left, which "
-            "less 32\\.00 MB kept for the rest of the run holds 0 \\(control group limit "
-            "512\\.00 MB, held [^,]+, available [^)]+\\)\\.") << true;
+            "640\\.00 MB, held [^,]+, available [^)]+\\)\\.") << false;
+        // Windows of 1 GiB over 64 KiB each: a decoder takes what it
+        // decodes, which fits (also where the sanitizers' shadow of the
+        // freed window takes 128 MiB).
+        QTest::newRow("small data in a large window") << 512 * MiB << char(36) << qsizetype(0)
+            << QStringLiteral(
+            "Archives decoded at once: [1-9]\\d* of at most \\d+: each decoder of the largest archive "
+            "takes 2\\.\\d\\d MB, and of the 512\\.00 MB this process may use [^ ]+ [KMG]?B is "
+            "left, which less 32\\.00 MB kept for the rest of the run holds [1-9]") << false;
+        // A window of 1 GiB that 560 MiB fill, under 512 MiB: the warning
+        // comes before the kernel stops the run.
+        QTest::newRow("one does not fit") << 512 * MiB << char(36) << qsizetype(560 * MiB)
+            << QString() << true;
     }
 
     void install()
     {
         QFETCH(quint64, limit);
         QFETCH(char, dictionary);
+        QFETCH(qsizetype, largest);
         QFETCH(QString, decoders);
         QFETCH(bool, warns);
 
@@ -89,10 +98,12 @@ private Q_SLOTS:
         QVERIFY2(site.prepare(false), qPrintable(site.errorString()));
         TestSupport::RepositorySpec spec;
         spec.applicationName = QStringLiteral("Sample SDK");
+        // The first archive's file of the given size, the others' small.
+        const auto sizeOf = [largest](int i) { return i == 0 && largest > 0 ? largest : 65536; };
         for (int i = 0; i < Components; ++i) {
             spec.packages.append(TestSupport::RepositoryBuilder::singleFilePackage(
                 name(i), QStringLiteral("content.tar.xz"),
-                QStringLiteral("data/%1/file.txt").arg(name(i)), QByteArray(65536, char('a' + i))));
+                QStringLiteral("data/%1/file.txt").arg(name(i)), QByteArray(sizeOf(i), char('a' + i))));
         }
         QString error;
         QVERIFY2(TestSupport::RepositoryBuilder::write(spec, site.repository(), &error),
@@ -119,31 +130,35 @@ private Q_SLOTS:
         installer.start(command.constFirst(), command.mid(1));
         QVERIFY2(installer.waitForFinished(50000), "the installer did not end");
         const QString errors = QString::fromUtf8(installer.readAllStandardError());
+        // The archive named, what its decoder needs, what the process may
+        // use and what the user can do.
+        const QString warning = QStringLiteral(
+            "Warning: The decoder of the archive [^\\n]*/%1/1\\.0\\.0content\\.tar\\.xz needs "
+            "562\\.\\d\\d MB, more than the 512\\.00 MB this process may use leaves for decoders, "
+            "once the [^\\n]* it holds and 32\\.00 MB for the rest of the run are set aside\\. "
+            "[^\\n]* run it again with a higher memory limit");
+        const QRegularExpression named(warning.arg(QRegularExpression::escape(name(0))));
+        if (warns) {
+            // Decoded all the same, until the kernel stops it.
+            QVERIFY2(errors.contains(named), qPrintable(errors));
+            QCOMPARE(errors.count(QLatin1String("The decoder of the archive")), 1);
+            QCOMPARE(installer.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(group.oomKills(), 1);
+            return;
+        }
         const QString report = QString::fromUtf8(installer.readAllStandardOutput()).right(1500) + errors;
         QVERIFY2(installer.exitStatus() == QProcess::NormalExit && installer.exitCode() == 0,
                  qPrintable(report));
+        QVERIFY2(!errors.contains(QLatin1String("The decoder of the archive")), qPrintable(errors));
         for (int i = 0; i < Components; ++i) {
             QCOMPARE(QFileInfo(site.target() + QStringLiteral("/data/%1/file.txt").arg(name(i))).size(),
-                     qint64(65536));
+                     qint64(sizeOf(i)));
         }
 
         QFile log(site.target() + QStringLiteral("/InstallationLog.txt"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
-        // Every archive is named, with what it declares, what the process
-        // may use and what the user can do.
-        const QString warning = QStringLiteral(
-            "Warning: The decoder of the archive [^\\n]*/%1/1\\.0\\.0content\\.tar\\.xz declares "
-            "1\\.00 GB, more than the 512\\.00 MB this process may use leaves for decoders, once the "
-            "[^\\n]* it holds and 32\\.00 MB for the rest of the run are set aside\\. [^\\n]* run it "
-            "again with a higher memory limit");
-        for (int i = 0; i < Components; ++i) {
-            const QRegularExpression named(warning.arg(QRegularExpression::escape(name(i))));
-            QVERIFY2(errors.contains(named) == warns, qPrintable(errors));
-            QVERIFY2(text.contains(named) == warns, qPrintable(text.right(3000)));
-        }
-        if (!warns)
-            QVERIFY2(!errors.contains(QLatin1String("declares")), qPrintable(errors));
+        QVERIFY2(!text.contains(QLatin1String("The decoder of the archive")), qPrintable(text.right(3000)));
 
         const QRegularExpression counted(QStringLiteral("Archives decoded at once: [^\\n]*"));
         QVERIFY2(text.contains(QRegularExpression(decoders)), qPrintable(counted.match(text).captured()));

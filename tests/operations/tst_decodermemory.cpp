@@ -16,12 +16,16 @@ namespace {
 const quint64 KiB = 1024;
 const quint64 MiB = 1024 * KiB;
 
-// An archive of a random block and a small file, written by libarchive with
-// the given format, filter and options.
-QByteArray writeArchive(const char *format, const char *filter, const char *options)
+// An archive of a block and a small file, written by libarchive with the
+// given format, filter and options: a random block of 300 KiB, or a
+// repeated one of the given size.
+QByteArray writeArchive(const char *format, const char *filter, const char *options,
+                        qsizetype repeated = 0)
 {
     QByteArray block(300 * 1024, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+    if (repeated > 0)
+        block = block.left(4096).repeated(repeated / 4096);
     QByteArray out(4 * 1024 * 1024, '\0');
     size_t used = 0;
     archive *writer = archive_write_new();
@@ -49,6 +53,32 @@ QByteArray writeArchive(const char *format, const char *filter, const char *opti
     return out;
 }
 
+// A 7z archive whose plain header holds one folder of the given coders
+// (flags, id, properties, and for a complex coder its streams), bind pairs
+// and packed streams, with one size for each coder's output.
+QByteArray sevenZipFolder(const QByteArray &coders, const QByteArray &bindings,
+                          const QList<quint64> &unpackSizes)
+{
+    QByteArray header = QByteArray::fromHex("0104" "0600" "01" "0910" "00" "070b" "0100");
+    header += coders + bindings;
+    header += char(0x0c);
+    for (quint64 size : unpackSizes) {
+        // 7z's NUMBER in its nine-byte form.
+        header += char(0xff);
+        char bytes[8];
+        qToLittleEndian(size, bytes);
+        header.append(bytes, 8);
+    }
+    header += QByteArray::fromHex("000000");
+    QByteArray archive = QByteArray::fromHex("377abcaf271c0004") + QByteArray(24, '\0');
+    qToLittleEndian(quint64(16), archive.data() + 12);
+    qToLittleEndian(quint64(header.size()), archive.data() + 20);
+    return archive + QByteArray(16, '\0') + header;
+}
+
+// An LZMA coder of an 8 MiB dictionary.
+const QByteArray Lzma = QByteArray::fromHex("2303010105" "5d00008000");
+
 // A zstd frame's header and nothing after it.
 QByteArray zstdFrame(const QByteArray &afterMagic)
 {
@@ -75,18 +105,53 @@ void tst_DecoderMemory::declaredWindow_data()
 
     // 7z: the content's coders sit in a header that is itself packed, with
     // LZMA of 8 MiB whatever the content's method.
-    QTest::newRow("7z lzma") << writeArchive("7zip", nullptr, "7zip:compression=lzma1") << 8 * MiB;
+    // An LZMA window counts as much as the data it holds: 300 KiB and a
+    // name here.
+    const quint64 data = 300 * KiB + 5;
+    QTest::newRow("7z lzma") << writeArchive("7zip", nullptr, "7zip:compression=lzma1") << data;
+    QTest::newRow("7z lzma, data larger than the window")
+        << writeArchive("7zip", nullptr, "7zip:compression=lzma1", 12 * MiB) << 8 * MiB;
     QTest::newRow("7z lzma2 level 1")
-        << writeArchive("7zip", nullptr, "7zip:compression=lzma2,7zip:compression-level=1") << 1 * MiB;
+        << writeArchive("7zip", nullptr, "7zip:compression=lzma2,7zip:compression-level=1") << data;
+    QTest::newRow("7z lzma2 level 1, data larger than the window")
+        << writeArchive("7zip", nullptr, "7zip:compression=lzma2,7zip:compression-level=1", 3 * MiB)
+        << 1 * MiB;
     QTest::newRow("7z lzma2 level 9")
-        << writeArchive("7zip", nullptr, "7zip:compression=lzma2,7zip:compression-level=9") << 64 * MiB;
+        << writeArchive("7zip", nullptr, "7zip:compression=lzma2,7zip:compression-level=9") << data;
+    QTest::newRow("7z lzma2 level 9, 16 MiB of data")
+        << writeArchive("7zip", nullptr, "7zip:compression=lzma2,7zip:compression-level=9", 16 * MiB)
+        << 16 * MiB + 5;
+    // The sizes follow the coders' outputs: x86's, then LZMA's own, which
+    // its window holds.
+    QTest::newRow("7z x86 and lzma")
+        << sevenZipFolder(QByteArray::fromHex("02" "0403030103") + Lzma, QByteArray::fromHex("0001"),
+                          { 20 * MiB, 1 * MiB })
+        << 1 * MiB;
+    QTest::newRow("7z x86 and lzma, more data than the window")
+        << sevenZipFolder(QByteArray::fromHex("02" "0403030103") + Lzma, QByteArray::fromHex("0001"),
+                          { 20 * MiB, 12 * MiB })
+        << 8 * MiB;
+    // BCJ2's four inputs come from three LZMA coders and one packed stream:
+    // the sizes after its output are the coders' in turn.
+    QTest::newRow("7z bcj2 and three lzma")
+        << sevenZipFolder(QByteArray::fromHex("04" "140303011b0401") + Lzma + Lzma + Lzma,
+                          QByteArray::fromHex("0001" "0102" "0203" "03040506"),
+                          { 20 * MiB, 3 * MiB, 256 * KiB, 256 * KiB })
+        << 3 * MiB + 512 * KiB;
     QTest::newRow("7z bzip2") << writeArchive("7zip", nullptr, "7zip:compression=bzip2") << 4 * MiB;
     QTest::newRow("7z deflate") << writeArchive("7zip", nullptr, "7zip:compression=deflate") << 128 * KiB;
     QTest::newRow("7z ppmd") << writeArchive("7zip", nullptr, "7zip:compression=ppmd") << 16 * MiB;
     QTest::newRow("7z stored") << writeArchive("7zip", nullptr, "7zip:compression=store") << quint64(0);
 
-    QTest::newRow("tar.xz level 1") << writeArchive("pax", "xz", "xz:compression-level=1") << 1 * MiB;
-    QTest::newRow("tar.xz level 6") << writeArchive("pax", "xz", nullptr) << 8 * MiB;
+    // xz: the window holds the stream's largest block, the tar stream of
+    // the two files here.
+    const quint64 tar = 300 * KiB + 2 * KiB;
+    QTest::newRow("tar.xz level 1") << writeArchive("pax", "xz", "xz:compression-level=1") << tar;
+    QTest::newRow("tar.xz level 1, data larger than the window")
+        << writeArchive("pax", "xz", "xz:compression-level=1", 3 * MiB) << 1 * MiB;
+    QTest::newRow("tar.xz level 6") << writeArchive("pax", "xz", nullptr) << tar;
+    QTest::newRow("tar.xz level 6, data larger than the window")
+        << writeArchive("pax", "xz", nullptr, 12 * MiB) << 8 * MiB;
     QTest::newRow("tar.gz") << writeArchive("pax", "gzip", nullptr) << 64 * KiB;
     QTest::newRow("tar.bz2") << writeArchive("pax", "bzip2", nullptr) << 9 * 400 * KiB + 100 * KiB;
     QTest::newRow("tar") << writeArchive("pax", nullptr, nullptr) << quint64(0);
