@@ -207,7 +207,9 @@ void MetadataJob::handleAuthenticationRequired(const AuthenticationRequiredExcep
     if (temporaries.contains(oldRepository)) {
         temporaries.remove(oldRepository);
         temporaries.insert(newRepository);
-        settings.addTemporaryRepositories(temporaries, true);
+        // In place of the one without the login, given beside the defaults
+        // or instead of them as before.
+        settings.setTemporaryRepositories(temporaries, settings.hasReplacementRepos());
     } else {
         RepositoryUpdates updates;
         updates.insert(QStringLiteral("replace"), { oldRepository, newRepository });

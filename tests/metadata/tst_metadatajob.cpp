@@ -1,4 +1,5 @@
 #include "binarymarker.h"
+#include "credentialsprompt.h"
 #include "engineaccess.h"
 #include "joberror.h"
 #include "longwait.h"
@@ -92,6 +93,21 @@ protected:
 private:
     Job *m_job;
     int m_method;
+};
+
+// Answers every login with one user name and password.
+class LoginPrompt : public CredentialsPrompt
+{
+public:
+    bool askProxyCredentials(const QNetworkProxy &, QString *, QString *) override { return false; }
+    bool askServerCredentials(const QString &, QString *user, QString *password) override
+    {
+        ++asked;
+        *user = QStringLiteral("user");
+        *password = QStringLiteral("secret");
+        return true;
+    }
+    int asked = 0;
 };
 
 } // namespace
@@ -725,6 +741,56 @@ private slots:
     }
 
     // Outside the command-line instance nobody can be asked for a login.
+    // A login typed for a repository given for this run takes the place of
+    // the one without it: the run asks once, keeps one repository, and
+    // keeps the defaults if it was given beside them.
+    void serverLoginOnTemporaryRepository_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("instead of the defaults") << true;
+        QTest::newRow("beside the defaults") << false;
+    }
+
+    void serverLoginOnTemporaryRepository()
+    {
+        QFETCH(bool, replace);
+        const Repository local = writeRepository("local", { package("localpkg", false) });
+        const Repository served = writeRepository("served", { package("servedpkg", false) });
+        TestHttpServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QDirIterator files(served.url().toLocalFile(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QByteArray body = readAll(path);
+            const QByteArray name = QDir(served.url().toLocalFile()).relativeFilePath(path).toUtf8();
+            server.route("/repo/" + name, [body](const TestHttpServer::Request &request) {
+                if (!TestHttpServer::hasBasicCredentials(request, "authorization", "user", "secret"))
+                    return TestHttpServer::authenticationRequired("repository");
+                return TestHttpServer::file(request, body);
+            });
+        }
+        useRepositories({ local });
+        m_core->setTemporaryRepositories({ server.url("/repo").toString() }, replace);
+        LoginPrompt prompt;
+        CredentialsPrompt::setDialogPrompt(&prompt);
+        const bool fetched = engineOf(*m_core)->fetchMetaInformationFromRepositories(PlainRepositories);
+        CredentialsPrompt::setDialogPrompt(nullptr);
+
+        QVERIFY2(fetched, qPrintable(m_core->error()));
+        QCOMPARE(prompt.asked, 1);
+        const QSet<Repository> temporaries = m_core->settings().temporaryRepositories();
+        QCOMPARE(temporaries.size(), 1);
+        QCOMPARE(temporaries.begin()->username(), QStringLiteral("user"));
+        QCOMPARE(m_core->settings().hasReplacementRepos(), replace);
+        QVERIFY2(engineOf(*m_core)->addUpdateResourcesFromRepositories(false), qPrintable(m_core->error()));
+        QStringList names;
+        for (const LumoUpdater::Update *update : m_core->remotePackages())
+            names.append(update->data("Name").toString());
+        names.sort();
+        const QStringList expected = replace ? QStringList { "servedpkg" } : QStringList { "localpkg", "servedpkg" };
+        QCOMPARE(names, expected);
+    }
+
     void serverLoginWithoutPrompt()
     {
         TestHttpServer server;
