@@ -18,6 +18,7 @@ namespace Tavlo {
 namespace ArchiveEntryPaths {
 QString pathname(archive_entry *entry);
 QString hardlink(archive_entry *entry);
+QString symlink(archive_entry *entry);
 void setPathname(archive_entry *entry, const QString &path);
 void setHardlink(archive_entry *entry, const QString &path);
 } // namespace ArchiveEntryPaths
