@@ -65,8 +65,7 @@ private Q_SLOTS:
             "which less 32\\.00 MB kept for the rest of the run holds 1 \\(control group limit "
             "640\\.00 MB, held [^,]+, available [^)]+\\)\\.") << false;
         // Windows of 1 GiB over 64 KiB each: a decoder takes what it
-        // decodes, which fits (also where the sanitizers' shadow of the
-        // freed window takes 128 MiB).
+        // decodes, which fits.
         QTest::newRow("small data in a large window") << 512 * MiB << char(36) << qsizetype(0)
             << QStringLiteral(
             "Archives decoded at once: [1-9]\\d* of at most \\d+: each decoder of the largest archive "
@@ -123,7 +122,14 @@ private Q_SLOTS:
                  qPrintable(site.errorString()));
 
         QProcess installer;
-        installer.setProcessEnvironment(site.environment());
+        QProcessEnvironment environment = site.environment();
+        // A sanitized installer marks a freed window in its shadow, 128 MiB
+        // for 1 GiB, a release one has no such cost: four such windows
+        // freed at once would end the run under the limit for that alone.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("poison_heap=0"));
+        installer.setProcessEnvironment(environment);
         const QStringList command = group.wrap({ site.installer(), QStringLiteral("install"),
             QStringLiteral("--root"), site.target(), QStringLiteral("--cache-path"), site.cache(),
             QStringLiteral("--accept-licenses"), QStringLiteral("--confirm-command") });
@@ -146,7 +152,13 @@ private Q_SLOTS:
             QCOMPARE(group.oomKills(), 1);
             return;
         }
-        const QString report = QString::fromUtf8(installer.readAllStandardOutput()).right(1500) + errors;
+        // QtTest cuts long messages: how it ended and stderr first.
+        const QString report = QStringLiteral("exit %1 (%2), %3 killed by the kernel\n%4\n")
+                                   .arg(installer.exitCode())
+                                   .arg(installer.exitStatus() == QProcess::NormalExit ? "normal" : "crash")
+                                   .arg(group.oomKills())
+                                   .arg(errors.right(300))
+            + QString::fromUtf8(installer.readAllStandardOutput()).right(600);
         QVERIFY2(installer.exitStatus() == QProcess::NormalExit && installer.exitCode() == 0,
                  qPrintable(report));
         QVERIFY2(!errors.contains(QLatin1String("The decoder of the archive")), qPrintable(errors));
