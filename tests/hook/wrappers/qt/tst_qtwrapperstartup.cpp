@@ -83,6 +83,10 @@ struct FailingRunner
     std::atomic<bool> guiTurnedWhileWaiting{false};
     std::atomic<bool> closedByHook{false};
     std::atomic<bool> sentEverything{false};
+    // Set by the test while the hook has output it could not write, and
+    // counted up at each turn of the GUI thread.
+    std::atomic<bool> backlogged{false};
+    std::atomic<int> turns{0};
     std::atomic<bool> done{false};
 
     void run(quint16 port)
@@ -183,13 +187,19 @@ private:
             return;
         if (!sendAll(fd, message(IPCMessage::SendMessage, 1, QStringLiteral("initDone"))) || !drain(fd, 20000))
             return;
-        // Each reply holds every script class, megabytes with the Qt API's;
-        // a few dozen fill any buffer between.
-        QByteArray calls;
-        for (int id = 2; id < 42; ++id)
-            calls += message(IPCMessage::CallMessage, id, QStringLiteral("allClasses"));
-        if (!sendAll(fd, calls))
-            return;
+        // Each reply holds every script class, megabytes with the Qt API's.
+        // One call at a time until the hook holds back output: calls sent at
+        // once are answered in one go, and on a busy machine that takes
+        // longer than the hook waits for a runner that stopped reading.
+        for (int id = 2; id < 42 && !backlogged; ++id) {
+            if (!sendAll(fd, message(IPCMessage::CallMessage, id, QStringLiteral("allClasses"))))
+                return;
+            // Until the GUI thread has turned since: the call is answered.
+            const int seen = turns;
+            QDeadlineTimer pause(scaledTimeout(2000));
+            while (!backlogged && turns < seen + 2 && !pause.hasExpired())
+                QThread::msleep(10);
+        }
         waitingOnHook = true;
         QDeadlineTimer deadline(scaledTimeout(15000));
         while (!hookGone && !deadline.hasExpired())
@@ -573,6 +583,9 @@ void tst_QtWrapperStartup::failedAttachLeavesThePortReady()
     // has output it could not write.
     const bool stall = handshake == FailingRunner::StopReading;
     connect(&turns, &QTimer::timeout, [&failing, &sawHook, stall] {
+        ++failing.turns;
+        if (stall && unwrittenToRunner() > 0)
+            failing.backlogged = true;
         if (failing.waitingOnHook && (!stall || unwrittenToRunner() > 0))
             failing.guiTurned = true;
         sawHook = sawHook || Hook::instance();
