@@ -23,6 +23,7 @@ ClaimedPathTree::~ClaimedPathTree() = default;
 
 void ClaimedPathTree::clear()
 {
+    m_seed = QHashSeed::globalSeed();
     m_nodes.clear();
     m_names.clear();
     m_nameBytes = 0;
@@ -41,9 +42,9 @@ quint64 ClaimedPathTree::bytesHeld() const
         + quint64(m_slots.size()) * sizeof(quint32);
 }
 
-size_t ClaimedPathTree::hashOf(quint32 parent, const char *name, qsizetype size)
+size_t ClaimedPathTree::hashOf(quint32 parent, const char *name, qsizetype size) const
 {
-    return qHashBits(name, size_t(size), size_t(parent) * 0x9e3779b97f4a7c15ull);
+    return qHashBits(name, size_t(size), m_seed ^ (size_t(parent) * 0x9e3779b97f4a7c15ull));
 }
 
 qsizetype ClaimedPathTree::nameSize(const char *stored, const char **bytes)
@@ -162,8 +163,13 @@ void ClaimedPathTree::claim(const QByteArray &path, quint32 owner, bool link)
         return true;
     });
     Node &claimed = at(node);
-    if ((claimed.owner & OwnerMask) != 0)
+    if ((claimed.owner & OwnerMask) != 0) {
+        // The owner's link where its own folder or file was is a link from
+        // now on; a link stays one, as its folder entry may write through it.
+        if (link && (claimed.owner & OwnerMask) == (owner & OwnerMask))
+            claimed.owner |= LinkBit;
         return;
+    }
     claimed.owner = (owner & OwnerMask) | (link ? LinkBit : 0);
     // The folders above learn of the owner, up to the first one that knows
     // it or two others already: those above it know as much.

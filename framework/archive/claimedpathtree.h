@@ -77,7 +77,7 @@ private:
     quint32 addChild(quint32 parent, const char *name, qsizetype size);
     const char *storeName(const char *name, qsizetype size);
     void grow();
-    static size_t hashOf(quint32 parent, const char *name, qsizetype size);
+    size_t hashOf(quint32 parent, const char *name, qsizetype size) const;
     static qsizetype nameSize(const char *stored, const char **bytes);
 
     std::vector<std::unique_ptr<Node[]>> m_nodes;
@@ -88,6 +88,9 @@ private:
     qsizetype m_nameLeft = 0;
     // Open addressing: node + 1, 0 for a free slot; a power of two long.
     std::vector<quint32> m_slots;
+    // The process's random seed when the tree was emptied: names made to
+    // share one chain would need it, and it stays while the tree holds any.
+    size_t m_seed = 0;
 };
 
 template<typename Element>

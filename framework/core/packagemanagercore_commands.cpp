@@ -305,8 +305,11 @@ PackageManagerCore::Status fetchComponentsAndInstall(PackageManagerCore *core,
 {
     core->defaultComponentModel();
     bool fallbackReposFetched = false;
+    const qsizetype failuresBefore = d->m_commandFailures.size();
     if (!fetchAndInstallStep(core, d, components, fallbackReposFetched) && !fallbackReposFetched) {
         fallbackReposFetched = true;
+        // What the first try found missing may be found now; its reasons go.
+        d->m_commandFailures.resize(failuresBefore);
         d->setStatus(PackageManagerCore::Running);
         logNotFoundWithCurrentSelection();
         enableAllCategories(core);
@@ -320,6 +323,7 @@ PackageManagerCore::Status fetchComponentsAndInstall(PackageManagerCore *core,
 bool PackageManagerCore::fetchPackagesWithFallbackRepositories(const QStringList &components,
                                                                bool &fallBackReposFetched)
 {
+    const qsizetype failuresBefore = d_func()->m_commandFailures.size();
     if (fetchRemotePackagesTree(components))
         return true;
     if (status() != NoPackagesFound)
@@ -328,6 +332,8 @@ bool PackageManagerCore::fetchPackagesWithFallbackRepositories(const QStringList
     if (!enableAllCategories(this))
         return false;
     logNotFoundWithCurrentSelection();
+    // The names the first fetch did not find may be in the categories.
+    d_func()->m_commandFailures.resize(failuresBefore);
     return fetchRemotePackagesTree(components);
 }
 

@@ -517,9 +517,10 @@ PackageManagerCore::Status PackageManagerCore::updateComponentsSilently(const QS
             || component->isForcedUpdate();
     });
     if (essential) {
+        // The reason the command ends with its own code.
         if (d->calculateComponentsAndRun()) {
-            qCDebug(lcInstallerInstallLog) << "Essential components updated successfully. Please "
-                                              "restart maintenancetool to update other components.";
+            d->logCommandFailure(QStringLiteral("Essential components updated successfully. Please "
+                                                "restart maintenancetool to update other components."));
         }
         return status();
     }

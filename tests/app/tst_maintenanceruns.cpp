@@ -166,9 +166,11 @@ void tst_MaintenanceRuns::essentialUpdate()
     const Outcome outcome = tool({ QStringLiteral("update"), QStringLiteral("sample.base"),
                                    QStringLiteral("--set-temp-repository"), QUrl::fromLocalFile(repository).toString() });
     QCOMPARE(outcome.exitCode, 6);
-    QVERIFY2(outcome.all().contains(QLatin1String("Essential components updated successfully. Please restart "
-                                                  "maintenancetool to update other components.")),
+    // On standard error as the reason for the code, not as an unknown one.
+    QVERIFY2(outcome.err.contains(QLatin1String("Essential components updated successfully. Please restart "
+                                                "maintenancetool to update other components.")),
              qPrintable(outcome.all()));
+    QVERIFY2(!outcome.err.contains(QLatin1String("The command ended with exit code")), qPrintable(outcome.err));
     QVERIFY(QFileInfo::exists(m_root + QLatin1String("/lib/libsample.so.1.1.0")));
     QVERIFY(fileBytes(m_root + QLatin1String("/components.xml")).contains("<Version>1.1.0</Version>"));
     QCOMPARE(storedArchives(), (QStringList{ "installer://sample.base/1.0.0bin.7z",

@@ -1,13 +1,18 @@
 #include "hostilerepositoryfixture.h"
 #include "privatetmpfs.h"
 #include "randombytes.h"
+#include "testhttpserver.h"
 #include "wizardscripts.h"
 #include "xvfbfixture.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace EntryTest;
 using TestSupport::RepositoryPackage;
@@ -382,8 +387,30 @@ void tst_MaintenanceWizard::updateAfterCanceledUpdate()
     const QString error = installCoreWithUpdate(root);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
+    // The repository over HTTP; its archives stall halfway until the second
+    // run asks for the description: Cancel meets the first run however fast
+    // the machine, the second gets them whole.
+    TestHttpServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const auto descriptions = std::make_shared<std::atomic<int>>(0);
+    QDirIterator files(m_repository, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QByteArray name = QDir(m_repository).relativeFilePath(path).toUtf8();
+        const QByteArray body = fileBytes(path);
+        const bool archive = name.endsWith(".7z") && !name.contains("meta");
+        server.route("/repository/" + name, [body, archive, name, descriptions](const TestHttpServer::Request &request) {
+            if (name == "Updates.xml")
+                ++*descriptions;
+            TestHttpServer::Response response = TestHttpServer::file(request, body);
+            if (archive && *descriptions < 2)
+                response.stallAfter = response.body.size() / 2;
+            return response;
+        });
+    }
     const WizardScripts::Run run = runWizard(root + QLatin1String("/maintenancetool"), scUpdateAfterCancel,
-                                             { QStringLiteral("--start-updater") });
+                                             { QStringLiteral("--start-updater"), QStringLiteral("--set-temp-repository"),
+                                               server.url(QStringLiteral("/repository")).toString() });
     const QString expected = QStringLiteral(
         "introduction 1\ncomponents 1\nperform 1 []\n"
         "finished 1 [Hostile installation was unsuccessful.] "
@@ -392,6 +419,12 @@ void tst_MaintenanceWizard::updateAfterCanceledUpdate()
         "finished 2 [Finished] Hostile has now been updated on your computer.<br><br>"
         "You find your installation in this location on your computer:\n"
         "shot update-after-restart 0\n");
+    if (run.notes != expected) {
+        // For the failure below: what the server was asked, the run's log.
+        for (const TestHttpServer::Request &request : server.requests())
+            qInfo("asked for %s", request.target.constData());
+        qInfo("%s", fileBytes(root + QLatin1String("/InstallationLog.txt")).right(6000).constData());
+    }
     QVERIFY2(run.notes == expected, qPrintable(run.notes + QLatin1String("\n--\n") + run.log.right(4000)));
     QVERIFY2(run.exitCode == 0, qPrintable(run.log.right(4000)));
     QCOMPARE(fileBytes(root + QLatin1String("/core.txt")), QByteArray("core 2"));

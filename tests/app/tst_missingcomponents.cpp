@@ -80,6 +80,7 @@ void tst_MissingComponents::fallback_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("texts"); // in this order
     QTest::addColumn<QString>("installed"); // a file the run leaves, or none
+    QTest::addColumn<QStringList>("reasons"); // standard error's lines
 
     const QString searching = QStringLiteral("Components not found with the current selection. "
                                              "Searching from additional repositories");
@@ -87,17 +88,18 @@ void tst_MissingComponents::fallback_data()
     QTest::newRow("found in the category") << QStringList{ "sample.extra" } << 0
         << QStringList{ "Cannot select sample.extra. Component(s) not found.", searching,
                         "Components installed successfully" }
-        << "share/extra.txt";
+        << "share/extra.txt" << QStringList();
     QTest::newRow("found nowhere") << QStringList{ "x" } << 3
         << QStringList{ "Cannot select x. Component(s) not found.", searching,
                         "Cannot select x. Component(s) not found.", none }
-        << QString();
+        << QString() << QStringList { "Cannot select x. Component(s) not found.", none };
     QTest::newRow("one of two found nowhere") << QStringList{ "sample.extra", "x" } << 3
         << QStringList{ "Cannot select sample.extra, x. Component(s) not found.", searching,
                         "Cannot select x. Component(s) not found.", none }
-        << QString();
+        << QString() << QStringList { "Cannot select x. Component(s) not found.", none };
     QTest::newRow("found at once") << QStringList{ "sample.docs" } << 0
-        << QStringList{ "Components installed successfully" } << "share/doc/sample/index.txt";
+        << QStringList{ "Components installed successfully" } << "share/doc/sample/index.txt"
+        << QStringList();
 }
 
 void tst_MissingComponents::fallback()
@@ -106,6 +108,7 @@ void tst_MissingComponents::fallback()
     QFETCH(int, exitCode);
     QFETCH(QStringList, texts);
     QFETCH(QString, installed);
+    QFETCH(QStringList, reasons);
     const QString root = m_dir->filePath(QStringLiteral("SampleSDK"));
     const Outcome outcome = runProgram(m_installer, QStringList{ QStringLiteral("install") } + names
         + QStringList{ QStringLiteral("--root"), root, QStringLiteral("--cache-path"),
@@ -114,6 +117,11 @@ void tst_MissingComponents::fallback()
         60000);
     const QString all = outcome.all();
     QCOMPARE(outcome.exitCode, exitCode);
+    // What the search with the categories found is no reason any more; the
+    // kept log is named after the reasons.
+    QStringList said = outcome.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    said.removeIf([](const QString &line) { return line.startsWith(QLatin1String("The log of this run is kept in ")); });
+    QCOMPARE(said.join(QLatin1String(" / ")), reasons.join(QLatin1String(" / ")));
     qsizetype at = 0;
     for (const QString &text : texts) {
         const qsizetype found = all.indexOf(text, at);

@@ -111,15 +111,19 @@ private slots:
         QTest::addColumn<QList<Entry>>("writing");
         // The refused entry's link, relative to the target.
         QTest::addColumn<QString>("link");
+        QTest::addColumn<QList<Entry>>("linking");
 
         const QList<Entry> file { Entry::file("data/q/y.txt", "y") };
-        QTest::newRow("link first") << true << file << "data/q";
-        QTest::newRow("file first") << false << file << "data/q";
+        const QList<Entry> linking { Entry::link("data/q", "qq"), Entry::file("data/qq/x.txt", "x") };
+        QTest::newRow("link first") << true << file << "data/q" << linking;
+        QTest::newRow("file first") << false << file << "data/q" << linking;
         QTest::newRow("folder entry at the link") << true << QList<Entry> { Entry::directory("data/q") }
-                                                  << "data/q";
+                                                  << "data/q" << linking;
         QTest::newRow("link of its own to the link")
             << true << QList<Entry> { Entry::link("data/r", "q"), Entry::file("data/r/y.txt", "y") }
-            << "data/q";
+            << "data/q" << linking;
+        QTest::newRow("link in place of its own folder")
+            << true << file << "data/q" << (QList<Entry> { Entry::directory("data/q") } + linking);
     }
 
     void throughAnotherComponentsLink()
@@ -127,10 +131,10 @@ private slots:
         QFETCH(bool, linkFirst);
         QFETCH(QList<Entry>, writing);
         QFETCH(QString, link);
+        QFETCH(QList<Entry>, linking);
 
         const QString folder = m_cases.fresh();
         const QString target = folder + QLatin1String("/target");
-        const QList<Entry> linking { Entry::link("data/q", "qq"), Entry::file("data/qq/x.txt", "x") };
         const PlacementClaims::Run run;
         const QString first = linkFirst ? extract(folder, QStringLiteral("link"), linking, target, QStringLiteral("x.b"))
                                         : extract(folder, QStringLiteral("writing"), writing, target, QStringLiteral("x.a"));
