@@ -11,6 +11,8 @@
 #include "userdata.h"
 
 #include <QDataStream>
+#include <QMetaObject>
+#include <QObject>
 #include <QMutex>
 
 #include <cstdio>
@@ -410,9 +412,39 @@ bool Object::isNull() const
     return !m_data;
 }
 
+namespace {
+
+bool isQObjectClass(const Class *cls)
+{
+    for (; cls; cls = cls->super()) {
+        if (qstrcmp(cls->name(), "QObject") == 0)
+            return true;
+    }
+    return false;
+}
+
+// A QObject is of the class when its own meta-object says so.
+bool qobjectIs(const void *data, const Class *target)
+{
+    const QByteArray name = target->fullyQualifiedClassName().toLatin1();
+    for (const QMetaObject *meta = static_cast<const QObject *>(data)->metaObject(); meta;
+         meta = meta->superClass()) {
+        if (name == meta->className() || qstrcmp(target->name(), meta->className()) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 SharedPtr<Object> Object::castTo(const Class *target)
 {
     if (!target || !m_class)
+        return self();
+    // Down to a subclass only what is of it: a plain QWidget read as a
+    // button would be written past its end.
+    const bool down = target != m_class && target->isSubClassOf(m_class);
+    if (down && m_data && isQObjectClass(m_class) && !qobjectIs(m_data, target))
         return self();
     const bool related = m_class->isSubClassOf(target) || target->isSubClassOf(m_class);
     // A primitive retyped to another native type would be read, written and

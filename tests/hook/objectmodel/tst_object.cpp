@@ -1,6 +1,7 @@
 #include "testclasses.h"
 #include "userdata.h"
 
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
 #include <stdexcept>
@@ -108,6 +109,27 @@ private slots:
         QCOMPARE(number->className(), QString("int64"));
         number->castTo(&base);
         QCOMPARE(number->className(), QString("int64"));
+    }
+
+    // A QObject goes down only to a class its meta-object names: a plain
+    // QObject read as a timer would be read and written past its end.
+    void qobjectDownOnlyToItsOwnClasses()
+    {
+        TestClass qobject("QObject");
+        TestClass timer("QTimer", &qobject);
+        TestClass thread("QThread", &qobject);
+        QObject plain;
+        QTimer real;
+        SharedPtr<Object> object = qobject.wrap(&plain, ObjectAttribute::Pointer());
+        object->castTo(&timer);
+        QCOMPARE(object->type(), &qobject);
+        SharedPtr<Object> found = qobject.wrap(&real, ObjectAttribute::Pointer());
+        found->castTo(&thread);
+        QCOMPARE(found->type(), &qobject);
+        found->castTo(&timer);
+        QCOMPARE(found->type(), &timer);
+        found->castTo(&qobject);
+        QCOMPARE(found->type(), &qobject);
     }
 
     // A primitive is retyped only to a class of the same native type; any
