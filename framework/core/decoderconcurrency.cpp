@@ -3,6 +3,7 @@
 #include "decodermemory.h"
 #include "globals.h"
 #include "humanreadablesize.h"
+#include "loggingutils.h"
 
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-#include <sys/stat.h>
 
 namespace Tavlo {
 
@@ -29,16 +28,6 @@ QString size(quint64 bytes)
     return humanReadableSize(qint64(bytes));
 }
 
-// Standard error where it is not where the log's lines go already.
-bool stderrIsApart()
-{
-    struct stat out {};
-    struct stat err {};
-    if (fstat(fileno(stdout), &out) != 0 || fstat(fileno(stderr), &err) != 0)
-        return true;
-    return out.st_dev != err.st_dev || out.st_ino != err.st_ino;
-}
-
 } // namespace
 
 DecoderConcurrency::DecoderConcurrency(int count, const MemoryLimit &memory)
@@ -51,8 +40,12 @@ DecoderConcurrency::DecoderConcurrency(int count, const MemoryLimit &memory)
 bool DecoderConcurrency::addArchive(const QString &path)
 {
     const quint64 bytes = DecoderMemory::of(path);
-    if (m_memory.usable() > 0 && bytes > room(m_memory))
+    // Once for the largest need so far: hundreds of like archives would
+    // otherwise each say the same.
+    if (m_memory.usable() > 0 && bytes > room(m_memory) && bytes > m_warned) {
+        m_warned = bytes;
         warn(path, bytes);
+    }
     return addDecoder(bytes);
 }
 
@@ -122,7 +115,8 @@ void DecoderConcurrency::warn(const QString &path, quint64 bytes) const
              held > 0 ? QStringLiteral("the %1 it holds and ").arg(size(held)) : QString(),
              size(Margin));
     qCWarning(lcInstallerInstallLog).noquote() << text;
-    if (stderrIsApart())
+    // Where errors go, unless the log line just showed there.
+    if (!LoggingHandler::instance().shownWhereErrorsGo(text))
         std::fprintf(stderr, "Warning: %s\n", text.toLocal8Bit().constData());
 }
 

@@ -39,6 +39,8 @@ private:
     int m_most = 1;
     MemoryLimit m_memory;
     quint64 m_largest = 0;
+    // The largest need warned about.
+    quint64 m_warned = 0;
     int m_count = 1;
     bool m_logged = false;
 };

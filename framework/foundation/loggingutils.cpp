@@ -27,6 +27,14 @@ public:
 
 namespace {
 
+bool outputsShareAFile()
+{
+    struct stat out;
+    struct stat err;
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev
+        && out.st_ino == err.st_ino;
+}
+
 void writeToStdout(const QByteArray &data)
 {
     std::fwrite(data.constData(), 1, size_t(data.size()), stdout);
@@ -96,7 +104,10 @@ void LoggingHandler::messageHandler(QtMsgType type, const QMessageLogContext &co
 
     if (type != QtDebugMsg || d->verbLevel != Silent) {
         writeToStdout(line.toLocal8Bit() + '\n');
-        d->shownTexts.insert(qHash(trimmed(message)));
+        // Asked for only where the two are one file; a long verbose log
+        // piped elsewhere keeps nothing.
+        if (outputsShareAFile())
+            d->shownTexts.insert(qHash(trimmed(message)));
     }
 
     if (type == QtFatalMsg) {
@@ -136,12 +147,8 @@ bool LoggingHandler::outputRedirected() const
 bool LoggingHandler::shownWhereErrorsGo(const QString &text) const
 {
     Q_D(const LoggingHandler);
-    struct stat out;
-    struct stat err;
-    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0
-        || out.st_dev != err.st_dev || out.st_ino != err.st_ino) {
+    if (!outputsShareAFile())
         return false;
-    }
     QMutexLocker locker(&d->mutex);
     return d->shownTexts.contains(qHash(trimmed(text)));
 }

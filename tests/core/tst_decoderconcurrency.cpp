@@ -148,6 +148,9 @@ void tst_DecoderConcurrency::warnsWhereOneDoesNotFit()
     DecoderConcurrency concurrency(4, memory);
     concurrency.addArchive(archive.fileName());
     QCOMPARE(concurrency.count(), memory.usable() > 0 ? 1 : 4);
+    // Said once: another archive that needs no more adds nothing to it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("The decoder of the archive")));
+    concurrency.addArchive(archive.fileName());
 }
 
 // A 7z archive whose LZMA coder declares 1 GiB and decodes 1 MiB counts as
