@@ -6,6 +6,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -58,6 +62,64 @@ bool parseMark(const QString &mark, qint64 *pid, QByteArray *startTime)
     mark.mid(dot + 1).toULongLong(&startOk);
     *startTime = mark.mid(dot + 1).toLatin1();
     return pidOk && startOk && *pid > 0;
+}
+
+// Empties the folder open at fd, never following a link: a folder below is
+// opened from its parent's descriptor, whatever stands at its path by then.
+bool removeContents(int fd)
+{
+    const int listed = ::dup(fd);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat status;
+        if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            ok = false;
+            continue;
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            ok = ::unlinkat(fd, name, 0) == 0 && ok;
+            continue;
+        }
+        const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            ok = false;
+            continue;
+        }
+        ok = removeContents(child) && ok;
+        ::close(child);
+        ok = ::unlinkat(fd, name, AT_REMOVEDIR) == 0 && ok;
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+// Never another user's folder, and never through a link planted in its
+// place since the listing: the folder is opened without following one and
+// checked and emptied through that descriptor.
+bool removeOwnFolder(const QString &directory, const QString &name)
+{
+    const int parent = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return false;
+    const QByteArray leaf = QFile::encodeName(name);
+    bool removed = false;
+    const int fd = ::openat(parent, leaf.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status;
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid())
+        removed = removeContents(fd) && ::unlinkat(parent, leaf.constData(), AT_REMOVEDIR) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(parent);
+    return removed;
 }
 
 } // namespace
@@ -117,14 +179,7 @@ QStringList RunMark::removeLeftovers(const QString &directory, const QStringList
             QByteArray startTime;
             if (mark == own || !parseMark(mark, &pid, &startTime) || isLive(mark))
                 break;
-            // Never another user's folder, and never through a link planted
-            // in its place since the listing.
-            struct stat status;
-            if (::lstat(QFile::encodeName(entry.filePath()).constData(), &status) != 0
-                || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
-                break;
-            }
-            if (QDir(entry.filePath()).removeRecursively())
+            if (removeOwnFolder(directory, name))
                 removed.append(entry.filePath());
             break;
         }

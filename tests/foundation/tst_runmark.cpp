@@ -122,11 +122,16 @@ private Q_SLOTS:
         QFile file(path + QStringLiteral("/Updates.xml"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
+        // A link inside goes with the folder; what it points at stays.
+        const QString outside = temp.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside + QStringLiteral("/kept")));
+        QVERIFY(QFile::link(outside, path + QStringLiteral("/inner/out")));
 
         const QStringList gone = RunMark::removeLeftovers(temp.path(),
             { QStringLiteral("remoterepo-"), QStringLiteral("app-cache-") });
         QCOMPARE(gone, removed ? QStringList { path } : QStringList());
         QCOMPARE(QFileInfo::exists(path), !removed);
+        QVERIFY(QFileInfo::exists(outside + QStringLiteral("/kept")));
     }
 
     // A folder of another user, and a link in place of a folder, stay
