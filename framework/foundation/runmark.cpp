@@ -51,17 +51,35 @@ ProcessState processState(qint64 pid)
     return result;
 }
 
-bool parseMark(const QString &mark, qint64 *pid, QByteArray *startTime)
+// The namespace this process sees process ids in: a run of another one (a
+// container that shares the temporary folder) is not looked up here.
+QByteArray ownPidNamespace()
 {
-    const qsizetype dot = mark.indexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == mark.size() - 1)
+    static const QByteArray inode = [] {
+        struct stat status;
+        return ::stat("/proc/self/ns/pid", &status) == 0 ? QByteArray::number(quint64(status.st_ino))
+                                                         : QByteArray();
+    }();
+    return inode;
+}
+
+// "PID.START" or "PID.START.NAMESPACE", numbers all.
+bool parseMark(const QString &mark, qint64 *pid, QByteArray *startTime, QByteArray *pidNamespace = nullptr)
+{
+    const QStringList parts = mark.split(QLatin1Char('.'));
+    if (parts.size() < 2 || parts.size() > 3)
         return false;
-    bool pidOk = false;
-    bool startOk = false;
-    *pid = mark.left(dot).toLongLong(&pidOk);
-    mark.mid(dot + 1).toULongLong(&startOk);
-    *startTime = mark.mid(dot + 1).toLatin1();
-    return pidOk && startOk && *pid > 0;
+    for (const QString &part : parts) {
+        bool ok = false;
+        part.toULongLong(&ok);
+        if (!ok)
+            return false;
+    }
+    *pid = parts.at(0).toLongLong();
+    *startTime = parts.at(1).toLatin1();
+    if (pidNamespace)
+        *pidNamespace = parts.size() == 3 ? parts.at(2).toLatin1() : QByteArray();
+    return *pid > 0;
 }
 
 // Empties the folder open at fd, never following a link: a folder below is
@@ -139,14 +157,19 @@ QString RunMark::of(qint64 pid)
     const ProcessState state = processState(pid);
     if (!state.readable)
         return QString();
-    return QStringLiteral("%1.%2").arg(pid).arg(QString::fromLatin1(state.startTime));
+    const QString mark = QStringLiteral("%1.%2").arg(pid).arg(QString::fromLatin1(state.startTime));
+    const QByteArray pidNamespace = ownPidNamespace();
+    return pidNamespace.isEmpty() ? mark : mark + QLatin1Char('.') + QString::fromLatin1(pidNamespace);
 }
 
 bool RunMark::isLive(const QString &mark)
 {
     qint64 pid = 0;
     QByteArray startTime;
-    if (!parseMark(mark, &pid, &startTime))
+    QByteArray pidNamespace;
+    if (!parseMark(mark, &pid, &startTime, &pidNamespace))
+        return true;
+    if (!pidNamespace.isEmpty() && pidNamespace != ownPidNamespace())
         return true;
     if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
         return false;

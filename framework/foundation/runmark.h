@@ -7,10 +7,12 @@
 namespace Tavlo {
 
 // The mark a run puts in the names of the temporary folders it makes: its
-// process id and the time the process started ("4711.123456"). A killed run
-// cannot remove its folders; the mark lets a later run tell them from those
-// of a run that is still going, also when the process id has been given to
-// another process since.
+// process id, the time the process started and the process-id namespace it
+// runs in ("4711.123456.4026531836"). A killed run cannot remove its
+// folders; the mark lets a later run tell them from those of a run that is
+// still going, also when the process id has been given to another process
+// since. A run of another namespace (a container that shares the temporary
+// folder) cannot be looked up, so its folders stay.
 class RunMark
 {
 public:

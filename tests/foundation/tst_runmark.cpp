@@ -42,9 +42,15 @@ private:
             return RunMark::of(m_live->processId());
         if (kind == QLatin1String("reused")) {
             // The same number, a process started at another time.
-            const QString mark = RunMark::of(m_live->processId());
-            const qsizetype dot = mark.indexOf(QLatin1Char('.'));
-            return mark.left(dot + 1) + QString::number(mark.mid(dot + 1).toULongLong() + 1);
+            QStringList parts = RunMark::of(m_live->processId()).split(QLatin1Char('.'));
+            parts[1] = QString::number(parts.at(1).toULongLong() + 1);
+            return parts.join(QLatin1Char('.'));
+        }
+        if (kind == QLatin1String("elsewhere")) {
+            // A gone run's numbers, seen in another process-id namespace.
+            QStringList parts = m_deadMark.split(QLatin1Char('.'));
+            parts.last() = QString::number(parts.last().toULongLong() + 1);
+            return parts.join(QLatin1Char('.'));
         }
         if (kind == QLatin1String("zombie"))
             return RunMark::of(m_zombie);
@@ -102,6 +108,7 @@ private Q_SLOTS:
         QTest::newRow("a number given to another process") << "remoterepo-%1-Xy3Qa1" << "reused" << true;
         QTest::newRow("of a run that ended, not waited for") << "remoterepo-%1-Xy3Qa1" << "zombie" << true;
         QTest::newRow("of a run still going") << "remoterepo-%1-Xy3Qa1" << "live" << false;
+        QTest::newRow("of a run in another container") << "remoterepo-%1-Xy3Qa1" << "elsewhere" << false;
         QTest::newRow("its cache") << "app-cache-%1-abcDEF" << "live" << false;
         QTest::newRow("of this run") << "remoterepo-%1-Xy3Qa1" << "own" << false;
         QTest::newRow("another prefix") << "other-%1-Xy3Qa1" << "dead" << false;
