@@ -122,9 +122,9 @@ void tst_HookQtApi::calls_data()
     row("transform", "QTransform.fromTranslate(2.0, 3.0).map(QPointF(1.0, 1.0)).y()", "4");
     row("painter path", "QPainterPath().isEmpty()", "true");
     row("image", "QImage(4, 3, 4).height()", "3");
-    // An address crosses as the opaque "void" object and back.
-    row("opaque pointer handed back", "QImage.fromData(QImage(4, 3, 4).bits(), 48).isNull()", "true");
-    row("opaque pointer made and freed", "QMetaType(10).destroy(QMetaType(10).create())", "<null>");
+    // Bytes with their length are a script's text.
+    row("bytes from a text", "QImage.fromData('abc', 3).isNull()", "true");
+    row("bytes compressed from a text", "Global.qUncompress(Global.qCompress('abcabc', 6, -1)).size()", "6");
     // QtWidgets: the wizard's own widgets, and new ones
     row("wizard button", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.isVisible()", "true");
     row("pointer result", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.window().isWindow()",
@@ -210,25 +210,25 @@ void tst_HookQtApi::freeFunction()
     QCOMPARE(text(red), QStringLiteral("18"));
 }
 
-// An int sent for a `void *` is refused by the hook, not taken as an address.
+// No member takes an untyped address: a script could only hand back one the
+// hook gave, of whatever type or size, or a number.
 void tst_HookQtApi::numbersAreNoAddresses()
 {
-    const Value type = evaluate(QStringLiteral("QMetaType(10)"));
-    const Value number = evaluate(QStringLiteral("4096"));
-    QVERIFY2(type.id > 0 && number.id > 0, qPrintable(m_error));
-    int destroy = -1;
-    for (const ClassRecord::Member &m : m_classes.value(QStringLiteral("QMetaType")).methods) {
-        if (m.name == QLatin1String("destroy") && m.arguments == QStringList{QStringLiteral("void")})
-            destroy = m.index;
+    QStringList takers;
+    for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it) {
+        // The hook's own containers hold any object.
+        if (!it.key().startsWith(QLatin1Char('Q')) && it.key() != m_global)
+            continue;
+        for (const ClassRecord::Member &m : it->methods + it->constructors) {
+            if (m.arguments.contains(QStringLiteral("void")))
+                takers << it.key() + QLatin1String("::") + m.name;
+        }
     }
-    QVERIFY(destroy >= 0);
-    const Value refused = wire(reply(QStringLiteral("invoke"), {type.id, destroy, number.id}));
-    QVERIFY2(refused.id <= 0, qPrintable(refused.cls));
-    QVERIFY(reply(QStringLiteral("getLastError"), {}).toString().contains(QLatin1String("address")));
-    // The text object is still whole.
-    const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
-    QVERIFY2(after.id > 0, qPrintable(m_error));
-    QCOMPARE(text(after), QStringLiteral("OK"));
+    QVERIFY2(takers.isEmpty(), qPrintable(takers.join(QLatin1String(", "))));
+    // An address a member gives still crosses as the opaque object.
+    const Value bits = evaluate(QStringLiteral("QImage(4, 3, 4).bits()"));
+    QVERIFY2(bits.id > 0, qPrintable(m_error));
+    QCOMPARE(bits.cls, QStringLiteral("void"));
 }
 
 // A script's message is logged as its text, never read as a format: the
@@ -283,6 +283,15 @@ void tst_HookQtApi::unsafeFormsAreLeftOut_data()
     row("qBadAlloc", "", "qBadAlloc", any, "");
     row("qTerminate", "", "qTerminate", any, "");
     row("qSetGlobalQHashSeed", "", "qSetGlobalQHashSeed", any, "");
+    row("QMetaType::destroy", "QMetaType", "destroy", any, "");
+    row("QMetaType::construct", "QMetaType", "construct", any, "");
+    row("QByteArray::setRawData", "QByteArray", "setRawData", any, "");
+    row("QByteArray::fromRawData", "QByteArray", "fromRawData", any, "");
+    row("QThread::sleep", "QThread", "sleep", any, "");
+    row("QThread::msleep", "QThread", "msleep", any, "");
+    row("QThread::usleep", "QThread", "usleep", any, "");
+    row("QMetaObject::checkConnectArgs of texts", "QMetaObject", "checkConnectArgs",
+        {QStringLiteral("char"), QStringLiteral("char")}, "");
 }
 
 void tst_HookQtApi::unsafeFormsAreLeftOut()

@@ -218,6 +218,13 @@ void tst_HookQtSweep::badInputs_data()
         "p=QWidget(); b=QPushButton(p); p.deleteLater(); wait(200); b.text()");
     row("a button whose parent the script let go", "p=QWidget(); b=QPushButton(p); release(p); b.text()");
     row("a deleted button let go", "b=QPushButton(); b.deleteLater(); wait(200); release(b)");
+    // A stream over a script's string, which the script then lets go.
+    row("QTextStream over a string let go", "s=QString:'abc'; t=QTextStream(s); release(s); t.readAll()");
+    row("QDataStream over bytes let go",
+        "b=QByteArray:'abcdefgh'; d=QDataStream(b, 1); release(b); d.writeRawData('abcdefgh', 8); d.atEnd()");
+    row("QBuffer over bytes let go", "b=QByteArray:'abcdefgh'; u=QBuffer(b); release(b); u.open(1); u.readAll()");
+    row("QMessageLogger keeping its file let go",
+        "f='file.cpp'; l=QMessageLogger(f, 1, f); release(f); l.warning('from the script')");
 }
 
 void tst_HookQtSweep::badInputs()
@@ -244,6 +251,43 @@ void tst_HookQtSweep::refusalsSayWhy_data()
     QTest::newRow("a button deleted with its parent")
         << "p=QWidget(); b=QPushButton(p); release(p)" << "b.text()"
         << "Cannot invoke member function text() on null object reference";
+    const auto row = [](const char *tag, const char *setUp, const char *call, const char *reason) {
+        QTest::newRow(tag) << QString::fromUtf8(setUp) << QString::fromUtf8(call) << QString::fromUtf8(reason);
+    };
+    // Members that keep the script's value or read past it are not offered.
+    row("QByteArray::setRawData past the text", "b=QByteArray()", "b.setRawData('hello', 4096).toHex()",
+        "no method QByteArray::setRawData");
+    row("QByteArray::fromRawData of a text let go", "x=1",
+        "t='hello'; b=QByteArray.fromRawData(t, 5); release(t); b.toHex()", "no method QByteArray::fromRawData");
+    row("QImage::fromData past the bytes", "i=QImage(4, 3, 4)", "QImage.fromData(i.bits(), 4096)",
+        "no method QImage::fromData");
+    row("QLatin1String over two texts", "a='abc'", "QLatin1String(a, 'xyz').toString()",
+        "no constructor of QLatin1String fits");
+    row("QByteArray::erase between two texts", "b=QByteArray:'hello'", "b.erase('a', 'b')",
+        "no method QByteArray::erase");
+    row("QLoggingCategory keeping its name let go", "x=1",
+        "t='category'; c=QLoggingCategory(t); release(t); c.categoryName()",
+        "no constructor of QLoggingCategory fits");
+    row("QMetaObject::checkConnectArgs past the text", "x=1", "QMetaObject.checkConnectArgs('a', 'b')",
+        "no method QMetaObject::checkConnectArgs");
+    row("QScopedPointerPodDeleter::cleanup of an image's bytes", "i=QImage(4, 3, 4)",
+        "QScopedPointerPodDeleter.cleanup(i.bits())", "cleanup");
+    row("QBitmap::fromData past the bytes", "i=QImage(1, 1, 4)", "QBitmap.fromData(QSize(256, 256), i.bits())",
+        "no method QBitmap::fromData");
+    row("QImage over bytes it outgrows", "i=QImage(1, 1, 4)", "j=QImage(i.bits(), 64, 64, 4); j.pixel(63, 63)",
+        "no constructor of QImage fits");
+    row("QThread::sleep", "x=1", "QThread.sleep(100000)", "no method QThread::sleep");
+    // A C string is a whole text.
+    row("a null text", "x=1", "Global.qEnvironmentVariableIsSet(null:char)", "is a null object");
+    row("one character for a text", "c=QByteArray:'x'.at(0)", "Global.qEnvironmentVariableIsSet(c)", "is no text");
+    // Pointers Qt reads.
+    row("a null receiver", "x=1", "QCoreApplication.sendEvent(null:QObject, QEvent(12))", "must not be null");
+    row("a null event", "o=QObject()", "QCoreApplication.sendEvent(o, null:QEvent)", "must not be null");
+    row("a null posted event", "o=QObject()", "QCoreApplication.postEvent(o, null:QEvent)", "must not be null");
+    row("a null painter", "w=QWidget(); o=QStyleOption()", "w.style().drawPrimitive(0, o, null:QPainter)",
+        "must not be null");
+    row("a null style option", "w=QWidget(); i=QImage(4, 4, 4); p=QPainter()",
+        "w.style().drawPrimitive(0, null:QStyleOption, p)", "must not be null");
 }
 
 void tst_HookQtSweep::refusalsSayWhy()

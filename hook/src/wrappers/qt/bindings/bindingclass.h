@@ -152,6 +152,12 @@ public:
     Enum *createEnum(int index) const override;
     SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
     SharedPtr<Object> construct(int index, void **args) const override;
+    using Class::construct;
+    using Class::invoke;
+    // The texts a member takes are checked first.
+    SharedPtr<Object> invoke(int index, SharedPtr<Object> self, const ObjectList &args,
+                             const Method *method) const override;
+    SharedPtr<Object> construct(int index, const ObjectList &args, const Constructor *constructor) const override;
     SharedPtr<Object> getProperty(int index, void *data, const Class *type) const override;
     bool setProperty(int index, void *data, void *value) const override;
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;

@@ -377,7 +377,6 @@ void wexelginit_quuid();
 void wexelginit_qcborvalue();
 void wexelginit_qcborarray();
 void wexelginit_qcbormap();
-void wexelginit_qendian();
 void wexelginit_qjsonvalue();
 void wexelginit_qjsonarray();
 void wexelginit_qjsonobject();
@@ -778,7 +777,6 @@ void wexelginit_qdrawutil();
     wexelginit_qcborvalue, \
     wexelginit_qcborarray, \
     wexelginit_qcbormap, \
-    wexelginit_qendian, \
     wexelginit_qjsonvalue, \
     wexelginit_qjsonarray, \
     wexelginit_qjsonobject, \
