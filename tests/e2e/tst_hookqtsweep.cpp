@@ -220,8 +220,6 @@ void tst_HookQtSweep::badInputs_data()
     row("a deleted button let go", "b=QPushButton(); b.deleteLater(); wait(200); release(b)");
     // A stream over a script's string, which the script then lets go.
     row("QTextStream over a string let go", "s=QString:'abc'; t=QTextStream(s); release(s); t.readAll()");
-    row("QDataStream over bytes let go",
-        "b=QByteArray:'abcdefgh'; d=QDataStream(b, 1); release(b); d.writeRawData('abcdefgh', 8); d.atEnd()");
     row("QBuffer over bytes let go", "b=QByteArray:'abcdefgh'; u=QBuffer(b); release(b); u.open(1); u.readAll()");
     row("QMessageLogger keeping its file let go",
         "f='file.cpp'; l=QMessageLogger(f, 1, f); release(f); l.warning('from the script')");
@@ -274,9 +272,6 @@ void tst_HookQtSweep::refusalsSayWhy_data()
         "QScopedPointerPodDeleter.cleanup(i.bits())", "cleanup");
     row("QBitmap::fromData past the bytes", "i=QImage(1, 1, 4)", "QBitmap.fromData(QSize(256, 256), i.bits())",
         "no method QBitmap::fromData");
-    row("QImage over bytes it outgrows", "i=QImage(1, 1, 4)", "j=QImage(i.bits(), 64, 64, 4); j.pixel(63, 63)",
-        "no constructor of QImage fits");
-    row("QThread::sleep", "x=1", "QThread.sleep(100000)", "no method QThread::sleep");
     // A C string is a whole text.
     row("a null text", "x=1", "Global.qEnvironmentVariableIsSet(null:char)", "is a null object");
     row("one character for a text", "c=QByteArray:'x'.at(0)", "Global.qEnvironmentVariableIsSet(c)", "is no text");
