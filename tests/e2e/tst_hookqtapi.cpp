@@ -122,6 +122,8 @@ void tst_HookQtApi::calls_data()
     row("transform", "QTransform.fromTranslate(2.0, 3.0).map(QPointF(1.0, 1.0)).y()", "4");
     row("painter path", "QPainterPath().isEmpty()", "true");
     row("image", "QImage(4, 3, 4).height()", "3");
+    row("enum argument", "QPalette().color(0, 9).alpha()", "255");
+    row("open enum argument", "QEvent(2000).type()", "2000");
     // Bytes with their length are a script's text.
     row("bytes from a text", "QImage.fromData('abc', 3).isNull()", "true");
     row("bytes compressed from a text", "Global.qUncompress(Global.qCompress('abcabc', 6, -1)).size()", "6");

@@ -275,6 +275,9 @@ void tst_HookQtSweep::refusalsSayWhy_data()
     // A C string is a whole text.
     row("a null text", "x=1", "Global.qEnvironmentVariableIsSet(null:char)", "is a null object");
     row("one character for a text", "c=QByteArray:'x'.at(0)", "Global.qEnvironmentVariableIsSet(c)", "is no text");
+    // An enum argument Qt indexes by.
+    row("a colour role past the palette's", "p=QPalette()", "p.setBrush(0, 1000, QBrush())", "no value of");
+    row("a colour group past the palette's", "p=QPalette()", "p.color(1000, 0)", "no value of");
     // Pointers Qt reads.
     row("a null receiver", "x=1", "QCoreApplication.sendEvent(null:QObject, QEvent(12))", "must not be null");
     row("a null event", "o=QObject()", "QCoreApplication.sendEvent(o, null:QEvent)", "must not be null");

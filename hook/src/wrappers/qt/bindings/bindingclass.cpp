@@ -7,6 +7,7 @@
 #include "method.h"
 #include "property.h"
 #include "propertydeclaration.h"
+#include "qtbindingsinit.h"
 #include "signature.h"
 
 #include <QByteArray>
@@ -148,7 +149,54 @@ bool textsWhole(const char *owner, const char *member, const TypeSpec *specs, in
     return true;
 }
 
-// A free function's call: its texts checked, then its thunk as the global
+// Enums a member takes any int of by design (event types, keys, roles).
+bool openEnum(const char *name)
+{
+    static const char *const open[] = {WEXEL_OPEN_ENUMS};
+    for (const char *o : open) {
+        if (std::strcmp(o, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A plain enum argument is one of its enum's values: Qt indexes its tables
+// by some (QPalette's colour group). A mask enum and an open one take any int.
+bool enumsDeclared(const char *owner, const char *member, const TypeSpec *specs, const Signature &signature,
+                   const ObjectList &args)
+{
+    const Class *integer = primitiveClass(Int);
+    int k = 0;
+    for (auto it = signature.begin(); it != signature.end() && k < int(args.size()); ++it, ++k) {
+        const TypeSpec &spec = specs[k + 1];
+        const Enum *e = it->enumerator();
+        const SharedPtr<Object> &a = args.at(k);
+        if (!spec.enumName || spec.isFlags || !e || e->isMask() || e->count() == 0 || openEnum(spec.enumName)
+            || !a || a->type() != integer || !a->data())
+            continue;
+        const int value = *static_cast<const int *>(a->data());
+        bool ok = false;
+        e->valueToKey(value, &ok);
+        if (ok)
+            continue;
+        Inspector::self()->setError(QStringLiteral("Argument %1 of %2::%3 is %4, which is no value of %5")
+                                        .arg(k + 1)
+                                        .arg(QLatin1String(owner), QLatin1String(member))
+                                        .arg(value)
+                                        .arg(QLatin1String(spec.enumName)));
+        return false;
+    }
+    return true;
+}
+
+// What a member's arguments must be beyond their classes.
+bool argumentsChecked(const char *owner, const char *member, const TypeSpec *specs, int count,
+                      const Signature &signature, const ObjectList &args)
+{
+    return textsWhole(owner, member, specs, count, args) && enumsDeclared(owner, member, specs, signature, args);
+}
+
+// A free function's call: its arguments checked, then its thunk as the global
 // class runs a raw function.
 class FunctionInvoker : public GlobalMethodInvoker
 {
@@ -157,11 +205,11 @@ public:
         : m_name(name), m_call(call), m_describe(describe), m_arguments(arguments)
     {
     }
-    SharedPtr<Object> operator()(const GlobalMethod *, const ObjectList &args, const Class *returnType) override
+    SharedPtr<Object> operator()(const GlobalMethod *method, const ObjectList &args, const Class *returnType) override
     {
         TypeSpec specs[MaxArguments + 1];
         m_describe(specs);
-        if (!textsWhole("Global", m_name, specs, m_arguments, args))
+        if (!argumentsChecked("Global", m_name, specs, m_arguments, method->signature(), args))
             return SharedPtr<Object>();
         std::vector<void *> data(size_t(args.size()), nullptr);
         for (int k = 0; k < int(args.size()); ++k) {
@@ -404,7 +452,7 @@ SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const 
         const MethodRow &row = d->tables.methods[local];
         TypeSpec specs[MaxArguments + 1];
         row.describe(specs);
-        if (!textsWhole(name(), row.name, specs, row.arguments, args))
+        if (!argumentsChecked(name(), row.name, specs, row.arguments, method->signature(), args))
             return SharedPtr<Object>();
     }
     return Class::invoke(index, self, args, method);
@@ -416,7 +464,7 @@ SharedPtr<Object> BindingClass::construct(int index, const ObjectList &args, con
         const ConstructorRow &row = d->tables.constructors[index];
         TypeSpec specs[MaxArguments + 1];
         row.describe(specs);
-        if (!textsWhole(name(), name(), specs, row.arguments, args))
+        if (constructor && !argumentsChecked(name(), name(), specs, row.arguments, constructor->signature(), args))
             return SharedPtr<Object>();
     }
     return Class::construct(index, args, constructor);

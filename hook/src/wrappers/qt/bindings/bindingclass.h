@@ -27,6 +27,8 @@ struct TypeSpec
     int primitive;
     unsigned flags;
     const char *enumName;
+    // A QFlags of the enum: any combination of its values.
+    bool isFlags = false;
 };
 
 enum PrimitiveId { Short = 0, Int, Long, Bool, Char, Double, Int64, Void };

@@ -135,7 +135,7 @@ TypeSpec typeSpec()
     } else if constexpr (std::is_enum_v<D>) {
         return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<D>()};
     } else if constexpr (IsFlags<D>::value) {
-        return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<typename IsFlags<D>::Enum>()};
+        return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<typename IsFlags<D>::Enum>(), true};
     } else if constexpr (std::is_floating_point_v<D>) {
         return {TypeSpec::Primitive, nullptr, Double, 0, nullptr};
     } else if constexpr (std::is_integral_v<D>) {

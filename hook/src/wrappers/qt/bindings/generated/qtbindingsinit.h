@@ -798,5 +798,28 @@ void wexelginit_qdrawutil();
     wexelginit_qaccessible, \
     wexelginit_qquaternion, \
     wexelginit_qdrawutil
+// The enums a member takes any int of (curated.txt's "open-enum" lines).
+#define WEXEL_OPEN_ENUMS \
+    "QEvent::Type", \
+    "Qt::Key", \
+    "Qt::ItemDataRole", \
+    "QTextFormat::Property", \
+    "QTextFormat::FormatType", \
+    "QMetaType::Type", \
+    "QTreeWidgetItem::ItemType", \
+    "QListWidgetItem::ItemType", \
+    "QTableWidgetItem::ItemType", \
+    "QStandardItem::ItemType", \
+    "QAccessible::Role", \
+    "Qt::GestureType", \
+    "QFont::Weight", \
+    "QStyle::PixelMetric", \
+    "QStyle::PrimitiveElement", \
+    "QStyle::ControlElement", \
+    "QStyle::SubElement", \
+    "QStyle::ComplexControl", \
+    "QStyle::ContentsType", \
+    "QStyle::StyleHint", \
+    "QStyle::StandardPixmap"
 
 } // namespace Wexel
