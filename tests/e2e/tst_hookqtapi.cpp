@@ -370,6 +370,20 @@ void tst_HookQtApi::invalidValuesAreRefused_data()
     row("QCborStreamReader().toDouble()", "the reader is not at a double");
     // A length past the end of the script's text.
     row("QByteArray().append('abc', 4096)", "len is longer than the text given");
+    row("QImage.fromData('abc', 4096)", "size is longer than the text given");
+    // An index or a count past the end.
+    row("QBitArray(8).setBit(4096)", "the index is not within the array");
+    row("QBitArray(8).testBit(-1)", "the index is not within the array");
+    row("QBitArray(8).fill(QBitArray(1).testBit(0), 2, 4096)", "the range is not within the array");
+    row("QString:'ab'.at(4096)", "the index is not within the string");
+    row("QString:'ab'.first(4096)", "the count is not within the string");
+    row("QString:'ab'.last(4096)", "the count is not within the string");
+    row("QString:'ab'.sliced(1, 4096)", "the part is not within the string");
+    row("QByteArray:'ab'.at(4096)", "the index is not within the array");
+    row("QByteArray:'ab'.first(4096)", "the count is not within the array");
+    row("QByteArray:'ab'.sliced(4096)", "the position is not within the array");
+    row("QLatin1String(QByteArray:'ab').first(4096).toString()", "the count is not within the string");
+    row("QLatin1String(QByteArray:'ab').sliced(1, 4096).toString()", "the part is not within the string");
 }
 
 void tst_HookQtApi::invalidValuesAreRefused()

@@ -390,12 +390,17 @@ def guards_of(info, curated):
         if e.kind != 'method' or e.static or info.holder:
             continue
         # A member's own line replaces the class's; "-" leaves it unguarded.
-        own = curated['guard'].get('%s::%s' % (info.name, e.name)) if not e.params else None
+        # A line for a form with arguments names their count and the check
+        # names them $1, $2, ...
+        own = curated['guard'].get('%s::%s' % (info.name, e.name)) if not e.params else \
+            curated['guard'].get('%s::%s(%d)' % (info.name, e.name, len(e.params)))
         check = own or (whole if whole and not re.search(r'\b%s\b' % e.name, whole[0]) else None)
         if check and check[0] != '-':
             check, message = check
-            e.checks.append((re.sub(r'\bs\b', 'self<%s>(o)' % info.name, check),
-                             '%s::%s: %s' % (info.name, e.name, message)))
+            check = re.sub(r'\bs\b', 'self<%s>(o)' % info.name, check)
+            check = re.sub(r'\$(\d+)', lambda m: 'native<%s>(a[%d])' % (e.params[int(m.group(1)) - 1],
+                                                                      int(m.group(1)) - 1), check)
+            e.checks.append((check, '%s::%s: %s' % (info.name, e.name, message)))
 
 
 class Field:

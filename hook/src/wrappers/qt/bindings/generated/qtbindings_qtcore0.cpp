@@ -1168,14 +1168,14 @@ void *w_QByteArrayView_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QByteArrayView_1(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->size()); }
 void *w_QByteArrayView_2(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->data()); }
 void *w_QByteArrayView_3(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->constData()); }
-void *w_QByteArrayView_4(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->at(native<long long>(a[0]))); }
-void *w_QByteArrayView_5(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->first(native<long long>(a[0]))); }
-void *w_QByteArrayView_6(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->last(native<long long>(a[0]))); }
-void *w_QByteArrayView_7(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]))); }
-void *w_QByteArrayView_8(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayView_9(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->chopped(native<long long>(a[0]))); }
-void *w_QByteArrayView_10(void *o, void **a) { (void)o; (void)a; self<QByteArrayView>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QByteArrayView_11(void *o, void **a) { (void)o; (void)a; self<QByteArrayView>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QByteArrayView_4(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::at: the index is not within the view"); return give(self<QByteArrayView>(o)->at(native<long long>(a[0]))); }
+void *w_QByteArrayView_5(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::first: the count is not within the view"); return give(self<QByteArrayView>(o)->first(native<long long>(a[0]))); }
+void *w_QByteArrayView_6(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::last: the count is not within the view"); return give(self<QByteArrayView>(o)->last(native<long long>(a[0]))); }
+void *w_QByteArrayView_7(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::sliced: the position is not within the view"); return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]))); }
+void *w_QByteArrayView_8(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size()-native<long long>(a[1]))) return refuse("QByteArrayView::sliced: the part is not within the view"); return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayView_9(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::chopped: the count is not within the view"); return give(self<QByteArrayView>(o)->chopped(native<long long>(a[0]))); }
+void *w_QByteArrayView_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::truncate: the count is not within the view"); self<QByteArrayView>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QByteArrayView_11(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::chop: the count is not within the view"); self<QByteArrayView>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QByteArrayView_12(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->trimmed()); }
 void *w_QByteArrayView_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toShort()); }
 void *w_QByteArrayView_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toShort(&out0)); }
@@ -1346,7 +1346,7 @@ void *w_QByteArray_12(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)
 void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isDetached()); }
 void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_15(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->clear(); return nullptr; }
-void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
+void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QByteArray>(o)->size())) return refuse("QByteArray::at: the index is not within the array"); return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
 void *w_QByteArray_17(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::front: the array is empty"); return give(self<QByteArray>(o)->front()); }
 void *w_QByteArray_18(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::front: the array is empty"); return give(self<QByteArray>(o)->front()); }
 void *w_QByteArray_19(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::back: the array is empty"); return give(self<QByteArray>(o)->back()); }
@@ -1369,10 +1369,10 @@ void *w_QByteArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QByteArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->right(native<long long>(a[0]))); }
 void *w_QByteArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]))); }
 void *w_QByteArray_38(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_39(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->first(native<long long>(a[0]))); }
-void *w_QByteArray_40(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->last(native<long long>(a[0]))); }
-void *w_QByteArray_41(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]))); }
-void *w_QByteArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_39(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size())) return refuse("QByteArray::first: the count is not within the array"); return give(self<QByteArray>(o)->first(native<long long>(a[0]))); }
+void *w_QByteArray_40(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size())) return refuse("QByteArray::last: the count is not within the array"); return give(self<QByteArray>(o)->last(native<long long>(a[0]))); }
+void *w_QByteArray_41(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size())) return refuse("QByteArray::sliced: the position is not within the array"); return give(self<QByteArray>(o)->sliced(native<long long>(a[0]))); }
+void *w_QByteArray_42(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size()-native<long long>(a[1]))) return refuse("QByteArray::sliced: the part is not within the array"); return give(self<QByteArray>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArray_43(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->chopped(native<long long>(a[0]))); }
 void *w_QByteArray_44(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<QByteArrayView>(a[0]))); }
 void *w_QByteArray_45(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<char>(a[0]))); }
@@ -1820,18 +1820,18 @@ void *w_QStringView_4(void *o, void **a) { (void)o; (void)a; return give(self<QS
 void *w_QStringView_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUtf8()); }
 void *w_QStringView_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toLocal8Bit()); }
 void *w_QStringView_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUcs4()); }
-void *w_QStringView_8(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->at(native<long long>(a[0]))); }
+void *w_QStringView_8(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QStringView>(o)->size())) return refuse("QStringView::at: the index is not within the view"); return give(self<QStringView>(o)->at(native<long long>(a[0]))); }
 void *w_QStringView_9(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->mid(native<long long>(a[0]))); }
 void *w_QStringView_10(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->left(native<long long>(a[0]))); }
 void *w_QStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->right(native<long long>(a[0]))); }
-void *w_QStringView_13(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->first(native<long long>(a[0]))); }
-void *w_QStringView_14(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->last(native<long long>(a[0]))); }
-void *w_QStringView_15(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->sliced(native<long long>(a[0]))); }
-void *w_QStringView_16(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QStringView_17(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->chopped(native<long long>(a[0]))); }
-void *w_QStringView_18(void *o, void **a) { (void)o; (void)a; self<QStringView>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QStringView_19(void *o, void **a) { (void)o; (void)a; self<QStringView>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QStringView_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::first: the count is not within the view"); return give(self<QStringView>(o)->first(native<long long>(a[0]))); }
+void *w_QStringView_14(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::last: the count is not within the view"); return give(self<QStringView>(o)->last(native<long long>(a[0]))); }
+void *w_QStringView_15(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::sliced: the position is not within the view"); return give(self<QStringView>(o)->sliced(native<long long>(a[0]))); }
+void *w_QStringView_16(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size()-native<long long>(a[1]))) return refuse("QStringView::sliced: the part is not within the view"); return give(self<QStringView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QStringView_17(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::chopped: the count is not within the view"); return give(self<QStringView>(o)->chopped(native<long long>(a[0]))); }
+void *w_QStringView_18(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::truncate: the count is not within the view"); self<QStringView>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QStringView_19(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::chop: the count is not within the view"); self<QStringView>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QStringView_20(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->trimmed()); }
 void *w_QStringView_21(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->compare(native<QStringView>(a[0]))); }
 void *w_QStringView_22(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
@@ -2187,7 +2187,7 @@ void *w_QLatin1String_9(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QLatin1String_10(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->isNull()); }
 void *w_QLatin1String_11(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->isEmpty()); }
 void *w_QLatin1String_12(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->empty()); }
-void *w_QLatin1String_13(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->at(native<long long>(a[0]))); }
+void *w_QLatin1String_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QLatin1String>(o)->size())) return refuse("QLatin1String::at: the index is not within the string"); return give(self<QLatin1String>(o)->at(native<long long>(a[0]))); }
 void *w_QLatin1String_14(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::front: the string is empty"); return give(self<QLatin1String>(o)->front()); }
 void *w_QLatin1String_15(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::back: the string is empty"); return give(self<QLatin1String>(o)->back()); }
 void *w_QLatin1String_16(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->compare(native<QStringView>(a[0]))); }
@@ -2277,13 +2277,13 @@ void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
 void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
-void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
-void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
-void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
-void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
-void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::sliced: the position is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
+void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size()-native<long long>(a[1]))) return refuse("QLatin1String::sliced: the part is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::first: the count is not within the string"); return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
+void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::last: the count is not within the string"); return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
+void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chopped: the count is not within the string"); return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
+void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
 void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
 void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
@@ -2447,7 +2447,7 @@ void *w_QString_17(void *o, void **a) { (void)o; (void)a; self<QString>(o)->deta
 void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isDetached()); }
 void *w_QString_19(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
 void *w_QString_20(void *o, void **a) { (void)o; (void)a; self<QString>(o)->clear(); return nullptr; }
-void *w_QString_21(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->at(native<long long>(a[0]))); }
+void *w_QString_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QString>(o)->size())) return refuse("QString::at: the index is not within the string"); return give(self<QString>(o)->at(native<long long>(a[0]))); }
 void *w_QString_22(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::front: the string is empty"); return give(self<QString>(o)->front()); }
 void *w_QString_23(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::front: the string is empty"); return give(self<QString>(o)->front()); }
 void *w_QString_24(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::back: the string is empty"); return give(self<QString>(o)->back()); }
@@ -2567,10 +2567,10 @@ void *w_QString_137(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_138(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->right(native<long long>(a[0]))); }
 void *w_QString_139(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]))); }
 void *w_QString_140(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_141(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->first(native<long long>(a[0]))); }
-void *w_QString_142(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->last(native<long long>(a[0]))); }
-void *w_QString_143(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
-void *w_QString_144(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_141(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QString>(o)->size())) return refuse("QString::first: the count is not within the string"); return give(self<QString>(o)->first(native<long long>(a[0]))); }
+void *w_QString_142(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QString>(o)->size())) return refuse("QString::last: the count is not within the string"); return give(self<QString>(o)->last(native<long long>(a[0]))); }
+void *w_QString_143(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QString>(o)->size())) return refuse("QString::sliced: the position is not within the string"); return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
+void *w_QString_144(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QString>(o)->size()-native<long long>(a[1]))) return refuse("QString::sliced: the part is not within the string"); return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QString_145(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->chopped(native<long long>(a[0]))); }
 void *w_QString_146(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]))); }
 void *w_QString_147(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }

@@ -2119,15 +2119,15 @@ void *w_QBitArray_6(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->r
 void *w_QBitArray_7(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->detach(); return nullptr; }
 void *w_QBitArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isDetached()); }
 void *w_QBitArray_9(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clear(); return nullptr; }
-void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
-void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
-void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
+void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::testBit: the index is not within the array"); return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
+void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::setBit: the index is not within the array"); self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::setBit: the index is not within the array"); self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::clearBit: the index is not within the array"); self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::toggleBit: the index is not within the array"); return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
+void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::at: the index is not within the array"); return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
 void *w_QBitArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]))); }
 void *w_QBitArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]))); }
-void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
+void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1])>=0&&native<long long>(a[1])<=native<long long>(a[2])&&native<long long>(a[2])<=self<QBitArray>(o)->size())) return refuse("QBitArray::fill: the range is not within the array"); self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
 void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->bits()); }
 void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBitArray::fromBits: len is longer than the text given"); return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
