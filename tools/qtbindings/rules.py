@@ -40,7 +40,7 @@ def read_curated(path):
     """The entries of curated.txt by kind; see its header for the forms."""
     skip = {kind: {} for kind in ('class', 'method', 'header', 'hand', 'handheader', 'handglobal', 'protected',
                                   'elsewhere', 'held', 'feature', 'buffer', 'function', 'guard', 'fields',
-                                  'overload', 'keeps-text', 'nonnull', 'open-enum')}
+                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts')}
     for line in open(path):
         line = line.strip()
         if not line or line.startswith('#'):
@@ -49,6 +49,9 @@ def read_curated(path):
         if kind == 'overload':
             m = re.match(r'overload\s+(\S+?\(.*?\))\s+(.*)$', line)
             skip['overload'][re.sub(r'\s+', '', m.group(1))] = m.group(2)
+        elif kind == 'adopts':
+            _, name, adopted, reason = line.split(None, 3)
+            skip['adopts'].setdefault(name, set()).add(adopted)
         elif kind == 'nonnull':
             _, name, param, reason = line.split(None, 3)
             skip['nonnull'].setdefault(name, set()).add(param)
@@ -175,6 +178,7 @@ class Entry:
         self.protected = False      # reached through a subclass that makes it public
         self.member_type = None     # the C++ member pointer type, for a protected one
         self.guard = ()             # the Qt features it needs beyond its class's
+        self.adopts = 0             # the argument (from 1) Qt takes over
 
 
 UNSAFE = {'buffer': 'takes memory it writes into or frees (%s), which no script value backs',
@@ -225,6 +229,18 @@ def unsafe_role(params, i, constructor, role):
             and not is_qobject_record(pointee):
         return 'kept'
     return None
+
+
+def adopted_argument(member, params, count, script_index, curated):
+    """The script argument (from 1) whose object Qt takes over: a curated
+    "adopts" line names the member and the class it takes; 0 for none."""
+    classes = curated['adopts'].get(member, ())
+    for i in range(count):
+        t = params[i].type.get_canonical()
+        if i in script_index and t.kind == ci.TypeKind.POINTER \
+                and t.get_pointee().get_canonical().spelling.replace('const ', '') in classes:
+            return script_index[i] + 1
+    return 0
 
 
 def must_not_be_null(member, params, i, curated):
@@ -323,6 +339,7 @@ def add_method(info, c, key, constructor, curated):
         e.rvalue_self = rvalue_self
         e.cresult = None if constructor else c.result_type.get_canonical()
         e.checks = text_checks(params, roles, script_index, '%s::%s' % (info.name, c.spelling))
+        e.adopts = adopted_argument(member, params, count, script_index, curated)
         e.checks += [('a[%d] != nullptr' % script_index[i], '%s: %s must not be null' % (member, params[i].spelling
                                                                                          or 'argument %d' % (i + 1)))
                      for i in range(count) if i in script_index and must_not_be_null(member, params, i, curated)]

@@ -227,6 +227,21 @@ private:
     int m_arguments;
 };
 
+// Qt owns the object of argument `argument` (from 1) now: the script's
+// object must not delete it again, nor its watch let it go.
+void adopted(int argument, const ObjectList &args)
+{
+    if (argument <= 0 || argument > int(args.size()))
+        return;
+    const SharedPtr<Object> &a = args.at(argument - 1);
+    if (!a || !a->data())
+        return;
+    a->setAutoDelete(false);
+    const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
+    if (s_watch.forgetOwned && qobjectClass && a->type() && a->type()->isSubClassOf(qobjectClass))
+        s_watch.forgetOwned(static_cast<QObject *>(a->data()));
+}
+
 // Runs a thunk; what Qt throws ends the call with its reason, not the
 // application. False when it threw.
 bool runThunk(const char *owner, const char *member, Thunk thunk, void *object, void **args, void **result)
@@ -455,7 +470,10 @@ SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const 
         if (!argumentsChecked(name(), row.name, specs, row.arguments, method->signature(), args))
             return SharedPtr<Object>();
     }
-    return Class::invoke(index, self, args, method);
+    SharedPtr<Object> result = Class::invoke(index, self, args, method);
+    if (result && local >= 0 && local < d->tables.numMethods)
+        adopted(d->tables.methods[local].adopts, args);
+    return result;
 }
 
 SharedPtr<Object> BindingClass::construct(int index, const ObjectList &args, const Constructor *constructor) const

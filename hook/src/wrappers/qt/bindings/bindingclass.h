@@ -49,6 +49,8 @@ struct MethodRow
     Describe describe;
     int arguments;
     bool isStatic;
+    // The argument (from 1) whose object Qt takes over on success; 0 for none.
+    int adopts = 0;
 };
 
 struct ConstructorRow
