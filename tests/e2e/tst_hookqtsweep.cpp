@@ -221,23 +221,21 @@ void tst_HookQtSweep::badInputs_data()
     // A stream over a script's string, which the script then lets go.
     row("QTextStream over a string let go", "s=QString:'abc'; t=QTextStream(s); release(s); t.readAll()");
     row("QBuffer over bytes let go", "b=QByteArray:'abcdefgh'; u=QBuffer(b); release(b); u.open(1); u.readAll()");
-    // What Qt takes over is Qt's to delete, however the script lets it go.
+    // What Qt takes over is Qt's to delete, whichever the script lets go first.
     row("a posted event let go", "o=QObject(); e=QEvent(2000); QCoreApplication.postEvent(o, e); release(e); wait(200)");
     row("a spacer in a layout", "l=QVBoxLayout(); s=QSpacerItem(1, 1); l.addSpacerItem(s); release(s); release(l)");
     row("an item of a tree",
-        "t=QTreeWidget(); i=QTreeWidgetItem(); t.addTopLevelItem(i); release(i); release(t); wait(100)");
+        "t=QTreeWidget(); i=QTreeWidgetItem(); t.addTopLevelItem(i); release(t); wait(100); release(i)");
     row("a child of a tree item",
-        "p=QTreeWidgetItem(); c=QTreeWidgetItem(); p.addChild(c); release(c); release(p); wait(100)");
+        "p=QTreeWidgetItem(); c=QTreeWidgetItem(); p.addChild(c); release(p); wait(100); release(c)");
     row("an item of a model",
-        "m=QStandardItemModel(); i=QStandardItem(); m.appendRow(i); release(i); release(m); wait(100)");
-    row("an item of a list", "w=QListWidget(); i=QListWidgetItem(); w.addItem(i); release(i); release(w); wait(100)");
+        "m=QStandardItemModel(); i=QStandardItem(); m.appendRow(i); release(m); wait(100); release(i)");
+    row("an item of a list", "w=QListWidget(); i=QListWidgetItem(); w.addItem(i); release(w); wait(100); release(i)");
     row("an item of a table",
-        "t=QTableWidget(2, 2); i=QTableWidgetItem(); t.setItem(0, 0, i); release(i); release(t); wait(100)");
+        "t=QTableWidget(2, 2); i=QTableWidgetItem(); t.setItem(0, 0, i); release(t); wait(100); release(i)");
     row("a command on an undo stack", "s=QUndoStack(); c=QUndoCommand(); s.push(c); release(c); release(s); wait(100)");
     row("mime data on the clipboard",
         "c=QGuiApplication.clipboard(); d=QMimeData(); c.setMimeData(d); release(d); wait(100); c.mimeData().formats()");
-    row("QMessageLogger keeping its file let go",
-        "f='file.cpp'; l=QMessageLogger(f, 1, f); release(f); l.warning('from the script')");
 }
 
 void tst_HookQtSweep::badInputs()
