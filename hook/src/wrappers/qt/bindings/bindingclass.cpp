@@ -471,8 +471,17 @@ SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const 
             return SharedPtr<Object>();
     }
     SharedPtr<Object> result = Class::invoke(index, self, args, method);
-    if (result && local >= 0 && local < d->tables.numMethods)
+    if (result && local >= 0 && local < d->tables.numMethods) {
         adopted(d->tables.methods[local].adopts, args);
+        // A reference or pointer into a value (QByteArray::append's own
+        // array, QImage::bits) lives only as long as the value does.
+        const ObjectAttribute attribute = result->objectAttribute();
+        const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
+        if (self && !self->isNull() && !d->tables.isQObject && result->data() && !result->isAutoDelete()
+            && (attribute.isPointer() || attribute.isReference()) && result->type()
+            && !(qobjectClass && result->type()->isSubClassOf(qobjectClass)))
+            result->keepAlive(self);
+    }
     return result;
 }
 
