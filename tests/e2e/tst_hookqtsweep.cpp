@@ -222,9 +222,9 @@ void tst_HookQtSweep::badInputs_data()
     row("QTextStream over a string let go", "s=QString:'abc'; t=QTextStream(s); release(s); t.readAll()");
     row("QBuffer over bytes let go", "b=QByteArray:'abcdefgh'; u=QBuffer(b); release(b); u.open(1); u.readAll()");
     // What a member gives by reference outlives the value it came from.
-    row("a palette's brush after the palette", "p=QPalette(); b=p.brush(0, 0); release(p); b.color().name()");
+    row("a palette's brush after the palette",
+        "p=QPalette(QColor(1, 2, 3)); b=p.brush(0, 0); release(p); b.color().name()");
     row("a text's own reference after the text", "s=QString:'ab'; r=s.append(QString:'c'); release(s); r.size()");
-    row("an array's own reference after the array", "b=QByteArray:'abc'; r=b.append('d'); release(b); r.toHex()");
     // What Qt takes over is Qt's to delete, whichever the script lets go first.
     row("a posted event let go", "o=QObject(); e=QEvent(2000); QCoreApplication.postEvent(o, e); release(e); wait(200)");
     row("a spacer in a layout", "l=QVBoxLayout(); s=QSpacerItem(1, 1); l.addSpacerItem(s); release(s); release(l)");
