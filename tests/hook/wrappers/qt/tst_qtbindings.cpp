@@ -276,8 +276,11 @@ void tst_QtBindings::calls_data()
                                                  inspector()->createPrimitive(1LL),
                                                  integer(QString::SectionSkipEmpty)}
                                    << "b" << true;
-    QTest::newRow("reference result") << owned("QPalette", QPalette(Qt::red)) << "button" << ObjectList()
-                                      << "QBrush(#ff0000)" << false;
+    // A const reference is a copy of its own, which outlives the palette.
+    QTest::newRow("const reference result") << owned("QPalette", QPalette(Qt::red)) << "button" << ObjectList()
+                                            << "QBrush(#ff0000)" << true;
+    QTest::newRow("reference result") << owned("QString", QString("ab")) << "append"
+                                      << ObjectList{owned("QString", QString("c"))} << "abc" << false;
     QTest::newRow("pointer result") << editObject << "window" << ObjectList() << "QWidget" << false;
     QTest::newRow("null pointer result") << windowObject << "parentWidget" << ObjectList() << "<null QWidget>"
                                          << false;
