@@ -303,6 +303,10 @@ void tst_HookQtSweep::refusalsSayWhy_data()
         "must not be null");
     row("a null style option", "w=QWidget(); i=QImage(4, 4, 4); p=QPainter()",
         "w.style().drawPrimitive(0, null:QStyleOption, p)", "must not be null");
+    row("a null option for a disabled icon", "w=QWidget()",
+        "w.style().generatedIconPixmap(1, QPixmap(4, 4), null:QStyleOption)", "must not be null");
+    row("a null option for a graphics item", "r=QGraphicsRectItem(); p=QPainter()",
+        "r.paint(p, null:QStyleOptionGraphicsItem)", "must not be null");
 }
 
 void tst_HookQtSweep::refusalsSayWhy()

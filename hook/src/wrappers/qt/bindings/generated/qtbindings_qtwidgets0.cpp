@@ -1332,7 +1332,7 @@ void *w_QStyle_38(void *o, void **a) { (void)o; (void)a; return give(self<QStyle
 void *w_QStyle_39(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
 void *w_QStyle_40(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QStyle_41(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_42(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
+void *w_QStyle_42(void *o, void **a) { (void)o; (void)a; if (!(a[2] != nullptr)) return refuse("QStyle::generatedIconPixmap: opt must not be null"); return give(self<QStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
 void *w_QStyle_43(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualRect(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QRect &>(a[2]))); }
 void *w_QStyle_44(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualPos(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QPoint &>(a[2]))); }
 void *w_QStyle_45(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderPositionFromValue(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
