@@ -122,9 +122,11 @@ void tst_HookQtApi::calls_data()
     row("transform", "QTransform.fromTranslate(2.0, 3.0).map(QPointF(1.0, 1.0)).y()", "4");
     row("painter path", "QPainterPath().isEmpty()", "true");
     row("image", "QImage(4, 3, 4).height()", "3");
-    // An address crosses as the opaque "void" object and back.
-    row("opaque pointer handed back", "QImage.fromData(QImage(4, 3, 4).bits(), 48).isNull()", "true");
-    row("opaque pointer made and freed", "QMetaType(10).destroy(QMetaType(10).create())", "<null>");
+    row("enum argument", "QPalette().color(0, 9).alpha()", "255");
+    row("open enum argument", "QEvent(2000).type()", "2000");
+    // Bytes with their length are a script's text.
+    row("bytes from a text", "QImage.fromData('abc', 3).isNull()", "true");
+    row("bytes compressed from a text", "Global.qUncompress(Global.qCompress('abcabc', 6, -1)).size()", "6");
     // QtWidgets: the wizard's own widgets, and new ones
     row("wizard button", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.isVisible()", "true");
     row("pointer result", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.window().isWindow()",
@@ -210,25 +212,25 @@ void tst_HookQtApi::freeFunction()
     QCOMPARE(text(red), QStringLiteral("18"));
 }
 
-// An int sent for a `void *` is refused by the hook, not taken as an address.
+// No member takes an untyped address: a script could only hand back one the
+// hook gave, of whatever type or size, or a number.
 void tst_HookQtApi::numbersAreNoAddresses()
 {
-    const Value type = evaluate(QStringLiteral("QMetaType(10)"));
-    const Value number = evaluate(QStringLiteral("4096"));
-    QVERIFY2(type.id > 0 && number.id > 0, qPrintable(m_error));
-    int destroy = -1;
-    for (const ClassRecord::Member &m : m_classes.value(QStringLiteral("QMetaType")).methods) {
-        if (m.name == QLatin1String("destroy") && m.arguments == QStringList{QStringLiteral("void")})
-            destroy = m.index;
+    QStringList takers;
+    for (auto it = m_classes.cbegin(); it != m_classes.cend(); ++it) {
+        // The hook's own containers hold any object.
+        if (!it.key().startsWith(QLatin1Char('Q')) && it.key() != m_global)
+            continue;
+        for (const ClassRecord::Member &m : it->methods + it->constructors) {
+            if (m.arguments.contains(QStringLiteral("void")))
+                takers << it.key() + QLatin1String("::") + m.name;
+        }
     }
-    QVERIFY(destroy >= 0);
-    const Value refused = wire(reply(QStringLiteral("invoke"), {type.id, destroy, number.id}));
-    QVERIFY2(refused.id <= 0, qPrintable(refused.cls));
-    QVERIFY(reply(QStringLiteral("getLastError"), {}).toString().contains(QLatin1String("address")));
-    // The text object is still whole.
-    const Value after = evaluate(QStringLiteral("QString:'ok'.toUpper()"));
-    QVERIFY2(after.id > 0, qPrintable(m_error));
-    QCOMPARE(text(after), QStringLiteral("OK"));
+    QVERIFY2(takers.isEmpty(), qPrintable(takers.join(QLatin1String(", "))));
+    // An address a member gives still crosses as the opaque object.
+    const Value bits = evaluate(QStringLiteral("QImage(4, 3, 4).bits()"));
+    QVERIFY2(bits.id > 0, qPrintable(m_error));
+    QCOMPARE(bits.cls, QStringLiteral("void"));
 }
 
 // A script's message is logged as its text, never read as a format: the
@@ -283,6 +285,15 @@ void tst_HookQtApi::unsafeFormsAreLeftOut_data()
     row("qBadAlloc", "", "qBadAlloc", any, "");
     row("qTerminate", "", "qTerminate", any, "");
     row("qSetGlobalQHashSeed", "", "qSetGlobalQHashSeed", any, "");
+    row("QMetaType::destroy", "QMetaType", "destroy", any, "");
+    row("QMetaType::construct", "QMetaType", "construct", any, "");
+    row("QByteArray::setRawData", "QByteArray", "setRawData", any, "");
+    row("QByteArray::fromRawData", "QByteArray", "fromRawData", any, "");
+    row("QThread::sleep", "QThread", "sleep", any, "");
+    row("QThread::msleep", "QThread", "msleep", any, "");
+    row("QThread::usleep", "QThread", "usleep", any, "");
+    row("QMetaObject::checkConnectArgs of texts", "QMetaObject", "checkConnectArgs",
+        {QStringLiteral("char"), QStringLiteral("char")}, "");
 }
 
 void tst_HookQtApi::unsafeFormsAreLeftOut()
@@ -359,6 +370,20 @@ void tst_HookQtApi::invalidValuesAreRefused_data()
     row("QCborStreamReader().toDouble()", "the reader is not at a double");
     // A length past the end of the script's text.
     row("QByteArray().append('abc', 4096)", "len is longer than the text given");
+    row("QImage.fromData('abc', 4096)", "size is longer than the text given");
+    // An index or a count past the end.
+    row("QBitArray(8).setBit(4096)", "the index is not within the array");
+    row("QBitArray(8).testBit(-1)", "the index is not within the array");
+    row("QBitArray(8).fill(QBitArray(1).testBit(0), 2, 4096)", "the range is not within the array");
+    row("QString:'ab'.at(4096)", "the index is not within the string");
+    row("QString:'ab'.first(4096)", "the count is not within the string");
+    row("QString:'ab'.last(4096)", "the count is not within the string");
+    row("QString:'ab'.sliced(1, 4096)", "the part is not within the string");
+    row("QByteArray:'ab'.at(4096)", "the index is not within the array");
+    row("QByteArray:'ab'.first(4096)", "the count is not within the array");
+    row("QByteArray:'ab'.sliced(4096)", "the position is not within the array");
+    row("QLatin1String(QByteArray:'ab').first(4096).toString()", "the count is not within the string");
+    row("QLatin1String(QByteArray:'ab').sliced(1, 4096).toString()", "the part is not within the string");
 }
 
 void tst_HookQtApi::invalidValuesAreRefused()

@@ -218,6 +218,28 @@ void tst_HookQtSweep::badInputs_data()
         "p=QWidget(); b=QPushButton(p); p.deleteLater(); wait(200); b.text()");
     row("a button whose parent the script let go", "p=QWidget(); b=QPushButton(p); release(p); b.text()");
     row("a deleted button let go", "b=QPushButton(); b.deleteLater(); wait(200); release(b)");
+    // A stream over a script's string, which the script then lets go.
+    row("QTextStream over a string let go", "s=QString:'abc'; t=QTextStream(s); release(s); t.readAll()");
+    row("QBuffer over bytes let go", "b=QByteArray:'abcdefgh'; u=QBuffer(b); release(b); u.open(1); u.readAll()");
+    // What a member gives by reference outlives the value it came from.
+    row("a palette's brush after the palette",
+        "p=QPalette(QColor(1, 2, 3)); b=p.brush(0, 0); release(p); b.color().name()");
+    row("a text's own reference after the text", "s=QString:'ab'; r=s.append(QString:'c'); release(s); r.size()");
+    // What Qt takes over is Qt's to delete, whichever the script lets go first.
+    row("a posted event let go", "o=QObject(); e=QEvent(2000); QCoreApplication.postEvent(o, e); release(e); wait(200)");
+    row("a spacer in a layout", "l=QVBoxLayout(); s=QSpacerItem(1, 1); l.addSpacerItem(s); release(s); release(l)");
+    row("an item of a tree",
+        "t=QTreeWidget(); i=QTreeWidgetItem(); t.addTopLevelItem(i); release(t); wait(100); release(i)");
+    row("a child of a tree item",
+        "p=QTreeWidgetItem(); c=QTreeWidgetItem(); p.addChild(c); release(p); wait(100); release(c)");
+    row("an item of a model",
+        "m=QStandardItemModel(); i=QStandardItem(); m.appendRow(i); release(m); wait(100); release(i)");
+    row("an item of a list", "w=QListWidget(); i=QListWidgetItem(); w.addItem(i); release(w); wait(100); release(i)");
+    row("an item of a table",
+        "t=QTableWidget(2, 2); i=QTableWidgetItem(); t.setItem(0, 0, i); release(t); wait(100); release(i)");
+    row("a command on an undo stack", "s=QUndoStack(); c=QUndoCommand(); s.push(c); release(c); release(s); wait(100)");
+    row("mime data on the clipboard",
+        "c=QGuiApplication.clipboard(); d=QMimeData(); c.setMimeData(d); release(d); wait(100); c.mimeData().formats()");
 }
 
 void tst_HookQtSweep::badInputs()
@@ -244,6 +266,47 @@ void tst_HookQtSweep::refusalsSayWhy_data()
     QTest::newRow("a button deleted with its parent")
         << "p=QWidget(); b=QPushButton(p); release(p)" << "b.text()"
         << "Cannot invoke member function text() on null object reference";
+    const auto row = [](const char *tag, const char *setUp, const char *call, const char *reason) {
+        QTest::newRow(tag) << QString::fromUtf8(setUp) << QString::fromUtf8(call) << QString::fromUtf8(reason);
+    };
+    // Members that keep the script's value or read past it are not offered.
+    row("QByteArray::setRawData past the text", "b=QByteArray()", "b.setRawData('hello', 4096).toHex()",
+        "no method QByteArray::setRawData");
+    row("QByteArray::fromRawData of a text let go", "x=1",
+        "t='hello'; b=QByteArray.fromRawData(t, 5); release(t); b.toHex()", "no method QByteArray::fromRawData");
+    row("QImage::fromData past the bytes", "i=QImage(4, 3, 4)", "QImage.fromData(i.bits(), 4096)",
+        "no method QImage::fromData");
+    row("QLatin1String over two texts", "a='abc'", "QLatin1String(a, 'xyz').toString()",
+        "no constructor of QLatin1String fits");
+    row("QByteArray::erase between two texts", "b=QByteArray:'hello'", "b.erase('a', 'b')",
+        "no method QByteArray::erase");
+    row("QLoggingCategory keeping its name let go", "x=1",
+        "t='category'; c=QLoggingCategory(t); release(t); c.categoryName()",
+        "no constructor of QLoggingCategory fits");
+    row("QMetaObject::checkConnectArgs past the text", "x=1", "QMetaObject.checkConnectArgs('a', 'b')",
+        "no method QMetaObject::checkConnectArgs");
+    row("QScopedPointerPodDeleter::cleanup of an image's bytes", "i=QImage(4, 3, 4)",
+        "QScopedPointerPodDeleter.cleanup(i.bits())", "cleanup");
+    row("QBitmap::fromData past the bytes", "i=QImage(1, 1, 4)", "QBitmap.fromData(QSize(256, 256), i.bits())",
+        "no method QBitmap::fromData");
+    // A C string is a whole text.
+    row("a null text", "x=1", "Global.qEnvironmentVariableIsSet(null:char)", "is a null object");
+    row("one character for a text", "c=QByteArray:'x'.at(0)", "Global.qEnvironmentVariableIsSet(c)", "is no text");
+    // An enum argument Qt indexes by.
+    row("a colour role past the palette's", "p=QPalette()", "p.setBrush(0, 1000, QBrush())", "no value of");
+    row("a colour group past the palette's", "p=QPalette()", "p.color(1000, 0)", "no value of");
+    // Pointers Qt reads.
+    row("a null receiver", "x=1", "QCoreApplication.sendEvent(null:QObject, QEvent(12))", "must not be null");
+    row("a null event", "o=QObject()", "QCoreApplication.sendEvent(o, null:QEvent)", "must not be null");
+    row("a null posted event", "o=QObject()", "QCoreApplication.postEvent(o, null:QEvent)", "must not be null");
+    row("a null painter", "w=QWidget(); o=QStyleOption()", "w.style().drawPrimitive(0, o, null:QPainter)",
+        "must not be null");
+    row("a null style option", "w=QWidget(); i=QImage(4, 4, 4); p=QPainter()",
+        "w.style().drawPrimitive(0, null:QStyleOption, p)", "must not be null");
+    row("a null option for a disabled icon", "w=QWidget()",
+        "w.style().generatedIconPixmap(1, QPixmap(4, 4), null:QStyleOption)", "must not be null");
+    row("a null option for a graphics item", "r=QGraphicsRectItem(); p=QPainter()",
+        "r.paint(p, null:QStyleOptionGraphicsItem)", "must not be null");
 }
 
 void tst_HookQtSweep::refusalsSayWhy()

@@ -142,21 +142,22 @@ def write_class(w, info, known, failed):
               ('entry', C, i))
         close_guard(w, e.guard)
         describe = '&describe<%s>' % ', '.join([e.result] + e.params)
-        row = (fid, describe, len(e.params), e.static, e.name, e.guard)
+        row = (fid, describe, len(e.params), e.static, e.name, e.guard, e.adopts)
         (ctors if e.kind == 'constructor' else methods).append((i, row))
     if ctors:
         w.add('const ConstructorRow %s_c[] = {' % n)
-        for i, (fid, describe, count, _, _, guard) in ctors:
+        for i, (fid, describe, count, _, _, guard, _) in ctors:
             open_guard(w, guard)
             w.add('    {&%s, %s, %d},' % (fid, describe, count), ('entry', C, i))
             close_guard(w, guard)
         w.add('};')
     if methods:
         w.add('const MethodRow %s_m[] = {' % n)
-        for i, (fid, describe, count, static, name, guard) in methods:
+        for i, (fid, describe, count, static, name, guard, adopts) in methods:
             open_guard(w, guard)
-            w.add('    {%s, &%s, %s, %d, %s},' % (c_string(name), fid, describe, count,
-                                                 'true' if static else 'false'), ('entry', C, i))
+            w.add('    {%s, &%s, %s, %d, %s%s},' % (c_string(name), fid, describe, count,
+                                                   'true' if static else 'false',
+                                                   ', %d' % adopts if adopts else ''), ('entry', C, i))
             close_guard(w, guard)
         w.add('};')
     has_fields = write_fields(w, info, n, failed)

@@ -164,6 +164,9 @@ def write_inits(qt_ver, units, lists, curated, func_sets):
         f.write(', \\\n'.join('    ' + i for i in inits))
         f.write('\n#define WEXEL_GINITS \\\n')
         f.write(', \\\n'.join('    ' + i for i in ginits))
+        f.write('\n// The enums a member takes any int of (curated.txt\'s "open-enum" lines).\n')
+        f.write('#define WEXEL_OPEN_ENUMS \\\n')
+        f.write(', \\\n'.join('    "%s"' % e for e in curated['open-enum']))
         f.write('\n\n} // namespace Wexel\n')
 
 

@@ -30,9 +30,6 @@ UNSIGNED = {ci.TypeKind.UINT, ci.TypeKind.ULONG, ci.TypeKind.ULONGLONG, ci.TypeK
 LENGTH_NAME = re.compile(r'^(n|num\w*|n[A-Z]\w*|\w*[cC]ount|len\w*|\w*[lL]en(gth)?|\w*[sS]ize|sz|nbytes)$')
 # A limit, not the length of an array (readLineInto's maxlen).
 LIMIT_NAME = re.compile(r'^max')
-# The same for text, whose length can be checked; a plain "n" after text is
-# a plural's count (tr).
-TEXT_LENGTH_NAME = re.compile(r'^(len\w*|\w*[lL]en(gth)?|\w*[sS]ize|sz|nbytes)$')
 # A view parameter takes the owning class a script has; the view refers to
 # the script's value, which lives for the call.
 VIEW_OWNERS = {'QStringView': 'QString', 'QAnyStringView': 'QString', 'QByteArrayView': 'QByteArray',
@@ -42,13 +39,23 @@ VIEW_OWNERS = {'QStringView': 'QString', 'QAnyStringView': 'QString', 'QByteArra
 def read_curated(path):
     """The entries of curated.txt by kind; see its header for the forms."""
     skip = {kind: {} for kind in ('class', 'method', 'header', 'hand', 'handheader', 'handglobal', 'protected',
-                                  'elsewhere', 'held', 'feature', 'buffer', 'function', 'guard', 'fields')}
+                                  'elsewhere', 'held', 'feature', 'buffer', 'function', 'guard', 'fields',
+                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts')}
     for line in open(path):
         line = line.strip()
         if not line or line.startswith('#'):
             continue
         kind = line.split(None, 1)[0]
-        if kind == 'held':
+        if kind == 'overload':
+            m = re.match(r'overload\s+(\S+?\(.*?\))\s+(.*)$', line)
+            skip['overload'][re.sub(r'\s+', '', m.group(1))] = m.group(2)
+        elif kind == 'adopts':
+            _, name, adopted, reason = line.split(None, 3)
+            skip['adopts'].setdefault(name, set()).add(adopted)
+        elif kind == 'nonnull':
+            _, name, param, reason = line.split(None, 3)
+            skip['nonnull'].setdefault(name, set()).add(param)
+        elif kind == 'held':
             _, name, holder, reason = line.split(None, 3)
             skip['held'][name] = holder
         elif kind == 'hand':
@@ -138,8 +145,16 @@ def pointer_role(member, params, i, curated):
     if t.kind != ci.TypeKind.POINTER or not length_next:
         return None
     pointee = t.get_pointee().get_canonical()
-    if pointee.spelling == 'const char':
-        return 'text' if TEXT_LENGTH_NAME.match(nxt.spelling) else None
+    if pointee.spelling in ('const char', 'const unsigned char'):
+        # Text and its length, whatever the names; a plural's count after a
+        # disambiguation (tr's c, translate's disambiguation) and an image's
+        # quality after its format are no lengths.
+        if pointee.kind == ci.TypeKind.UCHAR and nxt.spelling in ('w', 'width'):
+            # An image's bytes, read by its size.
+            return None
+        if (p.spelling in ('c', 'disambiguation') and nxt.spelling == 'n') or nxt.spelling == 'quality':
+            return None
+        return 'text'
     if pointee.kind in (ci.TypeKind.VOID, ci.TypeKind.UCHAR) or (pointee.kind == ci.TypeKind.RECORD
                                                               and is_qobject_record(pointee)):
         # An opaque address comes only from a result; an object is one object.
@@ -163,10 +178,85 @@ class Entry:
         self.protected = False      # reached through a subclass that makes it public
         self.member_type = None     # the C++ member pointer type, for a protected one
         self.guard = ()             # the Qt features it needs beyond its class's
+        self.adopts = 0             # the argument (from 1) Qt takes over
 
 
 UNSAFE = {'buffer': 'takes memory it writes into or frees (%s), which no script value backs',
-          'array': 'takes an array (%s) with its length, which one script value cannot back'}
+          'array': 'takes an array (%s) with its length, which one script value cannot back',
+          'opaque': 'takes an untyped address (%s), which a script cannot vouch for',
+          'bytes': 'takes bytes (%s) it reads by a size given elsewhere',
+          'kept': 'keeps the address of the script\'s value (%s), which may go before it',
+          'range': 'takes a range of two addresses (%s), which two script values cannot give'}
+RANGE_END = re.compile(r'^(last|end|e|l)$')
+
+
+def is_derived(decl, base):
+    """Whether the class declaration is base or derives from it."""
+    if decl is None:
+        return False
+    decl = decl.get_definition() or decl
+    if decl.spelling == base:
+        return True
+    for c in decl.get_children():
+        if c.kind == ci.CursorKind.CXX_BASE_SPECIFIER and c.referenced is not None \
+                and is_derived(c.referenced, base):
+            return True
+    return False
+
+
+def unsafe_role(params, i, constructor, role):
+    """Why parameter i makes the form unsafe beside pointer_role's buffers and
+    arrays: an untyped address, bytes without their length, a value a
+    constructor keeps the address of, or the end of a range of addresses."""
+    t = params[i].type.get_canonical()
+    if t.kind != ci.TypeKind.POINTER:
+        return role
+    pointee = t.get_pointee().get_canonical()
+    if constructor and pointee.kind == ci.TypeKind.UCHAR:
+        # An object made over bytes keeps their address (QImage's data).
+        return 'kept'
+    if role:
+        return role
+    if pointee.kind == ci.TypeKind.VOID:
+        return 'opaque'
+    if pointee.kind == ci.TypeKind.UCHAR:
+        return 'bytes'
+    prev = params[i - 1].type.get_canonical() if i > 0 else None
+    if RANGE_END.match(params[i].spelling) and prev is not None and prev.kind == ci.TypeKind.POINTER \
+            and prev.get_pointee().get_canonical().spelling == pointee.spelling:
+        return 'range'
+    if constructor and pointee.kind == ci.TypeKind.RECORD and not pointee.is_const_qualified() \
+            and not is_qobject_record(pointee):
+        return 'kept'
+    return None
+
+
+def adopted_argument(member, params, count, script_index, curated):
+    """The script argument (from 1) whose object Qt takes over: a curated
+    "adopts" line names the member and the class it takes; 0 for none."""
+    classes = curated['adopts'].get(member, ())
+    for i in range(count):
+        t = params[i].type.get_canonical()
+        if i in script_index and t.kind == ci.TypeKind.POINTER \
+                and t.get_pointee().get_canonical().spelling.replace('const ', '') in classes:
+            return script_index[i] + 1
+    return 0
+
+
+def must_not_be_null(member, params, i, curated):
+    """Whether Qt dereferences pointer parameter i: a painter, an event, the
+    receiver of an event, or a curated "nonnull" line."""
+    t = params[i].type.get_canonical()
+    if t.kind != ci.TypeKind.POINTER:
+        return False
+    d = t.get_pointee().get_canonical().get_declaration()
+    if is_derived(d, 'QPainter') or is_derived(d, 'QEvent'):
+        return True
+    if member.split('::')[-1] in ('sendEvent', 'postEvent', 'notify', 'sendSpontaneousEvent') \
+            and member.split('::')[0] in ('QCoreApplication', 'QGuiApplication', 'QApplication'):
+        # The receiver of an event.
+        return True
+    return params[i].spelling in curated['nonnull'].get(member, ())
 
 
 def add_method(info, c, key, constructor, curated):
@@ -184,10 +274,17 @@ def add_method(info, c, key, constructor, curated):
             return 'takes ' + why
     defaulted = ['=' in [t.spelling for t in p.get_tokens()] for p in params]
     member = '%s::%s' % (info.name, c.spelling)
+    overload = re.sub(r'\s+', '', '%s(%s)' % (member, ','.join(p.type.get_canonical().spelling for p in params)))
+    if overload in curated['overload']:
+        return curated['overload'][overload]
+    if constructor and info.name in curated['keeps-text'] \
+            and any(p.type.get_canonical().spelling == 'const char *' for p in params):
+        return curated['keeps-text'][info.name]
     roles = [pointer_role(member, params, i, curated) for i in range(len(params))]
+    unsafe = [unsafe_role(params, i, constructor, roles[i]) for i in range(len(params))]
     # A buffer or an array may only be left to its default: the arities stop before it.
     last = len(params)
-    for i, role in enumerate(roles):
+    for i, role in enumerate(unsafe):
         if role in UNSAFE:
             if not defaulted[i]:
                 return UNSAFE[role] % ('%s %s' % (params[i].type.spelling, params[i].spelling)).strip()
@@ -219,6 +316,12 @@ def add_method(info, c, key, constructor, curated):
                 call.append('%s(native<%s>(a[%d]))' % (v.spelling, v.spelling, len(ptypes)))
                 ptypes.append(v.spelling)
                 ctypes.append(v)
+            elif roles[i] == 'text' and t.get_pointee().get_canonical().kind == ci.TypeKind.UCHAR:
+                # Bytes with their length come as a script's text.
+                script_index[i] = len(ptypes)
+                call.append('reinterpret_cast<const uchar *>(native<const char *>(a[%d]))' % len(ptypes))
+                ptypes.append('const char *')
+                ctypes.append(t)
             else:
                 script_index[i] = len(ptypes)
                 call.append('native<%s>(a[%d])' % (t.spelling, len(ptypes)))
@@ -236,6 +339,10 @@ def add_method(info, c, key, constructor, curated):
         e.rvalue_self = rvalue_self
         e.cresult = None if constructor else c.result_type.get_canonical()
         e.checks = text_checks(params, roles, script_index, '%s::%s' % (info.name, c.spelling))
+        e.adopts = adopted_argument(member, params, count, script_index, curated)
+        e.checks += [('a[%d] != nullptr' % script_index[i], '%s: %s must not be null' % (member, params[i].spelling
+                                                                                         or 'argument %d' % (i + 1)))
+                     for i in range(count) if i in script_index and must_not_be_null(member, params, i, curated)]
         if not constructor and not e.static:
             e.member_type = '%s (%s::*)(%s)%s' % (e.cresult.spelling, info.name,
                                                   ', '.join(p.type.get_canonical().spelling for p in params),
@@ -281,6 +388,7 @@ def text_checks(params, roles, script_index, member):
             continue
         n = params[i + 1].type.get_canonical()
         text = 'native<const char *>(a[%d])' % script_index[i]
+        # A null text is refused before the thunk runs.
         length = 'native<%s>(a[%d])' % (n.spelling, script_index[i + 1])
         if n.kind in UNSIGNED:
             cond = 'quint64(%s) <= qstrlen(%s)' % (length, text)
@@ -299,12 +407,17 @@ def guards_of(info, curated):
         if e.kind != 'method' or e.static or info.holder:
             continue
         # A member's own line replaces the class's; "-" leaves it unguarded.
-        own = curated['guard'].get('%s::%s' % (info.name, e.name)) if not e.params else None
+        # A line for a form with arguments names their count and the check
+        # names them $1, $2, ...
+        own = curated['guard'].get('%s::%s' % (info.name, e.name)) if not e.params else \
+            curated['guard'].get('%s::%s(%d)' % (info.name, e.name, len(e.params)))
         check = own or (whole if whole and not re.search(r'\b%s\b' % e.name, whole[0]) else None)
         if check and check[0] != '-':
             check, message = check
-            e.checks.append((re.sub(r'\bs\b', 'self<%s>(o)' % info.name, check),
-                             '%s::%s: %s' % (info.name, e.name, message)))
+            check = re.sub(r'\bs\b', 'self<%s>(o)' % info.name, check)
+            check = re.sub(r'\$(\d+)', lambda m: 'native<%s>(a[%d])' % (e.params[int(m.group(1)) - 1],
+                                                                      int(m.group(1)) - 1), check)
+            e.checks.append((check, '%s::%s: %s' % (info.name, e.name, message)))
 
 
 class Field:

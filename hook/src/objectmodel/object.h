@@ -73,6 +73,12 @@ public:
     // Lets a class retype an object it made (interface views).
     void setType(const Class *type) { m_class = type; }
     void setObjectAttribute(const ObjectAttribute &attribute) { m_attribute = attribute; }
+    // A result that points into `origin`'s data keeps the object owning it alive.
+    void keepAlive(const SharedPtr<Object> &origin)
+    {
+        if (!m_owner && origin && origin.data() != this)
+            m_owner = origin->m_owner ? origin->m_owner : origin;
+    }
 
     int index() const { return m_index; }
     int generateIndex();

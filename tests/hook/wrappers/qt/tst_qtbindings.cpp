@@ -141,6 +141,7 @@ private slots:
     void calls_data();
     void calls();
     void outsideTheTables();
+    void fieldOfAnUnknownClassTakesNoValue();
     void arraysAreFreedAsArrays();
     void valueComparison_data();
     void valueComparison();
@@ -276,8 +277,11 @@ void tst_QtBindings::calls_data()
                                                  inspector()->createPrimitive(1LL),
                                                  integer(QString::SectionSkipEmpty)}
                                    << "b" << true;
-    QTest::newRow("reference result") << owned("QPalette", QPalette(Qt::red)) << "button" << ObjectList()
-                                      << "QBrush(#ff0000)" << false;
+    // A const reference is a copy of its own, which outlives the palette.
+    QTest::newRow("const reference result") << owned("QPalette", QPalette(Qt::red)) << "button" << ObjectList()
+                                            << "QBrush(#ff0000)" << true;
+    QTest::newRow("reference result") << owned("QString", QString("ab")) << "append"
+                                      << ObjectList{owned("QString", QString("c"))} << "abc" << false;
     QTest::newRow("pointer result") << editObject << "window" << ObjectList() << "QWidget" << false;
     QTest::newRow("null pointer result") << windowObject << "parentWidget" << ObjectList() << "<null QWidget>"
                                          << false;
@@ -305,6 +309,44 @@ void tst_QtBindings::calls()
     else
         QCOMPARE(result->type()->className(), expected);
     QCOMPARE(result->isAutoDelete(), isOwned);
+}
+
+namespace {
+// A table's field whose class the hook does not have.
+struct FieldHolder
+{
+    void *written = nullptr;
+};
+void describeUnknownField(TypeSpec *out)
+{
+    out[0] = {TypeSpec::Named, "NoClassOfTheHook", 0, 0, nullptr};
+}
+void *getUnknownField(void *, void **)
+{
+    return nullptr;
+}
+void *setUnknownField(void *o, void **a)
+{
+    static_cast<FieldHolder *>(o)->written = a[0];
+    return nullptr;
+}
+} // namespace
+
+// Its value could not be checked against a class: it is not written.
+void tst_QtBindings::fieldOfAnUnknownClassTakesNoValue()
+{
+    static const Binding::FieldRow rows[] = {{"unknown", &getUnknownField, &setUnknownField, &describeUnknownField}};
+    static Binding::Tables tables;
+    tables.fields = rows;
+    tables.numFields = 1;
+    // Registered with the inspector, it lives as long as the other classes.
+    static BindingClass *owner = new BindingClass("tst_QtBindings_FieldOwner", tables);
+    owner->initSuperClass();
+    FieldHolder holder;
+    int value = 7;
+    QVERIFY(!owner->setProperty(0, &holder, &value));
+    QVERIFY(!holder.written);
+    QVERIFY(!inspector()->lastError().isEmpty());
 }
 
 void tst_QtBindings::outsideTheTables()

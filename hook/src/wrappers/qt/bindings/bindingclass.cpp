@@ -2,10 +2,12 @@
 
 #include "constructor.h"
 #include "globalclass.h"
+#include "object.h"
 #include "inspector.h"
 #include "method.h"
 #include "property.h"
 #include "propertydeclaration.h"
+#include "qtbindingsinit.h"
 #include "signature.h"
 
 #include <QByteArray>
@@ -120,6 +122,124 @@ bool argumentsPresent(const char *owner, const char *member, const TypeSpec *spe
         }
     }
     return true;
+}
+
+// A C string argument is a text the hook made or gave, ended by its NUL:
+// Qt reads it to that end, so neither a null nor a single character fits.
+bool textsWhole(const char *owner, const char *member, const TypeSpec *specs, int count, const ObjectList &args)
+{
+    const Class *character = primitiveClass(Char);
+    for (int k = 0; k < count && k < int(args.size()); ++k) {
+        const TypeSpec &spec = specs[k + 1];
+        if (spec.kind != TypeSpec::Primitive || spec.primitive != Char || !(spec.flags & TypeSpec::PointerFlag))
+            continue;
+        const SharedPtr<Object> &a = args.at(k);
+        QString why;
+        if (!a || a->isNull() || !a->data())
+            why = QStringLiteral("is a null object; the member takes a text");
+        else if (a->type() != character || !a->objectAttribute().isPointer() || a->objectAttribute().isArray())
+            why = QStringLiteral("is no text; the member takes a text");
+        else
+            continue;
+        Inspector::self()->setError(QStringLiteral("Argument %1 of %2::%3 %4")
+                                        .arg(k + 1)
+                                        .arg(QLatin1String(owner), QLatin1String(member), why));
+        return false;
+    }
+    return true;
+}
+
+// Enums a member takes any int of by design (event types, keys, roles).
+bool openEnum(const char *name)
+{
+    static const char *const open[] = {WEXEL_OPEN_ENUMS};
+    for (const char *o : open) {
+        if (std::strcmp(o, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A plain enum argument is one of its enum's values: Qt indexes its tables
+// by some (QPalette's colour group). A mask enum and an open one take any int.
+bool enumsDeclared(const char *owner, const char *member, const TypeSpec *specs, const Signature &signature,
+                   const ObjectList &args)
+{
+    const Class *integer = primitiveClass(Int);
+    int k = 0;
+    for (auto it = signature.begin(); it != signature.end() && k < int(args.size()); ++it, ++k) {
+        const TypeSpec &spec = specs[k + 1];
+        const Enum *e = it->enumerator();
+        const SharedPtr<Object> &a = args.at(k);
+        if (!spec.enumName || spec.isFlags || !e || e->isMask() || e->count() == 0 || openEnum(spec.enumName)
+            || !a || a->type() != integer || !a->data())
+            continue;
+        const int value = *static_cast<const int *>(a->data());
+        bool ok = false;
+        e->valueToKey(value, &ok);
+        if (ok)
+            continue;
+        Inspector::self()->setError(QStringLiteral("Argument %1 of %2::%3 is %4, which is no value of %5")
+                                        .arg(k + 1)
+                                        .arg(QLatin1String(owner), QLatin1String(member))
+                                        .arg(value)
+                                        .arg(QLatin1String(spec.enumName)));
+        return false;
+    }
+    return true;
+}
+
+// What a member's arguments must be beyond their classes.
+bool argumentsChecked(const char *owner, const char *member, const TypeSpec *specs, int count,
+                      const Signature &signature, const ObjectList &args)
+{
+    return textsWhole(owner, member, specs, count, args) && enumsDeclared(owner, member, specs, signature, args);
+}
+
+// A free function's call: its arguments checked, then its thunk as the global
+// class runs a raw function.
+class FunctionInvoker : public GlobalMethodInvoker
+{
+public:
+    FunctionInvoker(const char *name, FunctionCall call, Describe describe, int arguments)
+        : m_name(name), m_call(call), m_describe(describe), m_arguments(arguments)
+    {
+    }
+    SharedPtr<Object> operator()(const GlobalMethod *method, const ObjectList &args, const Class *returnType) override
+    {
+        TypeSpec specs[MaxArguments + 1];
+        m_describe(specs);
+        if (!argumentsChecked("Global", m_name, specs, m_arguments, method->signature(), args))
+            return SharedPtr<Object>();
+        std::vector<void *> data(size_t(args.size()), nullptr);
+        for (int k = 0; k < int(args.size()); ++k) {
+            const SharedPtr<Object> &a = args.at(k);
+            if (a && a->type())
+                a->type()->convert(a, &data[size_t(k)]);
+        }
+        return m_call(data.data(), returnType);
+    }
+
+private:
+    const char *m_name;
+    FunctionCall m_call;
+    Describe m_describe;
+    int m_arguments;
+};
+
+// Qt owns the object of argument `argument` (from 1) now: the script's
+// object must not delete it again, nor its watch let it go.
+void adopted(int argument, const ObjectList &args)
+{
+    if (argument <= 0 || argument > int(args.size()))
+        return;
+    const SharedPtr<Object> &a = args.at(argument - 1);
+    if (!a || !a->data())
+        return;
+    a->setAutoDelete(false);
+    const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
+    if (s_watch.forgetOwned && qobjectClass && a->type() && a->type()->isSubClassOf(qobjectClass))
+        s_watch.forgetOwned(static_cast<QObject *>(a->data()));
 }
 
 // Runs a thunk; what Qt throws ends the call with its reason, not the
@@ -275,9 +395,11 @@ Property *BindingClass::createProperty(int index) const
         const FieldRow &row = d->tables.fields[field];
         TypeSpec spec[MaxArguments + 1];
         row.describe(spec);
-        return new Property(this, Argument(classOf(spec[0]), ObjectAttribute(spec[0].flags, 0)),
-                            QString::fromLatin1(row.name),
-                            Property::Readable | Property::Stored | (row.set ? Property::Writable : 0u), index);
+        // A field whose class is not there takes no value: it could not be checked.
+        const Class *type = classOf(spec[0]);
+        return new Property(this, Argument(type, ObjectAttribute(spec[0].flags, 0)), QString::fromLatin1(row.name),
+                            Property::Readable | Property::Stored | (row.set && type ? Property::Writable : 0u),
+                            index);
     }
     if (!d->tables.isQObject || index != superClassOffset(PropertyOffset))
         return nullptr;
@@ -337,6 +459,44 @@ SharedPtr<Object> BindingClass::invoke(int index, void *data, void **args, const
     return wrapResult(name(), row.name, specs[0], value, returnType);
 }
 
+SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const ObjectList &args,
+                                       const Method *method) const
+{
+    const int local = method ? method->id() - superClassOffset(MethodOffset) : -1;
+    if (local >= 0 && local < d->tables.numMethods) {
+        const MethodRow &row = d->tables.methods[local];
+        TypeSpec specs[MaxArguments + 1];
+        row.describe(specs);
+        if (!argumentsChecked(name(), row.name, specs, row.arguments, method->signature(), args))
+            return SharedPtr<Object>();
+    }
+    SharedPtr<Object> result = Class::invoke(index, self, args, method);
+    if (result && local >= 0 && local < d->tables.numMethods) {
+        adopted(d->tables.methods[local].adopts, args);
+        // A reference or pointer into a value (QByteArray::append's own
+        // array, QImage::bits) lives only as long as the value does.
+        const ObjectAttribute attribute = result->objectAttribute();
+        const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
+        if (self && !self->isNull() && !d->tables.isQObject && result->data() && !result->isAutoDelete()
+            && (attribute.isPointer() || attribute.isReference()) && result->type()
+            && !(qobjectClass && result->type()->isSubClassOf(qobjectClass)))
+            result->keepAlive(self);
+    }
+    return result;
+}
+
+SharedPtr<Object> BindingClass::construct(int index, const ObjectList &args, const Constructor *constructor) const
+{
+    if (index >= 0 && index < d->tables.numConstructors) {
+        const ConstructorRow &row = d->tables.constructors[index];
+        TypeSpec specs[MaxArguments + 1];
+        row.describe(specs);
+        if (constructor && !argumentsChecked(name(), name(), specs, row.arguments, constructor->signature(), args))
+            return SharedPtr<Object>();
+    }
+    return Class::construct(index, args, constructor);
+}
+
 SharedPtr<Object> BindingClass::construct(int index, void **args) const
 {
     if (index < 0 || index >= d->tables.numConstructors)
@@ -383,6 +543,13 @@ bool BindingClass::setProperty(int index, void *data, void *value) const
     const int field = index - superClassOffset(PropertyOffset) - (d->tables.isQObject ? 1 : 0);
     if (field < 0 || field >= d->tables.numFields || !d->tables.fields[field].set || !data || !value)
         return false;
+    TypeSpec spec[MaxArguments + 1];
+    d->tables.fields[field].describe(spec);
+    if (!classOf(spec[0])) {
+        Inspector::self()->setError(QStringLiteral("The field %1 of %2 has a type the hook does not know; it takes no value")
+                                        .arg(QLatin1String(d->tables.fields[field].name), QLatin1String(name())));
+        return false;
+    }
     void *args[] = {value};
     d->tables.fields[field].set(data, args);
     return true;
@@ -463,7 +630,8 @@ void Binding::addFunction(const char *name, FunctionCall call, Describe describe
     Signature signature;
     for (int k = 0; k < arguments; ++k)
         signature.append(argument(specs[k + 1], QStringLiteral("a%1").arg(k)));
-    global->addMethod(new GlobalMethod(call, argument(specs[0], QString()), QString::fromLatin1(name), signature, true));
+    global->addMethod(new GlobalMethod(new FunctionInvoker(name, call, describe, arguments), argument(specs[0], QString()),
+                                       QString::fromLatin1(name), signature, true));
 }
 
 SharedPtr<Object> Binding::callFunction(const char *name, Thunk thunk, Describe describe, int arguments, void **args,

@@ -27,6 +27,8 @@ struct TypeSpec
     int primitive;
     unsigned flags;
     const char *enumName;
+    // A QFlags of the enum: any combination of its values.
+    bool isFlags = false;
 };
 
 enum PrimitiveId { Short = 0, Int, Long, Bool, Char, Double, Int64, Void };
@@ -47,6 +49,8 @@ struct MethodRow
     Describe describe;
     int arguments;
     bool isStatic;
+    // The argument (from 1) whose object Qt takes over on success; 0 for none.
+    int adopts = 0;
 };
 
 struct ConstructorRow
@@ -152,6 +156,12 @@ public:
     Enum *createEnum(int index) const override;
     SharedPtr<Object> invoke(int index, void *data, void **args, const Class *returnType) const override;
     SharedPtr<Object> construct(int index, void **args) const override;
+    using Class::construct;
+    using Class::invoke;
+    // The texts a member takes are checked first.
+    SharedPtr<Object> invoke(int index, SharedPtr<Object> self, const ObjectList &args,
+                             const Method *method) const override;
+    SharedPtr<Object> construct(int index, const ObjectList &args, const Constructor *constructor) const override;
     SharedPtr<Object> getProperty(int index, void *data, const Class *type) const override;
     bool setProperty(int index, void *data, void *value) const override;
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;

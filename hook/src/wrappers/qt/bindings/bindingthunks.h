@@ -135,7 +135,7 @@ TypeSpec typeSpec()
     } else if constexpr (std::is_enum_v<D>) {
         return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<D>()};
     } else if constexpr (IsFlags<D>::value) {
-        return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<typename IsFlags<D>::Enum>()};
+        return {TypeSpec::Primitive, nullptr, Int, 0, metaTypeName<typename IsFlags<D>::Enum>(), true};
     } else if constexpr (std::is_floating_point_v<D>) {
         return {TypeSpec::Primitive, nullptr, Double, 0, nullptr};
     } else if constexpr (std::is_integral_v<D>) {
@@ -179,11 +179,26 @@ TypeSpec parameterSpec()
         return typeSpec<T>();
 }
 
+// A const reference result of a value class is handed on as a copy: the
+// script's object then outlives what it was read from (a palette's brush).
+template<typename R, typename D = Plain<R>>
+constexpr bool IsCopiedReference = std::is_lvalue_reference_v<R> && std::is_const_v<std::remove_reference_t<R>>
+    && std::is_class_v<D> && !std::is_base_of_v<QObject, D> && std::is_copy_constructible_v<D> && !IsModelIndex<D>;
+
+template<typename R>
+TypeSpec resultSpec()
+{
+    TypeSpec spec = typeSpec<R>();
+    if constexpr (IsCopiedReference<R>)
+        spec.flags &= ~unsigned(TypeSpec::ReferenceFlag);
+    return spec;
+}
+
 template<typename R, typename... A>
 void describe(TypeSpec *out)
 {
     static_assert(sizeof...(A) <= MaxArguments, "the callers' description arrays hold MaxArguments");
-    out[0] = typeSpec<R>();
+    out[0] = resultSpec<R>();
     int k = 1;
     ((out[k++] = parameterSpec<A>()), ...);
     (void)k;
@@ -272,6 +287,8 @@ void *result(R &&r)
         return const_cast<void *>(static_cast<const void *>(r));
     } else if constexpr (IsModelIndex<D>) {
         return new QPersistentModelIndex(r);
+    } else if constexpr (IsCopiedReference<R>) {
+        return new D(r);
     } else if constexpr (std::is_lvalue_reference_v<R>) {
         return const_cast<D *>(&r);
     } else {

@@ -84,12 +84,12 @@ void *f_qbytearrayalgorithms_0(void *o, void **a) { (void)o; (void)a; return giv
 SharedPtr<Object> g_qbytearrayalgorithms_0(void **a, const Class *c) { return callFunction("qChecksum", &f_qbytearrayalgorithms_0, &describe<unsigned short, QByteArrayView>, 1, a, c); }
 void *f_qbytearrayalgorithms_1(void *o, void **a) { (void)o; (void)a; return give(::qChecksum(native<QByteArrayView>(a[0]), native<Qt::ChecksumType>(a[1]))); }
 SharedPtr<Object> g_qbytearrayalgorithms_1(void **a, const Class *c) { return callFunction("qChecksum", &f_qbytearrayalgorithms_1, &describe<unsigned short, QByteArrayView, Qt::ChecksumType>, 2, a, c); }
-void *f_qbytearray_0(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
-SharedPtr<Object> g_qbytearray_0(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_0, &describe<QByteArray, const unsigned char *, long long>, 2, a, c); }
-void *f_qbytearray_1(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const unsigned char *>(a[0]), native<long long>(a[1]), native<int>(a[2]))); }
-SharedPtr<Object> g_qbytearray_1(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_1, &describe<QByteArray, const unsigned char *, long long, int>, 3, a, c); }
-void *f_qbytearray_2(void *o, void **a) { (void)o; (void)a; return give(::qUncompress(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
-SharedPtr<Object> g_qbytearray_2(void **a, const Class *c) { return callFunction("qUncompress", &f_qbytearray_2, &describe<QByteArray, const unsigned char *, long long>, 2, a, c); }
+void *f_qbytearray_0(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("qbytearray::qCompress: nbytes is longer than the text given"); return give(::qCompress(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<long long>(a[1]))); }
+SharedPtr<Object> g_qbytearray_0(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_0, &describe<QByteArray, const char *, long long>, 2, a, c); }
+void *f_qbytearray_1(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("qbytearray::qCompress: nbytes is longer than the text given"); return give(::qCompress(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<long long>(a[1]), native<int>(a[2]))); }
+SharedPtr<Object> g_qbytearray_1(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_1, &describe<QByteArray, const char *, long long, int>, 3, a, c); }
+void *f_qbytearray_2(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("qbytearray::qUncompress: nbytes is longer than the text given"); return give(::qUncompress(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<long long>(a[1]))); }
+SharedPtr<Object> g_qbytearray_2(void **a, const Class *c) { return callFunction("qUncompress", &f_qbytearray_2, &describe<QByteArray, const char *, long long>, 2, a, c); }
 void *f_qbytearray_3(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const QByteArray &>(a[0]))); }
 SharedPtr<Object> g_qbytearray_3(void **a, const Class *c) { return callFunction("qCompress", &f_qbytearray_3, &describe<QByteArray, const QByteArray &>, 1, a, c); }
 void *f_qbytearray_4(void *o, void **a) { (void)o; (void)a; return give(::qCompress(native<const QByteArray &>(a[0]), native<int>(a[1]))); }
@@ -102,106 +102,102 @@ void *f_qbytearray_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(
 SharedPtr<Object> g_qbytearray_7(void **a, const Class *c) { return callFunction("qHash", &f_qbytearray_7, &describe<unsigned long, const QByteArray::FromBase64Result &, unsigned long>, 2, a, c); }
 void *f_qhashfunctions_0(void *o, void **a) { (void)o; (void)a; return give(::qGlobalQHashSeed()); }
 SharedPtr<Object> g_qhashfunctions_0(void **a, const Class *c) { return callFunction("qGlobalQHashSeed", &f_qhashfunctions_0, &describe<int>, 0, a, c); }
-void *f_qhashfunctions_1(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_1(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_1, &describe<unsigned long, const void *, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_2(void *o, void **a) { (void)o; (void)a; return give(::qHashBits(native<const void *>(a[0]), native<unsigned long>(a[1]), native<unsigned long>(a[2]))); }
-SharedPtr<Object> g_qhashfunctions_2(void **a, const Class *c) { return callFunction("qHashBits", &f_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3, a, c); }
-void *f_qhashfunctions_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_3(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_3, &describe<unsigned long, char>, 1, a, c); }
-void *f_qhashfunctions_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_4(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_4, &describe<unsigned long, char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_5(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_5, &describe<unsigned long, unsigned char>, 1, a, c); }
-void *f_qhashfunctions_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_6(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_6, &describe<unsigned long, unsigned char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_7(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_7, &describe<unsigned long, signed char>, 1, a, c); }
-void *f_qhashfunctions_8(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_8(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_8, &describe<unsigned long, signed char, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_9(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_9(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_9, &describe<unsigned long, unsigned short>, 1, a, c); }
-void *f_qhashfunctions_10(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_10(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_10, &describe<unsigned long, unsigned short, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_11(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_11(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_11, &describe<unsigned long, short>, 1, a, c); }
-void *f_qhashfunctions_12(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_12(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_12, &describe<unsigned long, short, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_13(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_13(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_13, &describe<unsigned long, unsigned int>, 1, a, c); }
-void *f_qhashfunctions_14(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_14(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_14, &describe<unsigned long, unsigned int, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_15(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_15(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_15, &describe<unsigned long, int>, 1, a, c); }
-void *f_qhashfunctions_16(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_16(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_16, &describe<unsigned long, int, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_17(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_17(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_17, &describe<unsigned long, unsigned long>, 1, a, c); }
-void *f_qhashfunctions_18(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_18(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_18, &describe<unsigned long, unsigned long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_19(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_19(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_19, &describe<unsigned long, long>, 1, a, c); }
-void *f_qhashfunctions_20(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_20(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_20, &describe<unsigned long, long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_21(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_21(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_21, &describe<unsigned long, unsigned long long>, 1, a, c); }
-void *f_qhashfunctions_22(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_22(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_22, &describe<unsigned long, unsigned long long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_23(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_23(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_23, &describe<unsigned long, long long>, 1, a, c); }
-void *f_qhashfunctions_24(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_24(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_24, &describe<unsigned long, long long, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_25(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_25(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_25, &describe<unsigned long, float>, 1, a, c); }
-void *f_qhashfunctions_26(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_26(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_26, &describe<unsigned long, float, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_27(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_27(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_27, &describe<unsigned long, double>, 1, a, c); }
-void *f_qhashfunctions_28(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_28(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_28, &describe<unsigned long, double, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_29(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_29(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_29, &describe<unsigned long, wchar_t>, 1, a, c); }
-void *f_qhashfunctions_30(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_30(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_30, &describe<unsigned long, wchar_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_31(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_31(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_31, &describe<unsigned long, char16_t>, 1, a, c); }
-void *f_qhashfunctions_32(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_32(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_32, &describe<unsigned long, char16_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_33(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_33(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_33, &describe<unsigned long, char32_t>, 1, a, c); }
-void *f_qhashfunctions_34(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_34(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_34, &describe<unsigned long, char32_t, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_35(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_35(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_35, &describe<unsigned long, const QChar>, 1, a, c); }
-void *f_qhashfunctions_36(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_36(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_36, &describe<unsigned long, const QChar, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_37(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_37(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_37, &describe<unsigned long, QByteArrayView>, 1, a, c); }
-void *f_qhashfunctions_38(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_38(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_38, &describe<unsigned long, QByteArrayView, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_39(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_39(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_39, &describe<unsigned long, const QByteArray &>, 1, a, c); }
-void *f_qhashfunctions_40(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_40(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_40, &describe<unsigned long, const QByteArray &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_41(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_41(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_41, &describe<unsigned long, QStringView>, 1, a, c); }
-void *f_qhashfunctions_42(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_42(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_42, &describe<unsigned long, QStringView, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_43(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_43(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_43, &describe<unsigned long, const QString &>, 1, a, c); }
-void *f_qhashfunctions_44(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_44(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_44, &describe<unsigned long, const QString &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_45(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_45(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_45, &describe<unsigned long, const QBitArray &>, 1, a, c); }
-void *f_qhashfunctions_46(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_46(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_46, &describe<unsigned long, const QBitArray &, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_47(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_47(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_47, &describe<unsigned long, QLatin1String>, 1, a, c); }
-void *f_qhashfunctions_48(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_48(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_48, &describe<unsigned long, QLatin1String, unsigned long>, 2, a, c); }
-void *f_qhashfunctions_49(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]))); }
-SharedPtr<Object> g_qhashfunctions_49(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_49, &describe<unsigned long, QKeyCombination>, 1, a, c); }
-void *f_qhashfunctions_50(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]), native<unsigned long>(a[1]))); }
-SharedPtr<Object> g_qhashfunctions_50(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_50, &describe<unsigned long, QKeyCombination, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_1(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_1, &describe<unsigned long, char>, 1, a, c); }
+void *f_qhashfunctions_2(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_2(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_2, &describe<unsigned long, char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_3(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_3(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_3, &describe<unsigned long, unsigned char>, 1, a, c); }
+void *f_qhashfunctions_4(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_4(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_4, &describe<unsigned long, unsigned char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_5(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_5(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_5, &describe<unsigned long, signed char>, 1, a, c); }
+void *f_qhashfunctions_6(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<signed char>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_6(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_6, &describe<unsigned long, signed char, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_7(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_7(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_7, &describe<unsigned long, unsigned short>, 1, a, c); }
+void *f_qhashfunctions_8(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned short>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_8(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_8, &describe<unsigned long, unsigned short, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_9(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_9(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_9, &describe<unsigned long, short>, 1, a, c); }
+void *f_qhashfunctions_10(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<short>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_10(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_10, &describe<unsigned long, short, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_11(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_11(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_11, &describe<unsigned long, unsigned int>, 1, a, c); }
+void *f_qhashfunctions_12(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned int>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_12(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_12, &describe<unsigned long, unsigned int, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_13(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_13(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_13, &describe<unsigned long, int>, 1, a, c); }
+void *f_qhashfunctions_14(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<int>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_14(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_14, &describe<unsigned long, int, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_15(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_15(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_15, &describe<unsigned long, unsigned long>, 1, a, c); }
+void *f_qhashfunctions_16(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_16(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_16, &describe<unsigned long, unsigned long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_17(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_17(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_17, &describe<unsigned long, long>, 1, a, c); }
+void *f_qhashfunctions_18(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_18(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_18, &describe<unsigned long, long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_19(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_19(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_19, &describe<unsigned long, unsigned long long>, 1, a, c); }
+void *f_qhashfunctions_20(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<unsigned long long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_20(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_20, &describe<unsigned long, unsigned long long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_21(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_21(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_21, &describe<unsigned long, long long>, 1, a, c); }
+void *f_qhashfunctions_22(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<long long>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_22(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_22, &describe<unsigned long, long long, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_23(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_23(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_23, &describe<unsigned long, float>, 1, a, c); }
+void *f_qhashfunctions_24(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<float>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_24(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_24, &describe<unsigned long, float, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_25(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_25(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_25, &describe<unsigned long, double>, 1, a, c); }
+void *f_qhashfunctions_26(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<double>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_26(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_26, &describe<unsigned long, double, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_27(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_27(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_27, &describe<unsigned long, wchar_t>, 1, a, c); }
+void *f_qhashfunctions_28(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<wchar_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_28(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_28, &describe<unsigned long, wchar_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_29(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_29(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_29, &describe<unsigned long, char16_t>, 1, a, c); }
+void *f_qhashfunctions_30(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char16_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_30(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_30, &describe<unsigned long, char16_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_31(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_31(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_31, &describe<unsigned long, char32_t>, 1, a, c); }
+void *f_qhashfunctions_32(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<char32_t>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_32(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_32, &describe<unsigned long, char32_t, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_33(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_33(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_33, &describe<unsigned long, const QChar>, 1, a, c); }
+void *f_qhashfunctions_34(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QChar>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_34(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_34, &describe<unsigned long, const QChar, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_35(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_35(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_35, &describe<unsigned long, QByteArrayView>, 1, a, c); }
+void *f_qhashfunctions_36(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QByteArrayView>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_36(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_36, &describe<unsigned long, QByteArrayView, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_37(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_37(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_37, &describe<unsigned long, const QByteArray &>, 1, a, c); }
+void *f_qhashfunctions_38(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QByteArray &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_38(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_38, &describe<unsigned long, const QByteArray &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_39(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_39(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_39, &describe<unsigned long, QStringView>, 1, a, c); }
+void *f_qhashfunctions_40(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QStringView>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_40(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_40, &describe<unsigned long, QStringView, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_41(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_41(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_41, &describe<unsigned long, const QString &>, 1, a, c); }
+void *f_qhashfunctions_42(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QString &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_42(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_42, &describe<unsigned long, const QString &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_43(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_43(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_43, &describe<unsigned long, const QBitArray &>, 1, a, c); }
+void *f_qhashfunctions_44(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QBitArray &>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_44(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_44, &describe<unsigned long, const QBitArray &, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_45(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_45(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_45, &describe<unsigned long, QLatin1String>, 1, a, c); }
+void *f_qhashfunctions_46(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QLatin1String>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_46(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_46, &describe<unsigned long, QLatin1String, unsigned long>, 2, a, c); }
+void *f_qhashfunctions_47(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]))); }
+SharedPtr<Object> g_qhashfunctions_47(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_47, &describe<unsigned long, QKeyCombination>, 1, a, c); }
+void *f_qhashfunctions_48(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<QKeyCombination>(a[0]), native<unsigned long>(a[1]))); }
+SharedPtr<Object> g_qhashfunctions_48(void **a, const Class *c) { return callFunction("qHash", &f_qhashfunctions_48, &describe<unsigned long, QKeyCombination, unsigned long>, 2, a, c); }
 void *f_qalgorithms_0(void *o, void **a) { (void)o; (void)a; return give(::qPopulationCount(native<unsigned int>(a[0]))); }
 SharedPtr<Object> g_qalgorithms_0(void **a, const Class *c) { return callFunction("qPopulationCount", &f_qalgorithms_0, &describe<unsigned int, unsigned int>, 1, a, c); }
 void *f_qalgorithms_1(void *o, void **a) { (void)o; (void)a; return give(::qPopulationCount(native<unsigned char>(a[0]))); }
@@ -326,10 +322,6 @@ void *f_qcbormap_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(na
 SharedPtr<Object> g_qcbormap_0(void **a, const Class *c) { return callFunction("qHash", &f_qcbormap_0, &describe<unsigned long, const QCborMap &>, 1, a, c); }
 void *f_qcbormap_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QCborMap &>(a[0]), native<unsigned long>(a[1]))); }
 SharedPtr<Object> g_qcbormap_1(void **a, const Class *c) { return callFunction("qHash", &f_qcbormap_1, &describe<unsigned long, const QCborMap &, unsigned long>, 2, a, c); }
-void *f_qendian_0(void *o, void **a) { (void)o; (void)a; return give(::qFromLittleEndian(native<const void *>(a[0]))); }
-SharedPtr<Object> g_qendian_0(void **a, const Class *c) { return callFunction("qFromLittleEndian", &f_qendian_0, &describe<unsigned char, const void *>, 1, a, c); }
-void *f_qendian_1(void *o, void **a) { (void)o; (void)a; return give(::qFromLittleEndian(native<const void *>(a[0]))); }
-SharedPtr<Object> g_qendian_1(void **a, const Class *c) { return callFunction("qFromLittleEndian", &f_qendian_1, &describe<signed char, const void *>, 1, a, c); }
 void *f_qjsonvalue_0(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QJsonValue &>(a[0]))); }
 SharedPtr<Object> g_qjsonvalue_0(void **a, const Class *c) { return callFunction("qHash", &f_qjsonvalue_0, &describe<unsigned long, const QJsonValue &>, 1, a, c); }
 void *f_qjsonvalue_1(void *o, void **a) { (void)o; (void)a; return give(::qHash(native<const QJsonValue &>(a[0]), native<unsigned long>(a[1]))); }
@@ -498,99 +490,99 @@ void *f_qaccessible_2(void *o, void **a) { (void)o; (void)a; return give(::qAcce
 SharedPtr<Object> g_qaccessible_2(void **a, const Class *c) { return callFunction("qAccessibleLocalizedActionDescription", &f_qaccessible_2, &describe<QString, const QString &>, 1, a, c); }
 void *f_qquaternion_0(void *o, void **a) { (void)o; (void)a; return give(::qFuzzyCompare(native<const QQuaternion &>(a[0]), native<const QQuaternion &>(a[1]))); }
 SharedPtr<Object> g_qquaternion_0(void **a, const Class *c) { return callFunction("qFuzzyCompare", &f_qquaternion_0, &describe<bool, const QQuaternion &, const QQuaternion &>, 2, a, c); }
-void *f_qdrawutil_0(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
+void *f_qdrawutil_0(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_0(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_0, &describe<void, QPainter *, int, int, int, int, const QPalette &>, 6, a, c); }
-void *f_qdrawutil_1(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
+void *f_qdrawutil_1(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_1(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_1, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool>, 7, a, c); }
-void *f_qdrawutil_2(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7])); return nullptr; }
+void *f_qdrawutil_2(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_2(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_2, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int>, 8, a, c); }
-void *f_qdrawutil_3(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *f_qdrawutil_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_3(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_3, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int, int>, 9, a, c); }
-void *f_qdrawutil_4(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3])); return nullptr; }
+void *f_qdrawutil_4(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_4(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_4, &describe<void, QPainter *, const QPoint &, const QPoint &, const QPalette &>, 4, a, c); }
-void *f_qdrawutil_5(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4])); return nullptr; }
+void *f_qdrawutil_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_5(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_5, &describe<void, QPainter *, const QPoint &, const QPoint &, const QPalette &, bool>, 5, a, c); }
-void *f_qdrawutil_6(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<int>(a[5])); return nullptr; }
+void *f_qdrawutil_6(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<int>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_6(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_6, &describe<void, QPainter *, const QPoint &, const QPoint &, const QPalette &, bool, int>, 6, a, c); }
-void *f_qdrawutil_7(void *o, void **a) { (void)o; (void)a; ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *f_qdrawutil_7(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeLine: p must not be null"); ::qDrawShadeLine(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QPoint &>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_7(void **a, const Class *c) { return callFunction("qDrawShadeLine", &f_qdrawutil_7, &describe<void, QPainter *, const QPoint &, const QPoint &, const QPalette &, bool, int, int>, 7, a, c); }
-void *f_qdrawutil_8(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
+void *f_qdrawutil_8(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_8(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_8, &describe<void, QPainter *, int, int, int, int, const QPalette &>, 6, a, c); }
-void *f_qdrawutil_9(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
+void *f_qdrawutil_9(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_9(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_9, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool>, 7, a, c); }
-void *f_qdrawutil_10(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7])); return nullptr; }
+void *f_qdrawutil_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_10(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_10, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int>, 8, a, c); }
-void *f_qdrawutil_11(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *f_qdrawutil_11(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_11(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_11, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int, int>, 9, a, c); }
-void *f_qdrawutil_12(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<int>(a[8]), native<const QBrush *>(a[9])); return nullptr; }
+void *f_qdrawutil_12(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<int>(a[8]), native<const QBrush *>(a[9])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_12(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_12, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int, int, const QBrush *>, 10, a, c); }
-void *f_qdrawutil_13(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
+void *f_qdrawutil_13(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_13(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_13, &describe<void, QPainter *, const QRect &, const QPalette &>, 3, a, c); }
-void *f_qdrawutil_14(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
+void *f_qdrawutil_14(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_14(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_14, &describe<void, QPainter *, const QRect &, const QPalette &, bool>, 4, a, c); }
-void *f_qdrawutil_15(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4])); return nullptr; }
+void *f_qdrawutil_15(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_15(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_15, &describe<void, QPainter *, const QRect &, const QPalette &, bool, int>, 5, a, c); }
-void *f_qdrawutil_16(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *f_qdrawutil_16(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_16(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_16, &describe<void, QPainter *, const QRect &, const QPalette &, bool, int, int>, 6, a, c); }
-void *f_qdrawutil_17(void *o, void **a) { (void)o; (void)a; ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4]), native<int>(a[5]), native<const QBrush *>(a[6])); return nullptr; }
+void *f_qdrawutil_17(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadeRect: p must not be null"); ::qDrawShadeRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4]), native<int>(a[5]), native<const QBrush *>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_17(void **a, const Class *c) { return callFunction("qDrawShadeRect", &f_qdrawutil_17, &describe<void, QPainter *, const QRect &, const QPalette &, bool, int, int, const QBrush *>, 7, a, c); }
-void *f_qdrawutil_18(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
+void *f_qdrawutil_18(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_18(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_18, &describe<void, QPainter *, int, int, int, int, const QPalette &>, 6, a, c); }
-void *f_qdrawutil_19(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
+void *f_qdrawutil_19(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_19(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_19, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool>, 7, a, c); }
-void *f_qdrawutil_20(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7])); return nullptr; }
+void *f_qdrawutil_20(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_20(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_20, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int>, 8, a, c); }
-void *f_qdrawutil_21(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<const QBrush *>(a[8])); return nullptr; }
+void *f_qdrawutil_21(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<int>(a[7]), native<const QBrush *>(a[8])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_21(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_21, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, int, const QBrush *>, 9, a, c); }
-void *f_qdrawutil_22(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
+void *f_qdrawutil_22(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_22(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_22, &describe<void, QPainter *, const QRect &, const QPalette &>, 3, a, c); }
-void *f_qdrawutil_23(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
+void *f_qdrawutil_23(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_23(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_23, &describe<void, QPainter *, const QRect &, const QPalette &, bool>, 4, a, c); }
-void *f_qdrawutil_24(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4])); return nullptr; }
+void *f_qdrawutil_24(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_24(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_24, &describe<void, QPainter *, const QRect &, const QPalette &, bool, int>, 5, a, c); }
-void *f_qdrawutil_25(void *o, void **a) { (void)o; (void)a; ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4]), native<const QBrush *>(a[5])); return nullptr; }
+void *f_qdrawutil_25(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawShadePanel: p must not be null"); ::qDrawShadePanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<int>(a[4]), native<const QBrush *>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_25(void **a, const Class *c) { return callFunction("qDrawShadePanel", &f_qdrawutil_25, &describe<void, QPainter *, const QRect &, const QPalette &, bool, int, const QBrush *>, 6, a, c); }
-void *f_qdrawutil_26(void *o, void **a) { (void)o; (void)a; ::qDrawWinButton(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
+void *f_qdrawutil_26(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinButton: p must not be null"); ::qDrawWinButton(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_26(void **a, const Class *c) { return callFunction("qDrawWinButton", &f_qdrawutil_26, &describe<void, QPainter *, int, int, int, int, const QPalette &>, 6, a, c); }
-void *f_qdrawutil_27(void *o, void **a) { (void)o; (void)a; ::qDrawWinButton(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
+void *f_qdrawutil_27(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinButton: p must not be null"); ::qDrawWinButton(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_27(void **a, const Class *c) { return callFunction("qDrawWinButton", &f_qdrawutil_27, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool>, 7, a, c); }
-void *f_qdrawutil_28(void *o, void **a) { (void)o; (void)a; ::qDrawWinButton(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<const QBrush *>(a[7])); return nullptr; }
+void *f_qdrawutil_28(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinButton: p must not be null"); ::qDrawWinButton(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<const QBrush *>(a[7])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_28(void **a, const Class *c) { return callFunction("qDrawWinButton", &f_qdrawutil_28, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, const QBrush *>, 8, a, c); }
-void *f_qdrawutil_29(void *o, void **a) { (void)o; (void)a; ::qDrawWinButton(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
+void *f_qdrawutil_29(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinButton: p must not be null"); ::qDrawWinButton(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_29(void **a, const Class *c) { return callFunction("qDrawWinButton", &f_qdrawutil_29, &describe<void, QPainter *, const QRect &, const QPalette &>, 3, a, c); }
-void *f_qdrawutil_30(void *o, void **a) { (void)o; (void)a; ::qDrawWinButton(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
+void *f_qdrawutil_30(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinButton: p must not be null"); ::qDrawWinButton(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_30(void **a, const Class *c) { return callFunction("qDrawWinButton", &f_qdrawutil_30, &describe<void, QPainter *, const QRect &, const QPalette &, bool>, 4, a, c); }
-void *f_qdrawutil_31(void *o, void **a) { (void)o; (void)a; ::qDrawWinButton(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<const QBrush *>(a[4])); return nullptr; }
+void *f_qdrawutil_31(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinButton: p must not be null"); ::qDrawWinButton(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<const QBrush *>(a[4])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_31(void **a, const Class *c) { return callFunction("qDrawWinButton", &f_qdrawutil_31, &describe<void, QPainter *, const QRect &, const QPalette &, bool, const QBrush *>, 5, a, c); }
-void *f_qdrawutil_32(void *o, void **a) { (void)o; (void)a; ::qDrawWinPanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
+void *f_qdrawutil_32(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinPanel: p must not be null"); ::qDrawWinPanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_32(void **a, const Class *c) { return callFunction("qDrawWinPanel", &f_qdrawutil_32, &describe<void, QPainter *, int, int, int, int, const QPalette &>, 6, a, c); }
-void *f_qdrawutil_33(void *o, void **a) { (void)o; (void)a; ::qDrawWinPanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
+void *f_qdrawutil_33(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinPanel: p must not be null"); ::qDrawWinPanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_33(void **a, const Class *c) { return callFunction("qDrawWinPanel", &f_qdrawutil_33, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool>, 7, a, c); }
-void *f_qdrawutil_34(void *o, void **a) { (void)o; (void)a; ::qDrawWinPanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<const QBrush *>(a[7])); return nullptr; }
+void *f_qdrawutil_34(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinPanel: p must not be null"); ::qDrawWinPanel(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QPalette &>(a[5]), native<bool>(a[6]), native<const QBrush *>(a[7])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_34(void **a, const Class *c) { return callFunction("qDrawWinPanel", &f_qdrawutil_34, &describe<void, QPainter *, int, int, int, int, const QPalette &, bool, const QBrush *>, 8, a, c); }
-void *f_qdrawutil_35(void *o, void **a) { (void)o; (void)a; ::qDrawWinPanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
+void *f_qdrawutil_35(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinPanel: p must not be null"); ::qDrawWinPanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_35(void **a, const Class *c) { return callFunction("qDrawWinPanel", &f_qdrawutil_35, &describe<void, QPainter *, const QRect &, const QPalette &>, 3, a, c); }
-void *f_qdrawutil_36(void *o, void **a) { (void)o; (void)a; ::qDrawWinPanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
+void *f_qdrawutil_36(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinPanel: p must not be null"); ::qDrawWinPanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_36(void **a, const Class *c) { return callFunction("qDrawWinPanel", &f_qdrawutil_36, &describe<void, QPainter *, const QRect &, const QPalette &, bool>, 4, a, c); }
-void *f_qdrawutil_37(void *o, void **a) { (void)o; (void)a; ::qDrawWinPanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<const QBrush *>(a[4])); return nullptr; }
+void *f_qdrawutil_37(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawWinPanel: p must not be null"); ::qDrawWinPanel(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QPalette &>(a[2]), native<bool>(a[3]), native<const QBrush *>(a[4])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_37(void **a, const Class *c) { return callFunction("qDrawWinPanel", &f_qdrawutil_37, &describe<void, QPainter *, const QRect &, const QPalette &, bool, const QBrush *>, 5, a, c); }
-void *f_qdrawutil_38(void *o, void **a) { (void)o; (void)a; ::qDrawPlainRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QColor &>(a[5])); return nullptr; }
+void *f_qdrawutil_38(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawPlainRect: p must not be null"); ::qDrawPlainRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QColor &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_38(void **a, const Class *c) { return callFunction("qDrawPlainRect", &f_qdrawutil_38, &describe<void, QPainter *, int, int, int, int, const QColor &>, 6, a, c); }
-void *f_qdrawutil_39(void *o, void **a) { (void)o; (void)a; ::qDrawPlainRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QColor &>(a[5]), native<int>(a[6])); return nullptr; }
+void *f_qdrawutil_39(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawPlainRect: p must not be null"); ::qDrawPlainRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QColor &>(a[5]), native<int>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_39(void **a, const Class *c) { return callFunction("qDrawPlainRect", &f_qdrawutil_39, &describe<void, QPainter *, int, int, int, int, const QColor &, int>, 7, a, c); }
-void *f_qdrawutil_40(void *o, void **a) { (void)o; (void)a; ::qDrawPlainRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QColor &>(a[5]), native<int>(a[6]), native<const QBrush *>(a[7])); return nullptr; }
+void *f_qdrawutil_40(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawPlainRect: p must not be null"); ::qDrawPlainRect(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QColor &>(a[5]), native<int>(a[6]), native<const QBrush *>(a[7])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_40(void **a, const Class *c) { return callFunction("qDrawPlainRect", &f_qdrawutil_40, &describe<void, QPainter *, int, int, int, int, const QColor &, int, const QBrush *>, 8, a, c); }
-void *f_qdrawutil_41(void *o, void **a) { (void)o; (void)a; ::qDrawPlainRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QColor &>(a[2])); return nullptr; }
+void *f_qdrawutil_41(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawPlainRect: p must not be null"); ::qDrawPlainRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QColor &>(a[2])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_41(void **a, const Class *c) { return callFunction("qDrawPlainRect", &f_qdrawutil_41, &describe<void, QPainter *, const QRect &, const QColor &>, 3, a, c); }
-void *f_qdrawutil_42(void *o, void **a) { (void)o; (void)a; ::qDrawPlainRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QColor &>(a[2]), native<int>(a[3])); return nullptr; }
+void *f_qdrawutil_42(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawPlainRect: p must not be null"); ::qDrawPlainRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QColor &>(a[2]), native<int>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_42(void **a, const Class *c) { return callFunction("qDrawPlainRect", &f_qdrawutil_42, &describe<void, QPainter *, const QRect &, const QColor &, int>, 4, a, c); }
-void *f_qdrawutil_43(void *o, void **a) { (void)o; (void)a; ::qDrawPlainRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QColor &>(a[2]), native<int>(a[3]), native<const QBrush *>(a[4])); return nullptr; }
+void *f_qdrawutil_43(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawPlainRect: p must not be null"); ::qDrawPlainRect(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QColor &>(a[2]), native<int>(a[3]), native<const QBrush *>(a[4])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_43(void **a, const Class *c) { return callFunction("qDrawPlainRect", &f_qdrawutil_43, &describe<void, QPainter *, const QRect &, const QColor &, int, const QBrush *>, 5, a, c); }
-void *f_qdrawutil_44(void *o, void **a) { (void)o; (void)a; ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3]), native<const QRect &>(a[4]), native<const QMargins &>(a[5])); return nullptr; }
+void *f_qdrawutil_44(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawBorderPixmap: painter must not be null"); ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3]), native<const QRect &>(a[4]), native<const QMargins &>(a[5])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_44(void **a, const Class *c) { return callFunction("qDrawBorderPixmap", &f_qdrawutil_44, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &, const QRect &, const QMargins &>, 6, a, c); }
-void *f_qdrawutil_45(void *o, void **a) { (void)o; (void)a; ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3]), native<const QRect &>(a[4]), native<const QMargins &>(a[5]), native<const QTileRules &>(a[6])); return nullptr; }
+void *f_qdrawutil_45(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawBorderPixmap: painter must not be null"); ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3]), native<const QRect &>(a[4]), native<const QMargins &>(a[5]), native<const QTileRules &>(a[6])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_45(void **a, const Class *c) { return callFunction("qDrawBorderPixmap", &f_qdrawutil_45, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &, const QRect &, const QMargins &, const QTileRules &>, 7, a, c); }
-void *f_qdrawutil_46(void *o, void **a) { (void)o; (void)a; ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
+void *f_qdrawutil_46(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("qdrawutil::qDrawBorderPixmap: painter must not be null"); ::qDrawBorderPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<const QMargins &>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
 SharedPtr<Object> g_qdrawutil_46(void **a, const Class *c) { return callFunction("qDrawBorderPixmap", &f_qdrawutil_46, &describe<void, QPainter *, const QRect &, const QMargins &, const QPixmap &>, 4, a, c); }
 } // namespace
 
@@ -645,9 +637,9 @@ void wexelginit_qbytearrayalgorithms()
 }
 void wexelginit_qbytearray()
 {
-    addFunction("qCompress", &g_qbytearray_0, &describe<QByteArray, const unsigned char *, long long>, 2);
-    addFunction("qCompress", &g_qbytearray_1, &describe<QByteArray, const unsigned char *, long long, int>, 3);
-    addFunction("qUncompress", &g_qbytearray_2, &describe<QByteArray, const unsigned char *, long long>, 2);
+    addFunction("qCompress", &g_qbytearray_0, &describe<QByteArray, const char *, long long>, 2);
+    addFunction("qCompress", &g_qbytearray_1, &describe<QByteArray, const char *, long long, int>, 3);
+    addFunction("qUncompress", &g_qbytearray_2, &describe<QByteArray, const char *, long long>, 2);
     addFunction("qCompress", &g_qbytearray_3, &describe<QByteArray, const QByteArray &>, 1);
     addFunction("qCompress", &g_qbytearray_4, &describe<QByteArray, const QByteArray &, int>, 2);
     addFunction("qUncompress", &g_qbytearray_5, &describe<QByteArray, const QByteArray &>, 1);
@@ -657,56 +649,54 @@ void wexelginit_qbytearray()
 void wexelginit_qhashfunctions()
 {
     addFunction("qGlobalQHashSeed", &g_qhashfunctions_0, &describe<int>, 0);
-    addFunction("qHashBits", &g_qhashfunctions_1, &describe<unsigned long, const void *, unsigned long>, 2);
-    addFunction("qHashBits", &g_qhashfunctions_2, &describe<unsigned long, const void *, unsigned long, unsigned long>, 3);
-    addFunction("qHash", &g_qhashfunctions_3, &describe<unsigned long, char>, 1);
-    addFunction("qHash", &g_qhashfunctions_4, &describe<unsigned long, char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_5, &describe<unsigned long, unsigned char>, 1);
-    addFunction("qHash", &g_qhashfunctions_6, &describe<unsigned long, unsigned char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_7, &describe<unsigned long, signed char>, 1);
-    addFunction("qHash", &g_qhashfunctions_8, &describe<unsigned long, signed char, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_9, &describe<unsigned long, unsigned short>, 1);
-    addFunction("qHash", &g_qhashfunctions_10, &describe<unsigned long, unsigned short, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_11, &describe<unsigned long, short>, 1);
-    addFunction("qHash", &g_qhashfunctions_12, &describe<unsigned long, short, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_13, &describe<unsigned long, unsigned int>, 1);
-    addFunction("qHash", &g_qhashfunctions_14, &describe<unsigned long, unsigned int, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_15, &describe<unsigned long, int>, 1);
-    addFunction("qHash", &g_qhashfunctions_16, &describe<unsigned long, int, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_17, &describe<unsigned long, unsigned long>, 1);
-    addFunction("qHash", &g_qhashfunctions_18, &describe<unsigned long, unsigned long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_19, &describe<unsigned long, long>, 1);
-    addFunction("qHash", &g_qhashfunctions_20, &describe<unsigned long, long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_21, &describe<unsigned long, unsigned long long>, 1);
-    addFunction("qHash", &g_qhashfunctions_22, &describe<unsigned long, unsigned long long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_23, &describe<unsigned long, long long>, 1);
-    addFunction("qHash", &g_qhashfunctions_24, &describe<unsigned long, long long, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_25, &describe<unsigned long, float>, 1);
-    addFunction("qHash", &g_qhashfunctions_26, &describe<unsigned long, float, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_27, &describe<unsigned long, double>, 1);
-    addFunction("qHash", &g_qhashfunctions_28, &describe<unsigned long, double, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_29, &describe<unsigned long, wchar_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_30, &describe<unsigned long, wchar_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_31, &describe<unsigned long, char16_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_32, &describe<unsigned long, char16_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_33, &describe<unsigned long, char32_t>, 1);
-    addFunction("qHash", &g_qhashfunctions_34, &describe<unsigned long, char32_t, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_35, &describe<unsigned long, const QChar>, 1);
-    addFunction("qHash", &g_qhashfunctions_36, &describe<unsigned long, const QChar, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_37, &describe<unsigned long, QByteArrayView>, 1);
-    addFunction("qHash", &g_qhashfunctions_38, &describe<unsigned long, QByteArrayView, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_39, &describe<unsigned long, const QByteArray &>, 1);
-    addFunction("qHash", &g_qhashfunctions_40, &describe<unsigned long, const QByteArray &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_41, &describe<unsigned long, QStringView>, 1);
-    addFunction("qHash", &g_qhashfunctions_42, &describe<unsigned long, QStringView, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_43, &describe<unsigned long, const QString &>, 1);
-    addFunction("qHash", &g_qhashfunctions_44, &describe<unsigned long, const QString &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_45, &describe<unsigned long, const QBitArray &>, 1);
-    addFunction("qHash", &g_qhashfunctions_46, &describe<unsigned long, const QBitArray &, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_47, &describe<unsigned long, QLatin1String>, 1);
-    addFunction("qHash", &g_qhashfunctions_48, &describe<unsigned long, QLatin1String, unsigned long>, 2);
-    addFunction("qHash", &g_qhashfunctions_49, &describe<unsigned long, QKeyCombination>, 1);
-    addFunction("qHash", &g_qhashfunctions_50, &describe<unsigned long, QKeyCombination, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_1, &describe<unsigned long, char>, 1);
+    addFunction("qHash", &g_qhashfunctions_2, &describe<unsigned long, char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_3, &describe<unsigned long, unsigned char>, 1);
+    addFunction("qHash", &g_qhashfunctions_4, &describe<unsigned long, unsigned char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_5, &describe<unsigned long, signed char>, 1);
+    addFunction("qHash", &g_qhashfunctions_6, &describe<unsigned long, signed char, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_7, &describe<unsigned long, unsigned short>, 1);
+    addFunction("qHash", &g_qhashfunctions_8, &describe<unsigned long, unsigned short, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_9, &describe<unsigned long, short>, 1);
+    addFunction("qHash", &g_qhashfunctions_10, &describe<unsigned long, short, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_11, &describe<unsigned long, unsigned int>, 1);
+    addFunction("qHash", &g_qhashfunctions_12, &describe<unsigned long, unsigned int, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_13, &describe<unsigned long, int>, 1);
+    addFunction("qHash", &g_qhashfunctions_14, &describe<unsigned long, int, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_15, &describe<unsigned long, unsigned long>, 1);
+    addFunction("qHash", &g_qhashfunctions_16, &describe<unsigned long, unsigned long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_17, &describe<unsigned long, long>, 1);
+    addFunction("qHash", &g_qhashfunctions_18, &describe<unsigned long, long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_19, &describe<unsigned long, unsigned long long>, 1);
+    addFunction("qHash", &g_qhashfunctions_20, &describe<unsigned long, unsigned long long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_21, &describe<unsigned long, long long>, 1);
+    addFunction("qHash", &g_qhashfunctions_22, &describe<unsigned long, long long, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_23, &describe<unsigned long, float>, 1);
+    addFunction("qHash", &g_qhashfunctions_24, &describe<unsigned long, float, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_25, &describe<unsigned long, double>, 1);
+    addFunction("qHash", &g_qhashfunctions_26, &describe<unsigned long, double, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_27, &describe<unsigned long, wchar_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_28, &describe<unsigned long, wchar_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_29, &describe<unsigned long, char16_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_30, &describe<unsigned long, char16_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_31, &describe<unsigned long, char32_t>, 1);
+    addFunction("qHash", &g_qhashfunctions_32, &describe<unsigned long, char32_t, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_33, &describe<unsigned long, const QChar>, 1);
+    addFunction("qHash", &g_qhashfunctions_34, &describe<unsigned long, const QChar, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_35, &describe<unsigned long, QByteArrayView>, 1);
+    addFunction("qHash", &g_qhashfunctions_36, &describe<unsigned long, QByteArrayView, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_37, &describe<unsigned long, const QByteArray &>, 1);
+    addFunction("qHash", &g_qhashfunctions_38, &describe<unsigned long, const QByteArray &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_39, &describe<unsigned long, QStringView>, 1);
+    addFunction("qHash", &g_qhashfunctions_40, &describe<unsigned long, QStringView, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_41, &describe<unsigned long, const QString &>, 1);
+    addFunction("qHash", &g_qhashfunctions_42, &describe<unsigned long, const QString &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_43, &describe<unsigned long, const QBitArray &>, 1);
+    addFunction("qHash", &g_qhashfunctions_44, &describe<unsigned long, const QBitArray &, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_45, &describe<unsigned long, QLatin1String>, 1);
+    addFunction("qHash", &g_qhashfunctions_46, &describe<unsigned long, QLatin1String, unsigned long>, 2);
+    addFunction("qHash", &g_qhashfunctions_47, &describe<unsigned long, QKeyCombination>, 1);
+    addFunction("qHash", &g_qhashfunctions_48, &describe<unsigned long, QKeyCombination, unsigned long>, 2);
 }
 void wexelginit_qalgorithms()
 {
@@ -817,11 +807,6 @@ void wexelginit_qcbormap()
 {
     addFunction("qHash", &g_qcbormap_0, &describe<unsigned long, const QCborMap &>, 1);
     addFunction("qHash", &g_qcbormap_1, &describe<unsigned long, const QCborMap &, unsigned long>, 2);
-}
-void wexelginit_qendian()
-{
-    addFunction("qFromLittleEndian", &g_qendian_0, &describe<unsigned char, const void *>, 1);
-    addFunction("qFromLittleEndian", &g_qendian_1, &describe<signed char, const void *>, 1);
 }
 void wexelginit_qjsonvalue()
 {

@@ -63,10 +63,8 @@ public:
     WexelClass_QSysInfo() : BindingClass("QSysInfo", QSysInfo_tables()) {}
 };
 void *w_QMessageLogContext_0(void *o, void **a) { (void)o; (void)a; return new QMessageLogContext(); }
-void *w_QMessageLogContext_1(void *o, void **a) { (void)o; (void)a; return new QMessageLogContext(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]), native<const char *>(a[3])); }
 const ConstructorRow QMessageLogContext_c[] = {
     {&w_QMessageLogContext_0, &describe<void>, 0},
-    {&w_QMessageLogContext_1, &describe<void, const char *, int, const char *, const char *>, 4},
 };
 void *fg_QMessageLogContext_0(void *o, void **a) { (void)a; return give(static_cast<int>(self<QMessageLogContext>(o)->version)); }
 void *fs_QMessageLogContext_0(void *o, void **a) { self<QMessageLogContext>(o)->version = native<int>(a[0]); return nullptr; }
@@ -110,12 +108,8 @@ void *w_QMessageLogger_15(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QMessageLogger_16(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]))); }
 void *w_QMessageLogger_17(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->noDebug()); }
 void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(); }
-void *w_QMessageLogger_19(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2])); }
-void *w_QMessageLogger_20(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(native<const char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]), native<const char *>(a[3])); }
 const ConstructorRow QMessageLogger_c[] = {
     {&w_QMessageLogger_18, &describe<void>, 0},
-    {&w_QMessageLogger_19, &describe<void, const char *, int, const char *>, 3},
-    {&w_QMessageLogger_20, &describe<void, const char *, int, const char *, const char *>, 4},
 };
 const MethodRow QMessageLogger_m[] = {
     {"debug", &w_QMessageLogger_0, &describe<void, const char *>, 1, false},
@@ -291,11 +285,9 @@ void *w_QGenericArgument_0(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QGenericArgument_1(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->name()); }
 void *w_QGenericArgument_2(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(); }
 void *w_QGenericArgument_3(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(native<const char *>(a[0])); }
-void *w_QGenericArgument_4(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(native<const char *>(a[0]), native<const void *>(a[1])); }
 const ConstructorRow QGenericArgument_c[] = {
     {&w_QGenericArgument_2, &describe<void>, 0},
     {&w_QGenericArgument_3, &describe<void, const char *>, 1},
-    {&w_QGenericArgument_4, &describe<void, const char *, const void *>, 2},
 };
 const MethodRow QGenericArgument_m[] = {
     {"data", &w_QGenericArgument_0, &describe<void *>, 0, false},
@@ -318,11 +310,9 @@ public:
 };
 void *w_QGenericReturnArgument_0(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(); }
 void *w_QGenericReturnArgument_1(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(native<const char *>(a[0])); }
-void *w_QGenericReturnArgument_2(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(native<const char *>(a[0]), native<void *>(a[1])); }
 const ConstructorRow QGenericReturnArgument_c[] = {
     {&w_QGenericReturnArgument_0, &describe<void>, 0},
     {&w_QGenericReturnArgument_1, &describe<void, const char *>, 1},
-    {&w_QGenericReturnArgument_2, &describe<void, const char *, void *>, 2},
 };
 Tables QGenericReturnArgument_tables()
 {
@@ -368,70 +358,69 @@ void *w_QMetaObject_26(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QMetaObject_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->property(native<int>(a[0]))); }
 void *w_QMetaObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->classInfo(native<int>(a[0]))); }
 void *w_QMetaObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->userProperty()); }
-void *w_QMetaObject_30(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::checkConnectArgs(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QMetaObject_31(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::checkConnectArgs(native<const QMetaMethod &>(a[0]), native<const QMetaMethod &>(a[1]))); }
-void *w_QMetaObject_32(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedSignature(native<const char *>(a[0]))); }
-void *w_QMetaObject_33(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedType(native<const char *>(a[0]))); }
-void *w_QMetaObject_34(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_35(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
-void *w_QMetaObject_36(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_37(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnectOne(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
-void *w_QMetaObject_38(void *o, void **a) { (void)o; (void)a; QMetaObject::connectSlotsByName(native<QObject *>(a[0])); return nullptr; }
-void *w_QMetaObject_39(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]))); }
-void *w_QMetaObject_40(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_41(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_42(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_43(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_44(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_45(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_46(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_47(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_48(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaObject_49(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]), native<QGenericArgument>(a[13]))); }
-void *w_QMetaObject_50(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]))); }
-void *w_QMetaObject_51(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_52(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_53(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_54(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_55(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_56(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_57(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_58(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_59(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_60(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaObject_61(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]))); }
-void *w_QMetaObject_62(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_63(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_64(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_65(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_66(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_67(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_68(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_69(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_70(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_71(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaObject_72(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QMetaObject_73(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaObject_74(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_75(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_76(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_77(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_78(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_79(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_80(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaObject_81(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaObject_82(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaObject_83(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance()); }
-void *w_QMetaObject_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]))); }
-void *w_QMetaObject_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaObject_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaObject_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaObject_88(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaObject_89(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaObject_90(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaObject_91(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaObject_92(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaObject_93(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_30(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::checkConnectArgs(native<const QMetaMethod &>(a[0]), native<const QMetaMethod &>(a[1]))); }
+void *w_QMetaObject_31(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedSignature(native<const char *>(a[0]))); }
+void *w_QMetaObject_32(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::normalizedType(native<const char *>(a[0]))); }
+void *w_QMetaObject_33(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_34(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::connect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]), native<int>(a[4]))); }
+void *w_QMetaObject_35(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnect(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_36(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::disconnectOne(native<const QObject *>(a[0]), native<int>(a[1]), native<const QObject *>(a[2]), native<int>(a[3]))); }
+void *w_QMetaObject_37(void *o, void **a) { (void)o; (void)a; QMetaObject::connectSlotsByName(native<QObject *>(a[0])); return nullptr; }
+void *w_QMetaObject_38(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]))); }
+void *w_QMetaObject_39(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_40(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_41(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_42(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_43(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_44(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_45(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_46(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_47(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_48(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericReturnArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]), native<QGenericArgument>(a[13]))); }
+void *w_QMetaObject_49(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]))); }
+void *w_QMetaObject_50(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_51(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_52(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_53(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_54(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_55(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_56(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_57(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_58(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_59(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_60(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]))); }
+void *w_QMetaObject_61(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_62(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_63(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_64(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_65(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_66(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_67(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_68(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_69(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_70(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<Qt::ConnectionType>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaObject_71(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QMetaObject_72(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaObject_73(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_74(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_75(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_76(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_77(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_78(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_79(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaObject_80(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaObject_81(void *o, void **a) { (void)o; (void)a; return give(QMetaObject::invokeMethod(native<QObject *>(a[0]), native<const char *>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaObject_82(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance()); }
+void *w_QMetaObject_83(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]))); }
+void *w_QMetaObject_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]))); }
+void *w_QMetaObject_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaObject_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaObject_87(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaObject_88(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaObject_89(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaObject_90(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaObject_91(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaObject_92(void *o, void **a) { (void)o; (void)a; return give(self<QMetaObject>(o)->newInstance(native<QGenericArgument>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
 const MethodRow QMetaObject_m[] = {
     {"className", &w_QMetaObject_0, &describe<const char *>, 0, false},
     {"superClass", &w_QMetaObject_1, &describe<const QMetaObject *>, 0, false},
@@ -463,70 +452,69 @@ const MethodRow QMetaObject_m[] = {
     {"property", &w_QMetaObject_27, &describe<QMetaProperty, int>, 1, false},
     {"classInfo", &w_QMetaObject_28, &describe<QMetaClassInfo, int>, 1, false},
     {"userProperty", &w_QMetaObject_29, &describe<QMetaProperty>, 0, false},
-    {"checkConnectArgs", &w_QMetaObject_30, &describe<bool, const char *, const char *>, 2, true},
-    {"checkConnectArgs", &w_QMetaObject_31, &describe<bool, const QMetaMethod &, const QMetaMethod &>, 2, true},
-    {"normalizedSignature", &w_QMetaObject_32, &describe<QByteArray, const char *>, 1, true},
-    {"normalizedType", &w_QMetaObject_33, &describe<QByteArray, const char *>, 1, true},
-    {"connect", &w_QMetaObject_34, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int>, 4, true},
-    {"connect", &w_QMetaObject_35, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int, int>, 5, true},
-    {"disconnect", &w_QMetaObject_36, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
-    {"disconnectOne", &w_QMetaObject_37, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
-    {"connectSlotsByName", &w_QMetaObject_38, &describe<void, QObject *>, 1, true},
-    {"invokeMethod", &w_QMetaObject_39, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_40, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_41, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_42, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_43, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_44, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_45, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_46, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_47, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"invokeMethod", &w_QMetaObject_48, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
-    {"invokeMethod", &w_QMetaObject_49, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 14, true},
-    {"invokeMethod", &w_QMetaObject_50, &describe<bool, QObject *, const char *, QGenericReturnArgument>, 3, true},
-    {"invokeMethod", &w_QMetaObject_51, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_52, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_53, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_54, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_55, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_56, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_57, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_58, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_59, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"invokeMethod", &w_QMetaObject_60, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
-    {"invokeMethod", &w_QMetaObject_61, &describe<bool, QObject *, const char *, Qt::ConnectionType>, 3, true},
-    {"invokeMethod", &w_QMetaObject_62, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_63, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_64, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_65, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_66, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_67, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_68, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_69, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_70, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"invokeMethod", &w_QMetaObject_71, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
-    {"invokeMethod", &w_QMetaObject_72, &describe<bool, QObject *, const char *>, 2, true},
-    {"invokeMethod", &w_QMetaObject_73, &describe<bool, QObject *, const char *, QGenericArgument>, 3, true},
-    {"invokeMethod", &w_QMetaObject_74, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument>, 4, true},
-    {"invokeMethod", &w_QMetaObject_75, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument>, 5, true},
-    {"invokeMethod", &w_QMetaObject_76, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
-    {"invokeMethod", &w_QMetaObject_77, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
-    {"invokeMethod", &w_QMetaObject_78, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
-    {"invokeMethod", &w_QMetaObject_79, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
-    {"invokeMethod", &w_QMetaObject_80, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
-    {"invokeMethod", &w_QMetaObject_81, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
-    {"invokeMethod", &w_QMetaObject_82, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
-    {"newInstance", &w_QMetaObject_83, &describe<QObject *>, 0, false},
-    {"newInstance", &w_QMetaObject_84, &describe<QObject *, QGenericArgument>, 1, false},
-    {"newInstance", &w_QMetaObject_85, &describe<QObject *, QGenericArgument, QGenericArgument>, 2, false},
-    {"newInstance", &w_QMetaObject_86, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 3, false},
-    {"newInstance", &w_QMetaObject_87, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"newInstance", &w_QMetaObject_88, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"newInstance", &w_QMetaObject_89, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"newInstance", &w_QMetaObject_90, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"newInstance", &w_QMetaObject_91, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"newInstance", &w_QMetaObject_92, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"newInstance", &w_QMetaObject_93, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"checkConnectArgs", &w_QMetaObject_30, &describe<bool, const QMetaMethod &, const QMetaMethod &>, 2, true},
+    {"normalizedSignature", &w_QMetaObject_31, &describe<QByteArray, const char *>, 1, true},
+    {"normalizedType", &w_QMetaObject_32, &describe<QByteArray, const char *>, 1, true},
+    {"connect", &w_QMetaObject_33, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int>, 4, true},
+    {"connect", &w_QMetaObject_34, &describe<QMetaObject::Connection, const QObject *, int, const QObject *, int, int>, 5, true},
+    {"disconnect", &w_QMetaObject_35, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
+    {"disconnectOne", &w_QMetaObject_36, &describe<bool, const QObject *, int, const QObject *, int>, 4, true},
+    {"connectSlotsByName", &w_QMetaObject_37, &describe<void, QObject *>, 1, true},
+    {"invokeMethod", &w_QMetaObject_38, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_39, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_40, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_41, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_42, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_43, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_44, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_45, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_46, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_47, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_48, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 14, true},
+    {"invokeMethod", &w_QMetaObject_49, &describe<bool, QObject *, const char *, QGenericReturnArgument>, 3, true},
+    {"invokeMethod", &w_QMetaObject_50, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_51, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_52, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_53, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_54, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_55, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_56, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_57, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_58, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_59, &describe<bool, QObject *, const char *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_60, &describe<bool, QObject *, const char *, Qt::ConnectionType>, 3, true},
+    {"invokeMethod", &w_QMetaObject_61, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_62, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_63, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_64, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_65, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_66, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_67, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_68, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_69, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"invokeMethod", &w_QMetaObject_70, &describe<bool, QObject *, const char *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, true},
+    {"invokeMethod", &w_QMetaObject_71, &describe<bool, QObject *, const char *>, 2, true},
+    {"invokeMethod", &w_QMetaObject_72, &describe<bool, QObject *, const char *, QGenericArgument>, 3, true},
+    {"invokeMethod", &w_QMetaObject_73, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument>, 4, true},
+    {"invokeMethod", &w_QMetaObject_74, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument>, 5, true},
+    {"invokeMethod", &w_QMetaObject_75, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, true},
+    {"invokeMethod", &w_QMetaObject_76, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, true},
+    {"invokeMethod", &w_QMetaObject_77, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, true},
+    {"invokeMethod", &w_QMetaObject_78, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, true},
+    {"invokeMethod", &w_QMetaObject_79, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, true},
+    {"invokeMethod", &w_QMetaObject_80, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, true},
+    {"invokeMethod", &w_QMetaObject_81, &describe<bool, QObject *, const char *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, true},
+    {"newInstance", &w_QMetaObject_82, &describe<QObject *>, 0, false},
+    {"newInstance", &w_QMetaObject_83, &describe<QObject *, QGenericArgument>, 1, false},
+    {"newInstance", &w_QMetaObject_84, &describe<QObject *, QGenericArgument, QGenericArgument>, 2, false},
+    {"newInstance", &w_QMetaObject_85, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 3, false},
+    {"newInstance", &w_QMetaObject_86, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"newInstance", &w_QMetaObject_87, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"newInstance", &w_QMetaObject_88, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"newInstance", &w_QMetaObject_89, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"newInstance", &w_QMetaObject_90, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"newInstance", &w_QMetaObject_91, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"newInstance", &w_QMetaObject_92, &describe<QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
 };
 const Enum::Item QMetaObject_e0[] = {
     {"InvokeMetaMethod", int(QMetaObject::InvokeMetaMethod)},
@@ -1180,14 +1168,14 @@ void *w_QByteArrayView_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QByteArrayView_1(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->size()); }
 void *w_QByteArrayView_2(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->data()); }
 void *w_QByteArrayView_3(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->constData()); }
-void *w_QByteArrayView_4(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->at(native<long long>(a[0]))); }
-void *w_QByteArrayView_5(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->first(native<long long>(a[0]))); }
-void *w_QByteArrayView_6(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->last(native<long long>(a[0]))); }
-void *w_QByteArrayView_7(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]))); }
-void *w_QByteArrayView_8(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArrayView_9(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->chopped(native<long long>(a[0]))); }
-void *w_QByteArrayView_10(void *o, void **a) { (void)o; (void)a; self<QByteArrayView>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QByteArrayView_11(void *o, void **a) { (void)o; (void)a; self<QByteArrayView>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QByteArrayView_4(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::at: the index is not within the view"); return give(self<QByteArrayView>(o)->at(native<long long>(a[0]))); }
+void *w_QByteArrayView_5(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::first: the count is not within the view"); return give(self<QByteArrayView>(o)->first(native<long long>(a[0]))); }
+void *w_QByteArrayView_6(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::last: the count is not within the view"); return give(self<QByteArrayView>(o)->last(native<long long>(a[0]))); }
+void *w_QByteArrayView_7(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::sliced: the position is not within the view"); return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]))); }
+void *w_QByteArrayView_8(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size()-native<long long>(a[1]))) return refuse("QByteArrayView::sliced: the part is not within the view"); return give(self<QByteArrayView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArrayView_9(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::chopped: the count is not within the view"); return give(self<QByteArrayView>(o)->chopped(native<long long>(a[0]))); }
+void *w_QByteArrayView_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::truncate: the count is not within the view"); self<QByteArrayView>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QByteArrayView_11(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArrayView>(o)->size())) return refuse("QByteArrayView::chop: the count is not within the view"); self<QByteArrayView>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QByteArrayView_12(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->trimmed()); }
 void *w_QByteArrayView_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->toShort()); }
 void *w_QByteArrayView_14(void *o, void **a) { (void)o; (void)a; bool out0{}; return give(self<QByteArrayView>(o)->toShort(&out0)); }
@@ -1358,7 +1346,7 @@ void *w_QByteArray_12(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)
 void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isDetached()); }
 void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_15(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->clear(); return nullptr; }
-void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
+void *w_QByteArray_16(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QByteArray>(o)->size())) return refuse("QByteArray::at: the index is not within the array"); return give(self<QByteArray>(o)->at(native<long long>(a[0]))); }
 void *w_QByteArray_17(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::front: the array is empty"); return give(self<QByteArray>(o)->front()); }
 void *w_QByteArray_18(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::front: the array is empty"); return give(self<QByteArray>(o)->front()); }
 void *w_QByteArray_19(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArray>(o)->isEmpty())) return refuse("QByteArray::back: the array is empty"); return give(self<QByteArray>(o)->back()); }
@@ -1381,10 +1369,10 @@ void *w_QByteArray_35(void *o, void **a) { (void)o; (void)a; return give(self<QB
 void *w_QByteArray_36(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->right(native<long long>(a[0]))); }
 void *w_QByteArray_37(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]))); }
 void *w_QByteArray_38(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_39(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->first(native<long long>(a[0]))); }
-void *w_QByteArray_40(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->last(native<long long>(a[0]))); }
-void *w_QByteArray_41(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]))); }
-void *w_QByteArray_42(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QByteArray_39(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size())) return refuse("QByteArray::first: the count is not within the array"); return give(self<QByteArray>(o)->first(native<long long>(a[0]))); }
+void *w_QByteArray_40(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size())) return refuse("QByteArray::last: the count is not within the array"); return give(self<QByteArray>(o)->last(native<long long>(a[0]))); }
+void *w_QByteArray_41(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size())) return refuse("QByteArray::sliced: the position is not within the array"); return give(self<QByteArray>(o)->sliced(native<long long>(a[0]))); }
+void *w_QByteArray_42(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QByteArray>(o)->size()-native<long long>(a[1]))) return refuse("QByteArray::sliced: the part is not within the array"); return give(self<QByteArray>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QByteArray_43(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->chopped(native<long long>(a[0]))); }
 void *w_QByteArray_44(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<QByteArrayView>(a[0]))); }
 void *w_QByteArray_45(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->startsWith(native<char>(a[0]))); }
@@ -1496,66 +1484,63 @@ void *w_QByteArray_150(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QByteArray_151(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]))); }
 void *w_QByteArray_152(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]))); }
 void *w_QByteArray_153(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setNum(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_154(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->setRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_155(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]))); }
-void *w_QByteArray_156(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_157(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]))); }
-void *w_QByteArray_158(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_159(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]))); }
-void *w_QByteArray_160(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_161(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]))); }
-void *w_QByteArray_162(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_163(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]))); }
-void *w_QByteArray_164(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_165(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]))); }
-void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
-void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
-void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
-void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::fromRawData: size is longer than the text given"); return give(QByteArray::fromRawData(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])))); }
-void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
-void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
-void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
-void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
-void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
-void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
-void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
-void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
-void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
-void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->erase(native<const char *>(a[0]), native<const char *>(a[1]))); }
-void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
-void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
-void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
-void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
-void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
-void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArray_204(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
-void *w_QByteArray_205(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
-void *w_QByteArray_206(void *o, void **a) { (void)o; (void)a; return new QByteArray(QByteArray(native<QByteArray>(a[0]))); }
+void *w_QByteArray_154(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]))); }
+void *w_QByteArray_155(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_156(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]))); }
+void *w_QByteArray_157(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned int>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_158(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]))); }
+void *w_QByteArray_159(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_160(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]))); }
+void *w_QByteArray_161(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_162(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]))); }
+void *w_QByteArray_163(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_164(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]))); }
+void *w_QByteArray_165(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<unsigned long long>(a[0]), native<int>(a[1]))); }
+void *w_QByteArray_166(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]))); }
+void *w_QByteArray_167(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_168(void *o, void **a) { (void)o; (void)a; return give(QByteArray::number(native<double>(a[0]), native<char>(a[1]), native<int>(a[2]))); }
+void *w_QByteArray_169(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])))); }
+void *w_QByteArray_170(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(QByteArray(native<QByteArray>(a[0])), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_171(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_172(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64Encoding(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_173(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromBase64(native<const QByteArray &>(a[0]), native<QFlags<QByteArray::Base64Option>>(a[1]))); }
+void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
+void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
+void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
+void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
+void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
+void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
+void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
+void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
+void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
+void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
+void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
+void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
+void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
+void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
+void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
+void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
+void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
+void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return new QByteArray(QByteArray(native<QByteArray>(a[0]))); }
 const ConstructorRow QByteArray_c[] = {
-    {&w_QByteArray_201, &describe<void>, 0},
-    {&w_QByteArray_202, &describe<void, const char *>, 1},
-    {&w_QByteArray_203, &describe<void, const char *, long long>, 2},
-    {&w_QByteArray_204, &describe<void, long long, char>, 2},
-    {&w_QByteArray_205, &describe<void, const QByteArray &>, 1},
-    {&w_QByteArray_206, &describe<void, QByteArray>, 1},
+    {&w_QByteArray_198, &describe<void>, 0},
+    {&w_QByteArray_199, &describe<void, const char *>, 1},
+    {&w_QByteArray_200, &describe<void, const char *, long long>, 2},
+    {&w_QByteArray_201, &describe<void, long long, char>, 2},
+    {&w_QByteArray_202, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArray_203, &describe<void, QByteArray>, 1},
 };
 const MethodRow QByteArray_m[] = {
     {"swap", &w_QByteArray_0, &describe<void, QByteArray &>, 1, false},
@@ -1712,53 +1697,50 @@ const MethodRow QByteArray_m[] = {
     {"setNum", &w_QByteArray_151, &describe<QByteArray &, double>, 1, false},
     {"setNum", &w_QByteArray_152, &describe<QByteArray &, double, char>, 2, false},
     {"setNum", &w_QByteArray_153, &describe<QByteArray &, double, char, int>, 3, false},
-    {"setRawData", &w_QByteArray_154, &describe<QByteArray &, const char *, long long>, 2, false},
-    {"number", &w_QByteArray_155, &describe<QByteArray, int>, 1, true},
-    {"number", &w_QByteArray_156, &describe<QByteArray, int, int>, 2, true},
-    {"number", &w_QByteArray_157, &describe<QByteArray, unsigned int>, 1, true},
-    {"number", &w_QByteArray_158, &describe<QByteArray, unsigned int, int>, 2, true},
-    {"number", &w_QByteArray_159, &describe<QByteArray, long>, 1, true},
-    {"number", &w_QByteArray_160, &describe<QByteArray, long, int>, 2, true},
-    {"number", &w_QByteArray_161, &describe<QByteArray, unsigned long>, 1, true},
-    {"number", &w_QByteArray_162, &describe<QByteArray, unsigned long, int>, 2, true},
-    {"number", &w_QByteArray_163, &describe<QByteArray, long long>, 1, true},
-    {"number", &w_QByteArray_164, &describe<QByteArray, long long, int>, 2, true},
-    {"number", &w_QByteArray_165, &describe<QByteArray, unsigned long long>, 1, true},
-    {"number", &w_QByteArray_166, &describe<QByteArray, unsigned long long, int>, 2, true},
-    {"number", &w_QByteArray_167, &describe<QByteArray, double>, 1, true},
-    {"number", &w_QByteArray_168, &describe<QByteArray, double, char>, 2, true},
-    {"number", &w_QByteArray_169, &describe<QByteArray, double, char, int>, 3, true},
-    {"fromRawData", &w_QByteArray_170, &describe<QByteArray, const char *, long long>, 2, true},
-    {"fromBase64Encoding", &w_QByteArray_171, &describe<QByteArray::FromBase64Result, QByteArray>, 1, true},
-    {"fromBase64Encoding", &w_QByteArray_172, &describe<QByteArray::FromBase64Result, QByteArray, QFlags<QByteArray::Base64Option>>, 2, true},
-    {"fromBase64Encoding", &w_QByteArray_173, &describe<QByteArray::FromBase64Result, const QByteArray &>, 1, true},
-    {"fromBase64Encoding", &w_QByteArray_174, &describe<QByteArray::FromBase64Result, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
-    {"fromBase64", &w_QByteArray_175, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromBase64", &w_QByteArray_176, &describe<QByteArray, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
-    {"fromHex", &w_QByteArray_177, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromPercentEncoding", &w_QByteArray_178, &describe<QByteArray, const QByteArray &>, 1, true},
-    {"fromPercentEncoding", &w_QByteArray_179, &describe<QByteArray, const QByteArray &, char>, 2, true},
-    {"begin", &w_QByteArray_180, &describe<char *>, 0, false},
-    {"begin", &w_QByteArray_181, &describe<const char *>, 0, false},
-    {"cbegin", &w_QByteArray_182, &describe<const char *>, 0, false},
-    {"constBegin", &w_QByteArray_183, &describe<const char *>, 0, false},
-    {"end", &w_QByteArray_184, &describe<char *>, 0, false},
-    {"end", &w_QByteArray_185, &describe<const char *>, 0, false},
-    {"cend", &w_QByteArray_186, &describe<const char *>, 0, false},
-    {"constEnd", &w_QByteArray_187, &describe<const char *>, 0, false},
-    {"push_back", &w_QByteArray_188, &describe<void, char>, 1, false},
-    {"push_back", &w_QByteArray_189, &describe<void, const char *>, 1, false},
-    {"push_back", &w_QByteArray_190, &describe<void, const QByteArray &>, 1, false},
-    {"push_back", &w_QByteArray_191, &describe<void, QByteArrayView>, 1, false},
-    {"push_front", &w_QByteArray_192, &describe<void, char>, 1, false},
-    {"push_front", &w_QByteArray_193, &describe<void, const char *>, 1, false},
-    {"push_front", &w_QByteArray_194, &describe<void, const QByteArray &>, 1, false},
-    {"push_front", &w_QByteArray_195, &describe<void, QByteArrayView>, 1, false},
-    {"shrink_to_fit", &w_QByteArray_196, &describe<void>, 0, false},
-    {"erase", &w_QByteArray_197, &describe<char *, const char *, const char *>, 2, false},
-    {"size", &w_QByteArray_198, &describe<long long>, 0, false},
-    {"length", &w_QByteArray_199, &describe<long long>, 0, false},
-    {"isNull", &w_QByteArray_200, &describe<bool>, 0, false},
+    {"number", &w_QByteArray_154, &describe<QByteArray, int>, 1, true},
+    {"number", &w_QByteArray_155, &describe<QByteArray, int, int>, 2, true},
+    {"number", &w_QByteArray_156, &describe<QByteArray, unsigned int>, 1, true},
+    {"number", &w_QByteArray_157, &describe<QByteArray, unsigned int, int>, 2, true},
+    {"number", &w_QByteArray_158, &describe<QByteArray, long>, 1, true},
+    {"number", &w_QByteArray_159, &describe<QByteArray, long, int>, 2, true},
+    {"number", &w_QByteArray_160, &describe<QByteArray, unsigned long>, 1, true},
+    {"number", &w_QByteArray_161, &describe<QByteArray, unsigned long, int>, 2, true},
+    {"number", &w_QByteArray_162, &describe<QByteArray, long long>, 1, true},
+    {"number", &w_QByteArray_163, &describe<QByteArray, long long, int>, 2, true},
+    {"number", &w_QByteArray_164, &describe<QByteArray, unsigned long long>, 1, true},
+    {"number", &w_QByteArray_165, &describe<QByteArray, unsigned long long, int>, 2, true},
+    {"number", &w_QByteArray_166, &describe<QByteArray, double>, 1, true},
+    {"number", &w_QByteArray_167, &describe<QByteArray, double, char>, 2, true},
+    {"number", &w_QByteArray_168, &describe<QByteArray, double, char, int>, 3, true},
+    {"fromBase64Encoding", &w_QByteArray_169, &describe<QByteArray::FromBase64Result, QByteArray>, 1, true},
+    {"fromBase64Encoding", &w_QByteArray_170, &describe<QByteArray::FromBase64Result, QByteArray, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromBase64Encoding", &w_QByteArray_171, &describe<QByteArray::FromBase64Result, const QByteArray &>, 1, true},
+    {"fromBase64Encoding", &w_QByteArray_172, &describe<QByteArray::FromBase64Result, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromBase64", &w_QByteArray_173, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromBase64", &w_QByteArray_174, &describe<QByteArray, const QByteArray &, QFlags<QByteArray::Base64Option>>, 2, true},
+    {"fromHex", &w_QByteArray_175, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromPercentEncoding", &w_QByteArray_176, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"fromPercentEncoding", &w_QByteArray_177, &describe<QByteArray, const QByteArray &, char>, 2, true},
+    {"begin", &w_QByteArray_178, &describe<char *>, 0, false},
+    {"begin", &w_QByteArray_179, &describe<const char *>, 0, false},
+    {"cbegin", &w_QByteArray_180, &describe<const char *>, 0, false},
+    {"constBegin", &w_QByteArray_181, &describe<const char *>, 0, false},
+    {"end", &w_QByteArray_182, &describe<char *>, 0, false},
+    {"end", &w_QByteArray_183, &describe<const char *>, 0, false},
+    {"cend", &w_QByteArray_184, &describe<const char *>, 0, false},
+    {"constEnd", &w_QByteArray_185, &describe<const char *>, 0, false},
+    {"push_back", &w_QByteArray_186, &describe<void, char>, 1, false},
+    {"push_back", &w_QByteArray_187, &describe<void, const char *>, 1, false},
+    {"push_back", &w_QByteArray_188, &describe<void, const QByteArray &>, 1, false},
+    {"push_back", &w_QByteArray_189, &describe<void, QByteArrayView>, 1, false},
+    {"push_front", &w_QByteArray_190, &describe<void, char>, 1, false},
+    {"push_front", &w_QByteArray_191, &describe<void, const char *>, 1, false},
+    {"push_front", &w_QByteArray_192, &describe<void, const QByteArray &>, 1, false},
+    {"push_front", &w_QByteArray_193, &describe<void, QByteArrayView>, 1, false},
+    {"shrink_to_fit", &w_QByteArray_194, &describe<void>, 0, false},
+    {"size", &w_QByteArray_195, &describe<long long>, 0, false},
+    {"length", &w_QByteArray_196, &describe<long long>, 0, false},
+    {"isNull", &w_QByteArray_197, &describe<bool>, 0, false},
 };
 const Enum::Item QByteArray_e0[] = {
     {"Base64Encoding", int(QByteArray::Base64Encoding)},
@@ -1838,18 +1820,18 @@ void *w_QStringView_4(void *o, void **a) { (void)o; (void)a; return give(self<QS
 void *w_QStringView_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUtf8()); }
 void *w_QStringView_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toLocal8Bit()); }
 void *w_QStringView_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->toUcs4()); }
-void *w_QStringView_8(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->at(native<long long>(a[0]))); }
+void *w_QStringView_8(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QStringView>(o)->size())) return refuse("QStringView::at: the index is not within the view"); return give(self<QStringView>(o)->at(native<long long>(a[0]))); }
 void *w_QStringView_9(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->mid(native<long long>(a[0]))); }
 void *w_QStringView_10(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QStringView_11(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->left(native<long long>(a[0]))); }
 void *w_QStringView_12(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->right(native<long long>(a[0]))); }
-void *w_QStringView_13(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->first(native<long long>(a[0]))); }
-void *w_QStringView_14(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->last(native<long long>(a[0]))); }
-void *w_QStringView_15(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->sliced(native<long long>(a[0]))); }
-void *w_QStringView_16(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QStringView_17(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->chopped(native<long long>(a[0]))); }
-void *w_QStringView_18(void *o, void **a) { (void)o; (void)a; self<QStringView>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QStringView_19(void *o, void **a) { (void)o; (void)a; self<QStringView>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QStringView_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::first: the count is not within the view"); return give(self<QStringView>(o)->first(native<long long>(a[0]))); }
+void *w_QStringView_14(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::last: the count is not within the view"); return give(self<QStringView>(o)->last(native<long long>(a[0]))); }
+void *w_QStringView_15(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::sliced: the position is not within the view"); return give(self<QStringView>(o)->sliced(native<long long>(a[0]))); }
+void *w_QStringView_16(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size()-native<long long>(a[1]))) return refuse("QStringView::sliced: the part is not within the view"); return give(self<QStringView>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QStringView_17(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::chopped: the count is not within the view"); return give(self<QStringView>(o)->chopped(native<long long>(a[0]))); }
+void *w_QStringView_18(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::truncate: the count is not within the view"); self<QStringView>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QStringView_19(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QStringView>(o)->size())) return refuse("QStringView::chop: the count is not within the view"); self<QStringView>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QStringView_20(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->trimmed()); }
 void *w_QStringView_21(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->compare(native<QStringView>(a[0]))); }
 void *w_QStringView_22(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->compare(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
@@ -2205,7 +2187,7 @@ void *w_QLatin1String_9(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QLatin1String_10(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->isNull()); }
 void *w_QLatin1String_11(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->isEmpty()); }
 void *w_QLatin1String_12(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->empty()); }
-void *w_QLatin1String_13(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->at(native<long long>(a[0]))); }
+void *w_QLatin1String_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QLatin1String>(o)->size())) return refuse("QLatin1String::at: the index is not within the string"); return give(self<QLatin1String>(o)->at(native<long long>(a[0]))); }
 void *w_QLatin1String_14(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::front: the string is empty"); return give(self<QLatin1String>(o)->front()); }
 void *w_QLatin1String_15(void *o, void **a) { (void)o; (void)a; if (!(!self<QLatin1String>(o)->isEmpty())) return refuse("QLatin1String::back: the string is empty"); return give(self<QLatin1String>(o)->back()); }
 void *w_QLatin1String_16(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->compare(native<QStringView>(a[0]))); }
@@ -2295,27 +2277,25 @@ void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
 void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
-void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
-void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
-void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
-void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
-void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::sliced: the position is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
+void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size()-native<long long>(a[1]))) return refuse("QLatin1String::sliced: the part is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::first: the count is not within the string"); return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
+void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::last: the count is not within the string"); return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
+void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chopped: the count is not within the string"); return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
+void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
 void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
 void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
-void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0]), native<const char *>(a[1])); }
-void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
-void *w_QLatin1String_116(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
+void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
+void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
 const ConstructorRow QLatin1String_c[] = {
     {&w_QLatin1String_111, &describe<void>, 0},
     {&w_QLatin1String_112, &describe<void, const char *>, 1},
-    {&w_QLatin1String_113, &describe<void, const char *, const char *>, 2},
-    {&w_QLatin1String_114, &describe<void, const char *, long long>, 2},
-    {&w_QLatin1String_115, &describe<void, const QByteArray &>, 1},
-    {&w_QLatin1String_116, &describe<void, QByteArrayView>, 1},
+    {&w_QLatin1String_113, &describe<void, const char *, long long>, 2},
+    {&w_QLatin1String_114, &describe<void, const QByteArray &>, 1},
+    {&w_QLatin1String_115, &describe<void, QByteArrayView>, 1},
 };
 const MethodRow QLatin1String_m[] = {
     {"toString", &w_QLatin1String_0, &describe<QString>, 0, false},
@@ -2467,7 +2447,7 @@ void *w_QString_17(void *o, void **a) { (void)o; (void)a; self<QString>(o)->deta
 void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isDetached()); }
 void *w_QString_19(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
 void *w_QString_20(void *o, void **a) { (void)o; (void)a; self<QString>(o)->clear(); return nullptr; }
-void *w_QString_21(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->at(native<long long>(a[0]))); }
+void *w_QString_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QString>(o)->size())) return refuse("QString::at: the index is not within the string"); return give(self<QString>(o)->at(native<long long>(a[0]))); }
 void *w_QString_22(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::front: the string is empty"); return give(self<QString>(o)->front()); }
 void *w_QString_23(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::front: the string is empty"); return give(self<QString>(o)->front()); }
 void *w_QString_24(void *o, void **a) { (void)o; (void)a; if (!(!self<QString>(o)->isEmpty())) return refuse("QString::back: the string is empty"); return give(self<QString>(o)->back()); }
@@ -2587,10 +2567,10 @@ void *w_QString_137(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_138(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->right(native<long long>(a[0]))); }
 void *w_QString_139(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]))); }
 void *w_QString_140(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QString_141(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->first(native<long long>(a[0]))); }
-void *w_QString_142(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->last(native<long long>(a[0]))); }
-void *w_QString_143(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
-void *w_QString_144(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QString_141(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QString>(o)->size())) return refuse("QString::first: the count is not within the string"); return give(self<QString>(o)->first(native<long long>(a[0]))); }
+void *w_QString_142(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QString>(o)->size())) return refuse("QString::last: the count is not within the string"); return give(self<QString>(o)->last(native<long long>(a[0]))); }
+void *w_QString_143(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QString>(o)->size())) return refuse("QString::sliced: the position is not within the string"); return give(self<QString>(o)->sliced(native<long long>(a[0]))); }
+void *w_QString_144(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QString>(o)->size()-native<long long>(a[1]))) return refuse("QString::sliced: the part is not within the string"); return give(self<QString>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
 void *w_QString_145(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->chopped(native<long long>(a[0]))); }
 void *w_QString_146(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]))); }
 void *w_QString_147(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->startsWith(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1]))); }
@@ -2794,28 +2774,27 @@ void *w_QString_344(void *o, void **a) { (void)o; (void)a; self<QString>(o)->pus
 void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
 void *w_QString_346(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
 void *w_QString_347(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->erase(native<const QChar *>(a[0]), native<const QChar *>(a[1]))); }
-void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_360(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; return new QString(); }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_353, &describe<void>, 0},
-    {&w_QString_354, &describe<void, QChar>, 1},
-    {&w_QString_355, &describe<void, long long, QChar>, 2},
-    {&w_QString_356, &describe<void, QLatin1String>, 1},
-    {&w_QString_357, &describe<void, const QString &>, 1},
-    {&w_QString_358, &describe<void, QString>, 1},
-    {&w_QString_359, &describe<void, const char *>, 1},
-    {&w_QString_360, &describe<void, const QByteArray &>, 1},
+    {&w_QString_352, &describe<void>, 0},
+    {&w_QString_353, &describe<void, QChar>, 1},
+    {&w_QString_354, &describe<void, long long, QChar>, 2},
+    {&w_QString_355, &describe<void, QLatin1String>, 1},
+    {&w_QString_356, &describe<void, const QString &>, 1},
+    {&w_QString_357, &describe<void, QString>, 1},
+    {&w_QString_358, &describe<void, const char *>, 1},
+    {&w_QString_359, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -3166,11 +3145,10 @@ const MethodRow QString_m[] = {
     {"push_front", &w_QString_345, &describe<void, QChar>, 1, false},
     {"push_front", &w_QString_346, &describe<void, const QString &>, 1, false},
     {"shrink_to_fit", &w_QString_347, &describe<void>, 0, false},
-    {"erase", &w_QString_348, &describe<QChar *, const QChar *, const QChar *>, 2, false},
-    {"isNull", &w_QString_349, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_350, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_351, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_352, &describe<bool>, 0, false},
+    {"isNull", &w_QString_348, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_349, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_350, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_351, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -3292,16 +3270,10 @@ class WexelPropertyDelegate_QStringMatcher : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QStringMatcher() : BindingPropertyDelegate("QStringMatcher", WEXEL_ROWS(QStringMatcher_p)) {}
 };
-void *w_QScopedPointerPodDeleter_0(void *o, void **a) { (void)o; (void)a; QScopedPointerPodDeleter::cleanup(native<void *>(a[0])); return nullptr; }
-const MethodRow QScopedPointerPodDeleter_m[] = {
-    {"cleanup", &w_QScopedPointerPodDeleter_0, &describe<void, void *>, 1, true},
-};
 Tables QScopedPointerPodDeleter_tables()
 {
     Tables t;
     t.destroy = &destroy<QScopedPointerPodDeleter>;
-    t.methods = QScopedPointerPodDeleter_m;
-    t.numMethods = int(std::size(QScopedPointerPodDeleter_m));
     return t;
 }
 class WexelClass_QScopedPointerPodDeleter : public BindingClass
@@ -3370,13 +3342,11 @@ void *w_QDataStream_19(void *o, void **a) { (void)o; (void)a; self<QDataStream>(
 void *w_QDataStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->isDeviceTransactionStarted()); }
 void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return new QDataStream(); }
 void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QIODevice *>(a[0])); }
-void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-void *w_QDataStream_24(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<const QByteArray &>(a[0])); }
+void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<const QByteArray &>(a[0])); }
 const ConstructorRow QDataStream_c[] = {
     {&w_QDataStream_21, &describe<void>, 0},
     {&w_QDataStream_22, &describe<void, QIODevice *>, 1},
-    {&w_QDataStream_23, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-    {&w_QDataStream_24, &describe<void, const QByteArray &>, 1},
+    {&w_QDataStream_23, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QDataStream_m[] = {
     {"device", &w_QDataStream_0, &describe<QIODevice *>, 0, false},
@@ -3495,28 +3465,12 @@ void *w_QMetaContainer_1(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaContainer_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasBidirectionalIterator()); }
 void *w_QMetaContainer_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasRandomAccessIterator()); }
 void *w_QMetaContainer_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasSize()); }
-void *w_QMetaContainer_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->size(native<const void *>(a[0]))); }
-void *w_QMetaContainer_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->canClear()); }
-void *w_QMetaContainer_7(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->clear(native<void *>(a[0])); return nullptr; }
-void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasIterator()); }
-void *w_QMetaContainer_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->begin(native<void *>(a[0]))); }
-void *w_QMetaContainer_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->end(native<void *>(a[0]))); }
-void *w_QMetaContainer_11(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->destroyIterator(native<const void *>(a[0])); return nullptr; }
-void *w_QMetaContainer_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->compareIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaContainer_13(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->copyIterator(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaContainer_14(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->advanceIterator(native<void *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QMetaContainer_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->diffIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaContainer_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasConstIterator()); }
-void *w_QMetaContainer_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->constBegin(native<const void *>(a[0]))); }
-void *w_QMetaContainer_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->constEnd(native<const void *>(a[0]))); }
-void *w_QMetaContainer_19(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->destroyConstIterator(native<const void *>(a[0])); return nullptr; }
-void *w_QMetaContainer_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->compareConstIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaContainer_21(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->copyConstIterator(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaContainer_22(void *o, void **a) { (void)o; (void)a; self<QMetaContainer>(o)->advanceConstIterator(native<void *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QMetaContainer_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->diffConstIterator(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaContainer_24(void *o, void **a) { (void)o; (void)a; return new QMetaContainer(); }
+void *w_QMetaContainer_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->canClear()); }
+void *w_QMetaContainer_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasIterator()); }
+void *w_QMetaContainer_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasConstIterator()); }
+void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return new QMetaContainer(); }
 const ConstructorRow QMetaContainer_c[] = {
-    {&w_QMetaContainer_24, &describe<void>, 0},
+    {&w_QMetaContainer_8, &describe<void>, 0},
 };
 const MethodRow QMetaContainer_m[] = {
     {"hasInputIterator", &w_QMetaContainer_0, &describe<bool>, 0, false},
@@ -3524,25 +3478,9 @@ const MethodRow QMetaContainer_m[] = {
     {"hasBidirectionalIterator", &w_QMetaContainer_2, &describe<bool>, 0, false},
     {"hasRandomAccessIterator", &w_QMetaContainer_3, &describe<bool>, 0, false},
     {"hasSize", &w_QMetaContainer_4, &describe<bool>, 0, false},
-    {"size", &w_QMetaContainer_5, &describe<long long, const void *>, 1, false},
-    {"canClear", &w_QMetaContainer_6, &describe<bool>, 0, false},
-    {"clear", &w_QMetaContainer_7, &describe<void, void *>, 1, false},
-    {"hasIterator", &w_QMetaContainer_8, &describe<bool>, 0, false},
-    {"begin", &w_QMetaContainer_9, &describe<void *, void *>, 1, false},
-    {"end", &w_QMetaContainer_10, &describe<void *, void *>, 1, false},
-    {"destroyIterator", &w_QMetaContainer_11, &describe<void, const void *>, 1, false},
-    {"compareIterator", &w_QMetaContainer_12, &describe<bool, const void *, const void *>, 2, false},
-    {"copyIterator", &w_QMetaContainer_13, &describe<void, void *, const void *>, 2, false},
-    {"advanceIterator", &w_QMetaContainer_14, &describe<void, void *, long long>, 2, false},
-    {"diffIterator", &w_QMetaContainer_15, &describe<long long, const void *, const void *>, 2, false},
-    {"hasConstIterator", &w_QMetaContainer_16, &describe<bool>, 0, false},
-    {"constBegin", &w_QMetaContainer_17, &describe<void *, const void *>, 1, false},
-    {"constEnd", &w_QMetaContainer_18, &describe<void *, const void *>, 1, false},
-    {"destroyConstIterator", &w_QMetaContainer_19, &describe<void, const void *>, 1, false},
-    {"compareConstIterator", &w_QMetaContainer_20, &describe<bool, const void *, const void *>, 2, false},
-    {"copyConstIterator", &w_QMetaContainer_21, &describe<void, void *, const void *>, 2, false},
-    {"advanceConstIterator", &w_QMetaContainer_22, &describe<void, void *, long long>, 2, false},
-    {"diffConstIterator", &w_QMetaContainer_23, &describe<long long, const void *, const void *>, 2, false},
+    {"canClear", &w_QMetaContainer_5, &describe<bool>, 0, false},
+    {"hasIterator", &w_QMetaContainer_6, &describe<bool>, 0, false},
+    {"hasConstIterator", &w_QMetaContainer_7, &describe<bool>, 0, false},
 };
 Tables QMetaContainer_tables()
 {
@@ -3562,68 +3500,40 @@ public:
 void *w_QMetaSequence_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->valueMetaType()); }
 void *w_QMetaSequence_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->isSortable()); }
 void *w_QMetaSequence_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValueAtBegin()); }
-void *w_QMetaSequence_3(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->addValueAtBegin(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValueAtEnd()); }
-void *w_QMetaSequence_5(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->addValueAtEnd(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtBegin()); }
-void *w_QMetaSequence_7(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->removeValueAtBegin(native<void *>(a[0])); return nullptr; }
-void *w_QMetaSequence_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtEnd()); }
-void *w_QMetaSequence_9(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->removeValueAtEnd(native<void *>(a[0])); return nullptr; }
-void *w_QMetaSequence_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIndex()); }
-void *w_QMetaSequence_11(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->valueAtIndex(native<const void *>(a[0]), native<long long>(a[1]), native<void *>(a[2])); return nullptr; }
-void *w_QMetaSequence_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIndex()); }
-void *w_QMetaSequence_13(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->setValueAtIndex(native<void *>(a[0]), native<long long>(a[1]), native<const void *>(a[2])); return nullptr; }
-void *w_QMetaSequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValue()); }
-void *w_QMetaSequence_15(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->addValue(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValue()); }
-void *w_QMetaSequence_17(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->removeValue(native<void *>(a[0])); return nullptr; }
-void *w_QMetaSequence_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIterator()); }
-void *w_QMetaSequence_19(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->valueAtIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIterator()); }
-void *w_QMetaSequence_21(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->setValueAtIterator(native<const void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canInsertValueAtIterator()); }
-void *w_QMetaSequence_23(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->insertValueAtIterator(native<void *>(a[0]), native<const void *>(a[1]), native<const void *>(a[2])); return nullptr; }
-void *w_QMetaSequence_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseValueAtIterator()); }
-void *w_QMetaSequence_25(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->eraseValueAtIterator(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseRangeAtIterator()); }
-void *w_QMetaSequence_27(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->eraseRangeAtIterator(native<void *>(a[0]), native<const void *>(a[1]), native<const void *>(a[2])); return nullptr; }
-void *w_QMetaSequence_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtConstIterator()); }
-void *w_QMetaSequence_29(void *o, void **a) { (void)o; (void)a; self<QMetaSequence>(o)->valueAtConstIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QMetaSequence_30(void *o, void **a) { (void)o; (void)a; return new QMetaSequence(); }
+void *w_QMetaSequence_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValueAtEnd()); }
+void *w_QMetaSequence_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtBegin()); }
+void *w_QMetaSequence_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValueAtEnd()); }
+void *w_QMetaSequence_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIndex()); }
+void *w_QMetaSequence_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIndex()); }
+void *w_QMetaSequence_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canAddValue()); }
+void *w_QMetaSequence_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canRemoveValue()); }
+void *w_QMetaSequence_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtIterator()); }
+void *w_QMetaSequence_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canSetValueAtIterator()); }
+void *w_QMetaSequence_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canInsertValueAtIterator()); }
+void *w_QMetaSequence_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseValueAtIterator()); }
+void *w_QMetaSequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseRangeAtIterator()); }
+void *w_QMetaSequence_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtConstIterator()); }
+void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return new QMetaSequence(); }
 const ConstructorRow QMetaSequence_c[] = {
-    {&w_QMetaSequence_30, &describe<void>, 0},
+    {&w_QMetaSequence_16, &describe<void>, 0},
 };
 const MethodRow QMetaSequence_m[] = {
     {"valueMetaType", &w_QMetaSequence_0, &describe<QMetaType>, 0, false},
     {"isSortable", &w_QMetaSequence_1, &describe<bool>, 0, false},
     {"canAddValueAtBegin", &w_QMetaSequence_2, &describe<bool>, 0, false},
-    {"addValueAtBegin", &w_QMetaSequence_3, &describe<void, void *, const void *>, 2, false},
-    {"canAddValueAtEnd", &w_QMetaSequence_4, &describe<bool>, 0, false},
-    {"addValueAtEnd", &w_QMetaSequence_5, &describe<void, void *, const void *>, 2, false},
-    {"canRemoveValueAtBegin", &w_QMetaSequence_6, &describe<bool>, 0, false},
-    {"removeValueAtBegin", &w_QMetaSequence_7, &describe<void, void *>, 1, false},
-    {"canRemoveValueAtEnd", &w_QMetaSequence_8, &describe<bool>, 0, false},
-    {"removeValueAtEnd", &w_QMetaSequence_9, &describe<void, void *>, 1, false},
-    {"canGetValueAtIndex", &w_QMetaSequence_10, &describe<bool>, 0, false},
-    {"valueAtIndex", &w_QMetaSequence_11, &describe<void, const void *, long long, void *>, 3, false},
-    {"canSetValueAtIndex", &w_QMetaSequence_12, &describe<bool>, 0, false},
-    {"setValueAtIndex", &w_QMetaSequence_13, &describe<void, void *, long long, const void *>, 3, false},
-    {"canAddValue", &w_QMetaSequence_14, &describe<bool>, 0, false},
-    {"addValue", &w_QMetaSequence_15, &describe<void, void *, const void *>, 2, false},
-    {"canRemoveValue", &w_QMetaSequence_16, &describe<bool>, 0, false},
-    {"removeValue", &w_QMetaSequence_17, &describe<void, void *>, 1, false},
-    {"canGetValueAtIterator", &w_QMetaSequence_18, &describe<bool>, 0, false},
-    {"valueAtIterator", &w_QMetaSequence_19, &describe<void, const void *, void *>, 2, false},
-    {"canSetValueAtIterator", &w_QMetaSequence_20, &describe<bool>, 0, false},
-    {"setValueAtIterator", &w_QMetaSequence_21, &describe<void, const void *, const void *>, 2, false},
-    {"canInsertValueAtIterator", &w_QMetaSequence_22, &describe<bool>, 0, false},
-    {"insertValueAtIterator", &w_QMetaSequence_23, &describe<void, void *, const void *, const void *>, 3, false},
-    {"canEraseValueAtIterator", &w_QMetaSequence_24, &describe<bool>, 0, false},
-    {"eraseValueAtIterator", &w_QMetaSequence_25, &describe<void, void *, const void *>, 2, false},
-    {"canEraseRangeAtIterator", &w_QMetaSequence_26, &describe<bool>, 0, false},
-    {"eraseRangeAtIterator", &w_QMetaSequence_27, &describe<void, void *, const void *, const void *>, 3, false},
-    {"canGetValueAtConstIterator", &w_QMetaSequence_28, &describe<bool>, 0, false},
-    {"valueAtConstIterator", &w_QMetaSequence_29, &describe<void, const void *, void *>, 2, false},
+    {"canAddValueAtEnd", &w_QMetaSequence_3, &describe<bool>, 0, false},
+    {"canRemoveValueAtBegin", &w_QMetaSequence_4, &describe<bool>, 0, false},
+    {"canRemoveValueAtEnd", &w_QMetaSequence_5, &describe<bool>, 0, false},
+    {"canGetValueAtIndex", &w_QMetaSequence_6, &describe<bool>, 0, false},
+    {"canSetValueAtIndex", &w_QMetaSequence_7, &describe<bool>, 0, false},
+    {"canAddValue", &w_QMetaSequence_8, &describe<bool>, 0, false},
+    {"canRemoveValue", &w_QMetaSequence_9, &describe<bool>, 0, false},
+    {"canGetValueAtIterator", &w_QMetaSequence_10, &describe<bool>, 0, false},
+    {"canSetValueAtIterator", &w_QMetaSequence_11, &describe<bool>, 0, false},
+    {"canInsertValueAtIterator", &w_QMetaSequence_12, &describe<bool>, 0, false},
+    {"canEraseValueAtIterator", &w_QMetaSequence_13, &describe<bool>, 0, false},
+    {"canEraseRangeAtIterator", &w_QMetaSequence_14, &describe<bool>, 0, false},
+    {"canGetValueAtConstIterator", &w_QMetaSequence_15, &describe<bool>, 0, false},
 };
 Tables QMetaSequence_tables()
 {
@@ -3645,60 +3555,36 @@ public:
 void *w_QMetaAssociation_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->keyMetaType()); }
 void *w_QMetaAssociation_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->mappedMetaType()); }
 void *w_QMetaAssociation_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canInsertKey()); }
-void *w_QMetaAssociation_3(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->insertKey(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canRemoveKey()); }
-void *w_QMetaAssociation_5(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->removeKey(native<void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canContainsKey()); }
-void *w_QMetaAssociation_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->containsKey(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaAssociation_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtKey()); }
-void *w_QMetaAssociation_9(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->mappedAtKey(native<const void *>(a[0]), native<const void *>(a[1]), native<void *>(a[2])); return nullptr; }
-void *w_QMetaAssociation_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtKey()); }
-void *w_QMetaAssociation_11(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->setMappedAtKey(native<void *>(a[0]), native<const void *>(a[1]), native<const void *>(a[2])); return nullptr; }
-void *w_QMetaAssociation_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtIterator()); }
-void *w_QMetaAssociation_13(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->keyAtIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtConstIterator()); }
-void *w_QMetaAssociation_15(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->keyAtConstIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtIterator()); }
-void *w_QMetaAssociation_17(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->mappedAtIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtConstIterator()); }
-void *w_QMetaAssociation_19(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->mappedAtConstIterator(native<const void *>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtIterator()); }
-void *w_QMetaAssociation_21(void *o, void **a) { (void)o; (void)a; self<QMetaAssociation>(o)->setMappedAtIterator(native<const void *>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QMetaAssociation_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateIteratorAtKey()); }
-void *w_QMetaAssociation_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->createIteratorAtKey(native<void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaAssociation_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateConstIteratorAtKey()); }
-void *w_QMetaAssociation_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->createConstIteratorAtKey(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaAssociation_26(void *o, void **a) { (void)o; (void)a; return new QMetaAssociation(); }
+void *w_QMetaAssociation_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canRemoveKey()); }
+void *w_QMetaAssociation_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canContainsKey()); }
+void *w_QMetaAssociation_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtKey()); }
+void *w_QMetaAssociation_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtKey()); }
+void *w_QMetaAssociation_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtIterator()); }
+void *w_QMetaAssociation_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetKeyAtConstIterator()); }
+void *w_QMetaAssociation_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtIterator()); }
+void *w_QMetaAssociation_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canGetMappedAtConstIterator()); }
+void *w_QMetaAssociation_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtIterator()); }
+void *w_QMetaAssociation_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateIteratorAtKey()); }
+void *w_QMetaAssociation_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateConstIteratorAtKey()); }
+void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return new QMetaAssociation(); }
 const ConstructorRow QMetaAssociation_c[] = {
-    {&w_QMetaAssociation_26, &describe<void>, 0},
+    {&w_QMetaAssociation_14, &describe<void>, 0},
 };
 const MethodRow QMetaAssociation_m[] = {
     {"keyMetaType", &w_QMetaAssociation_0, &describe<QMetaType>, 0, false},
     {"mappedMetaType", &w_QMetaAssociation_1, &describe<QMetaType>, 0, false},
     {"canInsertKey", &w_QMetaAssociation_2, &describe<bool>, 0, false},
-    {"insertKey", &w_QMetaAssociation_3, &describe<void, void *, const void *>, 2, false},
-    {"canRemoveKey", &w_QMetaAssociation_4, &describe<bool>, 0, false},
-    {"removeKey", &w_QMetaAssociation_5, &describe<void, void *, const void *>, 2, false},
-    {"canContainsKey", &w_QMetaAssociation_6, &describe<bool>, 0, false},
-    {"containsKey", &w_QMetaAssociation_7, &describe<bool, const void *, const void *>, 2, false},
-    {"canGetMappedAtKey", &w_QMetaAssociation_8, &describe<bool>, 0, false},
-    {"mappedAtKey", &w_QMetaAssociation_9, &describe<void, const void *, const void *, void *>, 3, false},
-    {"canSetMappedAtKey", &w_QMetaAssociation_10, &describe<bool>, 0, false},
-    {"setMappedAtKey", &w_QMetaAssociation_11, &describe<void, void *, const void *, const void *>, 3, false},
-    {"canGetKeyAtIterator", &w_QMetaAssociation_12, &describe<bool>, 0, false},
-    {"keyAtIterator", &w_QMetaAssociation_13, &describe<void, const void *, void *>, 2, false},
-    {"canGetKeyAtConstIterator", &w_QMetaAssociation_14, &describe<bool>, 0, false},
-    {"keyAtConstIterator", &w_QMetaAssociation_15, &describe<void, const void *, void *>, 2, false},
-    {"canGetMappedAtIterator", &w_QMetaAssociation_16, &describe<bool>, 0, false},
-    {"mappedAtIterator", &w_QMetaAssociation_17, &describe<void, const void *, void *>, 2, false},
-    {"canGetMappedAtConstIterator", &w_QMetaAssociation_18, &describe<bool>, 0, false},
-    {"mappedAtConstIterator", &w_QMetaAssociation_19, &describe<void, const void *, void *>, 2, false},
-    {"canSetMappedAtIterator", &w_QMetaAssociation_20, &describe<bool>, 0, false},
-    {"setMappedAtIterator", &w_QMetaAssociation_21, &describe<void, const void *, const void *>, 2, false},
-    {"canCreateIteratorAtKey", &w_QMetaAssociation_22, &describe<bool>, 0, false},
-    {"createIteratorAtKey", &w_QMetaAssociation_23, &describe<void *, void *, const void *>, 2, false},
-    {"canCreateConstIteratorAtKey", &w_QMetaAssociation_24, &describe<bool>, 0, false},
-    {"createConstIteratorAtKey", &w_QMetaAssociation_25, &describe<void *, const void *, const void *>, 2, false},
+    {"canRemoveKey", &w_QMetaAssociation_3, &describe<bool>, 0, false},
+    {"canContainsKey", &w_QMetaAssociation_4, &describe<bool>, 0, false},
+    {"canGetMappedAtKey", &w_QMetaAssociation_5, &describe<bool>, 0, false},
+    {"canSetMappedAtKey", &w_QMetaAssociation_6, &describe<bool>, 0, false},
+    {"canGetKeyAtIterator", &w_QMetaAssociation_7, &describe<bool>, 0, false},
+    {"canGetKeyAtConstIterator", &w_QMetaAssociation_8, &describe<bool>, 0, false},
+    {"canGetMappedAtIterator", &w_QMetaAssociation_9, &describe<bool>, 0, false},
+    {"canGetMappedAtConstIterator", &w_QMetaAssociation_10, &describe<bool>, 0, false},
+    {"canSetMappedAtIterator", &w_QMetaAssociation_11, &describe<bool>, 0, false},
+    {"canCreateIteratorAtKey", &w_QMetaAssociation_12, &describe<bool>, 0, false},
+    {"canCreateConstIteratorAtKey", &w_QMetaAssociation_13, &describe<bool>, 0, false},
 };
 Tables QMetaAssociation_tables()
 {
@@ -3729,35 +3615,23 @@ void *w_QMetaType_8(void *o, void **a) { (void)o; (void)a; return give(self<QMet
 void *w_QMetaType_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->metaObject()); }
 void *w_QMetaType_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->name()); }
 void *w_QMetaType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->create()); }
-void *w_QMetaType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->create(native<const void *>(a[0]))); }
-void *w_QMetaType_13(void *o, void **a) { (void)o; (void)a; self<QMetaType>(o)->destroy(native<void *>(a[0])); return nullptr; }
-void *w_QMetaType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->construct(native<void *>(a[0]))); }
-void *w_QMetaType_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->construct(native<void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaType_16(void *o, void **a) { (void)o; (void)a; self<QMetaType>(o)->destruct(native<void *>(a[0])); return nullptr; }
-void *w_QMetaType_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->compare(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaType_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->equals(native<const void *>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isEqualityComparable()); }
-void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isOrdered()); }
-void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->save(native<QDataStream &>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->load(native<QDataStream &>(a[0]), native<void *>(a[1]))); }
-void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDataStreamOperators()); }
-void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return give(QMetaType::fromName(native<QByteArrayView>(a[0]))); }
-void *w_QMetaType_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->debugStream(native<QDebug &>(a[0]), native<const void *>(a[1]))); }
-void *w_QMetaType_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDebugStreamOperator()); }
-void *w_QMetaType_27(void *o, void **a) { (void)o; (void)a; return give(QMetaType::convert(native<QMetaType>(a[0]), native<const void *>(a[1]), native<QMetaType>(a[2]), native<void *>(a[3]))); }
-void *w_QMetaType_28(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canConvert(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_29(void *o, void **a) { (void)o; (void)a; return give(QMetaType::view(native<QMetaType>(a[0]), native<void *>(a[1]), native<QMetaType>(a[2]), native<void *>(a[3]))); }
-void *w_QMetaType_30(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canView(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_31(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_32(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
-void *w_QMetaType_33(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
-void *w_QMetaType_34(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
-void *w_QMetaType_35(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
-void *w_QMetaType_36(void *o, void **a) { (void)o; (void)a; return new QMetaType(native<int>(a[0])); }
-void *w_QMetaType_37(void *o, void **a) { (void)o; (void)a; return new QMetaType(); }
+void *w_QMetaType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isEqualityComparable()); }
+void *w_QMetaType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->isOrdered()); }
+void *w_QMetaType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDataStreamOperators()); }
+void *w_QMetaType_15(void *o, void **a) { (void)o; (void)a; return give(QMetaType::fromName(native<QByteArrayView>(a[0]))); }
+void *w_QMetaType_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaType>(o)->hasRegisteredDebugStreamOperator()); }
+void *w_QMetaType_17(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canConvert(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_18(void *o, void **a) { (void)o; (void)a; return give(QMetaType::canView(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_19(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; return give(QMetaType::hasRegisteredMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1]))); }
+void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
+void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
+void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
+void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return new QMetaType(native<int>(a[0])); }
+void *w_QMetaType_25(void *o, void **a) { (void)o; (void)a; return new QMetaType(); }
 const ConstructorRow QMetaType_c[] = {
-    {&w_QMetaType_36, &describe<void, int>, 1},
-    {&w_QMetaType_37, &describe<void>, 0},
+    {&w_QMetaType_24, &describe<void, int>, 1},
+    {&w_QMetaType_25, &describe<void>, 0},
 };
 const MethodRow QMetaType_m[] = {
     {"registerNormalizedTypedef", &w_QMetaType_0, &describe<void, const QByteArray &, QMetaType>, 2, true},
@@ -3772,30 +3646,18 @@ const MethodRow QMetaType_m[] = {
     {"metaObject", &w_QMetaType_9, &describe<const QMetaObject *>, 0, false},
     {"name", &w_QMetaType_10, &describe<const char *>, 0, false},
     {"create", &w_QMetaType_11, &describe<void *>, 0, false},
-    {"create", &w_QMetaType_12, &describe<void *, const void *>, 1, false},
-    {"destroy", &w_QMetaType_13, &describe<void, void *>, 1, false},
-    {"construct", &w_QMetaType_14, &describe<void *, void *>, 1, false},
-    {"construct", &w_QMetaType_15, &describe<void *, void *, const void *>, 2, false},
-    {"destruct", &w_QMetaType_16, &describe<void, void *>, 1, false},
-    {"compare", &w_QMetaType_17, &describe<QPartialOrdering, const void *, const void *>, 2, false},
-    {"equals", &w_QMetaType_18, &describe<bool, const void *, const void *>, 2, false},
-    {"isEqualityComparable", &w_QMetaType_19, &describe<bool>, 0, false},
-    {"isOrdered", &w_QMetaType_20, &describe<bool>, 0, false},
-    {"save", &w_QMetaType_21, &describe<bool, QDataStream &, const void *>, 2, false},
-    {"load", &w_QMetaType_22, &describe<bool, QDataStream &, void *>, 2, false},
-    {"hasRegisteredDataStreamOperators", &w_QMetaType_23, &describe<bool>, 0, false},
-    {"fromName", &w_QMetaType_24, &describe<QMetaType, QByteArrayView>, 1, true},
-    {"debugStream", &w_QMetaType_25, &describe<bool, QDebug &, const void *>, 2, false},
-    {"hasRegisteredDebugStreamOperator", &w_QMetaType_26, &describe<bool>, 0, false},
-    {"convert", &w_QMetaType_27, &describe<bool, QMetaType, const void *, QMetaType, void *>, 4, true},
-    {"canConvert", &w_QMetaType_28, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"view", &w_QMetaType_29, &describe<bool, QMetaType, void *, QMetaType, void *>, 4, true},
-    {"canView", &w_QMetaType_30, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"hasRegisteredConverterFunction", &w_QMetaType_31, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"hasRegisteredMutableViewFunction", &w_QMetaType_32, &describe<bool, QMetaType, QMetaType>, 2, true},
-    {"unregisterConverterFunction", &w_QMetaType_33, &describe<void, QMetaType, QMetaType>, 2, true},
-    {"unregisterMutableViewFunction", &w_QMetaType_34, &describe<void, QMetaType, QMetaType>, 2, true},
-    {"unregisterMetaType", &w_QMetaType_35, &describe<void, QMetaType>, 1, true},
+    {"isEqualityComparable", &w_QMetaType_12, &describe<bool>, 0, false},
+    {"isOrdered", &w_QMetaType_13, &describe<bool>, 0, false},
+    {"hasRegisteredDataStreamOperators", &w_QMetaType_14, &describe<bool>, 0, false},
+    {"fromName", &w_QMetaType_15, &describe<QMetaType, QByteArrayView>, 1, true},
+    {"hasRegisteredDebugStreamOperator", &w_QMetaType_16, &describe<bool>, 0, false},
+    {"canConvert", &w_QMetaType_17, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"canView", &w_QMetaType_18, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"hasRegisteredConverterFunction", &w_QMetaType_19, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"hasRegisteredMutableViewFunction", &w_QMetaType_20, &describe<bool, QMetaType, QMetaType>, 2, true},
+    {"unregisterConverterFunction", &w_QMetaType_21, &describe<void, QMetaType, QMetaType>, 2, true},
+    {"unregisterMutableViewFunction", &w_QMetaType_22, &describe<void, QMetaType, QMetaType>, 2, true},
+    {"unregisterMetaType", &w_QMetaType_23, &describe<void, QMetaType>, 1, true},
 };
 const Enum::Item QMetaType_e0[] = {
     {"Bool", int(QMetaType::Bool)},
@@ -3928,6 +3790,224 @@ class WexelClass_QMetaType : public BindingClass
 public:
     WexelClass_QMetaType() : BindingClass("QMetaType", QMetaType_tables()) {}
 };
+Tables QBindingStatus_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBindingStatus>;
+    return t;
+}
+class WexelClass_QBindingStatus : public BindingClass
+{
+public:
+    WexelClass_QBindingStatus() : BindingClass("QBindingStatus", QBindingStatus_tables()) {}
+};
+void *w_QBindingStorage_0(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isEmpty()); }
+void *w_QBindingStorage_1(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isValid()); }
+void *w_QBindingStorage_2(void *o, void **a) { (void)o; (void)a; self<QBindingStorage>(o)->registerDependency(native<const QUntypedPropertyData *>(a[0])); return nullptr; }
+void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return new QBindingStorage(); }
+const ConstructorRow QBindingStorage_c[] = {
+    {&w_QBindingStorage_3, &describe<void>, 0},
+};
+const MethodRow QBindingStorage_m[] = {
+    {"isEmpty", &w_QBindingStorage_0, &describe<bool>, 0, false},
+    {"isValid", &w_QBindingStorage_1, &describe<bool>, 0, false},
+    {"registerDependency", &w_QBindingStorage_2, &describe<void, const QUntypedPropertyData *>, 1, false},
+};
+Tables QBindingStorage_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QBindingStorage>;
+    t.constructors = QBindingStorage_c;
+    t.numConstructors = int(std::size(QBindingStorage_c));
+    t.methods = QBindingStorage_m;
+    t.numMethods = int(std::size(QBindingStorage_m));
+    return t;
+}
+class WexelClass_QBindingStorage : public BindingClass
+{
+public:
+    WexelClass_QBindingStorage() : BindingClass("QBindingStorage", QBindingStorage_tables()) {}
+};
+void *w_QObjectData_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectData>(o)->dynamicMetaObject()); }
+const MethodRow QObjectData_m[] = {
+    {"dynamicMetaObject", &w_QObjectData_0, &describe<QMetaObject *>, 0, false},
+};
+Tables QObjectData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QObjectData>;
+    t.methods = QObjectData_m;
+    t.numMethods = int(std::size(QObjectData_m));
+    return t;
+}
+class WexelClass_QObjectData : public BindingClass
+{
+public:
+    WexelClass_QObjectData() : BindingClass("QObjectData", QObjectData_tables()) {}
+};
+void *w_QObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->metaObject()); }
+void *w_QObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QObject_2(void *o, void **a) { (void)o; (void)a; return give(QObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QObject_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QObject::event: event must not be null"); return give(self<QObject>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QObject_4(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QObject::eventFilter: event must not be null"); return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
+void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
+void *w_QObject_7(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(utf8View(a[0])); return nullptr; }
+void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
+void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
+void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
+void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
+void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
+void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
+void *w_QObject_14(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
+void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_45(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+const ConstructorRow QObject_c[] = {
+    {&w_QObject_51, &describe<void>, 0},
+    {&w_QObject_52, &describe<void, QObject *>, 1},
+};
+const MethodRow QObject_m[] = {
+    {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QObject_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QObject_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"event", &w_QObject_3, &describe<bool, QEvent *>, 1, false},
+    {"eventFilter", &w_QObject_4, &describe<bool, QObject *, QEvent *>, 2, false},
+    {"objectName", &w_QObject_5, &describe<QString>, 0, false},
+    {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
+    {"setObjectName", &w_QObject_7, &describe<void, Utf8Text>, 1, false},
+    {"isWidgetType", &w_QObject_8, &describe<bool>, 0, false},
+    {"isWindowType", &w_QObject_9, &describe<bool>, 0, false},
+    {"isQuickItemType", &w_QObject_10, &describe<bool>, 0, false},
+    {"signalsBlocked", &w_QObject_11, &describe<bool>, 0, false},
+    {"blockSignals", &w_QObject_12, &describe<bool, bool>, 1, false},
+    {"thread", &w_QObject_13, &describe<QThread *>, 0, false},
+    {"moveToThread", &w_QObject_14, &describe<void, QThread *>, 1, false},
+    {"startTimer", &w_QObject_15, &describe<int, int>, 1, false},
+    {"startTimer", &w_QObject_16, &describe<int, int, Qt::TimerType>, 2, false},
+    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_19, &describe<void, int>, 1, false},
+    {"children", &w_QObject_20, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_21, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
+    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_32, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_33, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_37, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_38, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_39, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_40, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_41, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_42, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_43, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_44, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_45, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_46, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_47, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_48, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_49, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_50, &describe<void>, 0, false},
+};
+Tables QObject_tables()
+{
+    Tables t;
+    t.metaObject = &QObject::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QObject_c;
+    t.numConstructors = int(std::size(QObject_c));
+    t.methods = QObject_m;
+    t.numMethods = int(std::size(QObject_m));
+    return t;
+}
+const PropertyRow QObject_p[] = {
+    {"QString", "objectName", "objectName", "setObjectName"},
+    {"QObject*", "parent", "parent", "setParent"},
+};
+class WexelClass_QObject : public BindingClass
+{
+public:
+    WexelClass_QObject() : BindingClass("QObject", QObject_tables()) {}
+};
+class WexelPropertyDelegate_QObject : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QObject() : BindingPropertyDelegate("QObject", WEXEL_ROWS(QObject_p)) {}
+};
+void *w_QSignalBlocker_0(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->reblock(); return nullptr; }
+void *w_QSignalBlocker_1(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->unblock(); return nullptr; }
+void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject *>(a[0])); }
+void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject &>(a[0])); }
+const ConstructorRow QSignalBlocker_c[] = {
+    {&w_QSignalBlocker_2, &describe<void, QObject *>, 1},
+    {&w_QSignalBlocker_3, &describe<void, QObject &>, 1},
+};
+const MethodRow QSignalBlocker_m[] = {
+    {"reblock", &w_QSignalBlocker_0, &describe<void>, 0, false},
+    {"unblock", &w_QSignalBlocker_1, &describe<void>, 0, false},
+};
+Tables QSignalBlocker_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QSignalBlocker>;
+    t.constructors = QSignalBlocker_c;
+    t.numConstructors = int(std::size(QSignalBlocker_c));
+    t.methods = QSignalBlocker_m;
+    t.numMethods = int(std::size(QSignalBlocker_m));
+    return t;
+}
+class WexelClass_QSignalBlocker : public BindingClass
+{
+public:
+    WexelClass_QSignalBlocker() : BindingClass("QSignalBlocker", QSignalBlocker_tables()) {}
+};
 } // namespace
 
 void wexelinit_qsysinfo()
@@ -4030,5 +4110,17 @@ void wexelinit_qmetacontainer()
 void wexelinit_qmetatype()
 {
     new WexelClass_QMetaType;
+}
+void wexelinit_qbindingstorage()
+{
+    new WexelClass_QBindingStatus;
+    new WexelClass_QBindingStorage;
+}
+void wexelinit_qobject()
+{
+    new WexelClass_QObjectData;
+    new WexelClass_QObject;
+    new WexelPropertyDelegate_QObject;
+    new WexelClass_QSignalBlocker;
 }
 } // namespace Wexel

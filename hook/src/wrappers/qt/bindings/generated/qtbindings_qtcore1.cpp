@@ -11,224 +11,6 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-Tables QBindingStatus_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBindingStatus>;
-    return t;
-}
-class WexelClass_QBindingStatus : public BindingClass
-{
-public:
-    WexelClass_QBindingStatus() : BindingClass("QBindingStatus", QBindingStatus_tables()) {}
-};
-void *w_QBindingStorage_0(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isEmpty()); }
-void *w_QBindingStorage_1(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isValid()); }
-void *w_QBindingStorage_2(void *o, void **a) { (void)o; (void)a; self<QBindingStorage>(o)->registerDependency(native<const QUntypedPropertyData *>(a[0])); return nullptr; }
-void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return new QBindingStorage(); }
-const ConstructorRow QBindingStorage_c[] = {
-    {&w_QBindingStorage_3, &describe<void>, 0},
-};
-const MethodRow QBindingStorage_m[] = {
-    {"isEmpty", &w_QBindingStorage_0, &describe<bool>, 0, false},
-    {"isValid", &w_QBindingStorage_1, &describe<bool>, 0, false},
-    {"registerDependency", &w_QBindingStorage_2, &describe<void, const QUntypedPropertyData *>, 1, false},
-};
-Tables QBindingStorage_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QBindingStorage>;
-    t.constructors = QBindingStorage_c;
-    t.numConstructors = int(std::size(QBindingStorage_c));
-    t.methods = QBindingStorage_m;
-    t.numMethods = int(std::size(QBindingStorage_m));
-    return t;
-}
-class WexelClass_QBindingStorage : public BindingClass
-{
-public:
-    WexelClass_QBindingStorage() : BindingClass("QBindingStorage", QBindingStorage_tables()) {}
-};
-void *w_QObjectData_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectData>(o)->dynamicMetaObject()); }
-const MethodRow QObjectData_m[] = {
-    {"dynamicMetaObject", &w_QObjectData_0, &describe<QMetaObject *>, 0, false},
-};
-Tables QObjectData_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QObjectData>;
-    t.methods = QObjectData_m;
-    t.numMethods = int(std::size(QObjectData_m));
-    return t;
-}
-class WexelClass_QObjectData : public BindingClass
-{
-public:
-    WexelClass_QObjectData() : BindingClass("QObjectData", QObjectData_tables()) {}
-};
-void *w_QObject_0(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->metaObject()); }
-void *w_QObject_1(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QObject_2(void *o, void **a) { (void)o; (void)a; return give(QObject::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObject_3(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->event(native<QEvent *>(a[0]))); }
-void *w_QObject_4(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->eventFilter(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
-void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
-void *w_QObject_7(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(utf8View(a[0])); return nullptr; }
-void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
-void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
-void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
-void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
-void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
-void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
-void *w_QObject_14(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_45(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_50(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
-const ConstructorRow QObject_c[] = {
-    {&w_QObject_51, &describe<void>, 0},
-    {&w_QObject_52, &describe<void, QObject *>, 1},
-};
-const MethodRow QObject_m[] = {
-    {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QObject_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QObject_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"event", &w_QObject_3, &describe<bool, QEvent *>, 1, false},
-    {"eventFilter", &w_QObject_4, &describe<bool, QObject *, QEvent *>, 2, false},
-    {"objectName", &w_QObject_5, &describe<QString>, 0, false},
-    {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
-    {"setObjectName", &w_QObject_7, &describe<void, Utf8Text>, 1, false},
-    {"isWidgetType", &w_QObject_8, &describe<bool>, 0, false},
-    {"isWindowType", &w_QObject_9, &describe<bool>, 0, false},
-    {"isQuickItemType", &w_QObject_10, &describe<bool>, 0, false},
-    {"signalsBlocked", &w_QObject_11, &describe<bool>, 0, false},
-    {"blockSignals", &w_QObject_12, &describe<bool, bool>, 1, false},
-    {"thread", &w_QObject_13, &describe<QThread *>, 0, false},
-    {"moveToThread", &w_QObject_14, &describe<void, QThread *>, 1, false},
-    {"startTimer", &w_QObject_15, &describe<int, int>, 1, false},
-    {"startTimer", &w_QObject_16, &describe<int, int, Qt::TimerType>, 2, false},
-    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_19, &describe<void, int>, 1, false},
-    {"children", &w_QObject_20, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
-    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
-    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
-    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_32, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_33, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_36, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_37, &describe<bool, const QObject *, const char *>, 2, false},
-    {"disconnect", &w_QObject_38, &describe<bool, const QMetaObject::Connection &>, 1, true},
-    {"dumpObjectTree", &w_QObject_39, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_40, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_41, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_42, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_43, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_44, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_45, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_46, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_47, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_48, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_49, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_50, &describe<void>, 0, false},
-};
-Tables QObject_tables()
-{
-    Tables t;
-    t.metaObject = &QObject::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QObject_c;
-    t.numConstructors = int(std::size(QObject_c));
-    t.methods = QObject_m;
-    t.numMethods = int(std::size(QObject_m));
-    return t;
-}
-const PropertyRow QObject_p[] = {
-    {"QString", "objectName", "objectName", "setObjectName"},
-    {"QObject*", "parent", "parent", "setParent"},
-};
-class WexelClass_QObject : public BindingClass
-{
-public:
-    WexelClass_QObject() : BindingClass("QObject", QObject_tables()) {}
-};
-class WexelPropertyDelegate_QObject : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QObject() : BindingPropertyDelegate("QObject", WEXEL_ROWS(QObject_p)) {}
-};
-void *w_QSignalBlocker_0(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->reblock(); return nullptr; }
-void *w_QSignalBlocker_1(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->unblock(); return nullptr; }
-void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject *>(a[0])); }
-void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject &>(a[0])); }
-const ConstructorRow QSignalBlocker_c[] = {
-    {&w_QSignalBlocker_2, &describe<void, QObject *>, 1},
-    {&w_QSignalBlocker_3, &describe<void, QObject &>, 1},
-};
-const MethodRow QSignalBlocker_m[] = {
-    {"reblock", &w_QSignalBlocker_0, &describe<void>, 0, false},
-    {"unblock", &w_QSignalBlocker_1, &describe<void>, 0, false},
-};
-Tables QSignalBlocker_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QSignalBlocker>;
-    t.constructors = QSignalBlocker_c;
-    t.numConstructors = int(std::size(QSignalBlocker_c));
-    t.methods = QSignalBlocker_m;
-    t.numMethods = int(std::size(QSignalBlocker_m));
-    return t;
-}
-class WexelClass_QSignalBlocker : public BindingClass
-{
-public:
-    WexelClass_QSignalBlocker() : BindingClass("QSignalBlocker", QSignalBlocker_tables()) {}
-};
 void *w_QAbstractAnimation_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->metaObject()); }
 void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -377,7 +159,7 @@ void *w_QEventLoop_6(void *o, void **a) { (void)o; (void)a; return give(self<QEv
 void *w_QEventLoop_7(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->exec(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]))); }
 void *w_QEventLoop_8(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->isRunning()); }
 void *w_QEventLoop_9(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->wakeUp(); return nullptr; }
-void *w_QEventLoop_10(void *o, void **a) { (void)o; (void)a; return give(self<QEventLoop>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QEventLoop_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QEventLoop::event: event must not be null"); return give(self<QEventLoop>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QEventLoop_11(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(); return nullptr; }
 void *w_QEventLoop_12(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->exit(native<int>(a[0])); return nullptr; }
 void *w_QEventLoop_13(void *o, void **a) { (void)o; (void)a; self<QEventLoop>(o)->quit(); return nullptr; }
@@ -466,9 +248,8 @@ void *w_QAbstractEventDispatcher_15(void *o, void **a) { (void)o; (void)a; self<
 void *w_QAbstractEventDispatcher_16(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->closingDown(); return nullptr; }
 void *w_QAbstractEventDispatcher_17(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->installNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
 void *w_QAbstractEventDispatcher_18(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->removeNativeEventFilter(native<QAbstractNativeEventFilter *>(a[0])); return nullptr; }
-void *w_QAbstractEventDispatcher_19(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractEventDispatcher>(o)->filterNativeEvent(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
-void *w_QAbstractEventDispatcher_20(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->aboutToBlock(); return nullptr; }
-void *w_QAbstractEventDispatcher_21(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->awake(); return nullptr; }
+void *w_QAbstractEventDispatcher_19(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->aboutToBlock(); return nullptr; }
+void *w_QAbstractEventDispatcher_20(void *o, void **a) { (void)o; (void)a; self<QAbstractEventDispatcher>(o)->awake(); return nullptr; }
 const MethodRow QAbstractEventDispatcher_m[] = {
     {"metaObject", &w_QAbstractEventDispatcher_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QAbstractEventDispatcher_1, &describe<void *, const char *>, 1, false},
@@ -489,9 +270,8 @@ const MethodRow QAbstractEventDispatcher_m[] = {
     {"closingDown", &w_QAbstractEventDispatcher_16, &describe<void>, 0, false},
     {"installNativeEventFilter", &w_QAbstractEventDispatcher_17, &describe<void, QAbstractNativeEventFilter *>, 1, false},
     {"removeNativeEventFilter", &w_QAbstractEventDispatcher_18, &describe<void, QAbstractNativeEventFilter *>, 1, false},
-    {"filterNativeEvent", &w_QAbstractEventDispatcher_19, &describe<bool, const QByteArray &, void *>, 2, false},
-    {"aboutToBlock", &w_QAbstractEventDispatcher_20, &describe<void>, 0, false},
-    {"awake", &w_QAbstractEventDispatcher_21, &describe<void>, 0, false},
+    {"aboutToBlock", &w_QAbstractEventDispatcher_19, &describe<void>, 0, false},
+    {"awake", &w_QAbstractEventDispatcher_20, &describe<void>, 0, false},
 };
 Tables QAbstractEventDispatcher_tables()
 {
@@ -669,55 +449,45 @@ void *w_QTextStream_6(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o
 void *w_QTextStream_7(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->locale()); }
 void *w_QTextStream_8(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
 void *w_QTextStream_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->device()); }
-void *w_QTextStream_10(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0])); return nullptr; }
-void *w_QTextStream_11(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setString(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); return nullptr; }
-void *w_QTextStream_12(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->string()); }
-void *w_QTextStream_13(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->status()); }
-void *w_QTextStream_14(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setStatus(native<QTextStream::Status>(a[0])); return nullptr; }
-void *w_QTextStream_15(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->resetStatus(); return nullptr; }
-void *w_QTextStream_16(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->atEnd()); }
-void *w_QTextStream_17(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->reset(); return nullptr; }
-void *w_QTextStream_18(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->flush(); return nullptr; }
-void *w_QTextStream_19(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->seek(native<long long>(a[0]))); }
-void *w_QTextStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->pos()); }
-void *w_QTextStream_21(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->skipWhiteSpace(); return nullptr; }
-void *w_QTextStream_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine()); }
-void *w_QTextStream_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine(native<long long>(a[0]))); }
-void *w_QTextStream_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]))); }
-void *w_QTextStream_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]), native<long long>(a[1]))); }
-void *w_QTextStream_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readAll()); }
-void *w_QTextStream_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->read(native<long long>(a[0]))); }
-void *w_QTextStream_28(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldAlignment(native<QTextStream::FieldAlignment>(a[0])); return nullptr; }
-void *w_QTextStream_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldAlignment()); }
-void *w_QTextStream_30(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setPadChar(native<QChar>(a[0])); return nullptr; }
-void *w_QTextStream_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->padChar()); }
-void *w_QTextStream_32(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldWidth(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldWidth()); }
-void *w_QTextStream_34(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setNumberFlags(native<QFlags<QTextStream::NumberFlag>>(a[0])); return nullptr; }
-void *w_QTextStream_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->numberFlags()); }
-void *w_QTextStream_36(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setIntegerBase(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->integerBase()); }
-void *w_QTextStream_38(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberNotation(native<QTextStream::RealNumberNotation>(a[0])); return nullptr; }
-void *w_QTextStream_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberNotation()); }
-void *w_QTextStream_40(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberPrecision(native<int>(a[0])); return nullptr; }
-void *w_QTextStream_41(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberPrecision()); }
-void *w_QTextStream_42(void *o, void **a) { (void)o; (void)a; return new QTextStream(); }
-void *w_QTextStream_43(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QIODevice *>(a[0])); }
-void *w_QTextStream_44(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QString *>(a[0])); }
-void *w_QTextStream_45(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QString *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-void *w_QTextStream_46(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QByteArray *>(a[0])); }
-void *w_QTextStream_47(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
-void *w_QTextStream_48(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0])); }
-void *w_QTextStream_49(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QTextStream_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->string()); }
+void *w_QTextStream_11(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->status()); }
+void *w_QTextStream_12(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setStatus(native<QTextStream::Status>(a[0])); return nullptr; }
+void *w_QTextStream_13(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->resetStatus(); return nullptr; }
+void *w_QTextStream_14(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->atEnd()); }
+void *w_QTextStream_15(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->reset(); return nullptr; }
+void *w_QTextStream_16(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->flush(); return nullptr; }
+void *w_QTextStream_17(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->seek(native<long long>(a[0]))); }
+void *w_QTextStream_18(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->pos()); }
+void *w_QTextStream_19(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->skipWhiteSpace(); return nullptr; }
+void *w_QTextStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine()); }
+void *w_QTextStream_21(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLine(native<long long>(a[0]))); }
+void *w_QTextStream_22(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]))); }
+void *w_QTextStream_23(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readLineInto(native<QString *>(a[0]), native<long long>(a[1]))); }
+void *w_QTextStream_24(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->readAll()); }
+void *w_QTextStream_25(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->read(native<long long>(a[0]))); }
+void *w_QTextStream_26(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldAlignment(native<QTextStream::FieldAlignment>(a[0])); return nullptr; }
+void *w_QTextStream_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldAlignment()); }
+void *w_QTextStream_28(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setPadChar(native<QChar>(a[0])); return nullptr; }
+void *w_QTextStream_29(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->padChar()); }
+void *w_QTextStream_30(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setFieldWidth(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_31(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->fieldWidth()); }
+void *w_QTextStream_32(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setNumberFlags(native<QFlags<QTextStream::NumberFlag>>(a[0])); return nullptr; }
+void *w_QTextStream_33(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->numberFlags()); }
+void *w_QTextStream_34(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setIntegerBase(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_35(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->integerBase()); }
+void *w_QTextStream_36(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberNotation(native<QTextStream::RealNumberNotation>(a[0])); return nullptr; }
+void *w_QTextStream_37(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberNotation()); }
+void *w_QTextStream_38(void *o, void **a) { (void)o; (void)a; self<QTextStream>(o)->setRealNumberPrecision(native<int>(a[0])); return nullptr; }
+void *w_QTextStream_39(void *o, void **a) { (void)o; (void)a; return give(self<QTextStream>(o)->realNumberPrecision()); }
+void *w_QTextStream_40(void *o, void **a) { (void)o; (void)a; return new QTextStream(); }
+void *w_QTextStream_41(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<QIODevice *>(a[0])); }
+void *w_QTextStream_42(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0])); }
+void *w_QTextStream_43(void *o, void **a) { (void)o; (void)a; return new QTextStream(native<const QByteArray &>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
 const ConstructorRow QTextStream_c[] = {
-    {&w_QTextStream_42, &describe<void>, 0},
-    {&w_QTextStream_43, &describe<void, QIODevice *>, 1},
-    {&w_QTextStream_44, &describe<void, QString *>, 1},
-    {&w_QTextStream_45, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-    {&w_QTextStream_46, &describe<void, QByteArray *>, 1},
-    {&w_QTextStream_47, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
-    {&w_QTextStream_48, &describe<void, const QByteArray &>, 1},
-    {&w_QTextStream_49, &describe<void, const QByteArray &, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
+    {&w_QTextStream_40, &describe<void>, 0},
+    {&w_QTextStream_41, &describe<void, QIODevice *>, 1},
+    {&w_QTextStream_42, &describe<void, const QByteArray &>, 1},
+    {&w_QTextStream_43, &describe<void, const QByteArray &, QFlags<QIODeviceBase::OpenModeFlag>>, 2},
 };
 const MethodRow QTextStream_m[] = {
     {"setEncoding", &w_QTextStream_0, &describe<void, QStringConverter::Encoding>, 1, false},
@@ -730,38 +500,36 @@ const MethodRow QTextStream_m[] = {
     {"locale", &w_QTextStream_7, &describe<QLocale>, 0, false},
     {"setDevice", &w_QTextStream_8, &describe<void, QIODevice *>, 1, false},
     {"device", &w_QTextStream_9, &describe<QIODevice *>, 0, false},
-    {"setString", &w_QTextStream_10, &describe<void, QString *>, 1, false},
-    {"setString", &w_QTextStream_11, &describe<void, QString *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, false},
-    {"string", &w_QTextStream_12, &describe<QString *>, 0, false},
-    {"status", &w_QTextStream_13, &describe<QTextStream::Status>, 0, false},
-    {"setStatus", &w_QTextStream_14, &describe<void, QTextStream::Status>, 1, false},
-    {"resetStatus", &w_QTextStream_15, &describe<void>, 0, false},
-    {"atEnd", &w_QTextStream_16, &describe<bool>, 0, false},
-    {"reset", &w_QTextStream_17, &describe<void>, 0, false},
-    {"flush", &w_QTextStream_18, &describe<void>, 0, false},
-    {"seek", &w_QTextStream_19, &describe<bool, long long>, 1, false},
-    {"pos", &w_QTextStream_20, &describe<long long>, 0, false},
-    {"skipWhiteSpace", &w_QTextStream_21, &describe<void>, 0, false},
-    {"readLine", &w_QTextStream_22, &describe<QString>, 0, false},
-    {"readLine", &w_QTextStream_23, &describe<QString, long long>, 1, false},
-    {"readLineInto", &w_QTextStream_24, &describe<bool, QString *>, 1, false},
-    {"readLineInto", &w_QTextStream_25, &describe<bool, QString *, long long>, 2, false},
-    {"readAll", &w_QTextStream_26, &describe<QString>, 0, false},
-    {"read", &w_QTextStream_27, &describe<QString, long long>, 1, false},
-    {"setFieldAlignment", &w_QTextStream_28, &describe<void, QTextStream::FieldAlignment>, 1, false},
-    {"fieldAlignment", &w_QTextStream_29, &describe<QTextStream::FieldAlignment>, 0, false},
-    {"setPadChar", &w_QTextStream_30, &describe<void, QChar>, 1, false},
-    {"padChar", &w_QTextStream_31, &describe<QChar>, 0, false},
-    {"setFieldWidth", &w_QTextStream_32, &describe<void, int>, 1, false},
-    {"fieldWidth", &w_QTextStream_33, &describe<int>, 0, false},
-    {"setNumberFlags", &w_QTextStream_34, &describe<void, QFlags<QTextStream::NumberFlag>>, 1, false},
-    {"numberFlags", &w_QTextStream_35, &describe<QFlags<QTextStream::NumberFlag>>, 0, false},
-    {"setIntegerBase", &w_QTextStream_36, &describe<void, int>, 1, false},
-    {"integerBase", &w_QTextStream_37, &describe<int>, 0, false},
-    {"setRealNumberNotation", &w_QTextStream_38, &describe<void, QTextStream::RealNumberNotation>, 1, false},
-    {"realNumberNotation", &w_QTextStream_39, &describe<QTextStream::RealNumberNotation>, 0, false},
-    {"setRealNumberPrecision", &w_QTextStream_40, &describe<void, int>, 1, false},
-    {"realNumberPrecision", &w_QTextStream_41, &describe<int>, 0, false},
+    {"string", &w_QTextStream_10, &describe<QString *>, 0, false},
+    {"status", &w_QTextStream_11, &describe<QTextStream::Status>, 0, false},
+    {"setStatus", &w_QTextStream_12, &describe<void, QTextStream::Status>, 1, false},
+    {"resetStatus", &w_QTextStream_13, &describe<void>, 0, false},
+    {"atEnd", &w_QTextStream_14, &describe<bool>, 0, false},
+    {"reset", &w_QTextStream_15, &describe<void>, 0, false},
+    {"flush", &w_QTextStream_16, &describe<void>, 0, false},
+    {"seek", &w_QTextStream_17, &describe<bool, long long>, 1, false},
+    {"pos", &w_QTextStream_18, &describe<long long>, 0, false},
+    {"skipWhiteSpace", &w_QTextStream_19, &describe<void>, 0, false},
+    {"readLine", &w_QTextStream_20, &describe<QString>, 0, false},
+    {"readLine", &w_QTextStream_21, &describe<QString, long long>, 1, false},
+    {"readLineInto", &w_QTextStream_22, &describe<bool, QString *>, 1, false},
+    {"readLineInto", &w_QTextStream_23, &describe<bool, QString *, long long>, 2, false},
+    {"readAll", &w_QTextStream_24, &describe<QString>, 0, false},
+    {"read", &w_QTextStream_25, &describe<QString, long long>, 1, false},
+    {"setFieldAlignment", &w_QTextStream_26, &describe<void, QTextStream::FieldAlignment>, 1, false},
+    {"fieldAlignment", &w_QTextStream_27, &describe<QTextStream::FieldAlignment>, 0, false},
+    {"setPadChar", &w_QTextStream_28, &describe<void, QChar>, 1, false},
+    {"padChar", &w_QTextStream_29, &describe<QChar>, 0, false},
+    {"setFieldWidth", &w_QTextStream_30, &describe<void, int>, 1, false},
+    {"fieldWidth", &w_QTextStream_31, &describe<int>, 0, false},
+    {"setNumberFlags", &w_QTextStream_32, &describe<void, QFlags<QTextStream::NumberFlag>>, 1, false},
+    {"numberFlags", &w_QTextStream_33, &describe<QFlags<QTextStream::NumberFlag>>, 0, false},
+    {"setIntegerBase", &w_QTextStream_34, &describe<void, int>, 1, false},
+    {"integerBase", &w_QTextStream_35, &describe<int>, 0, false},
+    {"setRealNumberNotation", &w_QTextStream_36, &describe<void, QTextStream::RealNumberNotation>, 1, false},
+    {"realNumberNotation", &w_QTextStream_37, &describe<QTextStream::RealNumberNotation>, 0, false},
+    {"setRealNumberPrecision", &w_QTextStream_38, &describe<void, int>, 1, false},
+    {"realNumberPrecision", &w_QTextStream_39, &describe<int>, 0, false},
 };
 const Enum::Item QTextStream_e0[] = {
     {"SmartNotation", int(QTextStream::SmartNotation)},
@@ -812,7 +580,6 @@ const PropertyRow QTextStream_p[] = {
     {"bool", "generateByteOrderMark", "generateByteOrderMark", "setGenerateByteOrderMark"},
     {"QLocale", "locale", "locale", "setLocale"},
     {"QIODevice*", "device", "device", "setDevice"},
-    {"QString*", "string", "string", "setString"},
     {"int", "status", "status", "setStatus"},
     {"int", "fieldAlignment", "fieldAlignment", "setFieldAlignment"},
     {"QChar", "padChar", "padChar", "setPadChar"},
@@ -939,16 +706,14 @@ void *w_QDebug_11(void *o, void **a) { (void)o; (void)a; return give(self<QDebug
 void *w_QDebug_12(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote()); }
 void *w_QDebug_13(void *o, void **a) { (void)o; (void)a; return give(self<QDebug>(o)->maybeQuote(native<char>(a[0]))); }
 void *w_QDebug_14(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QIODevice *>(a[0])); }
-void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QString *>(a[0])); }
-void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QtMsgType>(a[0])); }
-void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
-void *w_QDebug_18(void *o, void **a) { (void)o; (void)a; return new QDebug(QDebug(native<QDebug>(a[0]))); }
+void *w_QDebug_15(void *o, void **a) { (void)o; (void)a; return new QDebug(native<QtMsgType>(a[0])); }
+void *w_QDebug_16(void *o, void **a) { (void)o; (void)a; return new QDebug(native<const QDebug &>(a[0])); }
+void *w_QDebug_17(void *o, void **a) { (void)o; (void)a; return new QDebug(QDebug(native<QDebug>(a[0]))); }
 const ConstructorRow QDebug_c[] = {
     {&w_QDebug_14, &describe<void, QIODevice *>, 1},
-    {&w_QDebug_15, &describe<void, QString *>, 1},
-    {&w_QDebug_16, &describe<void, QtMsgType>, 1},
-    {&w_QDebug_17, &describe<void, const QDebug &>, 1},
-    {&w_QDebug_18, &describe<void, QDebug>, 1},
+    {&w_QDebug_15, &describe<void, QtMsgType>, 1},
+    {&w_QDebug_16, &describe<void, const QDebug &>, 1},
+    {&w_QDebug_17, &describe<void, QDebug>, 1},
 };
 const MethodRow QDebug_m[] = {
     {"swap", &w_QDebug_0, &describe<void, QDebug &>, 1, false},
@@ -1116,91 +881,89 @@ void *w_QVariant_63(void *o, void **a) { (void)o; (void)a; self<QVariant>(o)->se
 void *w_QVariant_64(void *o, void **a) { (void)o; (void)a; return give(QVariant::compare(native<const QVariant &>(a[0]), native<const QVariant &>(a[1]))); }
 void *w_QVariant_65(void *o, void **a) { (void)o; (void)a; return new QVariant(); }
 void *w_QVariant_66(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0])); }
-void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QMetaType>(a[0]), native<const void *>(a[1])); }
-void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
-void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
-void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
-void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
-void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
-void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
-void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
-void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
-void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
-void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
-void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
-void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
-void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
-void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
-void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
-void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
-void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
-void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
-void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
-void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
-void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
-void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
-void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
-void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
-void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
-void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
-void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
-void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
-void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
-void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
-void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
-void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
-void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
-void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
-void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
-void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
-void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
-void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
-void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
-void *w_QVariant_107(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
+void *w_QVariant_67(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QVariant &>(a[0])); }
+void *w_QVariant_68(void *o, void **a) { (void)o; (void)a; return new QVariant(native<int>(a[0])); }
+void *w_QVariant_69(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned int>(a[0])); }
+void *w_QVariant_70(void *o, void **a) { (void)o; (void)a; return new QVariant(native<long long>(a[0])); }
+void *w_QVariant_71(void *o, void **a) { (void)o; (void)a; return new QVariant(native<unsigned long long>(a[0])); }
+void *w_QVariant_72(void *o, void **a) { (void)o; (void)a; return new QVariant(native<bool>(a[0])); }
+void *w_QVariant_73(void *o, void **a) { (void)o; (void)a; return new QVariant(native<double>(a[0])); }
+void *w_QVariant_74(void *o, void **a) { (void)o; (void)a; return new QVariant(native<float>(a[0])); }
+void *w_QVariant_75(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const char *>(a[0])); }
+void *w_QVariant_76(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QByteArray &>(a[0])); }
+void *w_QVariant_77(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QBitArray &>(a[0])); }
+void *w_QVariant_78(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QString &>(a[0])); }
+void *w_QVariant_79(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QLatin1String>(a[0])); }
+void *w_QVariant_80(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QString> &>(a[0])); }
+void *w_QVariant_81(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QChar>(a[0])); }
+void *w_QVariant_82(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QDate>(a[0])); }
+void *w_QVariant_83(void *o, void **a) { (void)o; (void)a; return new QVariant(native<QTime>(a[0])); }
+void *w_QVariant_84(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QDateTime &>(a[0])); }
+void *w_QVariant_85(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QList<QVariant> &>(a[0])); }
+void *w_QVariant_86(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QMap<QString, QVariant> &>(a[0])); }
+void *w_QVariant_87(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSize &>(a[0])); }
+void *w_QVariant_88(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QSizeF &>(a[0])); }
+void *w_QVariant_89(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPoint &>(a[0])); }
+void *w_QVariant_90(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPointF &>(a[0])); }
+void *w_QVariant_91(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLine &>(a[0])); }
+void *w_QVariant_92(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLineF &>(a[0])); }
+void *w_QVariant_93(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRect &>(a[0])); }
+void *w_QVariant_94(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRectF &>(a[0])); }
+void *w_QVariant_95(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QLocale &>(a[0])); }
+void *w_QVariant_96(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QRegularExpression &>(a[0])); }
+void *w_QVariant_97(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QEasingCurve &>(a[0])); }
+void *w_QVariant_98(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUuid &>(a[0])); }
+void *w_QVariant_99(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QUrl &>(a[0])); }
+void *w_QVariant_100(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonValue &>(a[0])); }
+void *w_QVariant_101(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonObject &>(a[0])); }
+void *w_QVariant_102(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonArray &>(a[0])); }
+void *w_QVariant_103(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QJsonDocument &>(a[0])); }
+void *w_QVariant_104(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QModelIndex &>(a[0])); }
+void *w_QVariant_105(void *o, void **a) { (void)o; (void)a; return new QVariant(native<const QPersistentModelIndex &>(a[0])); }
+void *w_QVariant_106(void *o, void **a) { (void)o; (void)a; return new QVariant(QVariant(native<QVariant>(a[0]))); }
 const ConstructorRow QVariant_c[] = {
     {&w_QVariant_65, &describe<void>, 0},
     {&w_QVariant_66, &describe<void, QMetaType>, 1},
-    {&w_QVariant_67, &describe<void, QMetaType, const void *>, 2},
-    {&w_QVariant_68, &describe<void, const QVariant &>, 1},
-    {&w_QVariant_69, &describe<void, int>, 1},
-    {&w_QVariant_70, &describe<void, unsigned int>, 1},
-    {&w_QVariant_71, &describe<void, long long>, 1},
-    {&w_QVariant_72, &describe<void, unsigned long long>, 1},
-    {&w_QVariant_73, &describe<void, bool>, 1},
-    {&w_QVariant_74, &describe<void, double>, 1},
-    {&w_QVariant_75, &describe<void, float>, 1},
-    {&w_QVariant_76, &describe<void, const char *>, 1},
-    {&w_QVariant_77, &describe<void, const QByteArray &>, 1},
-    {&w_QVariant_78, &describe<void, const QBitArray &>, 1},
-    {&w_QVariant_79, &describe<void, const QString &>, 1},
-    {&w_QVariant_80, &describe<void, QLatin1String>, 1},
-    {&w_QVariant_81, &describe<void, const QList<QString> &>, 1},
-    {&w_QVariant_82, &describe<void, QChar>, 1},
-    {&w_QVariant_83, &describe<void, QDate>, 1},
-    {&w_QVariant_84, &describe<void, QTime>, 1},
-    {&w_QVariant_85, &describe<void, const QDateTime &>, 1},
-    {&w_QVariant_86, &describe<void, const QList<QVariant> &>, 1},
-    {&w_QVariant_87, &describe<void, const QMap<QString, QVariant> &>, 1},
-    {&w_QVariant_88, &describe<void, const QSize &>, 1},
-    {&w_QVariant_89, &describe<void, const QSizeF &>, 1},
-    {&w_QVariant_90, &describe<void, const QPoint &>, 1},
-    {&w_QVariant_91, &describe<void, const QPointF &>, 1},
-    {&w_QVariant_92, &describe<void, const QLine &>, 1},
-    {&w_QVariant_93, &describe<void, const QLineF &>, 1},
-    {&w_QVariant_94, &describe<void, const QRect &>, 1},
-    {&w_QVariant_95, &describe<void, const QRectF &>, 1},
-    {&w_QVariant_96, &describe<void, const QLocale &>, 1},
-    {&w_QVariant_97, &describe<void, const QRegularExpression &>, 1},
-    {&w_QVariant_98, &describe<void, const QEasingCurve &>, 1},
-    {&w_QVariant_99, &describe<void, const QUuid &>, 1},
-    {&w_QVariant_100, &describe<void, const QUrl &>, 1},
-    {&w_QVariant_101, &describe<void, const QJsonValue &>, 1},
-    {&w_QVariant_102, &describe<void, const QJsonObject &>, 1},
-    {&w_QVariant_103, &describe<void, const QJsonArray &>, 1},
-    {&w_QVariant_104, &describe<void, const QJsonDocument &>, 1},
-    {&w_QVariant_105, &describe<void, const QModelIndex &>, 1},
-    {&w_QVariant_106, &describe<void, const QPersistentModelIndex &>, 1},
-    {&w_QVariant_107, &describe<void, QVariant>, 1},
+    {&w_QVariant_67, &describe<void, const QVariant &>, 1},
+    {&w_QVariant_68, &describe<void, int>, 1},
+    {&w_QVariant_69, &describe<void, unsigned int>, 1},
+    {&w_QVariant_70, &describe<void, long long>, 1},
+    {&w_QVariant_71, &describe<void, unsigned long long>, 1},
+    {&w_QVariant_72, &describe<void, bool>, 1},
+    {&w_QVariant_73, &describe<void, double>, 1},
+    {&w_QVariant_74, &describe<void, float>, 1},
+    {&w_QVariant_75, &describe<void, const char *>, 1},
+    {&w_QVariant_76, &describe<void, const QByteArray &>, 1},
+    {&w_QVariant_77, &describe<void, const QBitArray &>, 1},
+    {&w_QVariant_78, &describe<void, const QString &>, 1},
+    {&w_QVariant_79, &describe<void, QLatin1String>, 1},
+    {&w_QVariant_80, &describe<void, const QList<QString> &>, 1},
+    {&w_QVariant_81, &describe<void, QChar>, 1},
+    {&w_QVariant_82, &describe<void, QDate>, 1},
+    {&w_QVariant_83, &describe<void, QTime>, 1},
+    {&w_QVariant_84, &describe<void, const QDateTime &>, 1},
+    {&w_QVariant_85, &describe<void, const QList<QVariant> &>, 1},
+    {&w_QVariant_86, &describe<void, const QMap<QString, QVariant> &>, 1},
+    {&w_QVariant_87, &describe<void, const QSize &>, 1},
+    {&w_QVariant_88, &describe<void, const QSizeF &>, 1},
+    {&w_QVariant_89, &describe<void, const QPoint &>, 1},
+    {&w_QVariant_90, &describe<void, const QPointF &>, 1},
+    {&w_QVariant_91, &describe<void, const QLine &>, 1},
+    {&w_QVariant_92, &describe<void, const QLineF &>, 1},
+    {&w_QVariant_93, &describe<void, const QRect &>, 1},
+    {&w_QVariant_94, &describe<void, const QRectF &>, 1},
+    {&w_QVariant_95, &describe<void, const QLocale &>, 1},
+    {&w_QVariant_96, &describe<void, const QRegularExpression &>, 1},
+    {&w_QVariant_97, &describe<void, const QEasingCurve &>, 1},
+    {&w_QVariant_98, &describe<void, const QUuid &>, 1},
+    {&w_QVariant_99, &describe<void, const QUrl &>, 1},
+    {&w_QVariant_100, &describe<void, const QJsonValue &>, 1},
+    {&w_QVariant_101, &describe<void, const QJsonObject &>, 1},
+    {&w_QVariant_102, &describe<void, const QJsonArray &>, 1},
+    {&w_QVariant_103, &describe<void, const QJsonDocument &>, 1},
+    {&w_QVariant_104, &describe<void, const QModelIndex &>, 1},
+    {&w_QVariant_105, &describe<void, const QPersistentModelIndex &>, 1},
+    {&w_QVariant_106, &describe<void, QVariant>, 1},
 };
 const MethodRow QVariant_m[] = {
     {"swap", &w_QVariant_0, &describe<void, QVariant &>, 1, false},
@@ -1716,16 +1479,10 @@ class WexelClass_QAbstractListModel : public BindingClass
 public:
     WexelClass_QAbstractListModel() : BindingClass("QAbstractListModel", QAbstractListModel_tables()) {}
 };
-void *w_QAbstractNativeEventFilter_0(void *o, void **a) { (void)o; (void)a; long long out2{}; return give(self<QAbstractNativeEventFilter>(o)->nativeEventFilter(native<const QByteArray &>(a[0]), native<void *>(a[1]), &out2)); }
-const MethodRow QAbstractNativeEventFilter_m[] = {
-    {"nativeEventFilter", &w_QAbstractNativeEventFilter_0, &describe<bool, const QByteArray &, void *>, 2, false},
-};
 Tables QAbstractNativeEventFilter_tables()
 {
     Tables t;
     t.destroy = &destroy<QAbstractNativeEventFilter>;
-    t.methods = QAbstractNativeEventFilter_m;
-    t.numMethods = int(std::size(QAbstractNativeEventFilter_m));
     return t;
 }
 class WexelClass_QAbstractNativeEventFilter : public BindingClass
@@ -2140,9 +1897,9 @@ void *w_QCoreApplication_18(void *o, void **a) { (void)o; (void)a; return give(Q
 void *w_QCoreApplication_19(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(); return nullptr; }
 void *w_QCoreApplication_20(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0])); return nullptr; }
 void *w_QCoreApplication_21(void *o, void **a) { (void)o; (void)a; QCoreApplication::processEvents(native<QFlags<QEventLoop::ProcessEventsFlag>>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QCoreApplication_22(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::sendEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
-void *w_QCoreApplication_23(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1])); return nullptr; }
-void *w_QCoreApplication_24(void *o, void **a) { (void)o; (void)a; QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QCoreApplication_22(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QCoreApplication::sendEvent: receiver must not be null"); if (!(a[1] != nullptr)) return refuse("QCoreApplication::sendEvent: event must not be null"); return give(QCoreApplication::sendEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QCoreApplication_23(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QCoreApplication::postEvent: receiver must not be null"); if (!(a[1] != nullptr)) return refuse("QCoreApplication::postEvent: event must not be null"); QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1])); return nullptr; }
+void *w_QCoreApplication_24(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QCoreApplication::postEvent: receiver must not be null"); if (!(a[1] != nullptr)) return refuse("QCoreApplication::postEvent: event must not be null"); QCoreApplication::postEvent(native<QObject *>(a[0]), native<QEvent *>(a[1]), native<int>(a[2])); return nullptr; }
 void *w_QCoreApplication_25(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(); return nullptr; }
 void *w_QCoreApplication_26(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0])); return nullptr; }
 void *w_QCoreApplication_27(void *o, void **a) { (void)o; (void)a; QCoreApplication::sendPostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
@@ -2150,7 +1907,7 @@ void *w_QCoreApplication_28(void *o, void **a) { (void)o; (void)a; QCoreApplicat
 void *w_QCoreApplication_29(void *o, void **a) { (void)o; (void)a; QCoreApplication::removePostedEvents(native<QObject *>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QCoreApplication_30(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::eventDispatcher()); }
 void *w_QCoreApplication_31(void *o, void **a) { (void)o; (void)a; QCoreApplication::setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
-void *w_QCoreApplication_32(void *o, void **a) { (void)o; (void)a; return give(self<QCoreApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QCoreApplication_32(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QCoreApplication::notify: argument 1 must not be null"); if (!(a[1] != nullptr)) return refuse("QCoreApplication::notify: argument 2 must not be null"); return give(self<QCoreApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
 void *w_QCoreApplication_33(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::startingUp()); }
 void *w_QCoreApplication_34(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::closingDown()); }
 void *w_QCoreApplication_35(void *o, void **a) { (void)o; (void)a; return give(QCoreApplication::applicationDirPath()); }
@@ -2200,8 +1957,8 @@ const MethodRow QCoreApplication_m[] = {
     {"processEvents", &w_QCoreApplication_20, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>>, 1, true},
     {"processEvents", &w_QCoreApplication_21, &describe<void, QFlags<QEventLoop::ProcessEventsFlag>, int>, 2, true},
     {"sendEvent", &w_QCoreApplication_22, &describe<bool, QObject *, QEvent *>, 2, true},
-    {"postEvent", &w_QCoreApplication_23, &describe<void, QObject *, QEvent *>, 2, true},
-    {"postEvent", &w_QCoreApplication_24, &describe<void, QObject *, QEvent *, int>, 3, true},
+    {"postEvent", &w_QCoreApplication_23, &describe<void, QObject *, QEvent *>, 2, true, 2},
+    {"postEvent", &w_QCoreApplication_24, &describe<void, QObject *, QEvent *, int>, 3, true, 2},
     {"sendPostedEvents", &w_QCoreApplication_25, &describe<void>, 0, true},
     {"sendPostedEvents", &w_QCoreApplication_26, &describe<void, QObject *>, 1, true},
     {"sendPostedEvents", &w_QCoreApplication_27, &describe<void, QObject *, int>, 2, true},
@@ -2294,12 +2051,8 @@ void *w_QAssociativeIterable_2(void *o, void **a) { (void)o; (void)a; self<QAsso
 void *w_QAssociativeIterable_3(void *o, void **a) { (void)o; (void)a; return give(self<QAssociativeIterable>(o)->value(native<const QVariant &>(a[0]))); }
 void *w_QAssociativeIterable_4(void *o, void **a) { (void)o; (void)a; self<QAssociativeIterable>(o)->setValue(native<const QVariant &>(a[0]), native<const QVariant &>(a[1])); return nullptr; }
 void *w_QAssociativeIterable_5(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(); }
-void *w_QAssociativeIterable_6(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
-void *w_QAssociativeIterable_7(void *o, void **a) { (void)o; (void)a; return new QAssociativeIterable(native<const QMetaAssociation &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
 const ConstructorRow QAssociativeIterable_c[] = {
     {&w_QAssociativeIterable_5, &describe<void>, 0},
-    {&w_QAssociativeIterable_6, &describe<void, const QMetaAssociation &, const QMetaType &, void *>, 3},
-    {&w_QAssociativeIterable_7, &describe<void, const QMetaAssociation &, const QMetaType &, const void *>, 3},
 };
 const MethodRow QAssociativeIterable_m[] = {
     {"containsKey", &w_QAssociativeIterable_0, &describe<bool, const QVariant &>, 1, false},
@@ -2366,15 +2119,15 @@ void *w_QBitArray_6(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->r
 void *w_QBitArray_7(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->detach(); return nullptr; }
 void *w_QBitArray_8(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->isDetached()); }
 void *w_QBitArray_9(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clear(); return nullptr; }
-void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
-void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
-void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
-void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
+void *w_QBitArray_10(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::testBit: the index is not within the array"); return give(self<QBitArray>(o)->testBit(native<long long>(a[0]))); }
+void *w_QBitArray_11(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::setBit: the index is not within the array"); self<QBitArray>(o)->setBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_12(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::setBit: the index is not within the array"); self<QBitArray>(o)->setBit(native<long long>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QBitArray_13(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::clearBit: the index is not within the array"); self<QBitArray>(o)->clearBit(native<long long>(a[0])); return nullptr; }
+void *w_QBitArray_14(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::toggleBit: the index is not within the array"); return give(self<QBitArray>(o)->toggleBit(native<long long>(a[0]))); }
+void *w_QBitArray_15(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<self<QBitArray>(o)->size())) return refuse("QBitArray::at: the index is not within the array"); return give(self<QBitArray>(o)->at(native<long long>(a[0]))); }
 void *w_QBitArray_16(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]))); }
 void *w_QBitArray_17(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]))); }
-void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
+void *w_QBitArray_18(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1])>=0&&native<long long>(a[1])<=native<long long>(a[2])&&native<long long>(a[2])<=self<QBitArray>(o)->size())) return refuse("QBitArray::fill: the range is not within the array"); self<QBitArray>(o)->fill(native<bool>(a[0]), native<long long>(a[1]), native<long long>(a[2])); return nullptr; }
 void *w_QBitArray_19(void *o, void **a) { (void)o; (void)a; self<QBitArray>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QBitArray_20(void *o, void **a) { (void)o; (void)a; return give(self<QBitArray>(o)->bits()); }
 void *w_QBitArray_21(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBitArray::fromBits: len is longer than the text given"); return give(QBitArray::fromBits(native<const char *>(a[0]), native<long long>(a[1]))); }
@@ -2578,26 +2331,21 @@ void *w_QBuffer_1(void *o, void **a) { (void)o; (void)a; return give(self<QBuffe
 void *w_QBuffer_2(void *o, void **a) { (void)o; (void)a; return give(QBuffer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QBuffer_3(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
 void *w_QBuffer_4(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->buffer()); }
-void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setBuffer(native<QByteArray *>(a[0])); return nullptr; }
-void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBuffer::setData: len is longer than the text given"); self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
-void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
-void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
-void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
-void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
-void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
-void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
-void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
-void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
-void *w_QBuffer_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
-void *w_QBuffer_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]))); }
-void *w_QBuffer_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QByteArray *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QBuffer_5(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->setData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QBuffer_6(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QBuffer::setData: len is longer than the text given"); self<QBuffer>(o)->setData(native<const char *>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QBuffer_7(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->data()); }
+void *w_QBuffer_8(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->open(native<QFlags<QIODeviceBase::OpenModeFlag>>(a[0]))); }
+void *w_QBuffer_9(void *o, void **a) { (void)o; (void)a; self<QBuffer>(o)->close(); return nullptr; }
+void *w_QBuffer_10(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->size()); }
+void *w_QBuffer_11(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->pos()); }
+void *w_QBuffer_12(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->seek(native<long long>(a[0]))); }
+void *w_QBuffer_13(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->atEnd()); }
+void *w_QBuffer_14(void *o, void **a) { (void)o; (void)a; return give(self<QBuffer>(o)->canReadLine()); }
+void *w_QBuffer_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer()); }
+void *w_QBuffer_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QBuffer(native<QObject *>(a[0]))); }
 const ConstructorRow QBuffer_c[] = {
-    {&w_QBuffer_16, &describe<void>, 0},
-    {&w_QBuffer_17, &describe<void, QObject *>, 1},
-    {&w_QBuffer_18, &describe<void, QByteArray *>, 1},
-    {&w_QBuffer_19, &describe<void, QByteArray *, QObject *>, 2},
+    {&w_QBuffer_15, &describe<void>, 0},
+    {&w_QBuffer_16, &describe<void, QObject *>, 1},
 };
 const MethodRow QBuffer_m[] = {
     {"metaObject", &w_QBuffer_0, &describe<const QMetaObject *>, 0, false},
@@ -2605,17 +2353,16 @@ const MethodRow QBuffer_m[] = {
     {"tr", &w_QBuffer_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"buffer", &w_QBuffer_3, &describe<QByteArray &>, 0, false},
     {"buffer", &w_QBuffer_4, &describe<const QByteArray &>, 0, false},
-    {"setBuffer", &w_QBuffer_5, &describe<void, QByteArray *>, 1, false},
-    {"setData", &w_QBuffer_6, &describe<void, const QByteArray &>, 1, false},
-    {"setData", &w_QBuffer_7, &describe<void, const char *, int>, 2, false},
-    {"data", &w_QBuffer_8, &describe<const QByteArray &>, 0, false},
-    {"open", &w_QBuffer_9, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
-    {"close", &w_QBuffer_10, &describe<void>, 0, false},
-    {"size", &w_QBuffer_11, &describe<long long>, 0, false},
-    {"pos", &w_QBuffer_12, &describe<long long>, 0, false},
-    {"seek", &w_QBuffer_13, &describe<bool, long long>, 1, false},
-    {"atEnd", &w_QBuffer_14, &describe<bool>, 0, false},
-    {"canReadLine", &w_QBuffer_15, &describe<bool>, 0, false},
+    {"setData", &w_QBuffer_5, &describe<void, const QByteArray &>, 1, false},
+    {"setData", &w_QBuffer_6, &describe<void, const char *, int>, 2, false},
+    {"data", &w_QBuffer_7, &describe<const QByteArray &>, 0, false},
+    {"open", &w_QBuffer_8, &describe<bool, QFlags<QIODeviceBase::OpenModeFlag>>, 1, false},
+    {"close", &w_QBuffer_9, &describe<void>, 0, false},
+    {"size", &w_QBuffer_10, &describe<long long>, 0, false},
+    {"pos", &w_QBuffer_11, &describe<long long>, 0, false},
+    {"seek", &w_QBuffer_12, &describe<bool, long long>, 1, false},
+    {"atEnd", &w_QBuffer_13, &describe<bool>, 0, false},
+    {"canReadLine", &w_QBuffer_14, &describe<bool>, 0, false},
 };
 Tables QBuffer_tables()
 {
@@ -2631,7 +2378,6 @@ Tables QBuffer_tables()
     return t;
 }
 const PropertyRow QBuffer_p[] = {
-    {"QByteArray", "buffer", "buffer", "setBuffer"},
     {"QByteArray", "data", "data", "setData"},
 };
 class WexelClass_QBuffer : public BindingClass
@@ -4275,20 +4021,651 @@ class WexelPropertyDelegate_QUrl : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QUrl() : BindingPropertyDelegate("QUrl", WEXEL_ROWS(QUrl_p)) {}
 };
+void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
+void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(utf8View(a[0]))); }
+void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
+void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
+void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
+void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
+void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
+void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
+void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
+void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
+void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
+void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
+void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
+void *w_QUuid_18(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
+void *w_QUuid_19(void *o, void **a) { (void)o; (void)a; return new QUuid(utf8View(a[0])); }
+const ConstructorRow QUuid_c[] = {
+    {&w_QUuid_16, &describe<void>, 0},
+    {&w_QUuid_17, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
+    {&w_QUuid_18, &describe<void, QAnyStringView>, 1},
+    {&w_QUuid_19, &describe<void, Utf8Text>, 1},
+};
+const MethodRow QUuid_m[] = {
+    {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
+    {"fromString", &w_QUuid_1, &describe<QUuid, Utf8Text>, 1, true},
+    {"toString", &w_QUuid_2, &describe<QString>, 0, false},
+    {"toString", &w_QUuid_3, &describe<QString, QUuid::StringFormat>, 1, false},
+    {"toByteArray", &w_QUuid_4, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QUuid_5, &describe<QByteArray, QUuid::StringFormat>, 1, false},
+    {"toRfc4122", &w_QUuid_6, &describe<QByteArray>, 0, false},
+    {"fromRfc4122", &w_QUuid_7, &describe<QUuid, QByteArrayView>, 1, true},
+    {"isNull", &w_QUuid_8, &describe<bool>, 0, false},
+    {"createUuid", &w_QUuid_9, &describe<QUuid>, 0, true},
+    {"createUuidV3", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV5", &w_QUuid_11, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
+    {"createUuidV3", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"createUuidV5", &w_QUuid_13, &describe<QUuid, const QUuid &, const QString &>, 2, true},
+    {"variant", &w_QUuid_14, &describe<QUuid::Variant>, 0, false},
+    {"version", &w_QUuid_15, &describe<QUuid::Version>, 0, false},
+};
+void *fg_QUuid_0(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QUuid>(o)->data1)); }
+void *fs_QUuid_0(void *o, void **a) { self<QUuid>(o)->data1 = native<unsigned int>(a[0]); return nullptr; }
+void *fg_QUuid_1(void *o, void **a) { (void)a; return give(static_cast<unsigned short>(self<QUuid>(o)->data2)); }
+void *fs_QUuid_1(void *o, void **a) { self<QUuid>(o)->data2 = native<unsigned short>(a[0]); return nullptr; }
+void *fg_QUuid_2(void *o, void **a) { (void)a; return give(static_cast<unsigned short>(self<QUuid>(o)->data3)); }
+void *fs_QUuid_2(void *o, void **a) { self<QUuid>(o)->data3 = native<unsigned short>(a[0]); return nullptr; }
+const FieldRow QUuid_f[] = {
+    {"data1", &fg_QUuid_0, &fs_QUuid_0, &describe<unsigned int>},
+    {"data2", &fg_QUuid_1, &fs_QUuid_1, &describe<unsigned short>},
+    {"data3", &fg_QUuid_2, &fs_QUuid_2, &describe<unsigned short>},
+};
+const Enum::Item QUuid_e0[] = {
+    {"VarUnknown", int(QUuid::VarUnknown)},
+    {"NCS", int(QUuid::NCS)},
+    {"DCE", int(QUuid::DCE)},
+    {"Microsoft", int(QUuid::Microsoft)},
+    {"Reserved", int(QUuid::Reserved)},
+    {nullptr, 0}};
+const Enum::Item QUuid_e1[] = {
+    {"VerUnknown", int(QUuid::VerUnknown)},
+    {"Time", int(QUuid::Time)},
+    {"EmbeddedPOSIX", int(QUuid::EmbeddedPOSIX)},
+    {"Md5", int(QUuid::Md5)},
+    {"Name", int(QUuid::Name)},
+    {"Random", int(QUuid::Random)},
+    {"Sha1", int(QUuid::Sha1)},
+    {nullptr, 0}};
+const Enum::Item QUuid_e2[] = {
+    {"WithBraces", int(QUuid::WithBraces)},
+    {"WithoutBraces", int(QUuid::WithoutBraces)},
+    {"Id128", int(QUuid::Id128)},
+    {nullptr, 0}};
+const EnumRow QUuid_en[] = {
+    {"Variant", nullptr, QUuid_e0, false},
+    {"Version", nullptr, QUuid_e1, false},
+    {"StringFormat", nullptr, QUuid_e2, false},
+};
+Tables QUuid_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QUuid>;
+    t.equal = &equal<QUuid>;
+    t.constructors = QUuid_c;
+    t.numConstructors = int(std::size(QUuid_c));
+    t.methods = QUuid_m;
+    t.numMethods = int(std::size(QUuid_m));
+    t.fields = QUuid_f;
+    t.numFields = int(std::size(QUuid_f));
+    t.enums = QUuid_en;
+    t.numEnums = 3;
+    return t;
+}
+class WexelClass_QUuid : public BindingClass
+{
+public:
+    WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
+};
+void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
+void *w_QCborParserError_1(void *o, void **a) { (void)o; (void)a; return new QCborParserError(); }
+const ConstructorRow QCborParserError_c[] = {
+    {&w_QCborParserError_1, &describe<void>, 0},
+};
+const MethodRow QCborParserError_m[] = {
+    {"errorString", &w_QCborParserError_0, &describe<QString>, 0, false},
+};
+void *fg_QCborParserError_0(void *o, void **a) { (void)a; return give(static_cast<long long>(self<QCborParserError>(o)->offset)); }
+void *fs_QCborParserError_0(void *o, void **a) { self<QCborParserError>(o)->offset = native<long long>(a[0]); return nullptr; }
+void *fg_QCborParserError_1(void *o, void **a) { (void)a; return give(static_cast<QCborError>(self<QCborParserError>(o)->error)); }
+void *fs_QCborParserError_1(void *o, void **a) { self<QCborParserError>(o)->error = native<QCborError>(a[0]); return nullptr; }
+const FieldRow QCborParserError_f[] = {
+    {"offset", &fg_QCborParserError_0, &fs_QCborParserError_0, &describe<long long>},
+    {"error", &fg_QCborParserError_1, &fs_QCborParserError_1, &describe<QCborError>},
+};
+Tables QCborParserError_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborParserError>;
+    t.constructors = QCborParserError_c;
+    t.numConstructors = int(std::size(QCborParserError_c));
+    t.methods = QCborParserError_m;
+    t.numMethods = int(std::size(QCborParserError_m));
+    t.fields = QCborParserError_f;
+    t.numFields = int(std::size(QCborParserError_f));
+    return t;
+}
+class WexelClass_QCborParserError : public BindingClass
+{
+public:
+    WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
+};
+void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
+void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
+void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
+void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
+void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
+void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
+void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
+void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
+void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
+void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
+void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
+void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
+void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
+void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
+void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
+void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
+void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
+void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
+void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
+void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
+void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
+void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType()); }
+void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
+void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
+void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
+void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag()); }
+void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
+void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
+void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
+void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
+void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
+void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
+void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
+void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
+void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
+void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
+void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
+void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
+void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
+void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
+void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
+void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
+void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
+void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<long long>(a[1]))); }
+void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
+void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
+void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
+void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
+void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
+void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
+void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
+void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
+void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
+void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
+void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
+void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
+void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
+void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
+void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
+void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
+void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
+void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
+void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
+void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
+void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
+void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
+void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
+void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
+void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
+void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
+void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
+void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
+void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
+const ConstructorRow QCborValue_c[] = {
+    {&w_QCborValue_68, &describe<void>, 0},
+    {&w_QCborValue_69, &describe<void, QCborValue::Type>, 1},
+    {&w_QCborValue_70, &describe<void, bool>, 1},
+    {&w_QCborValue_71, &describe<void, int>, 1},
+    {&w_QCborValue_72, &describe<void, unsigned int>, 1},
+    {&w_QCborValue_73, &describe<void, long long>, 1},
+    {&w_QCborValue_74, &describe<void, double>, 1},
+    {&w_QCborValue_75, &describe<void, QCborSimpleType>, 1},
+    {&w_QCborValue_76, &describe<void, const QByteArray &>, 1},
+    {&w_QCborValue_77, &describe<void, const QString &>, 1},
+    {&w_QCborValue_78, &describe<void, QStringView>, 1},
+    {&w_QCborValue_79, &describe<void, QLatin1String>, 1},
+    {&w_QCborValue_80, &describe<void, const char *>, 1},
+    {&w_QCborValue_81, &describe<void, const QCborArray &>, 1},
+    {&w_QCborValue_82, &describe<void, QCborArray>, 1},
+    {&w_QCborValue_83, &describe<void, const QCborMap &>, 1},
+    {&w_QCborValue_84, &describe<void, QCborMap>, 1},
+    {&w_QCborValue_85, &describe<void, QCborTag>, 1},
+    {&w_QCborValue_86, &describe<void, QCborTag, const QCborValue &>, 2},
+    {&w_QCborValue_87, &describe<void, QCborKnownTags>, 1},
+    {&w_QCborValue_88, &describe<void, QCborKnownTags, const QCborValue &>, 2},
+    {&w_QCborValue_89, &describe<void, const QDateTime &>, 1},
+    {&w_QCborValue_90, &describe<void, const QUrl &>, 1},
+    {&w_QCborValue_91, &describe<void, const QRegularExpression &>, 1},
+    {&w_QCborValue_92, &describe<void, const QUuid &>, 1},
+    {&w_QCborValue_93, &describe<void, const QCborValue &>, 1},
+    {&w_QCborValue_94, &describe<void, QCborValue>, 1},
+};
+const MethodRow QCborValue_m[] = {
+    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
+    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
+    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValue_21, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValue_22, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValue_23, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"toInteger", &w_QCborValue_24, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValue_25, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValue_26, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValue_27, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValue_28, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValue_29, &describe<double, double>, 1, false},
+    {"tag", &w_QCborValue_30, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValue_31, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValue_32, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValue_33, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toByteArray", &w_QCborValue_34, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValue_35, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValue_36, &describe<QString>, 0, false},
+    {"toString", &w_QCborValue_37, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValue_38, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValue_39, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValue_40, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValue_41, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValue_42, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValue_43, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValue_44, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValue_45, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValue_46, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValue_47, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValue_48, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValue_49, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValue_50, &describe<int, const QCborValue &>, 1, false},
+    {"fromVariant", &w_QCborValue_51, &describe<QCborValue, const QVariant &>, 1, true},
+    {"toVariant", &w_QCborValue_52, &describe<QVariant>, 0, false},
+    {"fromJsonValue", &w_QCborValue_53, &describe<QCborValue, const QJsonValue &>, 1, true},
+    {"toJsonValue", &w_QCborValue_54, &describe<QJsonValue>, 0, false},
+    {"fromCbor", &w_QCborValue_55, &describe<QCborValue, QCborStreamReader &>, 1, true},
+    {"fromCbor", &w_QCborValue_56, &describe<QCborValue, const QByteArray &>, 1, true},
+    {"fromCbor", &w_QCborValue_57, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
+    {"fromCbor", &w_QCborValue_58, &describe<QCborValue, const char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_59, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
+    {"fromCbor", &w_QCborValue_60, &describe<QCborValue, const char *, long long>, 2, true},
+    {"fromCbor", &w_QCborValue_61, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
+    {"toCbor", &w_QCborValue_62, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValue_63, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValue_64, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValue_65, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValue_66, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValue_67, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+const Enum::Item QCborValue_e0[] = {
+    {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
+    {"UseFloat", int(QCborValue::UseFloat)},
+    {"UseFloat16", int(QCborValue::UseFloat16)},
+    {"UseIntegers", int(QCborValue::UseIntegers)},
+    {"NoTransformation", int(QCborValue::NoTransformation)},
+    {nullptr, 0}};
+const Enum::Item QCborValue_e1[] = {
+    {"Compact", int(QCborValue::Compact)},
+    {"LineWrapped", int(QCborValue::LineWrapped)},
+    {"ExtendedFormat", int(QCborValue::ExtendedFormat)},
+    {nullptr, 0}};
+const EnumRow QCborValue_en[] = {
+    {"EncodingOption", nullptr, QCborValue_e0, false},
+    {"DiagnosticNotationOption", nullptr, QCborValue_e1, false},
+    {"Type", nullptr, nullptr, false},
+};
+Tables QCborValue_tables()
+{
+    Tables t;
+    t.metaObject = &QCborValue::staticMetaObject;
+    t.destroy = &destroy<QCborValue>;
+    t.equal = &equal<QCborValue>;
+    t.constructors = QCborValue_c;
+    t.numConstructors = int(std::size(QCborValue_c));
+    t.methods = QCborValue_m;
+    t.numMethods = int(std::size(QCborValue_m));
+    t.enums = QCborValue_en;
+    t.numEnums = 3;
+    return t;
+}
+class WexelClass_QCborValue : public BindingClass
+{
+public:
+    WexelClass_QCborValue() : BindingClass("QCborValue", QCborValue_tables()) {}
+};
+void *w_QCborValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->type()); }
+void *w_QCborValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInteger()); }
+void *w_QCborValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isByteArray()); }
+void *w_QCborValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isString()); }
+void *w_QCborValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isArray()); }
+void *w_QCborValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isMap()); }
+void *w_QCborValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTag()); }
+void *w_QCborValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isFalse()); }
+void *w_QCborValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTrue()); }
+void *w_QCborValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isBool()); }
+void *w_QCborValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isNull()); }
+void *w_QCborValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUndefined()); }
+void *w_QCborValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDouble()); }
+void *w_QCborValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDateTime()); }
+void *w_QCborValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUrl()); }
+void *w_QCborValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isRegularExpression()); }
+void *w_QCborValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUuid()); }
+void *w_QCborValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInvalid()); }
+void *w_QCborValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isContainer()); }
+void *w_QCborValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType()); }
+void *w_QCborValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueConstRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType()); }
+void *w_QCborValueConstRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueConstRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag()); }
+void *w_QCborValueConstRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValueConstRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue()); }
+void *w_QCborValueConstRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueConstRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger()); }
+void *w_QCborValueConstRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValueConstRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool()); }
+void *w_QCborValueConstRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValueConstRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble()); }
+void *w_QCborValueConstRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValueConstRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray()); }
+void *w_QCborValueConstRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValueConstRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString()); }
+void *w_QCborValueConstRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValueConstRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime()); }
+void *w_QCborValueConstRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValueConstRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl()); }
+void *w_QCborValueConstRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValueConstRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression()); }
+void *w_QCborValueConstRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValueConstRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid()); }
+void *w_QCborValueConstRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValueConstRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray()); }
+void *w_QCborValueConstRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValueConstRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap()); }
+void *w_QCborValueConstRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValueConstRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueConstRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toVariant()); }
+void *w_QCborValueConstRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toJsonValue()); }
+void *w_QCborValueConstRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor()); }
+void *w_QCborValueConstRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValueConstRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValueConstRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValueConstRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
+void *w_QCborValueConstRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
+const ConstructorRow QCborValueConstRef_c[] = {
+    {&w_QCborValueConstRef_58, &describe<void, const QCborValueConstRef &>, 1},
+};
+const MethodRow QCborValueConstRef_m[] = {
+    {"type", &w_QCborValueConstRef_0, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValueConstRef_1, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValueConstRef_2, &describe<bool>, 0, false},
+    {"isString", &w_QCborValueConstRef_3, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValueConstRef_4, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValueConstRef_5, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValueConstRef_6, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValueConstRef_7, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValueConstRef_8, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValueConstRef_9, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValueConstRef_10, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValueConstRef_11, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValueConstRef_12, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValueConstRef_13, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValueConstRef_14, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValueConstRef_15, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValueConstRef_16, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValueConstRef_17, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValueConstRef_18, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueConstRef_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueConstRef_20, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValueConstRef_21, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValueConstRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"tag", &w_QCborValueConstRef_23, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValueConstRef_24, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValueConstRef_25, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValueConstRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toInteger", &w_QCborValueConstRef_27, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValueConstRef_28, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValueConstRef_29, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValueConstRef_30, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValueConstRef_31, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValueConstRef_32, &describe<double, double>, 1, false},
+    {"toByteArray", &w_QCborValueConstRef_33, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValueConstRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValueConstRef_35, &describe<QString>, 0, false},
+    {"toString", &w_QCborValueConstRef_36, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValueConstRef_37, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValueConstRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValueConstRef_39, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValueConstRef_40, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValueConstRef_41, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValueConstRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValueConstRef_43, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValueConstRef_44, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValueConstRef_45, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValueConstRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValueConstRef_47, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValueConstRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValueConstRef_49, &describe<int, const QCborValue &>, 1, false},
+    {"toVariant", &w_QCborValueConstRef_50, &describe<QVariant>, 0, false},
+    {"toJsonValue", &w_QCborValueConstRef_51, &describe<QJsonValue>, 0, false},
+    {"toCbor", &w_QCborValueConstRef_52, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValueConstRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValueConstRef_54, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValueConstRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValueConstRef_56, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValueConstRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+Tables QCborValueConstRef_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QCborValueConstRef>;
+    t.equal = &equal<QCborValueConstRef>;
+    t.constructors = QCborValueConstRef_c;
+    t.numConstructors = int(std::size(QCborValueConstRef_c));
+    t.methods = QCborValueConstRef_m;
+    t.numMethods = int(std::size(QCborValueConstRef_m));
+    return t;
+}
+class WexelClass_QCborValueConstRef : public BindingClass
+{
+public:
+    WexelClass_QCborValueConstRef() : BindingClass("QCborValueConstRef", QCborValueConstRef_tables()) {}
+};
+void *w_QCborValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->type()); }
+void *w_QCborValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInteger()); }
+void *w_QCborValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isByteArray()); }
+void *w_QCborValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isString()); }
+void *w_QCborValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isArray()); }
+void *w_QCborValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isMap()); }
+void *w_QCborValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTag()); }
+void *w_QCborValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isFalse()); }
+void *w_QCborValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTrue()); }
+void *w_QCborValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isBool()); }
+void *w_QCborValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isNull()); }
+void *w_QCborValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUndefined()); }
+void *w_QCborValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDouble()); }
+void *w_QCborValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDateTime()); }
+void *w_QCborValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUrl()); }
+void *w_QCborValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isRegularExpression()); }
+void *w_QCborValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUuid()); }
+void *w_QCborValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInvalid()); }
+void *w_QCborValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isContainer()); }
+void *w_QCborValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType()); }
+void *w_QCborValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType()); }
+void *w_QCborValueRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
+void *w_QCborValueRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag()); }
+void *w_QCborValueRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag(native<QCborTag>(a[0]))); }
+void *w_QCborValueRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue()); }
+void *w_QCborValueRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger()); }
+void *w_QCborValueRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger(native<long long>(a[0]))); }
+void *w_QCborValueRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool()); }
+void *w_QCborValueRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool(native<bool>(a[0]))); }
+void *w_QCborValueRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble()); }
+void *w_QCborValueRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble(native<double>(a[0]))); }
+void *w_QCborValueRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray()); }
+void *w_QCborValueRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
+void *w_QCborValueRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString()); }
+void *w_QCborValueRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString(native<const QString &>(a[0]))); }
+void *w_QCborValueRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime()); }
+void *w_QCborValueRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
+void *w_QCborValueRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl()); }
+void *w_QCborValueRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
+void *w_QCborValueRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression()); }
+void *w_QCborValueRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
+void *w_QCborValueRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid()); }
+void *w_QCborValueRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
+void *w_QCborValueRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray()); }
+void *w_QCborValueRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
+void *w_QCborValueRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap()); }
+void *w_QCborValueRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
+void *w_QCborValueRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->compare(native<const QCborValue &>(a[0]))); }
+void *w_QCborValueRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toVariant()); }
+void *w_QCborValueRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toJsonValue()); }
+void *w_QCborValueRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor()); }
+void *w_QCborValueRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
+void *w_QCborValueRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
+void *w_QCborValueRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
+void *w_QCborValueRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
+void *w_QCborValueRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
+void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
+void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(QCborValueRef(native<QCborValueRef>(a[0]))); }
+const ConstructorRow QCborValueRef_c[] = {
+    {&w_QCborValueRef_58, &describe<void, const QCborValueRef &>, 1},
+    {&w_QCborValueRef_59, &describe<void, QCborValueRef>, 1},
+};
+const MethodRow QCborValueRef_m[] = {
+    {"type", &w_QCborValueRef_0, &describe<QCborValue::Type>, 0, false},
+    {"isInteger", &w_QCborValueRef_1, &describe<bool>, 0, false},
+    {"isByteArray", &w_QCborValueRef_2, &describe<bool>, 0, false},
+    {"isString", &w_QCborValueRef_3, &describe<bool>, 0, false},
+    {"isArray", &w_QCborValueRef_4, &describe<bool>, 0, false},
+    {"isMap", &w_QCborValueRef_5, &describe<bool>, 0, false},
+    {"isTag", &w_QCborValueRef_6, &describe<bool>, 0, false},
+    {"isFalse", &w_QCborValueRef_7, &describe<bool>, 0, false},
+    {"isTrue", &w_QCborValueRef_8, &describe<bool>, 0, false},
+    {"isBool", &w_QCborValueRef_9, &describe<bool>, 0, false},
+    {"isNull", &w_QCborValueRef_10, &describe<bool>, 0, false},
+    {"isUndefined", &w_QCborValueRef_11, &describe<bool>, 0, false},
+    {"isDouble", &w_QCborValueRef_12, &describe<bool>, 0, false},
+    {"isDateTime", &w_QCborValueRef_13, &describe<bool>, 0, false},
+    {"isUrl", &w_QCborValueRef_14, &describe<bool>, 0, false},
+    {"isRegularExpression", &w_QCborValueRef_15, &describe<bool>, 0, false},
+    {"isUuid", &w_QCborValueRef_16, &describe<bool>, 0, false},
+    {"isInvalid", &w_QCborValueRef_17, &describe<bool>, 0, false},
+    {"isContainer", &w_QCborValueRef_18, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueRef_19, &describe<bool>, 0, false},
+    {"isSimpleType", &w_QCborValueRef_20, &describe<bool, QCborSimpleType>, 1, false},
+    {"toSimpleType", &w_QCborValueRef_21, &describe<QCborSimpleType>, 0, false},
+    {"toSimpleType", &w_QCborValueRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
+    {"tag", &w_QCborValueRef_23, &describe<QCborTag>, 0, false},
+    {"tag", &w_QCborValueRef_24, &describe<QCborTag, QCborTag>, 1, false},
+    {"taggedValue", &w_QCborValueRef_25, &describe<QCborValue>, 0, false},
+    {"taggedValue", &w_QCborValueRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
+    {"toInteger", &w_QCborValueRef_27, &describe<long long>, 0, false},
+    {"toInteger", &w_QCborValueRef_28, &describe<long long, long long>, 1, false},
+    {"toBool", &w_QCborValueRef_29, &describe<bool>, 0, false},
+    {"toBool", &w_QCborValueRef_30, &describe<bool, bool>, 1, false},
+    {"toDouble", &w_QCborValueRef_31, &describe<double>, 0, false},
+    {"toDouble", &w_QCborValueRef_32, &describe<double, double>, 1, false},
+    {"toByteArray", &w_QCborValueRef_33, &describe<QByteArray>, 0, false},
+    {"toByteArray", &w_QCborValueRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
+    {"toString", &w_QCborValueRef_35, &describe<QString>, 0, false},
+    {"toString", &w_QCborValueRef_36, &describe<QString, const QString &>, 1, false},
+    {"toDateTime", &w_QCborValueRef_37, &describe<QDateTime>, 0, false},
+    {"toDateTime", &w_QCborValueRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
+    {"toUrl", &w_QCborValueRef_39, &describe<QUrl>, 0, false},
+    {"toUrl", &w_QCborValueRef_40, &describe<QUrl, const QUrl &>, 1, false},
+    {"toRegularExpression", &w_QCborValueRef_41, &describe<QRegularExpression>, 0, false},
+    {"toRegularExpression", &w_QCborValueRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
+    {"toUuid", &w_QCborValueRef_43, &describe<QUuid>, 0, false},
+    {"toUuid", &w_QCborValueRef_44, &describe<QUuid, const QUuid &>, 1, false},
+    {"toArray", &w_QCborValueRef_45, &describe<QCborArray>, 0, false},
+    {"toArray", &w_QCborValueRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
+    {"toMap", &w_QCborValueRef_47, &describe<QCborMap>, 0, false},
+    {"toMap", &w_QCborValueRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
+    {"compare", &w_QCborValueRef_49, &describe<int, const QCborValue &>, 1, false},
+    {"toVariant", &w_QCborValueRef_50, &describe<QVariant>, 0, false},
+    {"toJsonValue", &w_QCborValueRef_51, &describe<QJsonValue>, 0, false},
+    {"toCbor", &w_QCborValueRef_52, &describe<QByteArray>, 0, false},
+    {"toCbor", &w_QCborValueRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
+    {"toCbor", &w_QCborValueRef_54, &describe<void, QCborStreamWriter &>, 1, false},
+    {"toCbor", &w_QCborValueRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
+    {"toDiagnosticNotation", &w_QCborValueRef_56, &describe<QString>, 0, false},
+    {"toDiagnosticNotation", &w_QCborValueRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
+};
+Tables QCborValueRef_tables()
+{
+    Tables t;
+    t.superName = "QCborValueConstRef";
+    t.destroy = &destroy<QCborValueRef>;
+    t.equal = &equal<QCborValueRef>;
+    t.constructors = QCborValueRef_c;
+    t.numConstructors = int(std::size(QCborValueRef_c));
+    t.methods = QCborValueRef_m;
+    t.numMethods = int(std::size(QCborValueRef_m));
+    return t;
+}
+class WexelClass_QCborValueRef : public BindingClass
+{
+public:
+    WexelClass_QCborValueRef() : BindingClass("QCborValueRef", QCborValueRef_tables()) {}
+};
 } // namespace
 
-void wexelinit_qbindingstorage()
-{
-    new WexelClass_QBindingStatus;
-    new WexelClass_QBindingStorage;
-}
-void wexelinit_qobject()
-{
-    new WexelClass_QObjectData;
-    new WexelClass_QObject;
-    new WexelPropertyDelegate_QObject;
-    new WexelClass_QSignalBlocker;
-}
 void wexelinit_qabstractanimation()
 {
     new WexelClass_QAbstractAnimation;
@@ -4452,5 +4829,16 @@ void wexelinit_qurl()
 {
     new WexelClass_QUrl;
     new WexelPropertyDelegate_QUrl;
+}
+void wexelinit_quuid()
+{
+    new WexelClass_QUuid;
+}
+void wexelinit_qcborvalue()
+{
+    new WexelClass_QCborParserError;
+    new WexelClass_QCborValue;
+    new WexelClass_QCborValueConstRef;
+    new WexelClass_QCborValueRef;
 }
 } // namespace Wexel

@@ -11,649 +11,6 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QUuid_0(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QUuid_1(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromString(utf8View(a[0]))); }
-void *w_QUuid_2(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString()); }
-void *w_QUuid_3(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toString(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_4(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray()); }
-void *w_QUuid_5(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toByteArray(native<QUuid::StringFormat>(a[0]))); }
-void *w_QUuid_6(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->toRfc4122()); }
-void *w_QUuid_7(void *o, void **a) { (void)o; (void)a; return give(QUuid::fromRfc4122(native<QByteArrayView>(a[0]))); }
-void *w_QUuid_8(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->isNull()); }
-void *w_QUuid_9(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuid()); }
-void *w_QUuid_10(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_11(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QUuid_12(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV3(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_13(void *o, void **a) { (void)o; (void)a; return give(QUuid::createUuidV5(native<const QUuid &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QUuid_14(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->variant()); }
-void *w_QUuid_15(void *o, void **a) { (void)o; (void)a; return give(self<QUuid>(o)->version()); }
-void *w_QUuid_16(void *o, void **a) { (void)o; (void)a; return new QUuid(); }
-void *w_QUuid_17(void *o, void **a) { (void)o; (void)a; return new QUuid(native<unsigned int>(a[0]), native<unsigned short>(a[1]), native<unsigned short>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4]), native<unsigned char>(a[5]), native<unsigned char>(a[6]), native<unsigned char>(a[7]), native<unsigned char>(a[8]), native<unsigned char>(a[9]), native<unsigned char>(a[10])); }
-void *w_QUuid_18(void *o, void **a) { (void)o; (void)a; return new QUuid(native<QAnyStringView>(a[0])); }
-void *w_QUuid_19(void *o, void **a) { (void)o; (void)a; return new QUuid(utf8View(a[0])); }
-const ConstructorRow QUuid_c[] = {
-    {&w_QUuid_16, &describe<void>, 0},
-    {&w_QUuid_17, &describe<void, unsigned int, unsigned short, unsigned short, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, unsigned char>, 11},
-    {&w_QUuid_18, &describe<void, QAnyStringView>, 1},
-    {&w_QUuid_19, &describe<void, Utf8Text>, 1},
-};
-const MethodRow QUuid_m[] = {
-    {"fromString", &w_QUuid_0, &describe<QUuid, QAnyStringView>, 1, true},
-    {"fromString", &w_QUuid_1, &describe<QUuid, Utf8Text>, 1, true},
-    {"toString", &w_QUuid_2, &describe<QString>, 0, false},
-    {"toString", &w_QUuid_3, &describe<QString, QUuid::StringFormat>, 1, false},
-    {"toByteArray", &w_QUuid_4, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QUuid_5, &describe<QByteArray, QUuid::StringFormat>, 1, false},
-    {"toRfc4122", &w_QUuid_6, &describe<QByteArray>, 0, false},
-    {"fromRfc4122", &w_QUuid_7, &describe<QUuid, QByteArrayView>, 1, true},
-    {"isNull", &w_QUuid_8, &describe<bool>, 0, false},
-    {"createUuid", &w_QUuid_9, &describe<QUuid>, 0, true},
-    {"createUuidV3", &w_QUuid_10, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV5", &w_QUuid_11, &describe<QUuid, const QUuid &, const QByteArray &>, 2, true},
-    {"createUuidV3", &w_QUuid_12, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"createUuidV5", &w_QUuid_13, &describe<QUuid, const QUuid &, const QString &>, 2, true},
-    {"variant", &w_QUuid_14, &describe<QUuid::Variant>, 0, false},
-    {"version", &w_QUuid_15, &describe<QUuid::Version>, 0, false},
-};
-void *fg_QUuid_0(void *o, void **a) { (void)a; return give(static_cast<unsigned int>(self<QUuid>(o)->data1)); }
-void *fs_QUuid_0(void *o, void **a) { self<QUuid>(o)->data1 = native<unsigned int>(a[0]); return nullptr; }
-void *fg_QUuid_1(void *o, void **a) { (void)a; return give(static_cast<unsigned short>(self<QUuid>(o)->data2)); }
-void *fs_QUuid_1(void *o, void **a) { self<QUuid>(o)->data2 = native<unsigned short>(a[0]); return nullptr; }
-void *fg_QUuid_2(void *o, void **a) { (void)a; return give(static_cast<unsigned short>(self<QUuid>(o)->data3)); }
-void *fs_QUuid_2(void *o, void **a) { self<QUuid>(o)->data3 = native<unsigned short>(a[0]); return nullptr; }
-const FieldRow QUuid_f[] = {
-    {"data1", &fg_QUuid_0, &fs_QUuid_0, &describe<unsigned int>},
-    {"data2", &fg_QUuid_1, &fs_QUuid_1, &describe<unsigned short>},
-    {"data3", &fg_QUuid_2, &fs_QUuid_2, &describe<unsigned short>},
-};
-const Enum::Item QUuid_e0[] = {
-    {"VarUnknown", int(QUuid::VarUnknown)},
-    {"NCS", int(QUuid::NCS)},
-    {"DCE", int(QUuid::DCE)},
-    {"Microsoft", int(QUuid::Microsoft)},
-    {"Reserved", int(QUuid::Reserved)},
-    {nullptr, 0}};
-const Enum::Item QUuid_e1[] = {
-    {"VerUnknown", int(QUuid::VerUnknown)},
-    {"Time", int(QUuid::Time)},
-    {"EmbeddedPOSIX", int(QUuid::EmbeddedPOSIX)},
-    {"Md5", int(QUuid::Md5)},
-    {"Name", int(QUuid::Name)},
-    {"Random", int(QUuid::Random)},
-    {"Sha1", int(QUuid::Sha1)},
-    {nullptr, 0}};
-const Enum::Item QUuid_e2[] = {
-    {"WithBraces", int(QUuid::WithBraces)},
-    {"WithoutBraces", int(QUuid::WithoutBraces)},
-    {"Id128", int(QUuid::Id128)},
-    {nullptr, 0}};
-const EnumRow QUuid_en[] = {
-    {"Variant", nullptr, QUuid_e0, false},
-    {"Version", nullptr, QUuid_e1, false},
-    {"StringFormat", nullptr, QUuid_e2, false},
-};
-Tables QUuid_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QUuid>;
-    t.equal = &equal<QUuid>;
-    t.constructors = QUuid_c;
-    t.numConstructors = int(std::size(QUuid_c));
-    t.methods = QUuid_m;
-    t.numMethods = int(std::size(QUuid_m));
-    t.fields = QUuid_f;
-    t.numFields = int(std::size(QUuid_f));
-    t.enums = QUuid_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QUuid : public BindingClass
-{
-public:
-    WexelClass_QUuid() : BindingClass("QUuid", QUuid_tables()) {}
-};
-void *w_QCborParserError_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborParserError>(o)->errorString()); }
-void *w_QCborParserError_1(void *o, void **a) { (void)o; (void)a; return new QCborParserError(); }
-const ConstructorRow QCborParserError_c[] = {
-    {&w_QCborParserError_1, &describe<void>, 0},
-};
-const MethodRow QCborParserError_m[] = {
-    {"errorString", &w_QCborParserError_0, &describe<QString>, 0, false},
-};
-void *fg_QCborParserError_0(void *o, void **a) { (void)a; return give(static_cast<long long>(self<QCborParserError>(o)->offset)); }
-void *fs_QCborParserError_0(void *o, void **a) { self<QCborParserError>(o)->offset = native<long long>(a[0]); return nullptr; }
-void *fg_QCborParserError_1(void *o, void **a) { (void)a; return give(static_cast<QCborError>(self<QCborParserError>(o)->error)); }
-void *fs_QCborParserError_1(void *o, void **a) { self<QCborParserError>(o)->error = native<QCborError>(a[0]); return nullptr; }
-const FieldRow QCborParserError_f[] = {
-    {"offset", &fg_QCborParserError_0, &fs_QCborParserError_0, &describe<long long>},
-    {"error", &fg_QCborParserError_1, &fs_QCborParserError_1, &describe<QCborError>},
-};
-Tables QCborParserError_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborParserError>;
-    t.constructors = QCborParserError_c;
-    t.numConstructors = int(std::size(QCborParserError_c));
-    t.methods = QCborParserError_m;
-    t.numMethods = int(std::size(QCborParserError_m));
-    t.fields = QCborParserError_f;
-    t.numFields = int(std::size(QCborParserError_f));
-    return t;
-}
-class WexelClass_QCborParserError : public BindingClass
-{
-public:
-    WexelClass_QCborParserError() : BindingClass("QCborParserError", QCborParserError_tables()) {}
-};
-void *w_QCborValue_0(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->swap(native<QCborValue &>(a[0])); return nullptr; }
-void *w_QCborValue_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->type()); }
-void *w_QCborValue_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInteger()); }
-void *w_QCborValue_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isByteArray()); }
-void *w_QCborValue_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isString()); }
-void *w_QCborValue_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isArray()); }
-void *w_QCborValue_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isMap()); }
-void *w_QCborValue_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTag()); }
-void *w_QCborValue_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isFalse()); }
-void *w_QCborValue_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isTrue()); }
-void *w_QCborValue_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isBool()); }
-void *w_QCborValue_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isNull()); }
-void *w_QCborValue_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUndefined()); }
-void *w_QCborValue_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDouble()); }
-void *w_QCborValue_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isDateTime()); }
-void *w_QCborValue_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUrl()); }
-void *w_QCborValue_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isRegularExpression()); }
-void *w_QCborValue_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isUuid()); }
-void *w_QCborValue_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isInvalid()); }
-void *w_QCborValue_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isContainer()); }
-void *w_QCborValue_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType()); }
-void *w_QCborValue_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValue_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType()); }
-void *w_QCborValue_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValue_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger()); }
-void *w_QCborValue_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValue_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool()); }
-void *w_QCborValue_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValue_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble()); }
-void *w_QCborValue_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValue_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag()); }
-void *w_QCborValue_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->tag(native<QCborTag>(a[0]))); }
-void *w_QCborValue_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue()); }
-void *w_QCborValue_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray()); }
-void *w_QCborValue_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString()); }
-void *w_QCborValue_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValue_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime()); }
-void *w_QCborValue_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValue_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl()); }
-void *w_QCborValue_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValue_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression()); }
-void *w_QCborValue_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValue_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid()); }
-void *w_QCborValue_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValue_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray()); }
-void *w_QCborValue_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValue_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap()); }
-void *w_QCborValue_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValue_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValue_51(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromVariant(native<const QVariant &>(a[0]))); }
-void *w_QCborValue_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toVariant()); }
-void *w_QCborValue_53(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromJsonValue(native<const QJsonValue &>(a[0]))); }
-void *w_QCborValue_54(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toJsonValue()); }
-void *w_QCborValue_55(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<QCborStreamReader &>(a[0]))); }
-void *w_QCborValue_56(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]))); }
-void *w_QCborValue_57(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const QByteArray &>(a[0]), native<QCborParserError *>(a[1]))); }
-void *w_QCborValue_58(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]))); }
-void *w_QCborValue_59(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborValue::fromCbor: len is longer than the text given"); return give(QCborValue::fromCbor(native<const char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_60(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]))); }
-void *w_QCborValue_61(void *o, void **a) { (void)o; (void)a; return give(QCborValue::fromCbor(native<const unsigned char *>(a[0]), native<long long>(a[1]), native<QCborParserError *>(a[2]))); }
-void *w_QCborValue_62(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor()); }
-void *w_QCborValue_63(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValue_64(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValue_65(void *o, void **a) { (void)o; (void)a; self<QCborValue>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValue_66(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation()); }
-void *w_QCborValue_67(void *o, void **a) { (void)o; (void)a; return give(self<QCborValue>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValue_68(void *o, void **a) { (void)o; (void)a; return new QCborValue(); }
-void *w_QCborValue_69(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborValue::Type>(a[0])); }
-void *w_QCborValue_70(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<bool>(a[0])); }
-void *w_QCborValue_71(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<int>(a[0])); }
-void *w_QCborValue_72(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<unsigned int>(a[0])); }
-void *w_QCborValue_73(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<long long>(a[0])); }
-void *w_QCborValue_74(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<double>(a[0])); }
-void *w_QCborValue_75(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborSimpleType>(a[0])); }
-void *w_QCborValue_76(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QByteArray &>(a[0])); }
-void *w_QCborValue_77(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QString &>(a[0])); }
-void *w_QCborValue_78(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QStringView>(a[0])); }
-void *w_QCborValue_79(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QLatin1String>(a[0])); }
-void *w_QCborValue_80(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const char *>(a[0])); }
-void *w_QCborValue_81(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborArray &>(a[0])); }
-void *w_QCborValue_82(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborArray(native<QCborArray>(a[0]))); }
-void *w_QCborValue_83(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborMap &>(a[0])); }
-void *w_QCborValue_84(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborMap(native<QCborMap>(a[0]))); }
-void *w_QCborValue_85(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0])); }
-void *w_QCborValue_86(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborTag>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_87(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0])); }
-void *w_QCborValue_88(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<QCborKnownTags>(a[0]), native<const QCborValue &>(a[1])); }
-void *w_QCborValue_89(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QDateTime &>(a[0])); }
-void *w_QCborValue_90(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUrl &>(a[0])); }
-void *w_QCborValue_91(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QRegularExpression &>(a[0])); }
-void *w_QCborValue_92(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QUuid &>(a[0])); }
-void *w_QCborValue_93(void *o, void **a) { (void)o; (void)a; return new QCborValue(native<const QCborValue &>(a[0])); }
-void *w_QCborValue_94(void *o, void **a) { (void)o; (void)a; return new QCborValue(QCborValue(native<QCborValue>(a[0]))); }
-const ConstructorRow QCborValue_c[] = {
-    {&w_QCborValue_68, &describe<void>, 0},
-    {&w_QCborValue_69, &describe<void, QCborValue::Type>, 1},
-    {&w_QCborValue_70, &describe<void, bool>, 1},
-    {&w_QCborValue_71, &describe<void, int>, 1},
-    {&w_QCborValue_72, &describe<void, unsigned int>, 1},
-    {&w_QCborValue_73, &describe<void, long long>, 1},
-    {&w_QCborValue_74, &describe<void, double>, 1},
-    {&w_QCborValue_75, &describe<void, QCborSimpleType>, 1},
-    {&w_QCborValue_76, &describe<void, const QByteArray &>, 1},
-    {&w_QCborValue_77, &describe<void, const QString &>, 1},
-    {&w_QCborValue_78, &describe<void, QStringView>, 1},
-    {&w_QCborValue_79, &describe<void, QLatin1String>, 1},
-    {&w_QCborValue_80, &describe<void, const char *>, 1},
-    {&w_QCborValue_81, &describe<void, const QCborArray &>, 1},
-    {&w_QCborValue_82, &describe<void, QCborArray>, 1},
-    {&w_QCborValue_83, &describe<void, const QCborMap &>, 1},
-    {&w_QCborValue_84, &describe<void, QCborMap>, 1},
-    {&w_QCborValue_85, &describe<void, QCborTag>, 1},
-    {&w_QCborValue_86, &describe<void, QCborTag, const QCborValue &>, 2},
-    {&w_QCborValue_87, &describe<void, QCborKnownTags>, 1},
-    {&w_QCborValue_88, &describe<void, QCborKnownTags, const QCborValue &>, 2},
-    {&w_QCborValue_89, &describe<void, const QDateTime &>, 1},
-    {&w_QCborValue_90, &describe<void, const QUrl &>, 1},
-    {&w_QCborValue_91, &describe<void, const QRegularExpression &>, 1},
-    {&w_QCborValue_92, &describe<void, const QUuid &>, 1},
-    {&w_QCborValue_93, &describe<void, const QCborValue &>, 1},
-    {&w_QCborValue_94, &describe<void, QCborValue>, 1},
-};
-const MethodRow QCborValue_m[] = {
-    {"swap", &w_QCborValue_0, &describe<void, QCborValue &>, 1, false},
-    {"type", &w_QCborValue_1, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValue_2, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValue_3, &describe<bool>, 0, false},
-    {"isString", &w_QCborValue_4, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValue_5, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValue_6, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValue_7, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValue_8, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValue_9, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValue_10, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValue_11, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValue_12, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValue_13, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValue_14, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValue_15, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValue_16, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValue_17, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValue_18, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValue_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValue_20, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValue_21, &describe<bool, QCborSimpleType>, 1, false},
-    {"toSimpleType", &w_QCborValue_22, &describe<QCborSimpleType>, 0, false},
-    {"toSimpleType", &w_QCborValue_23, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
-    {"toInteger", &w_QCborValue_24, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValue_25, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValue_26, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValue_27, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValue_28, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValue_29, &describe<double, double>, 1, false},
-    {"tag", &w_QCborValue_30, &describe<QCborTag>, 0, false},
-    {"tag", &w_QCborValue_31, &describe<QCborTag, QCborTag>, 1, false},
-    {"taggedValue", &w_QCborValue_32, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValue_33, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toByteArray", &w_QCborValue_34, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValue_35, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValue_36, &describe<QString>, 0, false},
-    {"toString", &w_QCborValue_37, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValue_38, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValue_39, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValue_40, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValue_41, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValue_42, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValue_43, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValue_44, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValue_45, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValue_46, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValue_47, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValue_48, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValue_49, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValue_50, &describe<int, const QCborValue &>, 1, false},
-    {"fromVariant", &w_QCborValue_51, &describe<QCborValue, const QVariant &>, 1, true},
-    {"toVariant", &w_QCborValue_52, &describe<QVariant>, 0, false},
-    {"fromJsonValue", &w_QCborValue_53, &describe<QCborValue, const QJsonValue &>, 1, true},
-    {"toJsonValue", &w_QCborValue_54, &describe<QJsonValue>, 0, false},
-    {"fromCbor", &w_QCborValue_55, &describe<QCborValue, QCborStreamReader &>, 1, true},
-    {"fromCbor", &w_QCborValue_56, &describe<QCborValue, const QByteArray &>, 1, true},
-    {"fromCbor", &w_QCborValue_57, &describe<QCborValue, const QByteArray &, QCborParserError *>, 2, true},
-    {"fromCbor", &w_QCborValue_58, &describe<QCborValue, const char *, long long>, 2, true},
-    {"fromCbor", &w_QCborValue_59, &describe<QCborValue, const char *, long long, QCborParserError *>, 3, true},
-    {"fromCbor", &w_QCborValue_60, &describe<QCborValue, const unsigned char *, long long>, 2, true},
-    {"fromCbor", &w_QCborValue_61, &describe<QCborValue, const unsigned char *, long long, QCborParserError *>, 3, true},
-    {"toCbor", &w_QCborValue_62, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValue_63, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValue_64, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValue_65, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValue_66, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValue_67, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-const Enum::Item QCborValue_e0[] = {
-    {"SortKeysInMaps", int(QCborValue::SortKeysInMaps)},
-    {"UseFloat", int(QCborValue::UseFloat)},
-    {"UseFloat16", int(QCborValue::UseFloat16)},
-    {"UseIntegers", int(QCborValue::UseIntegers)},
-    {"NoTransformation", int(QCborValue::NoTransformation)},
-    {nullptr, 0}};
-const Enum::Item QCborValue_e1[] = {
-    {"Compact", int(QCborValue::Compact)},
-    {"LineWrapped", int(QCborValue::LineWrapped)},
-    {"ExtendedFormat", int(QCborValue::ExtendedFormat)},
-    {nullptr, 0}};
-const EnumRow QCborValue_en[] = {
-    {"EncodingOption", nullptr, QCborValue_e0, false},
-    {"DiagnosticNotationOption", nullptr, QCborValue_e1, false},
-    {"Type", nullptr, nullptr, false},
-};
-Tables QCborValue_tables()
-{
-    Tables t;
-    t.metaObject = &QCborValue::staticMetaObject;
-    t.destroy = &destroy<QCborValue>;
-    t.equal = &equal<QCborValue>;
-    t.constructors = QCborValue_c;
-    t.numConstructors = int(std::size(QCborValue_c));
-    t.methods = QCborValue_m;
-    t.numMethods = int(std::size(QCborValue_m));
-    t.enums = QCborValue_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QCborValue : public BindingClass
-{
-public:
-    WexelClass_QCborValue() : BindingClass("QCborValue", QCborValue_tables()) {}
-};
-void *w_QCborValueConstRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->type()); }
-void *w_QCborValueConstRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInteger()); }
-void *w_QCborValueConstRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isByteArray()); }
-void *w_QCborValueConstRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isString()); }
-void *w_QCborValueConstRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isArray()); }
-void *w_QCborValueConstRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isMap()); }
-void *w_QCborValueConstRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTag()); }
-void *w_QCborValueConstRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isFalse()); }
-void *w_QCborValueConstRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isTrue()); }
-void *w_QCborValueConstRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isBool()); }
-void *w_QCborValueConstRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isNull()); }
-void *w_QCborValueConstRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUndefined()); }
-void *w_QCborValueConstRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDouble()); }
-void *w_QCborValueConstRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isDateTime()); }
-void *w_QCborValueConstRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUrl()); }
-void *w_QCborValueConstRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isRegularExpression()); }
-void *w_QCborValueConstRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isUuid()); }
-void *w_QCborValueConstRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isInvalid()); }
-void *w_QCborValueConstRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isContainer()); }
-void *w_QCborValueConstRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType()); }
-void *w_QCborValueConstRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueConstRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType()); }
-void *w_QCborValueConstRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueConstRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag()); }
-void *w_QCborValueConstRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->tag(native<QCborTag>(a[0]))); }
-void *w_QCborValueConstRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue()); }
-void *w_QCborValueConstRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueConstRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger()); }
-void *w_QCborValueConstRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValueConstRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool()); }
-void *w_QCborValueConstRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValueConstRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble()); }
-void *w_QCborValueConstRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValueConstRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray()); }
-void *w_QCborValueConstRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValueConstRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString()); }
-void *w_QCborValueConstRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValueConstRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime()); }
-void *w_QCborValueConstRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValueConstRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl()); }
-void *w_QCborValueConstRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValueConstRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression()); }
-void *w_QCborValueConstRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValueConstRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid()); }
-void *w_QCborValueConstRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValueConstRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray()); }
-void *w_QCborValueConstRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValueConstRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap()); }
-void *w_QCborValueConstRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValueConstRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueConstRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toVariant()); }
-void *w_QCborValueConstRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toJsonValue()); }
-void *w_QCborValueConstRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor()); }
-void *w_QCborValueConstRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValueConstRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValueConstRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueConstRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValueConstRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation()); }
-void *w_QCborValueConstRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueConstRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueConstRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueConstRef(native<const QCborValueConstRef &>(a[0])); }
-const ConstructorRow QCborValueConstRef_c[] = {
-    {&w_QCborValueConstRef_58, &describe<void, const QCborValueConstRef &>, 1},
-};
-const MethodRow QCborValueConstRef_m[] = {
-    {"type", &w_QCborValueConstRef_0, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValueConstRef_1, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValueConstRef_2, &describe<bool>, 0, false},
-    {"isString", &w_QCborValueConstRef_3, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValueConstRef_4, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValueConstRef_5, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValueConstRef_6, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValueConstRef_7, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValueConstRef_8, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValueConstRef_9, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValueConstRef_10, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValueConstRef_11, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValueConstRef_12, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValueConstRef_13, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValueConstRef_14, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValueConstRef_15, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValueConstRef_16, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValueConstRef_17, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValueConstRef_18, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueConstRef_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueConstRef_20, &describe<bool, QCborSimpleType>, 1, false},
-    {"toSimpleType", &w_QCborValueConstRef_21, &describe<QCborSimpleType>, 0, false},
-    {"toSimpleType", &w_QCborValueConstRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
-    {"tag", &w_QCborValueConstRef_23, &describe<QCborTag>, 0, false},
-    {"tag", &w_QCborValueConstRef_24, &describe<QCborTag, QCborTag>, 1, false},
-    {"taggedValue", &w_QCborValueConstRef_25, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValueConstRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toInteger", &w_QCborValueConstRef_27, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValueConstRef_28, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValueConstRef_29, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValueConstRef_30, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValueConstRef_31, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValueConstRef_32, &describe<double, double>, 1, false},
-    {"toByteArray", &w_QCborValueConstRef_33, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValueConstRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValueConstRef_35, &describe<QString>, 0, false},
-    {"toString", &w_QCborValueConstRef_36, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValueConstRef_37, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValueConstRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValueConstRef_39, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValueConstRef_40, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValueConstRef_41, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValueConstRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValueConstRef_43, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValueConstRef_44, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValueConstRef_45, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValueConstRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValueConstRef_47, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValueConstRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValueConstRef_49, &describe<int, const QCborValue &>, 1, false},
-    {"toVariant", &w_QCborValueConstRef_50, &describe<QVariant>, 0, false},
-    {"toJsonValue", &w_QCborValueConstRef_51, &describe<QJsonValue>, 0, false},
-    {"toCbor", &w_QCborValueConstRef_52, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValueConstRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValueConstRef_54, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValueConstRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValueConstRef_56, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValueConstRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-Tables QCborValueConstRef_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QCborValueConstRef>;
-    t.equal = &equal<QCborValueConstRef>;
-    t.constructors = QCborValueConstRef_c;
-    t.numConstructors = int(std::size(QCborValueConstRef_c));
-    t.methods = QCborValueConstRef_m;
-    t.numMethods = int(std::size(QCborValueConstRef_m));
-    return t;
-}
-class WexelClass_QCborValueConstRef : public BindingClass
-{
-public:
-    WexelClass_QCborValueConstRef() : BindingClass("QCborValueConstRef", QCborValueConstRef_tables()) {}
-};
-void *w_QCborValueRef_0(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->type()); }
-void *w_QCborValueRef_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInteger()); }
-void *w_QCborValueRef_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isByteArray()); }
-void *w_QCborValueRef_3(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isString()); }
-void *w_QCborValueRef_4(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isArray()); }
-void *w_QCborValueRef_5(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isMap()); }
-void *w_QCborValueRef_6(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTag()); }
-void *w_QCborValueRef_7(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isFalse()); }
-void *w_QCborValueRef_8(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isTrue()); }
-void *w_QCborValueRef_9(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isBool()); }
-void *w_QCborValueRef_10(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isNull()); }
-void *w_QCborValueRef_11(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUndefined()); }
-void *w_QCborValueRef_12(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDouble()); }
-void *w_QCborValueRef_13(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isDateTime()); }
-void *w_QCborValueRef_14(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUrl()); }
-void *w_QCborValueRef_15(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isRegularExpression()); }
-void *w_QCborValueRef_16(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isUuid()); }
-void *w_QCborValueRef_17(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isInvalid()); }
-void *w_QCborValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isContainer()); }
-void *w_QCborValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType()); }
-void *w_QCborValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->isSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueRef_21(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType()); }
-void *w_QCborValueRef_22(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toSimpleType(native<QCborSimpleType>(a[0]))); }
-void *w_QCborValueRef_23(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag()); }
-void *w_QCborValueRef_24(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->tag(native<QCborTag>(a[0]))); }
-void *w_QCborValueRef_25(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue()); }
-void *w_QCborValueRef_26(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->taggedValue(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueRef_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger()); }
-void *w_QCborValueRef_28(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toInteger(native<long long>(a[0]))); }
-void *w_QCborValueRef_29(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool()); }
-void *w_QCborValueRef_30(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toBool(native<bool>(a[0]))); }
-void *w_QCborValueRef_31(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble()); }
-void *w_QCborValueRef_32(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDouble(native<double>(a[0]))); }
-void *w_QCborValueRef_33(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray()); }
-void *w_QCborValueRef_34(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toByteArray(native<const QByteArray &>(a[0]))); }
-void *w_QCborValueRef_35(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString()); }
-void *w_QCborValueRef_36(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toString(native<const QString &>(a[0]))); }
-void *w_QCborValueRef_37(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime()); }
-void *w_QCborValueRef_38(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDateTime(native<const QDateTime &>(a[0]))); }
-void *w_QCborValueRef_39(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl()); }
-void *w_QCborValueRef_40(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUrl(native<const QUrl &>(a[0]))); }
-void *w_QCborValueRef_41(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression()); }
-void *w_QCborValueRef_42(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toRegularExpression(native<const QRegularExpression &>(a[0]))); }
-void *w_QCborValueRef_43(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid()); }
-void *w_QCborValueRef_44(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toUuid(native<const QUuid &>(a[0]))); }
-void *w_QCborValueRef_45(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray()); }
-void *w_QCborValueRef_46(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toArray(native<const QCborArray &>(a[0]))); }
-void *w_QCborValueRef_47(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap()); }
-void *w_QCborValueRef_48(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toMap(native<const QCborMap &>(a[0]))); }
-void *w_QCborValueRef_49(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->compare(native<const QCborValue &>(a[0]))); }
-void *w_QCborValueRef_50(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toVariant()); }
-void *w_QCborValueRef_51(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toJsonValue()); }
-void *w_QCborValueRef_52(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor()); }
-void *w_QCborValueRef_53(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toCbor(native<QFlags<QCborValue::EncodingOption>>(a[0]))); }
-void *w_QCborValueRef_54(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0])); return nullptr; }
-void *w_QCborValueRef_55(void *o, void **a) { (void)o; (void)a; self<QCborValueRef>(o)->toCbor(native<QCborStreamWriter &>(a[0]), native<QFlags<QCborValue::EncodingOption>>(a[1])); return nullptr; }
-void *w_QCborValueRef_56(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation()); }
-void *w_QCborValueRef_57(void *o, void **a) { (void)o; (void)a; return give(self<QCborValueRef>(o)->toDiagnosticNotation(native<QFlags<QCborValue::DiagnosticNotationOption>>(a[0]))); }
-void *w_QCborValueRef_58(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(native<const QCborValueRef &>(a[0])); }
-void *w_QCborValueRef_59(void *o, void **a) { (void)o; (void)a; return new QCborValueRef(QCborValueRef(native<QCborValueRef>(a[0]))); }
-const ConstructorRow QCborValueRef_c[] = {
-    {&w_QCborValueRef_58, &describe<void, const QCborValueRef &>, 1},
-    {&w_QCborValueRef_59, &describe<void, QCborValueRef>, 1},
-};
-const MethodRow QCborValueRef_m[] = {
-    {"type", &w_QCborValueRef_0, &describe<QCborValue::Type>, 0, false},
-    {"isInteger", &w_QCborValueRef_1, &describe<bool>, 0, false},
-    {"isByteArray", &w_QCborValueRef_2, &describe<bool>, 0, false},
-    {"isString", &w_QCborValueRef_3, &describe<bool>, 0, false},
-    {"isArray", &w_QCborValueRef_4, &describe<bool>, 0, false},
-    {"isMap", &w_QCborValueRef_5, &describe<bool>, 0, false},
-    {"isTag", &w_QCborValueRef_6, &describe<bool>, 0, false},
-    {"isFalse", &w_QCborValueRef_7, &describe<bool>, 0, false},
-    {"isTrue", &w_QCborValueRef_8, &describe<bool>, 0, false},
-    {"isBool", &w_QCborValueRef_9, &describe<bool>, 0, false},
-    {"isNull", &w_QCborValueRef_10, &describe<bool>, 0, false},
-    {"isUndefined", &w_QCborValueRef_11, &describe<bool>, 0, false},
-    {"isDouble", &w_QCborValueRef_12, &describe<bool>, 0, false},
-    {"isDateTime", &w_QCborValueRef_13, &describe<bool>, 0, false},
-    {"isUrl", &w_QCborValueRef_14, &describe<bool>, 0, false},
-    {"isRegularExpression", &w_QCborValueRef_15, &describe<bool>, 0, false},
-    {"isUuid", &w_QCborValueRef_16, &describe<bool>, 0, false},
-    {"isInvalid", &w_QCborValueRef_17, &describe<bool>, 0, false},
-    {"isContainer", &w_QCborValueRef_18, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueRef_19, &describe<bool>, 0, false},
-    {"isSimpleType", &w_QCborValueRef_20, &describe<bool, QCborSimpleType>, 1, false},
-    {"toSimpleType", &w_QCborValueRef_21, &describe<QCborSimpleType>, 0, false},
-    {"toSimpleType", &w_QCborValueRef_22, &describe<QCborSimpleType, QCborSimpleType>, 1, false},
-    {"tag", &w_QCborValueRef_23, &describe<QCborTag>, 0, false},
-    {"tag", &w_QCborValueRef_24, &describe<QCborTag, QCborTag>, 1, false},
-    {"taggedValue", &w_QCborValueRef_25, &describe<QCborValue>, 0, false},
-    {"taggedValue", &w_QCborValueRef_26, &describe<QCborValue, const QCborValue &>, 1, false},
-    {"toInteger", &w_QCborValueRef_27, &describe<long long>, 0, false},
-    {"toInteger", &w_QCborValueRef_28, &describe<long long, long long>, 1, false},
-    {"toBool", &w_QCborValueRef_29, &describe<bool>, 0, false},
-    {"toBool", &w_QCborValueRef_30, &describe<bool, bool>, 1, false},
-    {"toDouble", &w_QCborValueRef_31, &describe<double>, 0, false},
-    {"toDouble", &w_QCborValueRef_32, &describe<double, double>, 1, false},
-    {"toByteArray", &w_QCborValueRef_33, &describe<QByteArray>, 0, false},
-    {"toByteArray", &w_QCborValueRef_34, &describe<QByteArray, const QByteArray &>, 1, false},
-    {"toString", &w_QCborValueRef_35, &describe<QString>, 0, false},
-    {"toString", &w_QCborValueRef_36, &describe<QString, const QString &>, 1, false},
-    {"toDateTime", &w_QCborValueRef_37, &describe<QDateTime>, 0, false},
-    {"toDateTime", &w_QCborValueRef_38, &describe<QDateTime, const QDateTime &>, 1, false},
-    {"toUrl", &w_QCborValueRef_39, &describe<QUrl>, 0, false},
-    {"toUrl", &w_QCborValueRef_40, &describe<QUrl, const QUrl &>, 1, false},
-    {"toRegularExpression", &w_QCborValueRef_41, &describe<QRegularExpression>, 0, false},
-    {"toRegularExpression", &w_QCborValueRef_42, &describe<QRegularExpression, const QRegularExpression &>, 1, false},
-    {"toUuid", &w_QCborValueRef_43, &describe<QUuid>, 0, false},
-    {"toUuid", &w_QCborValueRef_44, &describe<QUuid, const QUuid &>, 1, false},
-    {"toArray", &w_QCborValueRef_45, &describe<QCborArray>, 0, false},
-    {"toArray", &w_QCborValueRef_46, &describe<QCborArray, const QCborArray &>, 1, false},
-    {"toMap", &w_QCborValueRef_47, &describe<QCborMap>, 0, false},
-    {"toMap", &w_QCborValueRef_48, &describe<QCborMap, const QCborMap &>, 1, false},
-    {"compare", &w_QCborValueRef_49, &describe<int, const QCborValue &>, 1, false},
-    {"toVariant", &w_QCborValueRef_50, &describe<QVariant>, 0, false},
-    {"toJsonValue", &w_QCborValueRef_51, &describe<QJsonValue>, 0, false},
-    {"toCbor", &w_QCborValueRef_52, &describe<QByteArray>, 0, false},
-    {"toCbor", &w_QCborValueRef_53, &describe<QByteArray, QFlags<QCborValue::EncodingOption>>, 1, false},
-    {"toCbor", &w_QCborValueRef_54, &describe<void, QCborStreamWriter &>, 1, false},
-    {"toCbor", &w_QCborValueRef_55, &describe<void, QCborStreamWriter &, QFlags<QCborValue::EncodingOption>>, 2, false},
-    {"toDiagnosticNotation", &w_QCborValueRef_56, &describe<QString>, 0, false},
-    {"toDiagnosticNotation", &w_QCborValueRef_57, &describe<QString, QFlags<QCborValue::DiagnosticNotationOption>>, 1, false},
-};
-Tables QCborValueRef_tables()
-{
-    Tables t;
-    t.superName = "QCborValueConstRef";
-    t.destroy = &destroy<QCborValueRef>;
-    t.equal = &equal<QCborValueRef>;
-    t.constructors = QCborValueRef_c;
-    t.numConstructors = int(std::size(QCborValueRef_c));
-    t.methods = QCborValueRef_m;
-    t.numMethods = int(std::size(QCborValueRef_m));
-    return t;
-}
-class WexelClass_QCborValueRef : public BindingClass
-{
-public:
-    WexelClass_QCborValueRef() : BindingClass("QCborValueRef", QCborValueRef_tables()) {}
-};
 void *w_QCborArray_0(void *o, void **a) { (void)o; (void)a; self<QCborArray>(o)->swap(native<QCborArray &>(a[0])); return nullptr; }
 void *w_QCborArray_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->toCborValue()); }
 void *w_QCborArray_2(void *o, void **a) { (void)o; (void)a; return give(self<QCborArray>(o)->size()); }
@@ -1010,7 +367,7 @@ void *w_QCborStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QCborStr
 void *w_QCborStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamReader>(o)->device()); }
 void *w_QCborStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
 void *w_QCborStreamReader_3(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::addData: len is longer than the text given"); self<QCborStreamReader>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->addData(native<const unsigned char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QCborStreamReader_4(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::addData: len is longer than the text given"); self<QCborStreamReader>(o)->addData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<long long>(a[1])); return nullptr; }
 void *w_QCborStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reparse(); return nullptr; }
 void *w_QCborStreamReader_6(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->clear(); return nullptr; }
 void *w_QCborStreamReader_7(void *o, void **a) { (void)o; (void)a; self<QCborStreamReader>(o)->reset(); return nullptr; }
@@ -1058,22 +415,20 @@ void *w_QCborStreamReader_48(void *o, void **a) { (void)o; (void)a; if (!(self<Q
 void *w_QCborStreamReader_49(void *o, void **a) { (void)o; (void)a; if (!(self<QCborStreamReader>(o)->isInteger())) return refuse("QCborStreamReader::toInteger: the reader is not at an integer"); return give(self<QCborStreamReader>(o)->toInteger()); }
 void *w_QCborStreamReader_50(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(); }
 void *w_QCborStreamReader_51(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QCborStreamReader::QCborStreamReader: len is longer than the text given"); return new QCborStreamReader(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const unsigned char *>(a[0]), native<long long>(a[1])); }
-void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QCborStreamReader_54(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
+void *w_QCborStreamReader_52(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<const QByteArray &>(a[0])); }
+void *w_QCborStreamReader_53(void *o, void **a) { (void)o; (void)a; return new QCborStreamReader(native<QIODevice *>(a[0])); }
 const ConstructorRow QCborStreamReader_c[] = {
     {&w_QCborStreamReader_50, &describe<void>, 0},
     {&w_QCborStreamReader_51, &describe<void, const char *, long long>, 2},
-    {&w_QCborStreamReader_52, &describe<void, const unsigned char *, long long>, 2},
-    {&w_QCborStreamReader_53, &describe<void, const QByteArray &>, 1},
-    {&w_QCborStreamReader_54, &describe<void, QIODevice *>, 1},
+    {&w_QCborStreamReader_52, &describe<void, const QByteArray &>, 1},
+    {&w_QCborStreamReader_53, &describe<void, QIODevice *>, 1},
 };
 const MethodRow QCborStreamReader_m[] = {
     {"setDevice", &w_QCborStreamReader_0, &describe<void, QIODevice *>, 1, false},
     {"device", &w_QCborStreamReader_1, &describe<QIODevice *>, 0, false},
     {"addData", &w_QCborStreamReader_2, &describe<void, const QByteArray &>, 1, false},
     {"addData", &w_QCborStreamReader_3, &describe<void, const char *, long long>, 2, false},
-    {"addData", &w_QCborStreamReader_4, &describe<void, const unsigned char *, long long>, 2, false},
+    {"addData", &w_QCborStreamReader_4, &describe<void, const char *, long long>, 2, false},
     {"reparse", &w_QCborStreamReader_5, &describe<void>, 0, false},
     {"clear", &w_QCborStreamReader_6, &describe<void>, 0, false},
     {"reset", &w_QCborStreamReader_7, &describe<void>, 0, false},
@@ -1179,10 +534,8 @@ void *w_QCborStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QCborSt
 void *w_QCborStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QCborStreamWriter>(o)->startMap(native<unsigned long long>(a[0])); return nullptr; }
 void *w_QCborStreamWriter_27(void *o, void **a) { (void)o; (void)a; return give(self<QCborStreamWriter>(o)->endMap()); }
 void *w_QCborStreamWriter_28(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QIODevice *>(a[0])); }
-void *w_QCborStreamWriter_29(void *o, void **a) { (void)o; (void)a; return new QCborStreamWriter(native<QByteArray *>(a[0])); }
 const ConstructorRow QCborStreamWriter_c[] = {
     {&w_QCborStreamWriter_28, &describe<void, QIODevice *>, 1},
-    {&w_QCborStreamWriter_29, &describe<void, QByteArray *>, 1},
 };
 const MethodRow QCborStreamWriter_m[] = {
     {"setDevice", &w_QCborStreamWriter_0, &describe<void, QIODevice *>, 1, false},
@@ -2840,7 +2193,7 @@ void *w_QThread_13(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setS
 void *w_QThread_14(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->stackSize()); }
 void *w_QThread_15(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->eventDispatcher()); }
 void *w_QThread_16(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->setEventDispatcher(native<QAbstractEventDispatcher *>(a[0])); return nullptr; }
-void *w_QThread_17(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QThread_17(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QThread::event: event must not be null"); return give(self<QThread>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QThread_18(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->loopLevel()); }
 void *w_QThread_19(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(); return nullptr; }
 void *w_QThread_20(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->start(native<QThread::Priority>(a[0])); return nullptr; }
@@ -2850,14 +2203,11 @@ void *w_QThread_23(void *o, void **a) { (void)o; (void)a; self<QThread>(o)->quit
 void *w_QThread_24(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait()); }
 void *w_QThread_25(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<QDeadlineTimer>(a[0]))); }
 void *w_QThread_26(void *o, void **a) { (void)o; (void)a; return give(self<QThread>(o)->wait(native<unsigned long>(a[0]))); }
-void *w_QThread_27(void *o, void **a) { (void)o; (void)a; QThread::sleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_28(void *o, void **a) { (void)o; (void)a; QThread::msleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_29(void *o, void **a) { (void)o; (void)a; QThread::usleep(native<unsigned long>(a[0])); return nullptr; }
-void *w_QThread_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread()); }
-void *w_QThread_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread(native<QObject *>(a[0]))); }
+void *w_QThread_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread()); }
+void *w_QThread_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QThread(native<QObject *>(a[0]))); }
 const ConstructorRow QThread_c[] = {
-    {&w_QThread_30, &describe<void>, 0},
-    {&w_QThread_31, &describe<void, QObject *>, 1},
+    {&w_QThread_27, &describe<void>, 0},
+    {&w_QThread_28, &describe<void, QObject *>, 1},
 };
 const MethodRow QThread_m[] = {
     {"metaObject", &w_QThread_0, &describe<const QMetaObject *>, 0, false},
@@ -2887,9 +2237,6 @@ const MethodRow QThread_m[] = {
     {"wait", &w_QThread_24, &describe<bool>, 0, false},
     {"wait", &w_QThread_25, &describe<bool, QDeadlineTimer>, 1, false},
     {"wait", &w_QThread_26, &describe<bool, unsigned long>, 1, false},
-    {"sleep", &w_QThread_27, &describe<void, unsigned long>, 1, true},
-    {"msleep", &w_QThread_28, &describe<void, unsigned long>, 1, true},
-    {"usleep", &w_QThread_29, &describe<void, unsigned long>, 1, true},
 };
 const Enum::Item QThread_e0[] = {
     {"IdlePriority", int(QThread::IdlePriority)},
@@ -3064,7 +2411,7 @@ void *w_QFutureWatcherBase_11(void *o, void **a) { (void)o; (void)a; return give
 void *w_QFutureWatcherBase_12(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->isSuspended()); }
 void *w_QFutureWatcherBase_13(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->waitForFinished(); return nullptr; }
 void *w_QFutureWatcherBase_14(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->setPendingResultsLimit(native<int>(a[0])); return nullptr; }
-void *w_QFutureWatcherBase_15(void *o, void **a) { (void)o; (void)a; return give(self<QFutureWatcherBase>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QFutureWatcherBase_15(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QFutureWatcherBase::event: event must not be null"); return give(self<QFutureWatcherBase>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QFutureWatcherBase_16(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->started(); return nullptr; }
 void *w_QFutureWatcherBase_17(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->finished(); return nullptr; }
 void *w_QFutureWatcherBase_18(void *o, void **a) { (void)o; (void)a; self<QFutureWatcherBase>(o)->canceled(); return nullptr; }
@@ -3636,12 +2983,8 @@ void *w_QJsonValueRef_18(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QJsonValueRef_19(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toArray()); }
 void *w_QJsonValueRef_20(void *o, void **a) { (void)o; (void)a; return give(self<QJsonValueRef>(o)->toObject()); }
 void *w_QJsonValueRef_21(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<const QJsonValueRef &>(a[0])); }
-void *w_QJsonValueRef_22(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonValueRef_23(void *o, void **a) { (void)o; (void)a; return new QJsonValueRef(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
 const ConstructorRow QJsonValueRef_c[] = {
     {&w_QJsonValueRef_21, &describe<void, const QJsonValueRef &>, 1},
-    {&w_QJsonValueRef_22, &describe<void, QJsonArray *, long long>, 2},
-    {&w_QJsonValueRef_23, &describe<void, QJsonObject *, long long>, 2},
 };
 const MethodRow QJsonValueRef_m[] = {
     {"toVariant", &w_QJsonValueRef_0, &describe<QVariant>, 0, false},
@@ -3778,12 +3121,10 @@ public:
     WexelClass_QJsonArray() : BindingClass("QJsonArray", QJsonArray_tables()) {}
 };
 void *w_QJsonArray__iterator_0(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(); }
-void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<QJsonArray *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonArray__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<const QJsonArray::iterator &>(a[0])); }
+void *w_QJsonArray__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonArray::iterator(native<const QJsonArray::iterator &>(a[0])); }
 const ConstructorRow QJsonArray__iterator_c[] = {
     {&w_QJsonArray__iterator_0, &describe<void>, 0},
-    {&w_QJsonArray__iterator_1, &describe<void, QJsonArray *, long long>, 2},
-    {&w_QJsonArray__iterator_2, &describe<void, const QJsonArray::iterator &>, 1},
+    {&w_QJsonArray__iterator_1, &describe<void, const QJsonArray::iterator &>, 1},
 };
 Tables QJsonArray__iterator_tables()
 {
@@ -4064,12 +3405,10 @@ public:
 };
 void *w_QJsonObject__iterator_0(void *o, void **a) { (void)o; (void)a; return give(self<QJsonObject::iterator>(o)->value()); }
 void *w_QJsonObject__iterator_1(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(); }
-void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<QJsonObject *>(a[0]), native<long long>(a[1])); }
-void *w_QJsonObject__iterator_3(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<const QJsonObject::iterator &>(a[0])); }
+void *w_QJsonObject__iterator_2(void *o, void **a) { (void)o; (void)a; return new QJsonObject::iterator(native<const QJsonObject::iterator &>(a[0])); }
 const ConstructorRow QJsonObject__iterator_c[] = {
     {&w_QJsonObject__iterator_1, &describe<void>, 0},
-    {&w_QJsonObject__iterator_2, &describe<void, QJsonObject *, long long>, 2},
-    {&w_QJsonObject__iterator_3, &describe<void, const QJsonObject::iterator &>, 1},
+    {&w_QJsonObject__iterator_2, &describe<void, const QJsonObject::iterator &>, 1},
 };
 const MethodRow QJsonObject__iterator_m[] = {
     {"value", &w_QJsonObject__iterator_0, &describe<QJsonValueRef>, 0, false},
@@ -4120,19 +3459,1009 @@ class WexelClass_QJsonObject__const_iterator : public BindingClass
 public:
     WexelClass_QJsonObject__const_iterator() : BindingClass("QJsonObject::const_iterator", QJsonObject__const_iterator_tables()) {}
 };
+void *w_QLibrary_0(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->metaObject()); }
+void *w_QLibrary_1(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QLibrary_2(void *o, void **a) { (void)o; (void)a; return give(QLibrary::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QLibrary_3(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->load()); }
+void *w_QLibrary_4(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->unload()); }
+void *w_QLibrary_5(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->isLoaded()); }
+void *w_QLibrary_6(void *o, void **a) { (void)o; (void)a; return give(QLibrary::isLibrary(native<const QString &>(a[0]))); }
+void *w_QLibrary_7(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
+void *w_QLibrary_8(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->fileName()); }
+void *w_QLibrary_9(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLibrary_10(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QLibrary_11(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->errorString()); }
+void *w_QLibrary_12(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
+void *w_QLibrary_13(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->loadHints()); }
+void *w_QLibrary_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary()); }
+void *w_QLibrary_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<QObject *>(a[0]))); }
+void *w_QLibrary_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]))); }
+void *w_QLibrary_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QLibrary_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]))); }
+void *w_QLibrary_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QLibrary_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QLibrary_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
+const ConstructorRow QLibrary_c[] = {
+    {&w_QLibrary_14, &describe<void>, 0},
+    {&w_QLibrary_15, &describe<void, QObject *>, 1},
+    {&w_QLibrary_16, &describe<void, const QString &>, 1},
+    {&w_QLibrary_17, &describe<void, const QString &, QObject *>, 2},
+    {&w_QLibrary_18, &describe<void, const QString &, int>, 2},
+    {&w_QLibrary_19, &describe<void, const QString &, int, QObject *>, 3},
+    {&w_QLibrary_20, &describe<void, const QString &, const QString &>, 2},
+    {&w_QLibrary_21, &describe<void, const QString &, const QString &, QObject *>, 3},
+};
+const MethodRow QLibrary_m[] = {
+    {"metaObject", &w_QLibrary_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QLibrary_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QLibrary_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"load", &w_QLibrary_3, &describe<bool>, 0, false},
+    {"unload", &w_QLibrary_4, &describe<bool>, 0, false},
+    {"isLoaded", &w_QLibrary_5, &describe<bool>, 0, false},
+    {"isLibrary", &w_QLibrary_6, &describe<bool, const QString &>, 1, true},
+    {"setFileName", &w_QLibrary_7, &describe<void, const QString &>, 1, false},
+    {"fileName", &w_QLibrary_8, &describe<QString>, 0, false},
+    {"setFileNameAndVersion", &w_QLibrary_9, &describe<void, const QString &, int>, 2, false},
+    {"setFileNameAndVersion", &w_QLibrary_10, &describe<void, const QString &, const QString &>, 2, false},
+    {"errorString", &w_QLibrary_11, &describe<QString>, 0, false},
+    {"setLoadHints", &w_QLibrary_12, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
+    {"loadHints", &w_QLibrary_13, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
+};
+const EnumRow QLibrary_en[] = {
+    {"LoadHint", nullptr, nullptr, false},
+};
+Tables QLibrary_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QLibrary::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QLibrary_c;
+    t.numConstructors = int(std::size(QLibrary_c));
+    t.methods = QLibrary_m;
+    t.numMethods = int(std::size(QLibrary_m));
+    t.enums = QLibrary_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QLibrary_p[] = {
+    {"QString", "fileName", "fileName", "setFileName"},
+    {"int", "loadHints", "loadHints", "setLoadHints"},
+};
+class WexelClass_QLibrary : public BindingClass
+{
+public:
+    WexelClass_QLibrary() : BindingClass("QLibrary", QLibrary_tables()) {}
+};
+class WexelPropertyDelegate_QLibrary : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLibrary() : BindingPropertyDelegate("QLibrary", WEXEL_ROWS(QLibrary_p)) {}
+};
+void *w_QVersionNumber_0(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isNull()); }
+void *w_QVersionNumber_1(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isNormalized()); }
+void *w_QVersionNumber_2(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->majorVersion()); }
+void *w_QVersionNumber_3(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->minorVersion()); }
+void *w_QVersionNumber_4(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->microVersion()); }
+void *w_QVersionNumber_5(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->normalized()); }
+void *w_QVersionNumber_6(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segments()); }
+void *w_QVersionNumber_7(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segmentAt(native<long long>(a[0]))); }
+void *w_QVersionNumber_8(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segmentCount()); }
+void *w_QVersionNumber_9(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isPrefixOf(native<const QVersionNumber &>(a[0]))); }
+void *w_QVersionNumber_10(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::compare(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
+void *w_QVersionNumber_11(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::commonPrefix(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
+void *w_QVersionNumber_12(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->toString()); }
+void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]))); }
+void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(utf8View(a[0]))); }
+void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
+void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(utf8View(a[0]), &out1)); }
+void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
+void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
+void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
+void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
+void *w_QVersionNumber_21(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
+void *w_QVersionNumber_22(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+const ConstructorRow QVersionNumber_c[] = {
+    {&w_QVersionNumber_17, &describe<void>, 0},
+    {&w_QVersionNumber_18, &describe<void, const QList<int> &>, 1},
+    {&w_QVersionNumber_19, &describe<void, QList<int>>, 1},
+    {&w_QVersionNumber_20, &describe<void, int>, 1},
+    {&w_QVersionNumber_21, &describe<void, int, int>, 2},
+    {&w_QVersionNumber_22, &describe<void, int, int, int>, 3},
+};
+const MethodRow QVersionNumber_m[] = {
+    {"isNull", &w_QVersionNumber_0, &describe<bool>, 0, false},
+    {"isNormalized", &w_QVersionNumber_1, &describe<bool>, 0, false},
+    {"majorVersion", &w_QVersionNumber_2, &describe<int>, 0, false},
+    {"minorVersion", &w_QVersionNumber_3, &describe<int>, 0, false},
+    {"microVersion", &w_QVersionNumber_4, &describe<int>, 0, false},
+    {"normalized", &w_QVersionNumber_5, &describe<QVersionNumber>, 0, false},
+    {"segments", &w_QVersionNumber_6, &describe<QList<int>>, 0, false},
+    {"segmentAt", &w_QVersionNumber_7, &describe<int, long long>, 1, false},
+    {"segmentCount", &w_QVersionNumber_8, &describe<long long>, 0, false},
+    {"isPrefixOf", &w_QVersionNumber_9, &describe<bool, const QVersionNumber &>, 1, false},
+    {"compare", &w_QVersionNumber_10, &describe<int, const QVersionNumber &, const QVersionNumber &>, 2, true},
+    {"commonPrefix", &w_QVersionNumber_11, &describe<QVersionNumber, const QVersionNumber &, const QVersionNumber &>, 2, true},
+    {"toString", &w_QVersionNumber_12, &describe<QString>, 0, false},
+    {"fromString", &w_QVersionNumber_13, &describe<QVersionNumber, QAnyStringView>, 1, true},
+    {"fromString", &w_QVersionNumber_14, &describe<QVersionNumber, Utf8Text>, 1, true},
+    {"fromString", &w_QVersionNumber_15, &describe<QVersionNumber, QAnyStringView>, 1, true},
+    {"fromString", &w_QVersionNumber_16, &describe<QVersionNumber, Utf8Text>, 1, true},
+};
+Tables QVersionNumber_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QVersionNumber>;
+    t.equal = &equal<QVersionNumber>;
+    t.constructors = QVersionNumber_c;
+    t.numConstructors = int(std::size(QVersionNumber_c));
+    t.methods = QVersionNumber_m;
+    t.numMethods = int(std::size(QVersionNumber_m));
+    return t;
+}
+class WexelClass_QVersionNumber : public BindingClass
+{
+public:
+    WexelClass_QVersionNumber() : BindingClass("QVersionNumber", QVersionNumber_tables()) {}
+};
+void *w_QTypeRevision_0(void *o, void **a) { (void)o; (void)a; return give(QTypeRevision::zero()); }
+void *w_QTypeRevision_1(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMajorVersion()); }
+void *w_QTypeRevision_2(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->majorVersion()); }
+void *w_QTypeRevision_3(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMinorVersion()); }
+void *w_QTypeRevision_4(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->minorVersion()); }
+void *w_QTypeRevision_5(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->isValid()); }
+void *w_QTypeRevision_6(void *o, void **a) { (void)o; (void)a; return new QTypeRevision(); }
+const ConstructorRow QTypeRevision_c[] = {
+    {&w_QTypeRevision_6, &describe<void>, 0},
+};
+const MethodRow QTypeRevision_m[] = {
+    {"zero", &w_QTypeRevision_0, &describe<QTypeRevision>, 0, true},
+    {"hasMajorVersion", &w_QTypeRevision_1, &describe<bool>, 0, false},
+    {"majorVersion", &w_QTypeRevision_2, &describe<unsigned char>, 0, false},
+    {"hasMinorVersion", &w_QTypeRevision_3, &describe<bool>, 0, false},
+    {"minorVersion", &w_QTypeRevision_4, &describe<unsigned char>, 0, false},
+    {"isValid", &w_QTypeRevision_5, &describe<bool>, 0, false},
+};
+Tables QTypeRevision_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTypeRevision>;
+    t.equal = &equal<QTypeRevision>;
+    t.constructors = QTypeRevision_c;
+    t.numConstructors = int(std::size(QTypeRevision_c));
+    t.methods = QTypeRevision_m;
+    t.numMethods = int(std::size(QTypeRevision_m));
+    return t;
+}
+class WexelClass_QTypeRevision : public BindingClass
+{
+public:
+    WexelClass_QTypeRevision() : BindingClass("QTypeRevision", QTypeRevision_tables()) {}
+};
+void *w_QLibraryInfo_0(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::build()); }
+void *w_QLibraryInfo_1(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::isDebugBuild()); }
+void *w_QLibraryInfo_2(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::version()); }
+void *w_QLibraryInfo_3(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::path(native<QLibraryInfo::LibraryPath>(a[0]))); }
+void *w_QLibraryInfo_4(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::platformPluginArguments(native<const QString &>(a[0]))); }
+const MethodRow QLibraryInfo_m[] = {
+    {"build", &w_QLibraryInfo_0, &describe<const char *>, 0, true},
+    {"isDebugBuild", &w_QLibraryInfo_1, &describe<bool>, 0, true},
+    {"version", &w_QLibraryInfo_2, &describe<QVersionNumber>, 0, true},
+    {"path", &w_QLibraryInfo_3, &describe<QString, QLibraryInfo::LibraryPath>, 1, true},
+    {"platformPluginArguments", &w_QLibraryInfo_4, &describe<QList<QString>, const QString &>, 1, true},
+};
+const Enum::Item QLibraryInfo_e0[] = {
+    {"PrefixPath", int(QLibraryInfo::PrefixPath)},
+    {"DocumentationPath", int(QLibraryInfo::DocumentationPath)},
+    {"HeadersPath", int(QLibraryInfo::HeadersPath)},
+    {"LibrariesPath", int(QLibraryInfo::LibrariesPath)},
+    {"LibraryExecutablesPath", int(QLibraryInfo::LibraryExecutablesPath)},
+    {"BinariesPath", int(QLibraryInfo::BinariesPath)},
+    {"PluginsPath", int(QLibraryInfo::PluginsPath)},
+    {"QmlImportsPath", int(QLibraryInfo::QmlImportsPath)},
+    {"Qml2ImportsPath", int(QLibraryInfo::Qml2ImportsPath)},
+    {"ArchDataPath", int(QLibraryInfo::ArchDataPath)},
+    {"DataPath", int(QLibraryInfo::DataPath)},
+    {"TranslationsPath", int(QLibraryInfo::TranslationsPath)},
+    {"ExamplesPath", int(QLibraryInfo::ExamplesPath)},
+    {"TestsPath", int(QLibraryInfo::TestsPath)},
+    {"SettingsPath", int(QLibraryInfo::SettingsPath)},
+    {nullptr, 0}};
+const EnumRow QLibraryInfo_en[] = {
+    {"LibraryPath", nullptr, QLibraryInfo_e0, false},
+};
+Tables QLibraryInfo_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QLibraryInfo>;
+    t.methods = QLibraryInfo_m;
+    t.numMethods = int(std::size(QLibraryInfo_m));
+    t.enums = QLibraryInfo_en;
+    t.numEnums = 1;
+    return t;
+}
+class WexelClass_QLibraryInfo : public BindingClass
+{
+public:
+    WexelClass_QLibraryInfo() : BindingClass("QLibraryInfo", QLibraryInfo_tables()) {}
+};
+void *w_QPoint_0(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->isNull()); }
+void *w_QPoint_1(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->x()); }
+void *w_QPoint_2(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->y()); }
+void *w_QPoint_3(void *o, void **a) { (void)o; (void)a; self<QPoint>(o)->setX(native<int>(a[0])); return nullptr; }
+void *w_QPoint_4(void *o, void **a) { (void)o; (void)a; self<QPoint>(o)->setY(native<int>(a[0])); return nullptr; }
+void *w_QPoint_5(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->manhattanLength()); }
+void *w_QPoint_6(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->transposed()); }
+void *w_QPoint_7(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->rx()); }
+void *w_QPoint_8(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->ry()); }
+void *w_QPoint_9(void *o, void **a) { (void)o; (void)a; return give(QPoint::dotProduct(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
+void *w_QPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->toPointF()); }
+void *w_QPoint_11(void *o, void **a) { (void)o; (void)a; return new QPoint(); }
+void *w_QPoint_12(void *o, void **a) { (void)o; (void)a; return new QPoint(native<int>(a[0]), native<int>(a[1])); }
+const ConstructorRow QPoint_c[] = {
+    {&w_QPoint_11, &describe<void>, 0},
+    {&w_QPoint_12, &describe<void, int, int>, 2},
+};
+const MethodRow QPoint_m[] = {
+    {"isNull", &w_QPoint_0, &describe<bool>, 0, false},
+    {"x", &w_QPoint_1, &describe<int>, 0, false},
+    {"y", &w_QPoint_2, &describe<int>, 0, false},
+    {"setX", &w_QPoint_3, &describe<void, int>, 1, false},
+    {"setY", &w_QPoint_4, &describe<void, int>, 1, false},
+    {"manhattanLength", &w_QPoint_5, &describe<int>, 0, false},
+    {"transposed", &w_QPoint_6, &describe<QPoint>, 0, false},
+    {"rx", &w_QPoint_7, &describe<int &>, 0, false},
+    {"ry", &w_QPoint_8, &describe<int &>, 0, false},
+    {"dotProduct", &w_QPoint_9, &describe<int, const QPoint &, const QPoint &>, 2, true},
+    {"toPointF", &w_QPoint_10, &describe<QPointF>, 0, false},
+};
+Tables QPoint_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPoint>;
+    t.equal = &equal<QPoint>;
+    t.constructors = QPoint_c;
+    t.numConstructors = int(std::size(QPoint_c));
+    t.methods = QPoint_m;
+    t.numMethods = int(std::size(QPoint_m));
+    return t;
+}
+const PropertyRow QPoint_p[] = {
+    {"int", "x", "x", "setX"},
+    {"int", "y", "y", "setY"},
+};
+class WexelClass_QPoint : public BindingClass
+{
+public:
+    WexelClass_QPoint() : BindingClass("QPoint", QPoint_tables()) {}
+};
+class WexelPropertyDelegate_QPoint : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QPoint() : BindingPropertyDelegate("QPoint", WEXEL_ROWS(QPoint_p)) {}
+};
+void *w_QPointF_0(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->manhattanLength()); }
+void *w_QPointF_1(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->isNull()); }
+void *w_QPointF_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->x()); }
+void *w_QPointF_3(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->y()); }
+void *w_QPointF_4(void *o, void **a) { (void)o; (void)a; self<QPointF>(o)->setX(native<double>(a[0])); return nullptr; }
+void *w_QPointF_5(void *o, void **a) { (void)o; (void)a; self<QPointF>(o)->setY(native<double>(a[0])); return nullptr; }
+void *w_QPointF_6(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->transposed()); }
+void *w_QPointF_7(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->rx()); }
+void *w_QPointF_8(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->ry()); }
+void *w_QPointF_9(void *o, void **a) { (void)o; (void)a; return give(QPointF::dotProduct(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]))); }
+void *w_QPointF_10(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->toPoint()); }
+void *w_QPointF_11(void *o, void **a) { (void)o; (void)a; return new QPointF(); }
+void *w_QPointF_12(void *o, void **a) { (void)o; (void)a; return new QPointF(native<const QPoint &>(a[0])); }
+void *w_QPointF_13(void *o, void **a) { (void)o; (void)a; return new QPointF(native<double>(a[0]), native<double>(a[1])); }
+const ConstructorRow QPointF_c[] = {
+    {&w_QPointF_11, &describe<void>, 0},
+    {&w_QPointF_12, &describe<void, const QPoint &>, 1},
+    {&w_QPointF_13, &describe<void, double, double>, 2},
+};
+const MethodRow QPointF_m[] = {
+    {"manhattanLength", &w_QPointF_0, &describe<double>, 0, false},
+    {"isNull", &w_QPointF_1, &describe<bool>, 0, false},
+    {"x", &w_QPointF_2, &describe<double>, 0, false},
+    {"y", &w_QPointF_3, &describe<double>, 0, false},
+    {"setX", &w_QPointF_4, &describe<void, double>, 1, false},
+    {"setY", &w_QPointF_5, &describe<void, double>, 1, false},
+    {"transposed", &w_QPointF_6, &describe<QPointF>, 0, false},
+    {"rx", &w_QPointF_7, &describe<double &>, 0, false},
+    {"ry", &w_QPointF_8, &describe<double &>, 0, false},
+    {"dotProduct", &w_QPointF_9, &describe<double, const QPointF &, const QPointF &>, 2, true},
+    {"toPoint", &w_QPointF_10, &describe<QPoint>, 0, false},
+};
+Tables QPointF_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QPointF>;
+    t.equal = &equal<QPointF>;
+    t.constructors = QPointF_c;
+    t.numConstructors = int(std::size(QPointF_c));
+    t.methods = QPointF_m;
+    t.numMethods = int(std::size(QPointF_m));
+    return t;
+}
+const PropertyRow QPointF_p[] = {
+    {"double", "x", "x", "setX"},
+    {"double", "y", "y", "setY"},
+};
+class WexelClass_QPointF : public BindingClass
+{
+public:
+    WexelClass_QPointF() : BindingClass("QPointF", QPointF_tables()) {}
+};
+class WexelPropertyDelegate_QPointF : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QPointF() : BindingPropertyDelegate("QPointF", WEXEL_ROWS(QPointF_p)) {}
+};
+void *w_QLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->isNull()); }
+void *w_QLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->p1()); }
+void *w_QLine_2(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->p2()); }
+void *w_QLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->x1()); }
+void *w_QLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->y1()); }
+void *w_QLine_5(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->x2()); }
+void *w_QLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->y2()); }
+void *w_QLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->dx()); }
+void *w_QLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->dy()); }
+void *w_QLine_9(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QLine_10(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QLine_11(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->translated(native<const QPoint &>(a[0]))); }
+void *w_QLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QLine_13(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->center()); }
+void *w_QLine_14(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP1(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QLine_15(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP2(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QLine_16(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setPoints(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QLine_17(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->toLineF()); }
+void *w_QLine_19(void *o, void **a) { (void)o; (void)a; return new QLine(); }
+void *w_QLine_20(void *o, void **a) { (void)o; (void)a; return new QLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
+void *w_QLine_21(void *o, void **a) { (void)o; (void)a; return new QLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+const ConstructorRow QLine_c[] = {
+    {&w_QLine_19, &describe<void>, 0},
+    {&w_QLine_20, &describe<void, const QPoint &, const QPoint &>, 2},
+    {&w_QLine_21, &describe<void, int, int, int, int>, 4},
+};
+const MethodRow QLine_m[] = {
+    {"isNull", &w_QLine_0, &describe<bool>, 0, false},
+    {"p1", &w_QLine_1, &describe<QPoint>, 0, false},
+    {"p2", &w_QLine_2, &describe<QPoint>, 0, false},
+    {"x1", &w_QLine_3, &describe<int>, 0, false},
+    {"y1", &w_QLine_4, &describe<int>, 0, false},
+    {"x2", &w_QLine_5, &describe<int>, 0, false},
+    {"y2", &w_QLine_6, &describe<int>, 0, false},
+    {"dx", &w_QLine_7, &describe<int>, 0, false},
+    {"dy", &w_QLine_8, &describe<int>, 0, false},
+    {"translate", &w_QLine_9, &describe<void, const QPoint &>, 1, false},
+    {"translate", &w_QLine_10, &describe<void, int, int>, 2, false},
+    {"translated", &w_QLine_11, &describe<QLine, const QPoint &>, 1, false},
+    {"translated", &w_QLine_12, &describe<QLine, int, int>, 2, false},
+    {"center", &w_QLine_13, &describe<QPoint>, 0, false},
+    {"setP1", &w_QLine_14, &describe<void, const QPoint &>, 1, false},
+    {"setP2", &w_QLine_15, &describe<void, const QPoint &>, 1, false},
+    {"setPoints", &w_QLine_16, &describe<void, const QPoint &, const QPoint &>, 2, false},
+    {"setLine", &w_QLine_17, &describe<void, int, int, int, int>, 4, false},
+    {"toLineF", &w_QLine_18, &describe<QLineF>, 0, false},
+};
+Tables QLine_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QLine>;
+    t.equal = &equal<QLine>;
+    t.constructors = QLine_c;
+    t.numConstructors = int(std::size(QLine_c));
+    t.methods = QLine_m;
+    t.numMethods = int(std::size(QLine_m));
+    return t;
+}
+const PropertyRow QLine_p[] = {
+    {"QPoint", "p1", "p1", "setP1"},
+    {"QPoint", "p2", "p2", "setP2"},
+};
+class WexelClass_QLine : public BindingClass
+{
+public:
+    WexelClass_QLine() : BindingClass("QLine", QLine_tables()) {}
+};
+class WexelPropertyDelegate_QLine : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLine() : BindingPropertyDelegate("QLine", WEXEL_ROWS(QLine_p)) {}
+};
+void *w_QLineF_0(void *o, void **a) { (void)o; (void)a; return give(QLineF::fromPolar(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QLineF_1(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->isNull()); }
+void *w_QLineF_2(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->p1()); }
+void *w_QLineF_3(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->p2()); }
+void *w_QLineF_4(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->x1()); }
+void *w_QLineF_5(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->y1()); }
+void *w_QLineF_6(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->x2()); }
+void *w_QLineF_7(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->y2()); }
+void *w_QLineF_8(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->dx()); }
+void *w_QLineF_9(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->dy()); }
+void *w_QLineF_10(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->length()); }
+void *w_QLineF_11(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLength(native<double>(a[0])); return nullptr; }
+void *w_QLineF_12(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->angle()); }
+void *w_QLineF_13(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setAngle(native<double>(a[0])); return nullptr; }
+void *w_QLineF_14(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->angleTo(native<const QLineF &>(a[0]))); }
+void *w_QLineF_15(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->unitVector()); }
+void *w_QLineF_16(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->normalVector()); }
+void *w_QLineF_17(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->intersects(native<const QLineF &>(a[0]))); }
+void *w_QLineF_18(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->intersects(native<const QLineF &>(a[0]), native<QPointF *>(a[1]))); }
+void *w_QLineF_19(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->pointAt(native<double>(a[0]))); }
+void *w_QLineF_20(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QLineF_21(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QLineF_22(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->translated(native<const QPointF &>(a[0]))); }
+void *w_QLineF_23(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->translated(native<double>(a[0]), native<double>(a[1]))); }
+void *w_QLineF_24(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->center()); }
+void *w_QLineF_25(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP1(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QLineF_26(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP2(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QLineF_27(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setPoints(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QLineF_28(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QLineF_29(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->toLine()); }
+void *w_QLineF_30(void *o, void **a) { (void)o; (void)a; return new QLineF(); }
+void *w_QLineF_31(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
+void *w_QLineF_32(void *o, void **a) { (void)o; (void)a; return new QLineF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QLineF_33(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QLine &>(a[0])); }
+const ConstructorRow QLineF_c[] = {
+    {&w_QLineF_30, &describe<void>, 0},
+    {&w_QLineF_31, &describe<void, const QPointF &, const QPointF &>, 2},
+    {&w_QLineF_32, &describe<void, double, double, double, double>, 4},
+    {&w_QLineF_33, &describe<void, const QLine &>, 1},
+};
+const MethodRow QLineF_m[] = {
+    {"fromPolar", &w_QLineF_0, &describe<QLineF, double, double>, 2, true},
+    {"isNull", &w_QLineF_1, &describe<bool>, 0, false},
+    {"p1", &w_QLineF_2, &describe<QPointF>, 0, false},
+    {"p2", &w_QLineF_3, &describe<QPointF>, 0, false},
+    {"x1", &w_QLineF_4, &describe<double>, 0, false},
+    {"y1", &w_QLineF_5, &describe<double>, 0, false},
+    {"x2", &w_QLineF_6, &describe<double>, 0, false},
+    {"y2", &w_QLineF_7, &describe<double>, 0, false},
+    {"dx", &w_QLineF_8, &describe<double>, 0, false},
+    {"dy", &w_QLineF_9, &describe<double>, 0, false},
+    {"length", &w_QLineF_10, &describe<double>, 0, false},
+    {"setLength", &w_QLineF_11, &describe<void, double>, 1, false},
+    {"angle", &w_QLineF_12, &describe<double>, 0, false},
+    {"setAngle", &w_QLineF_13, &describe<void, double>, 1, false},
+    {"angleTo", &w_QLineF_14, &describe<double, const QLineF &>, 1, false},
+    {"unitVector", &w_QLineF_15, &describe<QLineF>, 0, false},
+    {"normalVector", &w_QLineF_16, &describe<QLineF>, 0, false},
+    {"intersects", &w_QLineF_17, &describe<QLineF::IntersectionType, const QLineF &>, 1, false},
+    {"intersects", &w_QLineF_18, &describe<QLineF::IntersectionType, const QLineF &, QPointF *>, 2, false},
+    {"pointAt", &w_QLineF_19, &describe<QPointF, double>, 1, false},
+    {"translate", &w_QLineF_20, &describe<void, const QPointF &>, 1, false},
+    {"translate", &w_QLineF_21, &describe<void, double, double>, 2, false},
+    {"translated", &w_QLineF_22, &describe<QLineF, const QPointF &>, 1, false},
+    {"translated", &w_QLineF_23, &describe<QLineF, double, double>, 2, false},
+    {"center", &w_QLineF_24, &describe<QPointF>, 0, false},
+    {"setP1", &w_QLineF_25, &describe<void, const QPointF &>, 1, false},
+    {"setP2", &w_QLineF_26, &describe<void, const QPointF &>, 1, false},
+    {"setPoints", &w_QLineF_27, &describe<void, const QPointF &, const QPointF &>, 2, false},
+    {"setLine", &w_QLineF_28, &describe<void, double, double, double, double>, 4, false},
+    {"toLine", &w_QLineF_29, &describe<QLine>, 0, false},
+};
+const Enum::Item QLineF_e0[] = {
+    {"NoIntersection", int(QLineF::NoIntersection)},
+    {"BoundedIntersection", int(QLineF::BoundedIntersection)},
+    {"UnboundedIntersection", int(QLineF::UnboundedIntersection)},
+    {nullptr, 0}};
+const EnumRow QLineF_en[] = {
+    {"IntersectionType", nullptr, QLineF_e0, false},
+};
+Tables QLineF_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QLineF>;
+    t.equal = &equal<QLineF>;
+    t.constructors = QLineF_c;
+    t.numConstructors = int(std::size(QLineF_c));
+    t.methods = QLineF_m;
+    t.numMethods = int(std::size(QLineF_m));
+    t.enums = QLineF_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QLineF_p[] = {
+    {"QPointF", "p1", "p1", "setP1"},
+    {"QPointF", "p2", "p2", "setP2"},
+    {"double", "length", "length", "setLength"},
+    {"double", "angle", "angle", "setAngle"},
+};
+class WexelClass_QLineF : public BindingClass
+{
+public:
+    WexelClass_QLineF() : BindingClass("QLineF", QLineF_tables()) {}
+};
+class WexelPropertyDelegate_QLineF : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLineF() : BindingPropertyDelegate("QLineF", WEXEL_ROWS(QLineF_p)) {}
+};
+void *w_QLockFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->fileName()); }
+void *w_QLockFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->lock()); }
+void *w_QLockFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock()); }
+void *w_QLockFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<int>(a[0]))); }
+void *w_QLockFile_4(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->unlock(); return nullptr; }
+void *w_QLockFile_5(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<int>(a[0])); return nullptr; }
+void *w_QLockFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTime()); }
+void *w_QLockFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QLockFile_8(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QLockFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTimeAsDuration()); }
+void *w_QLockFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->isLocked()); }
+void *w_QLockFile_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QLockFile>(o)->getLockInfo(&out0, native<QString *>(a[0]), native<QString *>(a[1]))); }
+void *w_QLockFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->removeStaleLockFile()); }
+void *w_QLockFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->error()); }
+void *w_QLockFile_14(void *o, void **a) { (void)o; (void)a; return new QLockFile(native<const QString &>(a[0])); }
+const ConstructorRow QLockFile_c[] = {
+    {&w_QLockFile_14, &describe<void, const QString &>, 1},
+};
+const MethodRow QLockFile_m[] = {
+    {"fileName", &w_QLockFile_0, &describe<QString>, 0, false},
+    {"lock", &w_QLockFile_1, &describe<bool>, 0, false},
+    {"tryLock", &w_QLockFile_2, &describe<bool>, 0, false},
+    {"tryLock", &w_QLockFile_3, &describe<bool, int>, 1, false},
+    {"unlock", &w_QLockFile_4, &describe<void>, 0, false},
+    {"setStaleLockTime", &w_QLockFile_5, &describe<void, int>, 1, false},
+    {"staleLockTime", &w_QLockFile_6, &describe<int>, 0, false},
+    {"tryLock", &w_QLockFile_7, &describe<bool, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"setStaleLockTime", &w_QLockFile_8, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"staleLockTimeAsDuration", &w_QLockFile_9, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"isLocked", &w_QLockFile_10, &describe<bool>, 0, false},
+    {"getLockInfo", &w_QLockFile_11, &describe<bool, QString *, QString *>, 2, false},
+    {"removeStaleLockFile", &w_QLockFile_12, &describe<bool>, 0, false},
+    {"error", &w_QLockFile_13, &describe<QLockFile::LockError>, 0, false},
+};
+const Enum::Item QLockFile_e0[] = {
+    {"NoError", int(QLockFile::NoError)},
+    {"LockFailedError", int(QLockFile::LockFailedError)},
+    {"PermissionError", int(QLockFile::PermissionError)},
+    {"UnknownError", int(QLockFile::UnknownError)},
+    {nullptr, 0}};
+const EnumRow QLockFile_en[] = {
+    {"LockError", nullptr, QLockFile_e0, false},
+};
+Tables QLockFile_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QLockFile>;
+    t.constructors = QLockFile_c;
+    t.numConstructors = int(std::size(QLockFile_c));
+    t.methods = QLockFile_m;
+    t.numMethods = int(std::size(QLockFile_m));
+    t.enums = QLockFile_en;
+    t.numEnums = 1;
+    return t;
+}
+const PropertyRow QLockFile_p[] = {
+    {"int", "staleLockTime", "staleLockTime", "setStaleLockTime"},
+};
+class WexelClass_QLockFile : public BindingClass
+{
+public:
+    WexelClass_QLockFile() : BindingClass("QLockFile", QLockFile_tables()) {}
+};
+class WexelPropertyDelegate_QLockFile : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QLockFile() : BindingPropertyDelegate("QLockFile", WEXEL_ROWS(QLockFile_p)) {}
+};
+void *w_QLoggingCategory_0(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isEnabled(native<QtMsgType>(a[0]))); }
+void *w_QLoggingCategory_1(void *o, void **a) { (void)o; (void)a; self<QLoggingCategory>(o)->setEnabled(native<QtMsgType>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QLoggingCategory_2(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isDebugEnabled()); }
+void *w_QLoggingCategory_3(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isInfoEnabled()); }
+void *w_QLoggingCategory_4(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isWarningEnabled()); }
+void *w_QLoggingCategory_5(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isCriticalEnabled()); }
+void *w_QLoggingCategory_6(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->categoryName()); }
+void *w_QLoggingCategory_7(void *o, void **a) { (void)o; (void)a; return give(QLoggingCategory::defaultCategory()); }
+void *w_QLoggingCategory_8(void *o, void **a) { (void)o; (void)a; QLoggingCategory::setFilterRules(native<const QString &>(a[0])); return nullptr; }
+const MethodRow QLoggingCategory_m[] = {
+    {"isEnabled", &w_QLoggingCategory_0, &describe<bool, QtMsgType>, 1, false},
+    {"setEnabled", &w_QLoggingCategory_1, &describe<void, QtMsgType, bool>, 2, false},
+    {"isDebugEnabled", &w_QLoggingCategory_2, &describe<bool>, 0, false},
+    {"isInfoEnabled", &w_QLoggingCategory_3, &describe<bool>, 0, false},
+    {"isWarningEnabled", &w_QLoggingCategory_4, &describe<bool>, 0, false},
+    {"isCriticalEnabled", &w_QLoggingCategory_5, &describe<bool>, 0, false},
+    {"categoryName", &w_QLoggingCategory_6, &describe<const char *>, 0, false},
+    {"defaultCategory", &w_QLoggingCategory_7, &describe<QLoggingCategory *>, 0, true},
+    {"setFilterRules", &w_QLoggingCategory_8, &describe<void, const QString &>, 1, true},
+};
+Tables QLoggingCategory_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QLoggingCategory>;
+    t.methods = QLoggingCategory_m;
+    t.numMethods = int(std::size(QLoggingCategory_m));
+    return t;
+}
+class WexelClass_QLoggingCategory : public BindingClass
+{
+public:
+    WexelClass_QLoggingCategory() : BindingClass("QLoggingCategory", QLoggingCategory_tables()) {}
+};
+void *w_QMessageAuthenticationCode_0(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->reset(); return nullptr; }
+void *w_QMessageAuthenticationCode_1(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->setKey(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QMessageAuthenticationCode_2(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QMessageAuthenticationCode::addData: length is longer than the text given"); self<QMessageAuthenticationCode>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
+void *w_QMessageAuthenticationCode_3(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QMessageAuthenticationCode_4(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->addData(native<QIODevice *>(a[0]))); }
+void *w_QMessageAuthenticationCode_5(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->result()); }
+void *w_QMessageAuthenticationCode_6(void *o, void **a) { (void)o; (void)a; return give(QMessageAuthenticationCode::hash(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<QCryptographicHash::Algorithm>(a[2]))); }
+void *w_QMessageAuthenticationCode_7(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0])); }
+void *w_QMessageAuthenticationCode_8(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0]), native<const QByteArray &>(a[1])); }
+const ConstructorRow QMessageAuthenticationCode_c[] = {
+    {&w_QMessageAuthenticationCode_7, &describe<void, QCryptographicHash::Algorithm>, 1},
+    {&w_QMessageAuthenticationCode_8, &describe<void, QCryptographicHash::Algorithm, const QByteArray &>, 2},
+};
+const MethodRow QMessageAuthenticationCode_m[] = {
+    {"reset", &w_QMessageAuthenticationCode_0, &describe<void>, 0, false},
+    {"setKey", &w_QMessageAuthenticationCode_1, &describe<void, const QByteArray &>, 1, false},
+    {"addData", &w_QMessageAuthenticationCode_2, &describe<void, const char *, long long>, 2, false},
+    {"addData", &w_QMessageAuthenticationCode_3, &describe<void, const QByteArray &>, 1, false},
+    {"addData", &w_QMessageAuthenticationCode_4, &describe<bool, QIODevice *>, 1, false},
+    {"result", &w_QMessageAuthenticationCode_5, &describe<QByteArray>, 0, false},
+    {"hash", &w_QMessageAuthenticationCode_6, &describe<QByteArray, const QByteArray &, const QByteArray &, QCryptographicHash::Algorithm>, 3, true},
+};
+Tables QMessageAuthenticationCode_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMessageAuthenticationCode>;
+    t.constructors = QMessageAuthenticationCode_c;
+    t.numConstructors = int(std::size(QMessageAuthenticationCode_c));
+    t.methods = QMessageAuthenticationCode_m;
+    t.numMethods = int(std::size(QMessageAuthenticationCode_m));
+    return t;
+}
+class WexelClass_QMessageAuthenticationCode : public BindingClass
+{
+public:
+    WexelClass_QMessageAuthenticationCode() : BindingClass("QMessageAuthenticationCode", QMessageAuthenticationCode_tables()) {}
+};
+void *w_QMetaMethod_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodSignature()); }
+void *w_QMetaMethod_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->name()); }
+void *w_QMetaMethod_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->typeName()); }
+void *w_QMetaMethod_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->returnType()); }
+void *w_QMetaMethod_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->returnMetaType()); }
+void *w_QMetaMethod_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterCount()); }
+void *w_QMetaMethod_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterType(native<int>(a[0]))); }
+void *w_QMetaMethod_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterMetaType(native<int>(a[0]))); }
+void *w_QMetaMethod_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterTypes()); }
+void *w_QMetaMethod_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterTypeName(native<int>(a[0]))); }
+void *w_QMetaMethod_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterNames()); }
+void *w_QMetaMethod_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->tag()); }
+void *w_QMetaMethod_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->access()); }
+void *w_QMetaMethod_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodType()); }
+void *w_QMetaMethod_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->attributes()); }
+void *w_QMetaMethod_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodIndex()); }
+void *w_QMetaMethod_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->relativeMethodIndex()); }
+void *w_QMetaMethod_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->revision()); }
+void *w_QMetaMethod_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isConst()); }
+void *w_QMetaMethod_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->enclosingMetaObject()); }
+void *w_QMetaMethod_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]))); }
+void *w_QMetaMethod_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
+void *w_QMetaMethod_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
+void *w_QMetaMethod_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_36(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_37(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_38(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_39(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_40(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_41(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_42(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]))); }
+void *w_QMetaMethod_43(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_44(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_45(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_46(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_47(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_48(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_49(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_50(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_51(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_52(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
+void *w_QMetaMethod_53(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]))); }
+void *w_QMetaMethod_54(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]))); }
+void *w_QMetaMethod_55(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
+void *w_QMetaMethod_56(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
+void *w_QMetaMethod_57(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
+void *w_QMetaMethod_58(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
+void *w_QMetaMethod_59(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
+void *w_QMetaMethod_60(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
+void *w_QMetaMethod_61(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
+void *w_QMetaMethod_62(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
+void *w_QMetaMethod_63(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
+void *w_QMetaMethod_64(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
+void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
+const ConstructorRow QMetaMethod_c[] = {
+    {&w_QMetaMethod_65, &describe<void>, 0},
+};
+const MethodRow QMetaMethod_m[] = {
+    {"methodSignature", &w_QMetaMethod_0, &describe<QByteArray>, 0, false},
+    {"name", &w_QMetaMethod_1, &describe<QByteArray>, 0, false},
+    {"typeName", &w_QMetaMethod_2, &describe<const char *>, 0, false},
+    {"returnType", &w_QMetaMethod_3, &describe<int>, 0, false},
+    {"returnMetaType", &w_QMetaMethod_4, &describe<QMetaType>, 0, false},
+    {"parameterCount", &w_QMetaMethod_5, &describe<int>, 0, false},
+    {"parameterType", &w_QMetaMethod_6, &describe<int, int>, 1, false},
+    {"parameterMetaType", &w_QMetaMethod_7, &describe<QMetaType, int>, 1, false},
+    {"parameterTypes", &w_QMetaMethod_8, &describe<QList<QByteArray>>, 0, false},
+    {"parameterTypeName", &w_QMetaMethod_9, &describe<QByteArray, int>, 1, false},
+    {"parameterNames", &w_QMetaMethod_10, &describe<QList<QByteArray>>, 0, false},
+    {"tag", &w_QMetaMethod_11, &describe<const char *>, 0, false},
+    {"access", &w_QMetaMethod_12, &describe<QMetaMethod::Access>, 0, false},
+    {"methodType", &w_QMetaMethod_13, &describe<QMetaMethod::MethodType>, 0, false},
+    {"attributes", &w_QMetaMethod_14, &describe<int>, 0, false},
+    {"methodIndex", &w_QMetaMethod_15, &describe<int>, 0, false},
+    {"relativeMethodIndex", &w_QMetaMethod_16, &describe<int>, 0, false},
+    {"revision", &w_QMetaMethod_17, &describe<int>, 0, false},
+    {"isConst", &w_QMetaMethod_18, &describe<bool>, 0, false},
+    {"enclosingMetaObject", &w_QMetaMethod_19, &describe<const QMetaObject *>, 0, false},
+    {"invoke", &w_QMetaMethod_20, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_21, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_22, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_23, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_24, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_25, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_26, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_27, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_28, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invoke", &w_QMetaMethod_29, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invoke", &w_QMetaMethod_30, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, false},
+    {"invoke", &w_QMetaMethod_31, &describe<bool, QObject *, QGenericReturnArgument>, 2, false},
+    {"invoke", &w_QMetaMethod_32, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_33, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_34, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_35, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_36, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_37, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_38, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_39, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_40, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invoke", &w_QMetaMethod_41, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invoke", &w_QMetaMethod_42, &describe<bool, QObject *, Qt::ConnectionType>, 2, false},
+    {"invoke", &w_QMetaMethod_43, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_44, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_45, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_46, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_47, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_48, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_49, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_50, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_51, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"invoke", &w_QMetaMethod_52, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
+    {"invoke", &w_QMetaMethod_53, &describe<bool, QObject *>, 1, false},
+    {"invoke", &w_QMetaMethod_54, &describe<bool, QObject *, QGenericArgument>, 2, false},
+    {"invoke", &w_QMetaMethod_55, &describe<bool, QObject *, QGenericArgument, QGenericArgument>, 3, false},
+    {"invoke", &w_QMetaMethod_56, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
+    {"invoke", &w_QMetaMethod_57, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
+    {"invoke", &w_QMetaMethod_58, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
+    {"invoke", &w_QMetaMethod_59, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
+    {"invoke", &w_QMetaMethod_60, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
+    {"invoke", &w_QMetaMethod_61, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
+    {"invoke", &w_QMetaMethod_62, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
+    {"invoke", &w_QMetaMethod_63, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
+    {"isValid", &w_QMetaMethod_64, &describe<bool>, 0, false},
+};
+const Enum::Item QMetaMethod_e0[] = {
+    {"Private", int(QMetaMethod::Private)},
+    {"Protected", int(QMetaMethod::Protected)},
+    {"Public", int(QMetaMethod::Public)},
+    {nullptr, 0}};
+const Enum::Item QMetaMethod_e1[] = {
+    {"Method", int(QMetaMethod::Method)},
+    {"Signal", int(QMetaMethod::Signal)},
+    {"Slot", int(QMetaMethod::Slot)},
+    {"Constructor", int(QMetaMethod::Constructor)},
+    {nullptr, 0}};
+const Enum::Item QMetaMethod_e2[] = {
+    {"Compatibility", int(QMetaMethod::Compatibility)},
+    {"Cloned", int(QMetaMethod::Cloned)},
+    {"Scriptable", int(QMetaMethod::Scriptable)},
+    {nullptr, 0}};
+const EnumRow QMetaMethod_en[] = {
+    {"Access", nullptr, QMetaMethod_e0, false},
+    {"MethodType", nullptr, QMetaMethod_e1, false},
+    {"Attributes", nullptr, QMetaMethod_e2, false},
+};
+Tables QMetaMethod_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaMethod>;
+    t.equal = &equal<QMetaMethod>;
+    t.constructors = QMetaMethod_c;
+    t.numConstructors = int(std::size(QMetaMethod_c));
+    t.methods = QMetaMethod_m;
+    t.numMethods = int(std::size(QMetaMethod_m));
+    t.enums = QMetaMethod_en;
+    t.numEnums = 3;
+    return t;
+}
+class WexelClass_QMetaMethod : public BindingClass
+{
+public:
+    WexelClass_QMetaMethod() : BindingClass("QMetaMethod", QMetaMethod_tables()) {}
+};
+void *w_QMetaEnum_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->name()); }
+void *w_QMetaEnum_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enumName()); }
+void *w_QMetaEnum_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isFlag()); }
+void *w_QMetaEnum_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isScoped()); }
+void *w_QMetaEnum_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyCount()); }
+void *w_QMetaEnum_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->key(native<int>(a[0]))); }
+void *w_QMetaEnum_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->value(native<int>(a[0]))); }
+void *w_QMetaEnum_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->scope()); }
+void *w_QMetaEnum_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]))); }
+void *w_QMetaEnum_9(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]), &out1)); }
+void *w_QMetaEnum_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKey(native<int>(a[0]))); }
+void *w_QMetaEnum_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]))); }
+void *w_QMetaEnum_12(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]), &out1)); }
+void *w_QMetaEnum_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKeys(native<int>(a[0]))); }
+void *w_QMetaEnum_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enclosingMetaObject()); }
+void *w_QMetaEnum_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isValid()); }
+void *w_QMetaEnum_16(void *o, void **a) { (void)o; (void)a; return new QMetaEnum(); }
+const ConstructorRow QMetaEnum_c[] = {
+    {&w_QMetaEnum_16, &describe<void>, 0},
+};
+const MethodRow QMetaEnum_m[] = {
+    {"name", &w_QMetaEnum_0, &describe<const char *>, 0, false},
+    {"enumName", &w_QMetaEnum_1, &describe<const char *>, 0, false},
+    {"isFlag", &w_QMetaEnum_2, &describe<bool>, 0, false},
+    {"isScoped", &w_QMetaEnum_3, &describe<bool>, 0, false},
+    {"keyCount", &w_QMetaEnum_4, &describe<int>, 0, false},
+    {"key", &w_QMetaEnum_5, &describe<const char *, int>, 1, false},
+    {"value", &w_QMetaEnum_6, &describe<int, int>, 1, false},
+    {"scope", &w_QMetaEnum_7, &describe<const char *>, 0, false},
+    {"keyToValue", &w_QMetaEnum_8, &describe<int, const char *>, 1, false},
+    {"keyToValue", &w_QMetaEnum_9, &describe<int, const char *>, 1, false},
+    {"valueToKey", &w_QMetaEnum_10, &describe<const char *, int>, 1, false},
+    {"keysToValue", &w_QMetaEnum_11, &describe<int, const char *>, 1, false},
+    {"keysToValue", &w_QMetaEnum_12, &describe<int, const char *>, 1, false},
+    {"valueToKeys", &w_QMetaEnum_13, &describe<QByteArray, int>, 1, false},
+    {"enclosingMetaObject", &w_QMetaEnum_14, &describe<const QMetaObject *>, 0, false},
+    {"isValid", &w_QMetaEnum_15, &describe<bool>, 0, false},
+};
+Tables QMetaEnum_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaEnum>;
+    t.constructors = QMetaEnum_c;
+    t.numConstructors = int(std::size(QMetaEnum_c));
+    t.methods = QMetaEnum_m;
+    t.numMethods = int(std::size(QMetaEnum_m));
+    return t;
+}
+class WexelClass_QMetaEnum : public BindingClass
+{
+public:
+    WexelClass_QMetaEnum() : BindingClass("QMetaEnum", QMetaEnum_tables()) {}
+};
+void *w_QMetaProperty_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->name()); }
+void *w_QMetaProperty_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->typeName()); }
+void *w_QMetaProperty_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->userType()); }
+void *w_QMetaProperty_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->typeId()); }
+void *w_QMetaProperty_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->metaType()); }
+void *w_QMetaProperty_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->propertyIndex()); }
+void *w_QMetaProperty_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->relativePropertyIndex()); }
+void *w_QMetaProperty_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isReadable()); }
+void *w_QMetaProperty_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isWritable()); }
+void *w_QMetaProperty_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isResettable()); }
+void *w_QMetaProperty_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isDesignable()); }
+void *w_QMetaProperty_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isScriptable()); }
+void *w_QMetaProperty_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isStored()); }
+void *w_QMetaProperty_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isUser()); }
+void *w_QMetaProperty_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isConstant()); }
+void *w_QMetaProperty_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isFinal()); }
+void *w_QMetaProperty_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isRequired()); }
+void *w_QMetaProperty_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isBindable()); }
+void *w_QMetaProperty_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isFlagType()); }
+void *w_QMetaProperty_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isEnumType()); }
+void *w_QMetaProperty_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enumerator()); }
+void *w_QMetaProperty_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasNotifySignal()); }
+void *w_QMetaProperty_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->notifySignal()); }
+void *w_QMetaProperty_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->notifySignalIndex()); }
+void *w_QMetaProperty_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->revision()); }
+void *w_QMetaProperty_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->read(native<const QObject *>(a[0]))); }
+void *w_QMetaProperty_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->write(native<QObject *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QMetaProperty_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->reset(native<QObject *>(a[0]))); }
+void *w_QMetaProperty_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->bindable(native<QObject *>(a[0]))); }
+void *w_QMetaProperty_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasStdCppSet()); }
+void *w_QMetaProperty_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isAlias()); }
+void *w_QMetaProperty_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isValid()); }
+void *w_QMetaProperty_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enclosingMetaObject()); }
+void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return new QMetaProperty(); }
+const ConstructorRow QMetaProperty_c[] = {
+    {&w_QMetaProperty_33, &describe<void>, 0},
+};
+const MethodRow QMetaProperty_m[] = {
+    {"name", &w_QMetaProperty_0, &describe<const char *>, 0, false},
+    {"typeName", &w_QMetaProperty_1, &describe<const char *>, 0, false},
+    {"userType", &w_QMetaProperty_2, &describe<int>, 0, false},
+    {"typeId", &w_QMetaProperty_3, &describe<int>, 0, false},
+    {"metaType", &w_QMetaProperty_4, &describe<QMetaType>, 0, false},
+    {"propertyIndex", &w_QMetaProperty_5, &describe<int>, 0, false},
+    {"relativePropertyIndex", &w_QMetaProperty_6, &describe<int>, 0, false},
+    {"isReadable", &w_QMetaProperty_7, &describe<bool>, 0, false},
+    {"isWritable", &w_QMetaProperty_8, &describe<bool>, 0, false},
+    {"isResettable", &w_QMetaProperty_9, &describe<bool>, 0, false},
+    {"isDesignable", &w_QMetaProperty_10, &describe<bool>, 0, false},
+    {"isScriptable", &w_QMetaProperty_11, &describe<bool>, 0, false},
+    {"isStored", &w_QMetaProperty_12, &describe<bool>, 0, false},
+    {"isUser", &w_QMetaProperty_13, &describe<bool>, 0, false},
+    {"isConstant", &w_QMetaProperty_14, &describe<bool>, 0, false},
+    {"isFinal", &w_QMetaProperty_15, &describe<bool>, 0, false},
+    {"isRequired", &w_QMetaProperty_16, &describe<bool>, 0, false},
+    {"isBindable", &w_QMetaProperty_17, &describe<bool>, 0, false},
+    {"isFlagType", &w_QMetaProperty_18, &describe<bool>, 0, false},
+    {"isEnumType", &w_QMetaProperty_19, &describe<bool>, 0, false},
+    {"enumerator", &w_QMetaProperty_20, &describe<QMetaEnum>, 0, false},
+    {"hasNotifySignal", &w_QMetaProperty_21, &describe<bool>, 0, false},
+    {"notifySignal", &w_QMetaProperty_22, &describe<QMetaMethod>, 0, false},
+    {"notifySignalIndex", &w_QMetaProperty_23, &describe<int>, 0, false},
+    {"revision", &w_QMetaProperty_24, &describe<int>, 0, false},
+    {"read", &w_QMetaProperty_25, &describe<QVariant, const QObject *>, 1, false},
+    {"write", &w_QMetaProperty_26, &describe<bool, QObject *, const QVariant &>, 2, false},
+    {"reset", &w_QMetaProperty_27, &describe<bool, QObject *>, 1, false},
+    {"bindable", &w_QMetaProperty_28, &describe<QUntypedBindable, QObject *>, 1, false},
+    {"hasStdCppSet", &w_QMetaProperty_29, &describe<bool>, 0, false},
+    {"isAlias", &w_QMetaProperty_30, &describe<bool>, 0, false},
+    {"isValid", &w_QMetaProperty_31, &describe<bool>, 0, false},
+    {"enclosingMetaObject", &w_QMetaProperty_32, &describe<const QMetaObject *>, 0, false},
+};
+Tables QMetaProperty_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaProperty>;
+    t.constructors = QMetaProperty_c;
+    t.numConstructors = int(std::size(QMetaProperty_c));
+    t.methods = QMetaProperty_m;
+    t.numMethods = int(std::size(QMetaProperty_m));
+    return t;
+}
+class WexelClass_QMetaProperty : public BindingClass
+{
+public:
+    WexelClass_QMetaProperty() : BindingClass("QMetaProperty", QMetaProperty_tables()) {}
+};
+void *w_QMetaClassInfo_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->name()); }
+void *w_QMetaClassInfo_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->value()); }
+void *w_QMetaClassInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->enclosingMetaObject()); }
+void *w_QMetaClassInfo_3(void *o, void **a) { (void)o; (void)a; return new QMetaClassInfo(); }
+const ConstructorRow QMetaClassInfo_c[] = {
+    {&w_QMetaClassInfo_3, &describe<void>, 0},
+};
+const MethodRow QMetaClassInfo_m[] = {
+    {"name", &w_QMetaClassInfo_0, &describe<const char *>, 0, false},
+    {"value", &w_QMetaClassInfo_1, &describe<const char *>, 0, false},
+    {"enclosingMetaObject", &w_QMetaClassInfo_2, &describe<const QMetaObject *>, 0, false},
+};
+Tables QMetaClassInfo_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QMetaClassInfo>;
+    t.constructors = QMetaClassInfo_c;
+    t.numConstructors = int(std::size(QMetaClassInfo_c));
+    t.methods = QMetaClassInfo_m;
+    t.numMethods = int(std::size(QMetaClassInfo_m));
+    return t;
+}
+class WexelClass_QMetaClassInfo : public BindingClass
+{
+public:
+    WexelClass_QMetaClassInfo() : BindingClass("QMetaClassInfo", QMetaClassInfo_tables()) {}
+};
 } // namespace
 
-void wexelinit_quuid()
-{
-    new WexelClass_QUuid;
-}
-void wexelinit_qcborvalue()
-{
-    new WexelClass_QCborParserError;
-    new WexelClass_QCborValue;
-    new WexelClass_QCborValueConstRef;
-    new WexelClass_QCborValueRef;
-}
 void wexelinit_qcborarray()
 {
     new WexelClass_QCborArray;
@@ -4293,5 +4622,53 @@ void wexelinit_qjsonobject()
     new WexelClass_QJsonObject;
     new WexelClass_QJsonObject__iterator;
     new WexelClass_QJsonObject__const_iterator;
+}
+void wexelinit_qlibrary()
+{
+    new WexelClass_QLibrary;
+    new WexelPropertyDelegate_QLibrary;
+}
+void wexelinit_qversionnumber()
+{
+    new WexelClass_QVersionNumber;
+    new WexelClass_QTypeRevision;
+}
+void wexelinit_qlibraryinfo()
+{
+    new WexelClass_QLibraryInfo;
+}
+void wexelinit_qpoint()
+{
+    new WexelClass_QPoint;
+    new WexelPropertyDelegate_QPoint;
+    new WexelClass_QPointF;
+    new WexelPropertyDelegate_QPointF;
+}
+void wexelinit_qline()
+{
+    new WexelClass_QLine;
+    new WexelPropertyDelegate_QLine;
+    new WexelClass_QLineF;
+    new WexelPropertyDelegate_QLineF;
+}
+void wexelinit_qlockfile()
+{
+    new WexelClass_QLockFile;
+    new WexelPropertyDelegate_QLockFile;
+}
+void wexelinit_qloggingcategory()
+{
+    new WexelClass_QLoggingCategory;
+}
+void wexelinit_qmessageauthenticationcode()
+{
+    new WexelClass_QMessageAuthenticationCode;
+}
+void wexelinit_qmetaobject()
+{
+    new WexelClass_QMetaMethod;
+    new WexelClass_QMetaEnum;
+    new WexelClass_QMetaProperty;
+    new WexelClass_QMetaClassInfo;
 }
 } // namespace Wexel

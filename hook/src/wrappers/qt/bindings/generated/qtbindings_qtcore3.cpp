@@ -11,1065 +11,6 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QLibrary_0(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->metaObject()); }
-void *w_QLibrary_1(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QLibrary_2(void *o, void **a) { (void)o; (void)a; return give(QLibrary::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QLibrary_3(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->load()); }
-void *w_QLibrary_4(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->unload()); }
-void *w_QLibrary_5(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->isLoaded()); }
-void *w_QLibrary_6(void *o, void **a) { (void)o; (void)a; return give(QLibrary::isLibrary(native<const QString &>(a[0]))); }
-void *w_QLibrary_7(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileName(native<const QString &>(a[0])); return nullptr; }
-void *w_QLibrary_8(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->fileName()); }
-void *w_QLibrary_9(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QLibrary_10(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setFileNameAndVersion(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QLibrary_11(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->errorString()); }
-void *w_QLibrary_12(void *o, void **a) { (void)o; (void)a; self<QLibrary>(o)->setLoadHints(native<QFlags<QLibrary::LoadHint>>(a[0])); return nullptr; }
-void *w_QLibrary_13(void *o, void **a) { (void)o; (void)a; return give(self<QLibrary>(o)->loadHints()); }
-void *w_QLibrary_14(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary()); }
-void *w_QLibrary_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<QObject *>(a[0]))); }
-void *w_QLibrary_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]))); }
-void *w_QLibrary_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QLibrary_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]))); }
-void *w_QLibrary_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
-void *w_QLibrary_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QLibrary_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLibrary(native<const QString &>(a[0]), native<const QString &>(a[1]), native<QObject *>(a[2]))); }
-const ConstructorRow QLibrary_c[] = {
-    {&w_QLibrary_14, &describe<void>, 0},
-    {&w_QLibrary_15, &describe<void, QObject *>, 1},
-    {&w_QLibrary_16, &describe<void, const QString &>, 1},
-    {&w_QLibrary_17, &describe<void, const QString &, QObject *>, 2},
-    {&w_QLibrary_18, &describe<void, const QString &, int>, 2},
-    {&w_QLibrary_19, &describe<void, const QString &, int, QObject *>, 3},
-    {&w_QLibrary_20, &describe<void, const QString &, const QString &>, 2},
-    {&w_QLibrary_21, &describe<void, const QString &, const QString &, QObject *>, 3},
-};
-const MethodRow QLibrary_m[] = {
-    {"metaObject", &w_QLibrary_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QLibrary_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QLibrary_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"load", &w_QLibrary_3, &describe<bool>, 0, false},
-    {"unload", &w_QLibrary_4, &describe<bool>, 0, false},
-    {"isLoaded", &w_QLibrary_5, &describe<bool>, 0, false},
-    {"isLibrary", &w_QLibrary_6, &describe<bool, const QString &>, 1, true},
-    {"setFileName", &w_QLibrary_7, &describe<void, const QString &>, 1, false},
-    {"fileName", &w_QLibrary_8, &describe<QString>, 0, false},
-    {"setFileNameAndVersion", &w_QLibrary_9, &describe<void, const QString &, int>, 2, false},
-    {"setFileNameAndVersion", &w_QLibrary_10, &describe<void, const QString &, const QString &>, 2, false},
-    {"errorString", &w_QLibrary_11, &describe<QString>, 0, false},
-    {"setLoadHints", &w_QLibrary_12, &describe<void, QFlags<QLibrary::LoadHint>>, 1, false},
-    {"loadHints", &w_QLibrary_13, &describe<QFlags<QLibrary::LoadHint>>, 0, false},
-};
-const EnumRow QLibrary_en[] = {
-    {"LoadHint", nullptr, nullptr, false},
-};
-Tables QLibrary_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QLibrary::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QLibrary_c;
-    t.numConstructors = int(std::size(QLibrary_c));
-    t.methods = QLibrary_m;
-    t.numMethods = int(std::size(QLibrary_m));
-    t.enums = QLibrary_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QLibrary_p[] = {
-    {"QString", "fileName", "fileName", "setFileName"},
-    {"int", "loadHints", "loadHints", "setLoadHints"},
-};
-class WexelClass_QLibrary : public BindingClass
-{
-public:
-    WexelClass_QLibrary() : BindingClass("QLibrary", QLibrary_tables()) {}
-};
-class WexelPropertyDelegate_QLibrary : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLibrary() : BindingPropertyDelegate("QLibrary", WEXEL_ROWS(QLibrary_p)) {}
-};
-void *w_QVersionNumber_0(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isNull()); }
-void *w_QVersionNumber_1(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isNormalized()); }
-void *w_QVersionNumber_2(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->majorVersion()); }
-void *w_QVersionNumber_3(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->minorVersion()); }
-void *w_QVersionNumber_4(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->microVersion()); }
-void *w_QVersionNumber_5(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->normalized()); }
-void *w_QVersionNumber_6(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segments()); }
-void *w_QVersionNumber_7(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segmentAt(native<long long>(a[0]))); }
-void *w_QVersionNumber_8(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->segmentCount()); }
-void *w_QVersionNumber_9(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->isPrefixOf(native<const QVersionNumber &>(a[0]))); }
-void *w_QVersionNumber_10(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::compare(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
-void *w_QVersionNumber_11(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::commonPrefix(native<const QVersionNumber &>(a[0]), native<const QVersionNumber &>(a[1]))); }
-void *w_QVersionNumber_12(void *o, void **a) { (void)o; (void)a; return give(self<QVersionNumber>(o)->toString()); }
-void *w_QVersionNumber_13(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]))); }
-void *w_QVersionNumber_14(void *o, void **a) { (void)o; (void)a; return give(QVersionNumber::fromString(utf8View(a[0]))); }
-void *w_QVersionNumber_15(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(native<QAnyStringView>(a[0]), &out1)); }
-void *w_QVersionNumber_16(void *o, void **a) { (void)o; (void)a; long long out1{}; return give(QVersionNumber::fromString(utf8View(a[0]), &out1)); }
-void *w_QVersionNumber_17(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(); }
-void *w_QVersionNumber_18(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<const QList<int> &>(a[0])); }
-void *w_QVersionNumber_19(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(QList<int>(native<QList<int>>(a[0]))); }
-void *w_QVersionNumber_20(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0])); }
-void *w_QVersionNumber_21(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1])); }
-void *w_QVersionNumber_22(void *o, void **a) { (void)o; (void)a; return new QVersionNumber(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-const ConstructorRow QVersionNumber_c[] = {
-    {&w_QVersionNumber_17, &describe<void>, 0},
-    {&w_QVersionNumber_18, &describe<void, const QList<int> &>, 1},
-    {&w_QVersionNumber_19, &describe<void, QList<int>>, 1},
-    {&w_QVersionNumber_20, &describe<void, int>, 1},
-    {&w_QVersionNumber_21, &describe<void, int, int>, 2},
-    {&w_QVersionNumber_22, &describe<void, int, int, int>, 3},
-};
-const MethodRow QVersionNumber_m[] = {
-    {"isNull", &w_QVersionNumber_0, &describe<bool>, 0, false},
-    {"isNormalized", &w_QVersionNumber_1, &describe<bool>, 0, false},
-    {"majorVersion", &w_QVersionNumber_2, &describe<int>, 0, false},
-    {"minorVersion", &w_QVersionNumber_3, &describe<int>, 0, false},
-    {"microVersion", &w_QVersionNumber_4, &describe<int>, 0, false},
-    {"normalized", &w_QVersionNumber_5, &describe<QVersionNumber>, 0, false},
-    {"segments", &w_QVersionNumber_6, &describe<QList<int>>, 0, false},
-    {"segmentAt", &w_QVersionNumber_7, &describe<int, long long>, 1, false},
-    {"segmentCount", &w_QVersionNumber_8, &describe<long long>, 0, false},
-    {"isPrefixOf", &w_QVersionNumber_9, &describe<bool, const QVersionNumber &>, 1, false},
-    {"compare", &w_QVersionNumber_10, &describe<int, const QVersionNumber &, const QVersionNumber &>, 2, true},
-    {"commonPrefix", &w_QVersionNumber_11, &describe<QVersionNumber, const QVersionNumber &, const QVersionNumber &>, 2, true},
-    {"toString", &w_QVersionNumber_12, &describe<QString>, 0, false},
-    {"fromString", &w_QVersionNumber_13, &describe<QVersionNumber, QAnyStringView>, 1, true},
-    {"fromString", &w_QVersionNumber_14, &describe<QVersionNumber, Utf8Text>, 1, true},
-    {"fromString", &w_QVersionNumber_15, &describe<QVersionNumber, QAnyStringView>, 1, true},
-    {"fromString", &w_QVersionNumber_16, &describe<QVersionNumber, Utf8Text>, 1, true},
-};
-Tables QVersionNumber_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QVersionNumber>;
-    t.equal = &equal<QVersionNumber>;
-    t.constructors = QVersionNumber_c;
-    t.numConstructors = int(std::size(QVersionNumber_c));
-    t.methods = QVersionNumber_m;
-    t.numMethods = int(std::size(QVersionNumber_m));
-    return t;
-}
-class WexelClass_QVersionNumber : public BindingClass
-{
-public:
-    WexelClass_QVersionNumber() : BindingClass("QVersionNumber", QVersionNumber_tables()) {}
-};
-void *w_QTypeRevision_0(void *o, void **a) { (void)o; (void)a; return give(QTypeRevision::zero()); }
-void *w_QTypeRevision_1(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMajorVersion()); }
-void *w_QTypeRevision_2(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->majorVersion()); }
-void *w_QTypeRevision_3(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->hasMinorVersion()); }
-void *w_QTypeRevision_4(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->minorVersion()); }
-void *w_QTypeRevision_5(void *o, void **a) { (void)o; (void)a; return give(self<QTypeRevision>(o)->isValid()); }
-void *w_QTypeRevision_6(void *o, void **a) { (void)o; (void)a; return new QTypeRevision(); }
-const ConstructorRow QTypeRevision_c[] = {
-    {&w_QTypeRevision_6, &describe<void>, 0},
-};
-const MethodRow QTypeRevision_m[] = {
-    {"zero", &w_QTypeRevision_0, &describe<QTypeRevision>, 0, true},
-    {"hasMajorVersion", &w_QTypeRevision_1, &describe<bool>, 0, false},
-    {"majorVersion", &w_QTypeRevision_2, &describe<unsigned char>, 0, false},
-    {"hasMinorVersion", &w_QTypeRevision_3, &describe<bool>, 0, false},
-    {"minorVersion", &w_QTypeRevision_4, &describe<unsigned char>, 0, false},
-    {"isValid", &w_QTypeRevision_5, &describe<bool>, 0, false},
-};
-Tables QTypeRevision_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QTypeRevision>;
-    t.equal = &equal<QTypeRevision>;
-    t.constructors = QTypeRevision_c;
-    t.numConstructors = int(std::size(QTypeRevision_c));
-    t.methods = QTypeRevision_m;
-    t.numMethods = int(std::size(QTypeRevision_m));
-    return t;
-}
-class WexelClass_QTypeRevision : public BindingClass
-{
-public:
-    WexelClass_QTypeRevision() : BindingClass("QTypeRevision", QTypeRevision_tables()) {}
-};
-void *w_QLibraryInfo_0(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::build()); }
-void *w_QLibraryInfo_1(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::isDebugBuild()); }
-void *w_QLibraryInfo_2(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::version()); }
-void *w_QLibraryInfo_3(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::path(native<QLibraryInfo::LibraryPath>(a[0]))); }
-void *w_QLibraryInfo_4(void *o, void **a) { (void)o; (void)a; return give(QLibraryInfo::platformPluginArguments(native<const QString &>(a[0]))); }
-const MethodRow QLibraryInfo_m[] = {
-    {"build", &w_QLibraryInfo_0, &describe<const char *>, 0, true},
-    {"isDebugBuild", &w_QLibraryInfo_1, &describe<bool>, 0, true},
-    {"version", &w_QLibraryInfo_2, &describe<QVersionNumber>, 0, true},
-    {"path", &w_QLibraryInfo_3, &describe<QString, QLibraryInfo::LibraryPath>, 1, true},
-    {"platformPluginArguments", &w_QLibraryInfo_4, &describe<QList<QString>, const QString &>, 1, true},
-};
-const Enum::Item QLibraryInfo_e0[] = {
-    {"PrefixPath", int(QLibraryInfo::PrefixPath)},
-    {"DocumentationPath", int(QLibraryInfo::DocumentationPath)},
-    {"HeadersPath", int(QLibraryInfo::HeadersPath)},
-    {"LibrariesPath", int(QLibraryInfo::LibrariesPath)},
-    {"LibraryExecutablesPath", int(QLibraryInfo::LibraryExecutablesPath)},
-    {"BinariesPath", int(QLibraryInfo::BinariesPath)},
-    {"PluginsPath", int(QLibraryInfo::PluginsPath)},
-    {"QmlImportsPath", int(QLibraryInfo::QmlImportsPath)},
-    {"Qml2ImportsPath", int(QLibraryInfo::Qml2ImportsPath)},
-    {"ArchDataPath", int(QLibraryInfo::ArchDataPath)},
-    {"DataPath", int(QLibraryInfo::DataPath)},
-    {"TranslationsPath", int(QLibraryInfo::TranslationsPath)},
-    {"ExamplesPath", int(QLibraryInfo::ExamplesPath)},
-    {"TestsPath", int(QLibraryInfo::TestsPath)},
-    {"SettingsPath", int(QLibraryInfo::SettingsPath)},
-    {nullptr, 0}};
-const EnumRow QLibraryInfo_en[] = {
-    {"LibraryPath", nullptr, QLibraryInfo_e0, false},
-};
-Tables QLibraryInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLibraryInfo>;
-    t.methods = QLibraryInfo_m;
-    t.numMethods = int(std::size(QLibraryInfo_m));
-    t.enums = QLibraryInfo_en;
-    t.numEnums = 1;
-    return t;
-}
-class WexelClass_QLibraryInfo : public BindingClass
-{
-public:
-    WexelClass_QLibraryInfo() : BindingClass("QLibraryInfo", QLibraryInfo_tables()) {}
-};
-void *w_QPoint_0(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->isNull()); }
-void *w_QPoint_1(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->x()); }
-void *w_QPoint_2(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->y()); }
-void *w_QPoint_3(void *o, void **a) { (void)o; (void)a; self<QPoint>(o)->setX(native<int>(a[0])); return nullptr; }
-void *w_QPoint_4(void *o, void **a) { (void)o; (void)a; self<QPoint>(o)->setY(native<int>(a[0])); return nullptr; }
-void *w_QPoint_5(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->manhattanLength()); }
-void *w_QPoint_6(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->transposed()); }
-void *w_QPoint_7(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->rx()); }
-void *w_QPoint_8(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->ry()); }
-void *w_QPoint_9(void *o, void **a) { (void)o; (void)a; return give(QPoint::dotProduct(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
-void *w_QPoint_10(void *o, void **a) { (void)o; (void)a; return give(self<QPoint>(o)->toPointF()); }
-void *w_QPoint_11(void *o, void **a) { (void)o; (void)a; return new QPoint(); }
-void *w_QPoint_12(void *o, void **a) { (void)o; (void)a; return new QPoint(native<int>(a[0]), native<int>(a[1])); }
-const ConstructorRow QPoint_c[] = {
-    {&w_QPoint_11, &describe<void>, 0},
-    {&w_QPoint_12, &describe<void, int, int>, 2},
-};
-const MethodRow QPoint_m[] = {
-    {"isNull", &w_QPoint_0, &describe<bool>, 0, false},
-    {"x", &w_QPoint_1, &describe<int>, 0, false},
-    {"y", &w_QPoint_2, &describe<int>, 0, false},
-    {"setX", &w_QPoint_3, &describe<void, int>, 1, false},
-    {"setY", &w_QPoint_4, &describe<void, int>, 1, false},
-    {"manhattanLength", &w_QPoint_5, &describe<int>, 0, false},
-    {"transposed", &w_QPoint_6, &describe<QPoint>, 0, false},
-    {"rx", &w_QPoint_7, &describe<int &>, 0, false},
-    {"ry", &w_QPoint_8, &describe<int &>, 0, false},
-    {"dotProduct", &w_QPoint_9, &describe<int, const QPoint &, const QPoint &>, 2, true},
-    {"toPointF", &w_QPoint_10, &describe<QPointF>, 0, false},
-};
-Tables QPoint_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPoint>;
-    t.equal = &equal<QPoint>;
-    t.constructors = QPoint_c;
-    t.numConstructors = int(std::size(QPoint_c));
-    t.methods = QPoint_m;
-    t.numMethods = int(std::size(QPoint_m));
-    return t;
-}
-const PropertyRow QPoint_p[] = {
-    {"int", "x", "x", "setX"},
-    {"int", "y", "y", "setY"},
-};
-class WexelClass_QPoint : public BindingClass
-{
-public:
-    WexelClass_QPoint() : BindingClass("QPoint", QPoint_tables()) {}
-};
-class WexelPropertyDelegate_QPoint : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPoint() : BindingPropertyDelegate("QPoint", WEXEL_ROWS(QPoint_p)) {}
-};
-void *w_QPointF_0(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->manhattanLength()); }
-void *w_QPointF_1(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->isNull()); }
-void *w_QPointF_2(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->x()); }
-void *w_QPointF_3(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->y()); }
-void *w_QPointF_4(void *o, void **a) { (void)o; (void)a; self<QPointF>(o)->setX(native<double>(a[0])); return nullptr; }
-void *w_QPointF_5(void *o, void **a) { (void)o; (void)a; self<QPointF>(o)->setY(native<double>(a[0])); return nullptr; }
-void *w_QPointF_6(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->transposed()); }
-void *w_QPointF_7(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->rx()); }
-void *w_QPointF_8(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->ry()); }
-void *w_QPointF_9(void *o, void **a) { (void)o; (void)a; return give(QPointF::dotProduct(native<const QPointF &>(a[0]), native<const QPointF &>(a[1]))); }
-void *w_QPointF_10(void *o, void **a) { (void)o; (void)a; return give(self<QPointF>(o)->toPoint()); }
-void *w_QPointF_11(void *o, void **a) { (void)o; (void)a; return new QPointF(); }
-void *w_QPointF_12(void *o, void **a) { (void)o; (void)a; return new QPointF(native<const QPoint &>(a[0])); }
-void *w_QPointF_13(void *o, void **a) { (void)o; (void)a; return new QPointF(native<double>(a[0]), native<double>(a[1])); }
-const ConstructorRow QPointF_c[] = {
-    {&w_QPointF_11, &describe<void>, 0},
-    {&w_QPointF_12, &describe<void, const QPoint &>, 1},
-    {&w_QPointF_13, &describe<void, double, double>, 2},
-};
-const MethodRow QPointF_m[] = {
-    {"manhattanLength", &w_QPointF_0, &describe<double>, 0, false},
-    {"isNull", &w_QPointF_1, &describe<bool>, 0, false},
-    {"x", &w_QPointF_2, &describe<double>, 0, false},
-    {"y", &w_QPointF_3, &describe<double>, 0, false},
-    {"setX", &w_QPointF_4, &describe<void, double>, 1, false},
-    {"setY", &w_QPointF_5, &describe<void, double>, 1, false},
-    {"transposed", &w_QPointF_6, &describe<QPointF>, 0, false},
-    {"rx", &w_QPointF_7, &describe<double &>, 0, false},
-    {"ry", &w_QPointF_8, &describe<double &>, 0, false},
-    {"dotProduct", &w_QPointF_9, &describe<double, const QPointF &, const QPointF &>, 2, true},
-    {"toPoint", &w_QPointF_10, &describe<QPoint>, 0, false},
-};
-Tables QPointF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QPointF>;
-    t.equal = &equal<QPointF>;
-    t.constructors = QPointF_c;
-    t.numConstructors = int(std::size(QPointF_c));
-    t.methods = QPointF_m;
-    t.numMethods = int(std::size(QPointF_m));
-    return t;
-}
-const PropertyRow QPointF_p[] = {
-    {"double", "x", "x", "setX"},
-    {"double", "y", "y", "setY"},
-};
-class WexelClass_QPointF : public BindingClass
-{
-public:
-    WexelClass_QPointF() : BindingClass("QPointF", QPointF_tables()) {}
-};
-class WexelPropertyDelegate_QPointF : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QPointF() : BindingPropertyDelegate("QPointF", WEXEL_ROWS(QPointF_p)) {}
-};
-void *w_QLine_0(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->isNull()); }
-void *w_QLine_1(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->p1()); }
-void *w_QLine_2(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->p2()); }
-void *w_QLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->x1()); }
-void *w_QLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->y1()); }
-void *w_QLine_5(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->x2()); }
-void *w_QLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->y2()); }
-void *w_QLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->dx()); }
-void *w_QLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->dy()); }
-void *w_QLine_9(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QLine_10(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QLine_11(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->translated(native<const QPoint &>(a[0]))); }
-void *w_QLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QLine_13(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->center()); }
-void *w_QLine_14(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP1(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QLine_15(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setP2(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QLine_16(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setPoints(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QLine_17(void *o, void **a) { (void)o; (void)a; self<QLine>(o)->setLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QLine>(o)->toLineF()); }
-void *w_QLine_19(void *o, void **a) { (void)o; (void)a; return new QLine(); }
-void *w_QLine_20(void *o, void **a) { (void)o; (void)a; return new QLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
-void *w_QLine_21(void *o, void **a) { (void)o; (void)a; return new QLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-const ConstructorRow QLine_c[] = {
-    {&w_QLine_19, &describe<void>, 0},
-    {&w_QLine_20, &describe<void, const QPoint &, const QPoint &>, 2},
-    {&w_QLine_21, &describe<void, int, int, int, int>, 4},
-};
-const MethodRow QLine_m[] = {
-    {"isNull", &w_QLine_0, &describe<bool>, 0, false},
-    {"p1", &w_QLine_1, &describe<QPoint>, 0, false},
-    {"p2", &w_QLine_2, &describe<QPoint>, 0, false},
-    {"x1", &w_QLine_3, &describe<int>, 0, false},
-    {"y1", &w_QLine_4, &describe<int>, 0, false},
-    {"x2", &w_QLine_5, &describe<int>, 0, false},
-    {"y2", &w_QLine_6, &describe<int>, 0, false},
-    {"dx", &w_QLine_7, &describe<int>, 0, false},
-    {"dy", &w_QLine_8, &describe<int>, 0, false},
-    {"translate", &w_QLine_9, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QLine_10, &describe<void, int, int>, 2, false},
-    {"translated", &w_QLine_11, &describe<QLine, const QPoint &>, 1, false},
-    {"translated", &w_QLine_12, &describe<QLine, int, int>, 2, false},
-    {"center", &w_QLine_13, &describe<QPoint>, 0, false},
-    {"setP1", &w_QLine_14, &describe<void, const QPoint &>, 1, false},
-    {"setP2", &w_QLine_15, &describe<void, const QPoint &>, 1, false},
-    {"setPoints", &w_QLine_16, &describe<void, const QPoint &, const QPoint &>, 2, false},
-    {"setLine", &w_QLine_17, &describe<void, int, int, int, int>, 4, false},
-    {"toLineF", &w_QLine_18, &describe<QLineF>, 0, false},
-};
-Tables QLine_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLine>;
-    t.equal = &equal<QLine>;
-    t.constructors = QLine_c;
-    t.numConstructors = int(std::size(QLine_c));
-    t.methods = QLine_m;
-    t.numMethods = int(std::size(QLine_m));
-    return t;
-}
-const PropertyRow QLine_p[] = {
-    {"QPoint", "p1", "p1", "setP1"},
-    {"QPoint", "p2", "p2", "setP2"},
-};
-class WexelClass_QLine : public BindingClass
-{
-public:
-    WexelClass_QLine() : BindingClass("QLine", QLine_tables()) {}
-};
-class WexelPropertyDelegate_QLine : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLine() : BindingPropertyDelegate("QLine", WEXEL_ROWS(QLine_p)) {}
-};
-void *w_QLineF_0(void *o, void **a) { (void)o; (void)a; return give(QLineF::fromPolar(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QLineF_1(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->isNull()); }
-void *w_QLineF_2(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->p1()); }
-void *w_QLineF_3(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->p2()); }
-void *w_QLineF_4(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->x1()); }
-void *w_QLineF_5(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->y1()); }
-void *w_QLineF_6(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->x2()); }
-void *w_QLineF_7(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->y2()); }
-void *w_QLineF_8(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->dx()); }
-void *w_QLineF_9(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->dy()); }
-void *w_QLineF_10(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->length()); }
-void *w_QLineF_11(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLength(native<double>(a[0])); return nullptr; }
-void *w_QLineF_12(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->angle()); }
-void *w_QLineF_13(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setAngle(native<double>(a[0])); return nullptr; }
-void *w_QLineF_14(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->angleTo(native<const QLineF &>(a[0]))); }
-void *w_QLineF_15(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->unitVector()); }
-void *w_QLineF_16(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->normalVector()); }
-void *w_QLineF_17(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->intersects(native<const QLineF &>(a[0]))); }
-void *w_QLineF_18(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->intersects(native<const QLineF &>(a[0]), native<QPointF *>(a[1]))); }
-void *w_QLineF_19(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->pointAt(native<double>(a[0]))); }
-void *w_QLineF_20(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLineF_21(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QLineF_22(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->translated(native<const QPointF &>(a[0]))); }
-void *w_QLineF_23(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->translated(native<double>(a[0]), native<double>(a[1]))); }
-void *w_QLineF_24(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->center()); }
-void *w_QLineF_25(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP1(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLineF_26(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setP2(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QLineF_27(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setPoints(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QLineF_28(void *o, void **a) { (void)o; (void)a; self<QLineF>(o)->setLine(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QLineF_29(void *o, void **a) { (void)o; (void)a; return give(self<QLineF>(o)->toLine()); }
-void *w_QLineF_30(void *o, void **a) { (void)o; (void)a; return new QLineF(); }
-void *w_QLineF_31(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QLineF_32(void *o, void **a) { (void)o; (void)a; return new QLineF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QLineF_33(void *o, void **a) { (void)o; (void)a; return new QLineF(native<const QLine &>(a[0])); }
-const ConstructorRow QLineF_c[] = {
-    {&w_QLineF_30, &describe<void>, 0},
-    {&w_QLineF_31, &describe<void, const QPointF &, const QPointF &>, 2},
-    {&w_QLineF_32, &describe<void, double, double, double, double>, 4},
-    {&w_QLineF_33, &describe<void, const QLine &>, 1},
-};
-const MethodRow QLineF_m[] = {
-    {"fromPolar", &w_QLineF_0, &describe<QLineF, double, double>, 2, true},
-    {"isNull", &w_QLineF_1, &describe<bool>, 0, false},
-    {"p1", &w_QLineF_2, &describe<QPointF>, 0, false},
-    {"p2", &w_QLineF_3, &describe<QPointF>, 0, false},
-    {"x1", &w_QLineF_4, &describe<double>, 0, false},
-    {"y1", &w_QLineF_5, &describe<double>, 0, false},
-    {"x2", &w_QLineF_6, &describe<double>, 0, false},
-    {"y2", &w_QLineF_7, &describe<double>, 0, false},
-    {"dx", &w_QLineF_8, &describe<double>, 0, false},
-    {"dy", &w_QLineF_9, &describe<double>, 0, false},
-    {"length", &w_QLineF_10, &describe<double>, 0, false},
-    {"setLength", &w_QLineF_11, &describe<void, double>, 1, false},
-    {"angle", &w_QLineF_12, &describe<double>, 0, false},
-    {"setAngle", &w_QLineF_13, &describe<void, double>, 1, false},
-    {"angleTo", &w_QLineF_14, &describe<double, const QLineF &>, 1, false},
-    {"unitVector", &w_QLineF_15, &describe<QLineF>, 0, false},
-    {"normalVector", &w_QLineF_16, &describe<QLineF>, 0, false},
-    {"intersects", &w_QLineF_17, &describe<QLineF::IntersectionType, const QLineF &>, 1, false},
-    {"intersects", &w_QLineF_18, &describe<QLineF::IntersectionType, const QLineF &, QPointF *>, 2, false},
-    {"pointAt", &w_QLineF_19, &describe<QPointF, double>, 1, false},
-    {"translate", &w_QLineF_20, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QLineF_21, &describe<void, double, double>, 2, false},
-    {"translated", &w_QLineF_22, &describe<QLineF, const QPointF &>, 1, false},
-    {"translated", &w_QLineF_23, &describe<QLineF, double, double>, 2, false},
-    {"center", &w_QLineF_24, &describe<QPointF>, 0, false},
-    {"setP1", &w_QLineF_25, &describe<void, const QPointF &>, 1, false},
-    {"setP2", &w_QLineF_26, &describe<void, const QPointF &>, 1, false},
-    {"setPoints", &w_QLineF_27, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"setLine", &w_QLineF_28, &describe<void, double, double, double, double>, 4, false},
-    {"toLine", &w_QLineF_29, &describe<QLine>, 0, false},
-};
-const Enum::Item QLineF_e0[] = {
-    {"NoIntersection", int(QLineF::NoIntersection)},
-    {"BoundedIntersection", int(QLineF::BoundedIntersection)},
-    {"UnboundedIntersection", int(QLineF::UnboundedIntersection)},
-    {nullptr, 0}};
-const EnumRow QLineF_en[] = {
-    {"IntersectionType", nullptr, QLineF_e0, false},
-};
-Tables QLineF_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLineF>;
-    t.equal = &equal<QLineF>;
-    t.constructors = QLineF_c;
-    t.numConstructors = int(std::size(QLineF_c));
-    t.methods = QLineF_m;
-    t.numMethods = int(std::size(QLineF_m));
-    t.enums = QLineF_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QLineF_p[] = {
-    {"QPointF", "p1", "p1", "setP1"},
-    {"QPointF", "p2", "p2", "setP2"},
-    {"double", "length", "length", "setLength"},
-    {"double", "angle", "angle", "setAngle"},
-};
-class WexelClass_QLineF : public BindingClass
-{
-public:
-    WexelClass_QLineF() : BindingClass("QLineF", QLineF_tables()) {}
-};
-class WexelPropertyDelegate_QLineF : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLineF() : BindingPropertyDelegate("QLineF", WEXEL_ROWS(QLineF_p)) {}
-};
-void *w_QLockFile_0(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->fileName()); }
-void *w_QLockFile_1(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->lock()); }
-void *w_QLockFile_2(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock()); }
-void *w_QLockFile_3(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<int>(a[0]))); }
-void *w_QLockFile_4(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->unlock(); return nullptr; }
-void *w_QLockFile_5(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<int>(a[0])); return nullptr; }
-void *w_QLockFile_6(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTime()); }
-void *w_QLockFile_7(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->tryLock(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QLockFile_8(void *o, void **a) { (void)o; (void)a; self<QLockFile>(o)->setStaleLockTime(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QLockFile_9(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->staleLockTimeAsDuration()); }
-void *w_QLockFile_10(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->isLocked()); }
-void *w_QLockFile_11(void *o, void **a) { (void)o; (void)a; long long out0{}; return give(self<QLockFile>(o)->getLockInfo(&out0, native<QString *>(a[0]), native<QString *>(a[1]))); }
-void *w_QLockFile_12(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->removeStaleLockFile()); }
-void *w_QLockFile_13(void *o, void **a) { (void)o; (void)a; return give(self<QLockFile>(o)->error()); }
-void *w_QLockFile_14(void *o, void **a) { (void)o; (void)a; return new QLockFile(native<const QString &>(a[0])); }
-const ConstructorRow QLockFile_c[] = {
-    {&w_QLockFile_14, &describe<void, const QString &>, 1},
-};
-const MethodRow QLockFile_m[] = {
-    {"fileName", &w_QLockFile_0, &describe<QString>, 0, false},
-    {"lock", &w_QLockFile_1, &describe<bool>, 0, false},
-    {"tryLock", &w_QLockFile_2, &describe<bool>, 0, false},
-    {"tryLock", &w_QLockFile_3, &describe<bool, int>, 1, false},
-    {"unlock", &w_QLockFile_4, &describe<void>, 0, false},
-    {"setStaleLockTime", &w_QLockFile_5, &describe<void, int>, 1, false},
-    {"staleLockTime", &w_QLockFile_6, &describe<int>, 0, false},
-    {"tryLock", &w_QLockFile_7, &describe<bool, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"setStaleLockTime", &w_QLockFile_8, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"staleLockTimeAsDuration", &w_QLockFile_9, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"isLocked", &w_QLockFile_10, &describe<bool>, 0, false},
-    {"getLockInfo", &w_QLockFile_11, &describe<bool, QString *, QString *>, 2, false},
-    {"removeStaleLockFile", &w_QLockFile_12, &describe<bool>, 0, false},
-    {"error", &w_QLockFile_13, &describe<QLockFile::LockError>, 0, false},
-};
-const Enum::Item QLockFile_e0[] = {
-    {"NoError", int(QLockFile::NoError)},
-    {"LockFailedError", int(QLockFile::LockFailedError)},
-    {"PermissionError", int(QLockFile::PermissionError)},
-    {"UnknownError", int(QLockFile::UnknownError)},
-    {nullptr, 0}};
-const EnumRow QLockFile_en[] = {
-    {"LockError", nullptr, QLockFile_e0, false},
-};
-Tables QLockFile_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLockFile>;
-    t.constructors = QLockFile_c;
-    t.numConstructors = int(std::size(QLockFile_c));
-    t.methods = QLockFile_m;
-    t.numMethods = int(std::size(QLockFile_m));
-    t.enums = QLockFile_en;
-    t.numEnums = 1;
-    return t;
-}
-const PropertyRow QLockFile_p[] = {
-    {"int", "staleLockTime", "staleLockTime", "setStaleLockTime"},
-};
-class WexelClass_QLockFile : public BindingClass
-{
-public:
-    WexelClass_QLockFile() : BindingClass("QLockFile", QLockFile_tables()) {}
-};
-class WexelPropertyDelegate_QLockFile : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QLockFile() : BindingPropertyDelegate("QLockFile", WEXEL_ROWS(QLockFile_p)) {}
-};
-void *w_QLoggingCategory_0(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isEnabled(native<QtMsgType>(a[0]))); }
-void *w_QLoggingCategory_1(void *o, void **a) { (void)o; (void)a; self<QLoggingCategory>(o)->setEnabled(native<QtMsgType>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QLoggingCategory_2(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isDebugEnabled()); }
-void *w_QLoggingCategory_3(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isInfoEnabled()); }
-void *w_QLoggingCategory_4(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isWarningEnabled()); }
-void *w_QLoggingCategory_5(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->isCriticalEnabled()); }
-void *w_QLoggingCategory_6(void *o, void **a) { (void)o; (void)a; return give(self<QLoggingCategory>(o)->categoryName()); }
-void *w_QLoggingCategory_7(void *o, void **a) { (void)o; (void)a; return give(QLoggingCategory::defaultCategory()); }
-void *w_QLoggingCategory_8(void *o, void **a) { (void)o; (void)a; QLoggingCategory::setFilterRules(native<const QString &>(a[0])); return nullptr; }
-void *w_QLoggingCategory_9(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0])); }
-void *w_QLoggingCategory_10(void *o, void **a) { (void)o; (void)a; return new QLoggingCategory(native<const char *>(a[0]), native<QtMsgType>(a[1])); }
-const ConstructorRow QLoggingCategory_c[] = {
-    {&w_QLoggingCategory_9, &describe<void, const char *>, 1},
-    {&w_QLoggingCategory_10, &describe<void, const char *, QtMsgType>, 2},
-};
-const MethodRow QLoggingCategory_m[] = {
-    {"isEnabled", &w_QLoggingCategory_0, &describe<bool, QtMsgType>, 1, false},
-    {"setEnabled", &w_QLoggingCategory_1, &describe<void, QtMsgType, bool>, 2, false},
-    {"isDebugEnabled", &w_QLoggingCategory_2, &describe<bool>, 0, false},
-    {"isInfoEnabled", &w_QLoggingCategory_3, &describe<bool>, 0, false},
-    {"isWarningEnabled", &w_QLoggingCategory_4, &describe<bool>, 0, false},
-    {"isCriticalEnabled", &w_QLoggingCategory_5, &describe<bool>, 0, false},
-    {"categoryName", &w_QLoggingCategory_6, &describe<const char *>, 0, false},
-    {"defaultCategory", &w_QLoggingCategory_7, &describe<QLoggingCategory *>, 0, true},
-    {"setFilterRules", &w_QLoggingCategory_8, &describe<void, const QString &>, 1, true},
-};
-Tables QLoggingCategory_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QLoggingCategory>;
-    t.constructors = QLoggingCategory_c;
-    t.numConstructors = int(std::size(QLoggingCategory_c));
-    t.methods = QLoggingCategory_m;
-    t.numMethods = int(std::size(QLoggingCategory_m));
-    return t;
-}
-class WexelClass_QLoggingCategory : public BindingClass
-{
-public:
-    WexelClass_QLoggingCategory() : BindingClass("QLoggingCategory", QLoggingCategory_tables()) {}
-};
-void *w_QMessageAuthenticationCode_0(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->reset(); return nullptr; }
-void *w_QMessageAuthenticationCode_1(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->setKey(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QMessageAuthenticationCode_2(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QMessageAuthenticationCode::addData: length is longer than the text given"); self<QMessageAuthenticationCode>(o)->addData(native<const char *>(a[0]), native<long long>(a[1])); return nullptr; }
-void *w_QMessageAuthenticationCode_3(void *o, void **a) { (void)o; (void)a; self<QMessageAuthenticationCode>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QMessageAuthenticationCode_4(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->addData(native<QIODevice *>(a[0]))); }
-void *w_QMessageAuthenticationCode_5(void *o, void **a) { (void)o; (void)a; return give(self<QMessageAuthenticationCode>(o)->result()); }
-void *w_QMessageAuthenticationCode_6(void *o, void **a) { (void)o; (void)a; return give(QMessageAuthenticationCode::hash(native<const QByteArray &>(a[0]), native<const QByteArray &>(a[1]), native<QCryptographicHash::Algorithm>(a[2]))); }
-void *w_QMessageAuthenticationCode_7(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0])); }
-void *w_QMessageAuthenticationCode_8(void *o, void **a) { (void)o; (void)a; return new QMessageAuthenticationCode(native<QCryptographicHash::Algorithm>(a[0]), native<const QByteArray &>(a[1])); }
-const ConstructorRow QMessageAuthenticationCode_c[] = {
-    {&w_QMessageAuthenticationCode_7, &describe<void, QCryptographicHash::Algorithm>, 1},
-    {&w_QMessageAuthenticationCode_8, &describe<void, QCryptographicHash::Algorithm, const QByteArray &>, 2},
-};
-const MethodRow QMessageAuthenticationCode_m[] = {
-    {"reset", &w_QMessageAuthenticationCode_0, &describe<void>, 0, false},
-    {"setKey", &w_QMessageAuthenticationCode_1, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QMessageAuthenticationCode_2, &describe<void, const char *, long long>, 2, false},
-    {"addData", &w_QMessageAuthenticationCode_3, &describe<void, const QByteArray &>, 1, false},
-    {"addData", &w_QMessageAuthenticationCode_4, &describe<bool, QIODevice *>, 1, false},
-    {"result", &w_QMessageAuthenticationCode_5, &describe<QByteArray>, 0, false},
-    {"hash", &w_QMessageAuthenticationCode_6, &describe<QByteArray, const QByteArray &, const QByteArray &, QCryptographicHash::Algorithm>, 3, true},
-};
-Tables QMessageAuthenticationCode_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMessageAuthenticationCode>;
-    t.constructors = QMessageAuthenticationCode_c;
-    t.numConstructors = int(std::size(QMessageAuthenticationCode_c));
-    t.methods = QMessageAuthenticationCode_m;
-    t.numMethods = int(std::size(QMessageAuthenticationCode_m));
-    return t;
-}
-class WexelClass_QMessageAuthenticationCode : public BindingClass
-{
-public:
-    WexelClass_QMessageAuthenticationCode() : BindingClass("QMessageAuthenticationCode", QMessageAuthenticationCode_tables()) {}
-};
-void *w_QMetaMethod_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodSignature()); }
-void *w_QMetaMethod_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->name()); }
-void *w_QMetaMethod_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->typeName()); }
-void *w_QMetaMethod_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->returnType()); }
-void *w_QMetaMethod_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->returnMetaType()); }
-void *w_QMetaMethod_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterCount()); }
-void *w_QMetaMethod_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterType(native<int>(a[0]))); }
-void *w_QMetaMethod_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterMetaType(native<int>(a[0]))); }
-void *w_QMetaMethod_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterTypes()); }
-void *w_QMetaMethod_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterTypeName(native<int>(a[0]))); }
-void *w_QMetaMethod_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->parameterNames()); }
-void *w_QMetaMethod_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->tag()); }
-void *w_QMetaMethod_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->access()); }
-void *w_QMetaMethod_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodType()); }
-void *w_QMetaMethod_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->attributes()); }
-void *w_QMetaMethod_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->methodIndex()); }
-void *w_QMetaMethod_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->relativeMethodIndex()); }
-void *w_QMetaMethod_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->revision()); }
-void *w_QMetaMethod_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isConst()); }
-void *w_QMetaMethod_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->enclosingMetaObject()); }
-void *w_QMetaMethod_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]))); }
-void *w_QMetaMethod_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericReturnArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]), native<QGenericArgument>(a[12]))); }
-void *w_QMetaMethod_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
-void *w_QMetaMethod_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_36(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_37(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_38(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_39(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_40(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_41(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_42(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]))); }
-void *w_QMetaMethod_43(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_44(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_45(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_46(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_47(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_48(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_49(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_50(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_51(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_52(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<Qt::ConnectionType>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_53(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]))); }
-void *w_QMetaMethod_54(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaMethod_55(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_56(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_57(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_58(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_59(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_60(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_61(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_62(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_63(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invoke(native<QObject *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_64(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]))); }
-void *w_QMetaMethod_65(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_66(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_67(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_68(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_69(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_70(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_71(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_72(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_73(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_74(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericReturnArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]), native<QGenericArgument>(a[11]))); }
-void *w_QMetaMethod_75(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]))); }
-void *w_QMetaMethod_76(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]))); }
-void *w_QMetaMethod_77(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]))); }
-void *w_QMetaMethod_78(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]))); }
-void *w_QMetaMethod_79(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]))); }
-void *w_QMetaMethod_80(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]))); }
-void *w_QMetaMethod_81(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]))); }
-void *w_QMetaMethod_82(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]))); }
-void *w_QMetaMethod_83(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]))); }
-void *w_QMetaMethod_84(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]))); }
-void *w_QMetaMethod_85(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->invokeOnGadget(native<void *>(a[0]), native<QGenericArgument>(a[1]), native<QGenericArgument>(a[2]), native<QGenericArgument>(a[3]), native<QGenericArgument>(a[4]), native<QGenericArgument>(a[5]), native<QGenericArgument>(a[6]), native<QGenericArgument>(a[7]), native<QGenericArgument>(a[8]), native<QGenericArgument>(a[9]), native<QGenericArgument>(a[10]))); }
-void *w_QMetaMethod_86(void *o, void **a) { (void)o; (void)a; return give(self<QMetaMethod>(o)->isValid()); }
-void *w_QMetaMethod_87(void *o, void **a) { (void)o; (void)a; return new QMetaMethod(); }
-const ConstructorRow QMetaMethod_c[] = {
-    {&w_QMetaMethod_87, &describe<void>, 0},
-};
-const MethodRow QMetaMethod_m[] = {
-    {"methodSignature", &w_QMetaMethod_0, &describe<QByteArray>, 0, false},
-    {"name", &w_QMetaMethod_1, &describe<QByteArray>, 0, false},
-    {"typeName", &w_QMetaMethod_2, &describe<const char *>, 0, false},
-    {"returnType", &w_QMetaMethod_3, &describe<int>, 0, false},
-    {"returnMetaType", &w_QMetaMethod_4, &describe<QMetaType>, 0, false},
-    {"parameterCount", &w_QMetaMethod_5, &describe<int>, 0, false},
-    {"parameterType", &w_QMetaMethod_6, &describe<int, int>, 1, false},
-    {"parameterMetaType", &w_QMetaMethod_7, &describe<QMetaType, int>, 1, false},
-    {"parameterTypes", &w_QMetaMethod_8, &describe<QList<QByteArray>>, 0, false},
-    {"parameterTypeName", &w_QMetaMethod_9, &describe<QByteArray, int>, 1, false},
-    {"parameterNames", &w_QMetaMethod_10, &describe<QList<QByteArray>>, 0, false},
-    {"tag", &w_QMetaMethod_11, &describe<const char *>, 0, false},
-    {"access", &w_QMetaMethod_12, &describe<QMetaMethod::Access>, 0, false},
-    {"methodType", &w_QMetaMethod_13, &describe<QMetaMethod::MethodType>, 0, false},
-    {"attributes", &w_QMetaMethod_14, &describe<int>, 0, false},
-    {"methodIndex", &w_QMetaMethod_15, &describe<int>, 0, false},
-    {"relativeMethodIndex", &w_QMetaMethod_16, &describe<int>, 0, false},
-    {"revision", &w_QMetaMethod_17, &describe<int>, 0, false},
-    {"isConst", &w_QMetaMethod_18, &describe<bool>, 0, false},
-    {"enclosingMetaObject", &w_QMetaMethod_19, &describe<const QMetaObject *>, 0, false},
-    {"invoke", &w_QMetaMethod_20, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_21, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_22, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_23, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_24, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_25, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_26, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_27, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_28, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_29, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_30, &describe<bool, QObject *, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 13, false},
-    {"invoke", &w_QMetaMethod_31, &describe<bool, QObject *, QGenericReturnArgument>, 2, false},
-    {"invoke", &w_QMetaMethod_32, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_33, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_34, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_35, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_36, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_37, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_38, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_39, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_40, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_41, &describe<bool, QObject *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_42, &describe<bool, QObject *, Qt::ConnectionType>, 2, false},
-    {"invoke", &w_QMetaMethod_43, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_44, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_45, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_46, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_47, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_48, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_49, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_50, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_51, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invoke", &w_QMetaMethod_52, &describe<bool, QObject *, Qt::ConnectionType, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invoke", &w_QMetaMethod_53, &describe<bool, QObject *>, 1, false},
-    {"invoke", &w_QMetaMethod_54, &describe<bool, QObject *, QGenericArgument>, 2, false},
-    {"invoke", &w_QMetaMethod_55, &describe<bool, QObject *, QGenericArgument, QGenericArgument>, 3, false},
-    {"invoke", &w_QMetaMethod_56, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invoke", &w_QMetaMethod_57, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invoke", &w_QMetaMethod_58, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invoke", &w_QMetaMethod_59, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invoke", &w_QMetaMethod_60, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invoke", &w_QMetaMethod_61, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invoke", &w_QMetaMethod_62, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invoke", &w_QMetaMethod_63, &describe<bool, QObject *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invokeOnGadget", &w_QMetaMethod_64, &describe<bool, void *, QGenericReturnArgument>, 2, false},
-    {"invokeOnGadget", &w_QMetaMethod_65, &describe<bool, void *, QGenericReturnArgument, QGenericArgument>, 3, false},
-    {"invokeOnGadget", &w_QMetaMethod_66, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invokeOnGadget", &w_QMetaMethod_67, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invokeOnGadget", &w_QMetaMethod_68, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invokeOnGadget", &w_QMetaMethod_69, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invokeOnGadget", &w_QMetaMethod_70, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invokeOnGadget", &w_QMetaMethod_71, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invokeOnGadget", &w_QMetaMethod_72, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invokeOnGadget", &w_QMetaMethod_73, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"invokeOnGadget", &w_QMetaMethod_74, &describe<bool, void *, QGenericReturnArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 12, false},
-    {"invokeOnGadget", &w_QMetaMethod_75, &describe<bool, void *>, 1, false},
-    {"invokeOnGadget", &w_QMetaMethod_76, &describe<bool, void *, QGenericArgument>, 2, false},
-    {"invokeOnGadget", &w_QMetaMethod_77, &describe<bool, void *, QGenericArgument, QGenericArgument>, 3, false},
-    {"invokeOnGadget", &w_QMetaMethod_78, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument>, 4, false},
-    {"invokeOnGadget", &w_QMetaMethod_79, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 5, false},
-    {"invokeOnGadget", &w_QMetaMethod_80, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 6, false},
-    {"invokeOnGadget", &w_QMetaMethod_81, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 7, false},
-    {"invokeOnGadget", &w_QMetaMethod_82, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 8, false},
-    {"invokeOnGadget", &w_QMetaMethod_83, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 9, false},
-    {"invokeOnGadget", &w_QMetaMethod_84, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 10, false},
-    {"invokeOnGadget", &w_QMetaMethod_85, &describe<bool, void *, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument>, 11, false},
-    {"isValid", &w_QMetaMethod_86, &describe<bool>, 0, false},
-};
-const Enum::Item QMetaMethod_e0[] = {
-    {"Private", int(QMetaMethod::Private)},
-    {"Protected", int(QMetaMethod::Protected)},
-    {"Public", int(QMetaMethod::Public)},
-    {nullptr, 0}};
-const Enum::Item QMetaMethod_e1[] = {
-    {"Method", int(QMetaMethod::Method)},
-    {"Signal", int(QMetaMethod::Signal)},
-    {"Slot", int(QMetaMethod::Slot)},
-    {"Constructor", int(QMetaMethod::Constructor)},
-    {nullptr, 0}};
-const Enum::Item QMetaMethod_e2[] = {
-    {"Compatibility", int(QMetaMethod::Compatibility)},
-    {"Cloned", int(QMetaMethod::Cloned)},
-    {"Scriptable", int(QMetaMethod::Scriptable)},
-    {nullptr, 0}};
-const EnumRow QMetaMethod_en[] = {
-    {"Access", nullptr, QMetaMethod_e0, false},
-    {"MethodType", nullptr, QMetaMethod_e1, false},
-    {"Attributes", nullptr, QMetaMethod_e2, false},
-};
-Tables QMetaMethod_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaMethod>;
-    t.equal = &equal<QMetaMethod>;
-    t.constructors = QMetaMethod_c;
-    t.numConstructors = int(std::size(QMetaMethod_c));
-    t.methods = QMetaMethod_m;
-    t.numMethods = int(std::size(QMetaMethod_m));
-    t.enums = QMetaMethod_en;
-    t.numEnums = 3;
-    return t;
-}
-class WexelClass_QMetaMethod : public BindingClass
-{
-public:
-    WexelClass_QMetaMethod() : BindingClass("QMetaMethod", QMetaMethod_tables()) {}
-};
-void *w_QMetaEnum_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->name()); }
-void *w_QMetaEnum_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enumName()); }
-void *w_QMetaEnum_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isFlag()); }
-void *w_QMetaEnum_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isScoped()); }
-void *w_QMetaEnum_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyCount()); }
-void *w_QMetaEnum_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->key(native<int>(a[0]))); }
-void *w_QMetaEnum_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->value(native<int>(a[0]))); }
-void *w_QMetaEnum_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->scope()); }
-void *w_QMetaEnum_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]))); }
-void *w_QMetaEnum_9(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keyToValue(native<const char *>(a[0]), &out1)); }
-void *w_QMetaEnum_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKey(native<int>(a[0]))); }
-void *w_QMetaEnum_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]))); }
-void *w_QMetaEnum_12(void *o, void **a) { (void)o; (void)a; bool out1{}; return give(self<QMetaEnum>(o)->keysToValue(native<const char *>(a[0]), &out1)); }
-void *w_QMetaEnum_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->valueToKeys(native<int>(a[0]))); }
-void *w_QMetaEnum_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->enclosingMetaObject()); }
-void *w_QMetaEnum_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaEnum>(o)->isValid()); }
-void *w_QMetaEnum_16(void *o, void **a) { (void)o; (void)a; return new QMetaEnum(); }
-const ConstructorRow QMetaEnum_c[] = {
-    {&w_QMetaEnum_16, &describe<void>, 0},
-};
-const MethodRow QMetaEnum_m[] = {
-    {"name", &w_QMetaEnum_0, &describe<const char *>, 0, false},
-    {"enumName", &w_QMetaEnum_1, &describe<const char *>, 0, false},
-    {"isFlag", &w_QMetaEnum_2, &describe<bool>, 0, false},
-    {"isScoped", &w_QMetaEnum_3, &describe<bool>, 0, false},
-    {"keyCount", &w_QMetaEnum_4, &describe<int>, 0, false},
-    {"key", &w_QMetaEnum_5, &describe<const char *, int>, 1, false},
-    {"value", &w_QMetaEnum_6, &describe<int, int>, 1, false},
-    {"scope", &w_QMetaEnum_7, &describe<const char *>, 0, false},
-    {"keyToValue", &w_QMetaEnum_8, &describe<int, const char *>, 1, false},
-    {"keyToValue", &w_QMetaEnum_9, &describe<int, const char *>, 1, false},
-    {"valueToKey", &w_QMetaEnum_10, &describe<const char *, int>, 1, false},
-    {"keysToValue", &w_QMetaEnum_11, &describe<int, const char *>, 1, false},
-    {"keysToValue", &w_QMetaEnum_12, &describe<int, const char *>, 1, false},
-    {"valueToKeys", &w_QMetaEnum_13, &describe<QByteArray, int>, 1, false},
-    {"enclosingMetaObject", &w_QMetaEnum_14, &describe<const QMetaObject *>, 0, false},
-    {"isValid", &w_QMetaEnum_15, &describe<bool>, 0, false},
-};
-Tables QMetaEnum_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaEnum>;
-    t.constructors = QMetaEnum_c;
-    t.numConstructors = int(std::size(QMetaEnum_c));
-    t.methods = QMetaEnum_m;
-    t.numMethods = int(std::size(QMetaEnum_m));
-    return t;
-}
-class WexelClass_QMetaEnum : public BindingClass
-{
-public:
-    WexelClass_QMetaEnum() : BindingClass("QMetaEnum", QMetaEnum_tables()) {}
-};
-void *w_QMetaProperty_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->name()); }
-void *w_QMetaProperty_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->typeName()); }
-void *w_QMetaProperty_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->userType()); }
-void *w_QMetaProperty_3(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->typeId()); }
-void *w_QMetaProperty_4(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->metaType()); }
-void *w_QMetaProperty_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->propertyIndex()); }
-void *w_QMetaProperty_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->relativePropertyIndex()); }
-void *w_QMetaProperty_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isReadable()); }
-void *w_QMetaProperty_8(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isWritable()); }
-void *w_QMetaProperty_9(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isResettable()); }
-void *w_QMetaProperty_10(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isDesignable()); }
-void *w_QMetaProperty_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isScriptable()); }
-void *w_QMetaProperty_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isStored()); }
-void *w_QMetaProperty_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isUser()); }
-void *w_QMetaProperty_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isConstant()); }
-void *w_QMetaProperty_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isFinal()); }
-void *w_QMetaProperty_16(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isRequired()); }
-void *w_QMetaProperty_17(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isBindable()); }
-void *w_QMetaProperty_18(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isFlagType()); }
-void *w_QMetaProperty_19(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isEnumType()); }
-void *w_QMetaProperty_20(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enumerator()); }
-void *w_QMetaProperty_21(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasNotifySignal()); }
-void *w_QMetaProperty_22(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->notifySignal()); }
-void *w_QMetaProperty_23(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->notifySignalIndex()); }
-void *w_QMetaProperty_24(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->revision()); }
-void *w_QMetaProperty_25(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->read(native<const QObject *>(a[0]))); }
-void *w_QMetaProperty_26(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->write(native<QObject *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QMetaProperty_27(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->reset(native<QObject *>(a[0]))); }
-void *w_QMetaProperty_28(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->bindable(native<QObject *>(a[0]))); }
-void *w_QMetaProperty_29(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->readOnGadget(native<const void *>(a[0]))); }
-void *w_QMetaProperty_30(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->writeOnGadget(native<void *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QMetaProperty_31(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->resetOnGadget(native<void *>(a[0]))); }
-void *w_QMetaProperty_32(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->hasStdCppSet()); }
-void *w_QMetaProperty_33(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isAlias()); }
-void *w_QMetaProperty_34(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->isValid()); }
-void *w_QMetaProperty_35(void *o, void **a) { (void)o; (void)a; return give(self<QMetaProperty>(o)->enclosingMetaObject()); }
-void *w_QMetaProperty_36(void *o, void **a) { (void)o; (void)a; return new QMetaProperty(); }
-const ConstructorRow QMetaProperty_c[] = {
-    {&w_QMetaProperty_36, &describe<void>, 0},
-};
-const MethodRow QMetaProperty_m[] = {
-    {"name", &w_QMetaProperty_0, &describe<const char *>, 0, false},
-    {"typeName", &w_QMetaProperty_1, &describe<const char *>, 0, false},
-    {"userType", &w_QMetaProperty_2, &describe<int>, 0, false},
-    {"typeId", &w_QMetaProperty_3, &describe<int>, 0, false},
-    {"metaType", &w_QMetaProperty_4, &describe<QMetaType>, 0, false},
-    {"propertyIndex", &w_QMetaProperty_5, &describe<int>, 0, false},
-    {"relativePropertyIndex", &w_QMetaProperty_6, &describe<int>, 0, false},
-    {"isReadable", &w_QMetaProperty_7, &describe<bool>, 0, false},
-    {"isWritable", &w_QMetaProperty_8, &describe<bool>, 0, false},
-    {"isResettable", &w_QMetaProperty_9, &describe<bool>, 0, false},
-    {"isDesignable", &w_QMetaProperty_10, &describe<bool>, 0, false},
-    {"isScriptable", &w_QMetaProperty_11, &describe<bool>, 0, false},
-    {"isStored", &w_QMetaProperty_12, &describe<bool>, 0, false},
-    {"isUser", &w_QMetaProperty_13, &describe<bool>, 0, false},
-    {"isConstant", &w_QMetaProperty_14, &describe<bool>, 0, false},
-    {"isFinal", &w_QMetaProperty_15, &describe<bool>, 0, false},
-    {"isRequired", &w_QMetaProperty_16, &describe<bool>, 0, false},
-    {"isBindable", &w_QMetaProperty_17, &describe<bool>, 0, false},
-    {"isFlagType", &w_QMetaProperty_18, &describe<bool>, 0, false},
-    {"isEnumType", &w_QMetaProperty_19, &describe<bool>, 0, false},
-    {"enumerator", &w_QMetaProperty_20, &describe<QMetaEnum>, 0, false},
-    {"hasNotifySignal", &w_QMetaProperty_21, &describe<bool>, 0, false},
-    {"notifySignal", &w_QMetaProperty_22, &describe<QMetaMethod>, 0, false},
-    {"notifySignalIndex", &w_QMetaProperty_23, &describe<int>, 0, false},
-    {"revision", &w_QMetaProperty_24, &describe<int>, 0, false},
-    {"read", &w_QMetaProperty_25, &describe<QVariant, const QObject *>, 1, false},
-    {"write", &w_QMetaProperty_26, &describe<bool, QObject *, const QVariant &>, 2, false},
-    {"reset", &w_QMetaProperty_27, &describe<bool, QObject *>, 1, false},
-    {"bindable", &w_QMetaProperty_28, &describe<QUntypedBindable, QObject *>, 1, false},
-    {"readOnGadget", &w_QMetaProperty_29, &describe<QVariant, const void *>, 1, false},
-    {"writeOnGadget", &w_QMetaProperty_30, &describe<bool, void *, const QVariant &>, 2, false},
-    {"resetOnGadget", &w_QMetaProperty_31, &describe<bool, void *>, 1, false},
-    {"hasStdCppSet", &w_QMetaProperty_32, &describe<bool>, 0, false},
-    {"isAlias", &w_QMetaProperty_33, &describe<bool>, 0, false},
-    {"isValid", &w_QMetaProperty_34, &describe<bool>, 0, false},
-    {"enclosingMetaObject", &w_QMetaProperty_35, &describe<const QMetaObject *>, 0, false},
-};
-Tables QMetaProperty_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaProperty>;
-    t.constructors = QMetaProperty_c;
-    t.numConstructors = int(std::size(QMetaProperty_c));
-    t.methods = QMetaProperty_m;
-    t.numMethods = int(std::size(QMetaProperty_m));
-    return t;
-}
-class WexelClass_QMetaProperty : public BindingClass
-{
-public:
-    WexelClass_QMetaProperty() : BindingClass("QMetaProperty", QMetaProperty_tables()) {}
-};
-void *w_QMetaClassInfo_0(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->name()); }
-void *w_QMetaClassInfo_1(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->value()); }
-void *w_QMetaClassInfo_2(void *o, void **a) { (void)o; (void)a; return give(self<QMetaClassInfo>(o)->enclosingMetaObject()); }
-void *w_QMetaClassInfo_3(void *o, void **a) { (void)o; (void)a; return new QMetaClassInfo(); }
-const ConstructorRow QMetaClassInfo_c[] = {
-    {&w_QMetaClassInfo_3, &describe<void>, 0},
-};
-const MethodRow QMetaClassInfo_m[] = {
-    {"name", &w_QMetaClassInfo_0, &describe<const char *>, 0, false},
-    {"value", &w_QMetaClassInfo_1, &describe<const char *>, 0, false},
-    {"enclosingMetaObject", &w_QMetaClassInfo_2, &describe<const QMetaObject *>, 0, false},
-};
-Tables QMetaClassInfo_tables()
-{
-    Tables t;
-    t.destroy = &destroy<QMetaClassInfo>;
-    t.constructors = QMetaClassInfo_c;
-    t.numConstructors = int(std::size(QMetaClassInfo_c));
-    t.methods = QMetaClassInfo_m;
-    t.numMethods = int(std::size(QMetaClassInfo_m));
-    return t;
-}
-class WexelClass_QMetaClassInfo : public BindingClass
-{
-public:
-    WexelClass_QMetaClassInfo() : BindingClass("QMetaClassInfo", QMetaClassInfo_tables()) {}
-};
 void *w_QMimeData_0(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->metaObject()); }
 void *w_QMimeData_1(void *o, void **a) { (void)o; (void)a; return give(self<QMimeData>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QMimeData_2(void *o, void **a) { (void)o; (void)a; return give(QMimeData::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -2496,10 +1437,6 @@ public:
 void *w_QReadLocker_0(void *o, void **a) { (void)o; (void)a; self<QReadLocker>(o)->unlock(); return nullptr; }
 void *w_QReadLocker_1(void *o, void **a) { (void)o; (void)a; self<QReadLocker>(o)->relock(); return nullptr; }
 void *w_QReadLocker_2(void *o, void **a) { (void)o; (void)a; return give(self<QReadLocker>(o)->readWriteLock()); }
-void *w_QReadLocker_3(void *o, void **a) { (void)o; (void)a; return new QReadLocker(native<QReadWriteLock *>(a[0])); }
-const ConstructorRow QReadLocker_c[] = {
-    {&w_QReadLocker_3, &describe<void, QReadWriteLock *>, 1},
-};
 const MethodRow QReadLocker_m[] = {
     {"unlock", &w_QReadLocker_0, &describe<void>, 0, false},
     {"relock", &w_QReadLocker_1, &describe<void>, 0, false},
@@ -2509,8 +1446,6 @@ Tables QReadLocker_tables()
 {
     Tables t;
     t.destroy = &destroy<QReadLocker>;
-    t.constructors = QReadLocker_c;
-    t.numConstructors = int(std::size(QReadLocker_c));
     t.methods = QReadLocker_m;
     t.numMethods = int(std::size(QReadLocker_m));
     return t;
@@ -2523,10 +1458,6 @@ public:
 void *w_QWriteLocker_0(void *o, void **a) { (void)o; (void)a; self<QWriteLocker>(o)->unlock(); return nullptr; }
 void *w_QWriteLocker_1(void *o, void **a) { (void)o; (void)a; self<QWriteLocker>(o)->relock(); return nullptr; }
 void *w_QWriteLocker_2(void *o, void **a) { (void)o; (void)a; return give(self<QWriteLocker>(o)->readWriteLock()); }
-void *w_QWriteLocker_3(void *o, void **a) { (void)o; (void)a; return new QWriteLocker(native<QReadWriteLock *>(a[0])); }
-const ConstructorRow QWriteLocker_c[] = {
-    {&w_QWriteLocker_3, &describe<void, QReadWriteLock *>, 1},
-};
 const MethodRow QWriteLocker_m[] = {
     {"unlock", &w_QWriteLocker_0, &describe<void>, 0, false},
     {"relock", &w_QWriteLocker_1, &describe<void>, 0, false},
@@ -2536,8 +1467,6 @@ Tables QWriteLocker_tables()
 {
     Tables t;
     t.destroy = &destroy<QWriteLocker>;
-    t.constructors = QWriteLocker_c;
-    t.numConstructors = int(std::size(QWriteLocker_c));
     t.methods = QWriteLocker_m;
     t.numMethods = int(std::size(QWriteLocker_m));
     return t;
@@ -3059,17 +1988,13 @@ void *w_QResource_12(void *o, void **a) { (void)o; (void)a; return give(QResourc
 void *w_QResource_13(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QResource_14(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]))); }
 void *w_QResource_15(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const unsigned char *>(a[0]))); }
-void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const unsigned char *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const unsigned char *>(a[0]))); }
-void *w_QResource_19(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const unsigned char *>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_20(void *o, void **a) { (void)o; (void)a; return new QResource(); }
-void *w_QResource_21(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
-void *w_QResource_22(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
+void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return new QResource(); }
+void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
+void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
 const ConstructorRow QResource_c[] = {
-    {&w_QResource_20, &describe<void>, 0},
-    {&w_QResource_21, &describe<void, const QString &>, 1},
-    {&w_QResource_22, &describe<void, const QString &, const QLocale &>, 2},
+    {&w_QResource_16, &describe<void>, 0},
+    {&w_QResource_17, &describe<void, const QString &>, 1},
+    {&w_QResource_18, &describe<void, const QString &, const QLocale &>, 2},
 };
 const MethodRow QResource_m[] = {
     {"setFileName", &w_QResource_0, &describe<void, const QString &>, 1, false},
@@ -3088,10 +2013,6 @@ const MethodRow QResource_m[] = {
     {"registerResource", &w_QResource_13, &describe<bool, const QString &, const QString &>, 2, true},
     {"unregisterResource", &w_QResource_14, &describe<bool, const QString &>, 1, true},
     {"unregisterResource", &w_QResource_15, &describe<bool, const QString &, const QString &>, 2, true},
-    {"registerResource", &w_QResource_16, &describe<bool, const unsigned char *>, 1, true},
-    {"registerResource", &w_QResource_17, &describe<bool, const unsigned char *, const QString &>, 2, true},
-    {"unregisterResource", &w_QResource_18, &describe<bool, const unsigned char *>, 1, true},
-    {"unregisterResource", &w_QResource_19, &describe<bool, const unsigned char *, const QString &>, 2, true},
 };
 const Enum::Item QResource_e0[] = {
     {"NoCompression", int(QResource::NoCompression)},
@@ -3334,12 +2255,8 @@ void *w_QSequentialIterable_4(void *o, void **a) { (void)o; (void)a; self<QSeque
 void *w_QSequentialIterable_5(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(native<QSequentialIterable::Position>(a[0])); return nullptr; }
 void *w_QSequentialIterable_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->valueMetaType()); }
 void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(); }
-void *w_QSequentialIterable_8(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(native<const QMetaSequence &>(a[0]), native<const QMetaType &>(a[1]), native<void *>(a[2])); }
-void *w_QSequentialIterable_9(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(native<const QMetaSequence &>(a[0]), native<const QMetaType &>(a[1]), native<const void *>(a[2])); }
 const ConstructorRow QSequentialIterable_c[] = {
     {&w_QSequentialIterable_7, &describe<void>, 0},
-    {&w_QSequentialIterable_8, &describe<void, const QMetaSequence &, const QMetaType &, void *>, 3},
-    {&w_QSequentialIterable_9, &describe<void, const QMetaSequence &, const QMetaType &, const void *>, 3},
 };
 const MethodRow QSequentialIterable_m[] = {
     {"at", &w_QSequentialIterable_0, &describe<QVariant, long long>, 1, false},
@@ -4724,56 +3641,907 @@ class WexelPropertyDelegate_QTimer : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QTimer() : BindingPropertyDelegate("QTimer", WEXEL_ROWS(QTimer_p)) {}
 };
+void *w_QTimeZone_0(void *o, void **a) { (void)o; (void)a; self<QTimeZone>(o)->swap(native<QTimeZone &>(a[0])); return nullptr; }
+void *w_QTimeZone_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isValid()); }
+void *w_QTimeZone_2(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->id()); }
+void *w_QTimeZone_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->territory()); }
+void *w_QTimeZone_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->country()); }
+void *w_QTimeZone_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->comment()); }
+void *w_QTimeZone_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]))); }
+void *w_QTimeZone_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<const QDateTime &>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
+void *w_QTimeZone_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]))); }
+void *w_QTimeZone_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]))); }
+void *w_QTimeZone_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->displayName(native<QTimeZone::TimeType>(a[0]), native<QTimeZone::NameType>(a[1]), native<const QLocale &>(a[2]))); }
+void *w_QTimeZone_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->abbreviation(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetFromUtc(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->standardTimeOffset(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->daylightTimeOffset(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_16(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasDaylightTime()); }
+void *w_QTimeZone_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->isDaylightTime(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->offsetData(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->hasTransitions()); }
+void *w_QTimeZone_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->nextTransition(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeZone>(o)->previousTransition(native<const QDateTime &>(a[0]))); }
+void *w_QTimeZone_22(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZoneId()); }
+void *w_QTimeZone_23(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::systemTimeZone()); }
+void *w_QTimeZone_24(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::utc()); }
+void *w_QTimeZone_25(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::isTimeZoneIdAvailable(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_26(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds()); }
+void *w_QTimeZone_27(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<QLocale::Country>(a[0]))); }
+void *w_QTimeZone_28(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::availableTimeZoneIds(native<int>(a[0]))); }
+void *w_QTimeZone_29(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::ianaIdToWindowsId(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
+void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
+void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
+void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
+void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
+void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
+void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
+void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
+void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
+const ConstructorRow QTimeZone_c[] = {
+    {&w_QTimeZone_34, &describe<void>, 0},
+    {&w_QTimeZone_35, &describe<void, const QByteArray &>, 1},
+    {&w_QTimeZone_36, &describe<void, int>, 1},
+    {&w_QTimeZone_37, &describe<void, const QByteArray &, int, const QString &, const QString &>, 4},
+    {&w_QTimeZone_38, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country>, 5},
+    {&w_QTimeZone_39, &describe<void, const QByteArray &, int, const QString &, const QString &, QLocale::Country, const QString &>, 6},
+    {&w_QTimeZone_40, &describe<void, const QTimeZone &>, 1},
+};
+const MethodRow QTimeZone_m[] = {
+    {"swap", &w_QTimeZone_0, &describe<void, QTimeZone &>, 1, false},
+    {"isValid", &w_QTimeZone_1, &describe<bool>, 0, false},
+    {"id", &w_QTimeZone_2, &describe<QByteArray>, 0, false},
+    {"territory", &w_QTimeZone_3, &describe<QLocale::Country>, 0, false},
+    {"country", &w_QTimeZone_4, &describe<QLocale::Country>, 0, false},
+    {"comment", &w_QTimeZone_5, &describe<QString>, 0, false},
+    {"displayName", &w_QTimeZone_6, &describe<QString, const QDateTime &>, 1, false},
+    {"displayName", &w_QTimeZone_7, &describe<QString, const QDateTime &, QTimeZone::NameType>, 2, false},
+    {"displayName", &w_QTimeZone_8, &describe<QString, const QDateTime &, QTimeZone::NameType, const QLocale &>, 3, false},
+    {"displayName", &w_QTimeZone_9, &describe<QString, QTimeZone::TimeType>, 1, false},
+    {"displayName", &w_QTimeZone_10, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType>, 2, false},
+    {"displayName", &w_QTimeZone_11, &describe<QString, QTimeZone::TimeType, QTimeZone::NameType, const QLocale &>, 3, false},
+    {"abbreviation", &w_QTimeZone_12, &describe<QString, const QDateTime &>, 1, false},
+    {"offsetFromUtc", &w_QTimeZone_13, &describe<int, const QDateTime &>, 1, false},
+    {"standardTimeOffset", &w_QTimeZone_14, &describe<int, const QDateTime &>, 1, false},
+    {"daylightTimeOffset", &w_QTimeZone_15, &describe<int, const QDateTime &>, 1, false},
+    {"hasDaylightTime", &w_QTimeZone_16, &describe<bool>, 0, false},
+    {"isDaylightTime", &w_QTimeZone_17, &describe<bool, const QDateTime &>, 1, false},
+    {"offsetData", &w_QTimeZone_18, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
+    {"hasTransitions", &w_QTimeZone_19, &describe<bool>, 0, false},
+    {"nextTransition", &w_QTimeZone_20, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
+    {"previousTransition", &w_QTimeZone_21, &describe<QTimeZone::OffsetData, const QDateTime &>, 1, false},
+    {"systemTimeZoneId", &w_QTimeZone_22, &describe<QByteArray>, 0, true},
+    {"systemTimeZone", &w_QTimeZone_23, &describe<QTimeZone>, 0, true},
+    {"utc", &w_QTimeZone_24, &describe<QTimeZone>, 0, true},
+    {"isTimeZoneIdAvailable", &w_QTimeZone_25, &describe<bool, const QByteArray &>, 1, true},
+    {"availableTimeZoneIds", &w_QTimeZone_26, &describe<QList<QByteArray>>, 0, true},
+    {"availableTimeZoneIds", &w_QTimeZone_27, &describe<QList<QByteArray>, QLocale::Country>, 1, true},
+    {"availableTimeZoneIds", &w_QTimeZone_28, &describe<QList<QByteArray>, int>, 1, true},
+    {"ianaIdToWindowsId", &w_QTimeZone_29, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"windowsIdToDefaultIanaId", &w_QTimeZone_30, &describe<QByteArray, const QByteArray &>, 1, true},
+    {"windowsIdToDefaultIanaId", &w_QTimeZone_31, &describe<QByteArray, const QByteArray &, QLocale::Country>, 2, true},
+    {"windowsIdToIanaIds", &w_QTimeZone_32, &describe<QList<QByteArray>, const QByteArray &>, 1, true},
+    {"windowsIdToIanaIds", &w_QTimeZone_33, &describe<QList<QByteArray>, const QByteArray &, QLocale::Country>, 2, true},
+};
+const Enum::Item QTimeZone_e0[] = {
+    {"StandardTime", int(QTimeZone::StandardTime)},
+    {"DaylightTime", int(QTimeZone::DaylightTime)},
+    {"GenericTime", int(QTimeZone::GenericTime)},
+    {nullptr, 0}};
+const Enum::Item QTimeZone_e1[] = {
+    {"DefaultName", int(QTimeZone::DefaultName)},
+    {"LongName", int(QTimeZone::LongName)},
+    {"ShortName", int(QTimeZone::ShortName)},
+    {"OffsetName", int(QTimeZone::OffsetName)},
+    {nullptr, 0}};
+const EnumRow QTimeZone_en[] = {
+    {"TimeType", nullptr, QTimeZone_e0, false},
+    {"NameType", nullptr, QTimeZone_e1, false},
+};
+Tables QTimeZone_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTimeZone>;
+    t.equal = &equal<QTimeZone>;
+    t.constructors = QTimeZone_c;
+    t.numConstructors = int(std::size(QTimeZone_c));
+    t.methods = QTimeZone_m;
+    t.numMethods = int(std::size(QTimeZone_m));
+    t.enums = QTimeZone_en;
+    t.numEnums = 2;
+    return t;
+}
+class WexelClass_QTimeZone : public BindingClass
+{
+public:
+    WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
+};
+void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return new QTimeZone::OffsetData(); }
+const ConstructorRow QTimeZone__OffsetData_c[] = {
+    {&w_QTimeZone__OffsetData_0, &describe<void>, 0},
+};
+void *fg_QTimeZone__OffsetData_0(void *o, void **a) { (void)a; return give(static_cast<QString>(self<QTimeZone::OffsetData>(o)->abbreviation)); }
+void *fs_QTimeZone__OffsetData_0(void *o, void **a) { self<QTimeZone::OffsetData>(o)->abbreviation = native<QString>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_1(void *o, void **a) { (void)a; return give(static_cast<QDateTime>(self<QTimeZone::OffsetData>(o)->atUtc)); }
+void *fs_QTimeZone__OffsetData_1(void *o, void **a) { self<QTimeZone::OffsetData>(o)->atUtc = native<QDateTime>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_2(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->offsetFromUtc)); }
+void *fs_QTimeZone__OffsetData_2(void *o, void **a) { self<QTimeZone::OffsetData>(o)->offsetFromUtc = native<int>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_3(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->standardTimeOffset)); }
+void *fs_QTimeZone__OffsetData_3(void *o, void **a) { self<QTimeZone::OffsetData>(o)->standardTimeOffset = native<int>(a[0]); return nullptr; }
+void *fg_QTimeZone__OffsetData_4(void *o, void **a) { (void)a; return give(static_cast<int>(self<QTimeZone::OffsetData>(o)->daylightTimeOffset)); }
+void *fs_QTimeZone__OffsetData_4(void *o, void **a) { self<QTimeZone::OffsetData>(o)->daylightTimeOffset = native<int>(a[0]); return nullptr; }
+const FieldRow QTimeZone__OffsetData_f[] = {
+    {"abbreviation", &fg_QTimeZone__OffsetData_0, &fs_QTimeZone__OffsetData_0, &describe<QString>},
+    {"atUtc", &fg_QTimeZone__OffsetData_1, &fs_QTimeZone__OffsetData_1, &describe<QDateTime>},
+    {"offsetFromUtc", &fg_QTimeZone__OffsetData_2, &fs_QTimeZone__OffsetData_2, &describe<int>},
+    {"standardTimeOffset", &fg_QTimeZone__OffsetData_3, &fs_QTimeZone__OffsetData_3, &describe<int>},
+    {"daylightTimeOffset", &fg_QTimeZone__OffsetData_4, &fs_QTimeZone__OffsetData_4, &describe<int>},
+};
+Tables QTimeZone__OffsetData_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QTimeZone::OffsetData>;
+    t.constructors = QTimeZone__OffsetData_c;
+    t.numConstructors = int(std::size(QTimeZone__OffsetData_c));
+    t.fields = QTimeZone__OffsetData_f;
+    t.numFields = int(std::size(QTimeZone__OffsetData_f));
+    return t;
+}
+class WexelClass_QTimeZone__OffsetData : public BindingClass
+{
+public:
+    WexelClass_QTimeZone__OffsetData() : BindingClass("QTimeZone::OffsetData", QTimeZone__OffsetData_tables()) {}
+};
+void *w_QTranslator_0(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->metaObject()); }
+void *w_QTranslator_1(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTranslator_2(void *o, void **a) { (void)o; (void)a; return give(QTranslator::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTranslator_3(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]))); }
+void *w_QTranslator_4(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QTranslator_5(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->translate(native<const char *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<int>(a[3]))); }
+void *w_QTranslator_6(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->isEmpty()); }
+void *w_QTranslator_7(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->language()); }
+void *w_QTranslator_8(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->filePath()); }
+void *w_QTranslator_9(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]))); }
+void *w_QTranslator_10(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTranslator_11(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTranslator_12(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QTranslator_13(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QTranslator_14(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTranslator_15(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]))); }
+void *w_QTranslator_16(void *o, void **a) { (void)o; (void)a; return give(self<QTranslator>(o)->load(native<const QLocale &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<const QString &>(a[4]))); }
+void *w_QTranslator_17(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QTranslator::load: len is longer than the text given"); return give(self<QTranslator>(o)->load(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<int>(a[1]))); }
+void *w_QTranslator_18(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QTranslator::load: len is longer than the text given"); return give(self<QTranslator>(o)->load(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QTranslator_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator()); }
+void *w_QTranslator_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTranslator(native<QObject *>(a[0]))); }
+const ConstructorRow QTranslator_c[] = {
+    {&w_QTranslator_19, &describe<void>, 0},
+    {&w_QTranslator_20, &describe<void, QObject *>, 1},
+};
+const MethodRow QTranslator_m[] = {
+    {"metaObject", &w_QTranslator_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QTranslator_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTranslator_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"translate", &w_QTranslator_3, &describe<QString, const char *, const char *>, 2, false},
+    {"translate", &w_QTranslator_4, &describe<QString, const char *, const char *, const char *>, 3, false},
+    {"translate", &w_QTranslator_5, &describe<QString, const char *, const char *, const char *, int>, 4, false},
+    {"isEmpty", &w_QTranslator_6, &describe<bool>, 0, false},
+    {"language", &w_QTranslator_7, &describe<QString>, 0, false},
+    {"filePath", &w_QTranslator_8, &describe<QString>, 0, false},
+    {"load", &w_QTranslator_9, &describe<bool, const QString &>, 1, false},
+    {"load", &w_QTranslator_10, &describe<bool, const QString &, const QString &>, 2, false},
+    {"load", &w_QTranslator_11, &describe<bool, const QString &, const QString &, const QString &>, 3, false},
+    {"load", &w_QTranslator_12, &describe<bool, const QString &, const QString &, const QString &, const QString &>, 4, false},
+    {"load", &w_QTranslator_13, &describe<bool, const QLocale &, const QString &>, 2, false},
+    {"load", &w_QTranslator_14, &describe<bool, const QLocale &, const QString &, const QString &>, 3, false},
+    {"load", &w_QTranslator_15, &describe<bool, const QLocale &, const QString &, const QString &, const QString &>, 4, false},
+    {"load", &w_QTranslator_16, &describe<bool, const QLocale &, const QString &, const QString &, const QString &, const QString &>, 5, false},
+    {"load", &w_QTranslator_17, &describe<bool, const char *, int>, 2, false},
+    {"load", &w_QTranslator_18, &describe<bool, const char *, int, const QString &>, 3, false},
+};
+Tables QTranslator_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QTranslator::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QTranslator_c;
+    t.numConstructors = int(std::size(QTranslator_c));
+    t.methods = QTranslator_m;
+    t.numMethods = int(std::size(QTranslator_m));
+    return t;
+}
+class WexelClass_QTranslator : public BindingClass
+{
+public:
+    WexelClass_QTranslator() : BindingClass("QTranslator", QTranslator_tables()) {}
+};
+void *w_QTransposeProxyModel_0(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->metaObject()); }
+void *w_QTransposeProxyModel_1(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QTransposeProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QTransposeProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QTransposeProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QTransposeProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount()); }
+void *w_QTransposeProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount()); }
+void *w_QTransposeProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QTransposeProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QTransposeProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QTransposeProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QTransposeProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QTransposeProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveRows(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QTransposeProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QTransposeProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QTransposeProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QTransposeProxyModel>(o)->moveColumns(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<int>(a[2]), native<const QModelIndex &>(a[3]), native<int>(a[4]))); }
+void *w_QTransposeProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QTransposeProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QTransposeProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QTransposeProxyModel_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel()); }
+void *w_QTransposeProxyModel_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTransposeProxyModel(native<QObject *>(a[0]))); }
+const ConstructorRow QTransposeProxyModel_c[] = {
+    {&w_QTransposeProxyModel_30, &describe<void>, 0},
+    {&w_QTransposeProxyModel_31, &describe<void, QObject *>, 1},
+};
+const MethodRow QTransposeProxyModel_m[] = {
+    {"metaObject", &w_QTransposeProxyModel_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QTransposeProxyModel_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QTransposeProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setSourceModel", &w_QTransposeProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
+    {"rowCount", &w_QTransposeProxyModel_4, &describe<int>, 0, false},
+    {"rowCount", &w_QTransposeProxyModel_5, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QTransposeProxyModel_6, &describe<int>, 0, false},
+    {"columnCount", &w_QTransposeProxyModel_7, &describe<int, const QModelIndex &>, 1, false},
+    {"headerData", &w_QTransposeProxyModel_8, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QTransposeProxyModel_9, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QTransposeProxyModel_10, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QTransposeProxyModel_11, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"span", &w_QTransposeProxyModel_12, &describe<QSize, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QTransposeProxyModel_13, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapToSource", &w_QTransposeProxyModel_14, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"parent", &w_QTransposeProxyModel_15, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"index", &w_QTransposeProxyModel_16, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QTransposeProxyModel_17, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"insertRows", &w_QTransposeProxyModel_18, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QTransposeProxyModel_19, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QTransposeProxyModel_20, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QTransposeProxyModel_21, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveRows", &w_QTransposeProxyModel_22, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"insertColumns", &w_QTransposeProxyModel_23, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QTransposeProxyModel_24, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QTransposeProxyModel_25, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QTransposeProxyModel_26, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"moveColumns", &w_QTransposeProxyModel_27, &describe<bool, const QModelIndex &, int, int, const QModelIndex &, int>, 5, false},
+    {"sort", &w_QTransposeProxyModel_28, &describe<void, int>, 1, false},
+    {"sort", &w_QTransposeProxyModel_29, &describe<void, int, Qt::SortOrder>, 2, false},
+};
+Tables QTransposeProxyModel_tables()
+{
+    Tables t;
+    t.superName = "QAbstractProxyModel";
+    t.metaObject = &QTransposeProxyModel::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QTransposeProxyModel_c;
+    t.numConstructors = int(std::size(QTransposeProxyModel_c));
+    t.methods = QTransposeProxyModel_m;
+    t.numMethods = int(std::size(QTransposeProxyModel_m));
+    return t;
+}
+class WexelClass_QTransposeProxyModel : public BindingClass
+{
+public:
+    WexelClass_QTransposeProxyModel() : BindingClass("QTransposeProxyModel", QTransposeProxyModel_tables()) {}
+};
+void *w_QUrlQuery_0(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->swap(native<QUrlQuery &>(a[0])); return nullptr; }
+void *w_QUrlQuery_1(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->isEmpty()); }
+void *w_QUrlQuery_2(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->isDetached()); }
+void *w_QUrlQuery_3(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->clear(); return nullptr; }
+void *w_QUrlQuery_4(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->query()); }
+void *w_QUrlQuery_5(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->query(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrlQuery_6(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->setQuery(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrlQuery_7(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->toString()); }
+void *w_QUrlQuery_8(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->toString(native<QFlags<QUrl::ComponentFormattingOption>>(a[0]))); }
+void *w_QUrlQuery_9(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->setQueryDelimiters(native<QChar>(a[0]), native<QChar>(a[1])); return nullptr; }
+void *w_QUrlQuery_10(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryValueDelimiter()); }
+void *w_QUrlQuery_11(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryPairDelimiter()); }
+void *w_QUrlQuery_12(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->hasQueryItem(native<const QString &>(a[0]))); }
+void *w_QUrlQuery_13(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->addQueryItem(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QUrlQuery_14(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeQueryItem(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrlQuery_15(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryItemValue(native<const QString &>(a[0]))); }
+void *w_QUrlQuery_16(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->queryItemValue(native<const QString &>(a[0]), native<QFlags<QUrl::ComponentFormattingOption>>(a[1]))); }
+void *w_QUrlQuery_17(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->allQueryItemValues(native<const QString &>(a[0]))); }
+void *w_QUrlQuery_18(void *o, void **a) { (void)o; (void)a; return give(self<QUrlQuery>(o)->allQueryItemValues(native<const QString &>(a[0]), native<QFlags<QUrl::ComponentFormattingOption>>(a[1]))); }
+void *w_QUrlQuery_19(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeAllQueryItems(native<const QString &>(a[0])); return nullptr; }
+void *w_QUrlQuery_20(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryValueDelimiter()); }
+void *w_QUrlQuery_21(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryPairDelimiter()); }
+void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(); }
+void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrl &>(a[0])); }
+void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QString &>(a[0])); }
+void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrlQuery &>(a[0])); }
+const ConstructorRow QUrlQuery_c[] = {
+    {&w_QUrlQuery_22, &describe<void>, 0},
+    {&w_QUrlQuery_23, &describe<void, const QUrl &>, 1},
+    {&w_QUrlQuery_24, &describe<void, const QString &>, 1},
+    {&w_QUrlQuery_25, &describe<void, const QUrlQuery &>, 1},
+};
+const MethodRow QUrlQuery_m[] = {
+    {"swap", &w_QUrlQuery_0, &describe<void, QUrlQuery &>, 1, false},
+    {"isEmpty", &w_QUrlQuery_1, &describe<bool>, 0, false},
+    {"isDetached", &w_QUrlQuery_2, &describe<bool>, 0, false},
+    {"clear", &w_QUrlQuery_3, &describe<void>, 0, false},
+    {"query", &w_QUrlQuery_4, &describe<QString>, 0, false},
+    {"query", &w_QUrlQuery_5, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setQuery", &w_QUrlQuery_6, &describe<void, const QString &>, 1, false},
+    {"toString", &w_QUrlQuery_7, &describe<QString>, 0, false},
+    {"toString", &w_QUrlQuery_8, &describe<QString, QFlags<QUrl::ComponentFormattingOption>>, 1, false},
+    {"setQueryDelimiters", &w_QUrlQuery_9, &describe<void, QChar, QChar>, 2, false},
+    {"queryValueDelimiter", &w_QUrlQuery_10, &describe<QChar>, 0, false},
+    {"queryPairDelimiter", &w_QUrlQuery_11, &describe<QChar>, 0, false},
+    {"hasQueryItem", &w_QUrlQuery_12, &describe<bool, const QString &>, 1, false},
+    {"addQueryItem", &w_QUrlQuery_13, &describe<void, const QString &, const QString &>, 2, false},
+    {"removeQueryItem", &w_QUrlQuery_14, &describe<void, const QString &>, 1, false},
+    {"queryItemValue", &w_QUrlQuery_15, &describe<QString, const QString &>, 1, false},
+    {"queryItemValue", &w_QUrlQuery_16, &describe<QString, const QString &, QFlags<QUrl::ComponentFormattingOption>>, 2, false},
+    {"allQueryItemValues", &w_QUrlQuery_17, &describe<QList<QString>, const QString &>, 1, false},
+    {"allQueryItemValues", &w_QUrlQuery_18, &describe<QList<QString>, const QString &, QFlags<QUrl::ComponentFormattingOption>>, 2, false},
+    {"removeAllQueryItems", &w_QUrlQuery_19, &describe<void, const QString &>, 1, false},
+    {"defaultQueryValueDelimiter", &w_QUrlQuery_20, &describe<char16_t>, 0, true},
+    {"defaultQueryPairDelimiter", &w_QUrlQuery_21, &describe<char16_t>, 0, true},
+};
+Tables QUrlQuery_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QUrlQuery>;
+    t.equal = &equal<QUrlQuery>;
+    t.constructors = QUrlQuery_c;
+    t.numConstructors = int(std::size(QUrlQuery_c));
+    t.methods = QUrlQuery_m;
+    t.numMethods = int(std::size(QUrlQuery_m));
+    return t;
+}
+const PropertyRow QUrlQuery_p[] = {
+    {"QString", "query", "query", "setQuery"},
+};
+class WexelClass_QUrlQuery : public BindingClass
+{
+public:
+    WexelClass_QUrlQuery() : BindingClass("QUrlQuery", QUrlQuery_tables()) {}
+};
+class WexelPropertyDelegate_QUrlQuery : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QUrlQuery() : BindingPropertyDelegate("QUrlQuery", WEXEL_ROWS(QUrlQuery_p)) {}
+};
+void *w_QWaitCondition_0(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]))); }
+void *w_QWaitCondition_1(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]), native<QDeadlineTimer>(a[1]))); }
+void *w_QWaitCondition_2(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QMutex *>(a[0]), native<unsigned long>(a[1]))); }
+void *w_QWaitCondition_3(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]))); }
+void *w_QWaitCondition_4(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]), native<QDeadlineTimer>(a[1]))); }
+void *w_QWaitCondition_5(void *o, void **a) { (void)o; (void)a; return give(self<QWaitCondition>(o)->wait(native<QReadWriteLock *>(a[0]), native<unsigned long>(a[1]))); }
+void *w_QWaitCondition_6(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeOne(); return nullptr; }
+void *w_QWaitCondition_7(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeAll(); return nullptr; }
+void *w_QWaitCondition_8(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_one(); return nullptr; }
+void *w_QWaitCondition_9(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_all(); return nullptr; }
+void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return new QWaitCondition(); }
+const ConstructorRow QWaitCondition_c[] = {
+    {&w_QWaitCondition_10, &describe<void>, 0},
+};
+const MethodRow QWaitCondition_m[] = {
+    {"wait", &w_QWaitCondition_0, &describe<bool, QMutex *>, 1, false},
+    {"wait", &w_QWaitCondition_1, &describe<bool, QMutex *, QDeadlineTimer>, 2, false},
+    {"wait", &w_QWaitCondition_2, &describe<bool, QMutex *, unsigned long>, 2, false},
+    {"wait", &w_QWaitCondition_3, &describe<bool, QReadWriteLock *>, 1, false},
+    {"wait", &w_QWaitCondition_4, &describe<bool, QReadWriteLock *, QDeadlineTimer>, 2, false},
+    {"wait", &w_QWaitCondition_5, &describe<bool, QReadWriteLock *, unsigned long>, 2, false},
+    {"wakeOne", &w_QWaitCondition_6, &describe<void>, 0, false},
+    {"wakeAll", &w_QWaitCondition_7, &describe<void>, 0, false},
+    {"notify_one", &w_QWaitCondition_8, &describe<void>, 0, false},
+    {"notify_all", &w_QWaitCondition_9, &describe<void>, 0, false},
+};
+Tables QWaitCondition_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QWaitCondition>;
+    t.constructors = QWaitCondition_c;
+    t.numConstructors = int(std::size(QWaitCondition_c));
+    t.methods = QWaitCondition_m;
+    t.numMethods = int(std::size(QWaitCondition_m));
+    return t;
+}
+class WexelClass_QWaitCondition : public BindingClass
+{
+public:
+    WexelClass_QWaitCondition() : BindingClass("QWaitCondition", QWaitCondition_tables()) {}
+};
+void *w_QXmlStreamAttribute_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->namespaceUri()); }
+void *w_QXmlStreamAttribute_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->name()); }
+void *w_QXmlStreamAttribute_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->qualifiedName()); }
+void *w_QXmlStreamAttribute_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->prefix()); }
+void *w_QXmlStreamAttribute_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->value()); }
+void *w_QXmlStreamAttribute_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->isDefault()); }
+void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(); }
+void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+const ConstructorRow QXmlStreamAttribute_c[] = {
+    {&w_QXmlStreamAttribute_6, &describe<void>, 0},
+    {&w_QXmlStreamAttribute_7, &describe<void, const QString &, const QString &>, 2},
+    {&w_QXmlStreamAttribute_8, &describe<void, const QString &, const QString &, const QString &>, 3},
+};
+const MethodRow QXmlStreamAttribute_m[] = {
+    {"namespaceUri", &w_QXmlStreamAttribute_0, &describe<QStringView>, 0, false},
+    {"name", &w_QXmlStreamAttribute_1, &describe<QStringView>, 0, false},
+    {"qualifiedName", &w_QXmlStreamAttribute_2, &describe<QStringView>, 0, false},
+    {"prefix", &w_QXmlStreamAttribute_3, &describe<QStringView>, 0, false},
+    {"value", &w_QXmlStreamAttribute_4, &describe<QStringView>, 0, false},
+    {"isDefault", &w_QXmlStreamAttribute_5, &describe<bool>, 0, false},
+};
+Tables QXmlStreamAttribute_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamAttribute>;
+    t.equal = &equal<QXmlStreamAttribute>;
+    t.constructors = QXmlStreamAttribute_c;
+    t.numConstructors = int(std::size(QXmlStreamAttribute_c));
+    t.methods = QXmlStreamAttribute_m;
+    t.numMethods = int(std::size(QXmlStreamAttribute_m));
+    return t;
+}
+class WexelClass_QXmlStreamAttribute : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamAttribute() : BindingClass("QXmlStreamAttribute", QXmlStreamAttribute_tables()) {}
+};
+void *w_QXmlStreamAttributes_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QXmlStreamAttributes_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QXmlStreamAttributes_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<QLatin1String>(a[0]), native<QLatin1String>(a[1]))); }
+void *w_QXmlStreamAttributes_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<const QString &>(a[0]))); }
+void *w_QXmlStreamAttributes_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->value(native<QLatin1String>(a[0]))); }
+void *w_QXmlStreamAttributes_5(void *o, void **a) { (void)o; (void)a; self<QXmlStreamAttributes>(o)->append(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QXmlStreamAttributes_6(void *o, void **a) { (void)o; (void)a; self<QXmlStreamAttributes>(o)->append(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamAttributes_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]))); }
+void *w_QXmlStreamAttributes_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<QLatin1String>(a[0]))); }
+void *w_QXmlStreamAttributes_9(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttributes(); }
+const ConstructorRow QXmlStreamAttributes_c[] = {
+    {&w_QXmlStreamAttributes_10, &describe<void>, 0},
+};
+const MethodRow QXmlStreamAttributes_m[] = {
+    {"value", &w_QXmlStreamAttributes_0, &describe<QStringView, const QString &, const QString &>, 2, false},
+    {"value", &w_QXmlStreamAttributes_1, &describe<QStringView, const QString &, QLatin1String>, 2, false},
+    {"value", &w_QXmlStreamAttributes_2, &describe<QStringView, QLatin1String, QLatin1String>, 2, false},
+    {"value", &w_QXmlStreamAttributes_3, &describe<QStringView, const QString &>, 1, false},
+    {"value", &w_QXmlStreamAttributes_4, &describe<QStringView, QLatin1String>, 1, false},
+    {"append", &w_QXmlStreamAttributes_5, &describe<void, const QString &, const QString &, const QString &>, 3, false},
+    {"append", &w_QXmlStreamAttributes_6, &describe<void, const QString &, const QString &>, 2, false},
+    {"hasAttribute", &w_QXmlStreamAttributes_7, &describe<bool, const QString &>, 1, false},
+    {"hasAttribute", &w_QXmlStreamAttributes_8, &describe<bool, QLatin1String>, 1, false},
+    {"hasAttribute", &w_QXmlStreamAttributes_9, &describe<bool, const QString &, const QString &>, 2, false},
+};
+Tables QXmlStreamAttributes_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamAttributes>;
+    t.constructors = QXmlStreamAttributes_c;
+    t.numConstructors = int(std::size(QXmlStreamAttributes_c));
+    t.methods = QXmlStreamAttributes_m;
+    t.numMethods = int(std::size(QXmlStreamAttributes_m));
+    return t;
+}
+class WexelClass_QXmlStreamAttributes : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamAttributes() : BindingClass("QXmlStreamAttributes", QXmlStreamAttributes_tables()) {}
+};
+void *w_QXmlStreamNamespaceDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->prefix()); }
+void *w_QXmlStreamNamespaceDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->namespaceUri()); }
+void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(); }
+void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+const ConstructorRow QXmlStreamNamespaceDeclaration_c[] = {
+    {&w_QXmlStreamNamespaceDeclaration_2, &describe<void>, 0},
+    {&w_QXmlStreamNamespaceDeclaration_3, &describe<void, const QString &, const QString &>, 2},
+};
+const MethodRow QXmlStreamNamespaceDeclaration_m[] = {
+    {"prefix", &w_QXmlStreamNamespaceDeclaration_0, &describe<QStringView>, 0, false},
+    {"namespaceUri", &w_QXmlStreamNamespaceDeclaration_1, &describe<QStringView>, 0, false},
+};
+Tables QXmlStreamNamespaceDeclaration_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamNamespaceDeclaration>;
+    t.equal = &equal<QXmlStreamNamespaceDeclaration>;
+    t.constructors = QXmlStreamNamespaceDeclaration_c;
+    t.numConstructors = int(std::size(QXmlStreamNamespaceDeclaration_c));
+    t.methods = QXmlStreamNamespaceDeclaration_m;
+    t.numMethods = int(std::size(QXmlStreamNamespaceDeclaration_m));
+    return t;
+}
+class WexelClass_QXmlStreamNamespaceDeclaration : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamNamespaceDeclaration() : BindingClass("QXmlStreamNamespaceDeclaration", QXmlStreamNamespaceDeclaration_tables()) {}
+};
+void *w_QXmlStreamNotationDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->name()); }
+void *w_QXmlStreamNotationDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->systemId()); }
+void *w_QXmlStreamNotationDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->publicId()); }
+void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNotationDeclaration(); }
+const ConstructorRow QXmlStreamNotationDeclaration_c[] = {
+    {&w_QXmlStreamNotationDeclaration_3, &describe<void>, 0},
+};
+const MethodRow QXmlStreamNotationDeclaration_m[] = {
+    {"name", &w_QXmlStreamNotationDeclaration_0, &describe<QStringView>, 0, false},
+    {"systemId", &w_QXmlStreamNotationDeclaration_1, &describe<QStringView>, 0, false},
+    {"publicId", &w_QXmlStreamNotationDeclaration_2, &describe<QStringView>, 0, false},
+};
+Tables QXmlStreamNotationDeclaration_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamNotationDeclaration>;
+    t.equal = &equal<QXmlStreamNotationDeclaration>;
+    t.constructors = QXmlStreamNotationDeclaration_c;
+    t.numConstructors = int(std::size(QXmlStreamNotationDeclaration_c));
+    t.methods = QXmlStreamNotationDeclaration_m;
+    t.numMethods = int(std::size(QXmlStreamNotationDeclaration_m));
+    return t;
+}
+class WexelClass_QXmlStreamNotationDeclaration : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamNotationDeclaration() : BindingClass("QXmlStreamNotationDeclaration", QXmlStreamNotationDeclaration_tables()) {}
+};
+void *w_QXmlStreamEntityDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->name()); }
+void *w_QXmlStreamEntityDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->notationName()); }
+void *w_QXmlStreamEntityDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->systemId()); }
+void *w_QXmlStreamEntityDeclaration_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->publicId()); }
+void *w_QXmlStreamEntityDeclaration_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->value()); }
+void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return new QXmlStreamEntityDeclaration(); }
+const ConstructorRow QXmlStreamEntityDeclaration_c[] = {
+    {&w_QXmlStreamEntityDeclaration_5, &describe<void>, 0},
+};
+const MethodRow QXmlStreamEntityDeclaration_m[] = {
+    {"name", &w_QXmlStreamEntityDeclaration_0, &describe<QStringView>, 0, false},
+    {"notationName", &w_QXmlStreamEntityDeclaration_1, &describe<QStringView>, 0, false},
+    {"systemId", &w_QXmlStreamEntityDeclaration_2, &describe<QStringView>, 0, false},
+    {"publicId", &w_QXmlStreamEntityDeclaration_3, &describe<QStringView>, 0, false},
+    {"value", &w_QXmlStreamEntityDeclaration_4, &describe<QStringView>, 0, false},
+};
+Tables QXmlStreamEntityDeclaration_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamEntityDeclaration>;
+    t.equal = &equal<QXmlStreamEntityDeclaration>;
+    t.constructors = QXmlStreamEntityDeclaration_c;
+    t.numConstructors = int(std::size(QXmlStreamEntityDeclaration_c));
+    t.methods = QXmlStreamEntityDeclaration_m;
+    t.numMethods = int(std::size(QXmlStreamEntityDeclaration_m));
+    return t;
+}
+class WexelClass_QXmlStreamEntityDeclaration : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamEntityDeclaration() : BindingClass("QXmlStreamEntityDeclaration", QXmlStreamEntityDeclaration_tables()) {}
+};
+void *w_QXmlStreamEntityResolver_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityResolver>(o)->resolveEntity(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QXmlStreamEntityResolver_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityResolver>(o)->resolveUndeclaredEntity(native<const QString &>(a[0]))); }
+const MethodRow QXmlStreamEntityResolver_m[] = {
+    {"resolveEntity", &w_QXmlStreamEntityResolver_0, &describe<QString, const QString &, const QString &>, 2, false},
+    {"resolveUndeclaredEntity", &w_QXmlStreamEntityResolver_1, &describe<QString, const QString &>, 1, false},
+};
+Tables QXmlStreamEntityResolver_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamEntityResolver>;
+    t.methods = QXmlStreamEntityResolver_m;
+    t.numMethods = int(std::size(QXmlStreamEntityResolver_m));
+    return t;
+}
+class WexelClass_QXmlStreamEntityResolver : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamEntityResolver() : BindingClass("QXmlStreamEntityResolver", QXmlStreamEntityResolver_tables()) {}
+};
+void *w_QXmlStreamReader_0(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->device()); }
+void *w_QXmlStreamReader_2(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_3(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_4(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addData(native<const char *>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_5(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->clear(); return nullptr; }
+void *w_QXmlStreamReader_6(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->atEnd()); }
+void *w_QXmlStreamReader_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readNext()); }
+void *w_QXmlStreamReader_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readNextStartElement()); }
+void *w_QXmlStreamReader_9(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->skipCurrentElement(); return nullptr; }
+void *w_QXmlStreamReader_10(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->tokenType()); }
+void *w_QXmlStreamReader_11(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->tokenString()); }
+void *w_QXmlStreamReader_12(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setNamespaceProcessing(native<bool>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_13(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceProcessing()); }
+void *w_QXmlStreamReader_14(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStartDocument()); }
+void *w_QXmlStreamReader_15(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEndDocument()); }
+void *w_QXmlStreamReader_16(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStartElement()); }
+void *w_QXmlStreamReader_17(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEndElement()); }
+void *w_QXmlStreamReader_18(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isCharacters()); }
+void *w_QXmlStreamReader_19(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isWhitespace()); }
+void *w_QXmlStreamReader_20(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isCDATA()); }
+void *w_QXmlStreamReader_21(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isComment()); }
+void *w_QXmlStreamReader_22(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isDTD()); }
+void *w_QXmlStreamReader_23(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isEntityReference()); }
+void *w_QXmlStreamReader_24(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isProcessingInstruction()); }
+void *w_QXmlStreamReader_25(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->isStandaloneDocument()); }
+void *w_QXmlStreamReader_26(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->documentVersion()); }
+void *w_QXmlStreamReader_27(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->documentEncoding()); }
+void *w_QXmlStreamReader_28(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->lineNumber()); }
+void *w_QXmlStreamReader_29(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->columnNumber()); }
+void *w_QXmlStreamReader_30(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->characterOffset()); }
+void *w_QXmlStreamReader_31(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->attributes()); }
+void *w_QXmlStreamReader_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readElementText()); }
+void *w_QXmlStreamReader_33(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->readElementText(native<QXmlStreamReader::ReadElementTextBehaviour>(a[0]))); }
+void *w_QXmlStreamReader_34(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->name()); }
+void *w_QXmlStreamReader_35(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceUri()); }
+void *w_QXmlStreamReader_36(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->qualifiedName()); }
+void *w_QXmlStreamReader_37(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->prefix()); }
+void *w_QXmlStreamReader_38(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->processingInstructionTarget()); }
+void *w_QXmlStreamReader_39(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->processingInstructionData()); }
+void *w_QXmlStreamReader_40(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->text()); }
+void *w_QXmlStreamReader_41(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->namespaceDeclarations()); }
+void *w_QXmlStreamReader_42(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addExtraNamespaceDeclaration(native<const QXmlStreamNamespaceDeclaration &>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_43(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->addExtraNamespaceDeclarations(native<const QList<QXmlStreamNamespaceDeclaration> &>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_44(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->notationDeclarations()); }
+void *w_QXmlStreamReader_45(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityDeclarations()); }
+void *w_QXmlStreamReader_46(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdName()); }
+void *w_QXmlStreamReader_47(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdPublicId()); }
+void *w_QXmlStreamReader_48(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->dtdSystemId()); }
+void *w_QXmlStreamReader_49(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityExpansionLimit()); }
+void *w_QXmlStreamReader_50(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityExpansionLimit(native<int>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_51(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->raiseError(); return nullptr; }
+void *w_QXmlStreamReader_52(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->raiseError(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_53(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->errorString()); }
+void *w_QXmlStreamReader_54(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->error()); }
+void *w_QXmlStreamReader_55(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->hasError()); }
+void *w_QXmlStreamReader_56(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityResolver(native<QXmlStreamEntityResolver *>(a[0])); return nullptr; }
+void *w_QXmlStreamReader_57(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityResolver()); }
+void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(); }
+void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QByteArray &>(a[0])); }
+void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QString &>(a[0])); }
+void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const char *>(a[0])); }
+const ConstructorRow QXmlStreamReader_c[] = {
+    {&w_QXmlStreamReader_58, &describe<void>, 0},
+    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1},
+    {&w_QXmlStreamReader_60, &describe<void, const QByteArray &>, 1},
+    {&w_QXmlStreamReader_61, &describe<void, const QString &>, 1},
+    {&w_QXmlStreamReader_62, &describe<void, const char *>, 1},
+};
+const MethodRow QXmlStreamReader_m[] = {
+    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QXmlStreamReader_1, &describe<QIODevice *>, 0, false},
+    {"addData", &w_QXmlStreamReader_2, &describe<void, const QByteArray &>, 1, false},
+    {"addData", &w_QXmlStreamReader_3, &describe<void, const QString &>, 1, false},
+    {"addData", &w_QXmlStreamReader_4, &describe<void, const char *>, 1, false},
+    {"clear", &w_QXmlStreamReader_5, &describe<void>, 0, false},
+    {"atEnd", &w_QXmlStreamReader_6, &describe<bool>, 0, false},
+    {"readNext", &w_QXmlStreamReader_7, &describe<QXmlStreamReader::TokenType>, 0, false},
+    {"readNextStartElement", &w_QXmlStreamReader_8, &describe<bool>, 0, false},
+    {"skipCurrentElement", &w_QXmlStreamReader_9, &describe<void>, 0, false},
+    {"tokenType", &w_QXmlStreamReader_10, &describe<QXmlStreamReader::TokenType>, 0, false},
+    {"tokenString", &w_QXmlStreamReader_11, &describe<QString>, 0, false},
+    {"setNamespaceProcessing", &w_QXmlStreamReader_12, &describe<void, bool>, 1, false},
+    {"namespaceProcessing", &w_QXmlStreamReader_13, &describe<bool>, 0, false},
+    {"isStartDocument", &w_QXmlStreamReader_14, &describe<bool>, 0, false},
+    {"isEndDocument", &w_QXmlStreamReader_15, &describe<bool>, 0, false},
+    {"isStartElement", &w_QXmlStreamReader_16, &describe<bool>, 0, false},
+    {"isEndElement", &w_QXmlStreamReader_17, &describe<bool>, 0, false},
+    {"isCharacters", &w_QXmlStreamReader_18, &describe<bool>, 0, false},
+    {"isWhitespace", &w_QXmlStreamReader_19, &describe<bool>, 0, false},
+    {"isCDATA", &w_QXmlStreamReader_20, &describe<bool>, 0, false},
+    {"isComment", &w_QXmlStreamReader_21, &describe<bool>, 0, false},
+    {"isDTD", &w_QXmlStreamReader_22, &describe<bool>, 0, false},
+    {"isEntityReference", &w_QXmlStreamReader_23, &describe<bool>, 0, false},
+    {"isProcessingInstruction", &w_QXmlStreamReader_24, &describe<bool>, 0, false},
+    {"isStandaloneDocument", &w_QXmlStreamReader_25, &describe<bool>, 0, false},
+    {"documentVersion", &w_QXmlStreamReader_26, &describe<QStringView>, 0, false},
+    {"documentEncoding", &w_QXmlStreamReader_27, &describe<QStringView>, 0, false},
+    {"lineNumber", &w_QXmlStreamReader_28, &describe<long long>, 0, false},
+    {"columnNumber", &w_QXmlStreamReader_29, &describe<long long>, 0, false},
+    {"characterOffset", &w_QXmlStreamReader_30, &describe<long long>, 0, false},
+    {"attributes", &w_QXmlStreamReader_31, &describe<QXmlStreamAttributes>, 0, false},
+    {"readElementText", &w_QXmlStreamReader_32, &describe<QString>, 0, false},
+    {"readElementText", &w_QXmlStreamReader_33, &describe<QString, QXmlStreamReader::ReadElementTextBehaviour>, 1, false},
+    {"name", &w_QXmlStreamReader_34, &describe<QStringView>, 0, false},
+    {"namespaceUri", &w_QXmlStreamReader_35, &describe<QStringView>, 0, false},
+    {"qualifiedName", &w_QXmlStreamReader_36, &describe<QStringView>, 0, false},
+    {"prefix", &w_QXmlStreamReader_37, &describe<QStringView>, 0, false},
+    {"processingInstructionTarget", &w_QXmlStreamReader_38, &describe<QStringView>, 0, false},
+    {"processingInstructionData", &w_QXmlStreamReader_39, &describe<QStringView>, 0, false},
+    {"text", &w_QXmlStreamReader_40, &describe<QStringView>, 0, false},
+    {"namespaceDeclarations", &w_QXmlStreamReader_41, &describe<QList<QXmlStreamNamespaceDeclaration>>, 0, false},
+    {"addExtraNamespaceDeclaration", &w_QXmlStreamReader_42, &describe<void, const QXmlStreamNamespaceDeclaration &>, 1, false},
+    {"addExtraNamespaceDeclarations", &w_QXmlStreamReader_43, &describe<void, const QList<QXmlStreamNamespaceDeclaration> &>, 1, false},
+    {"notationDeclarations", &w_QXmlStreamReader_44, &describe<QList<QXmlStreamNotationDeclaration>>, 0, false},
+    {"entityDeclarations", &w_QXmlStreamReader_45, &describe<QList<QXmlStreamEntityDeclaration>>, 0, false},
+    {"dtdName", &w_QXmlStreamReader_46, &describe<QStringView>, 0, false},
+    {"dtdPublicId", &w_QXmlStreamReader_47, &describe<QStringView>, 0, false},
+    {"dtdSystemId", &w_QXmlStreamReader_48, &describe<QStringView>, 0, false},
+    {"entityExpansionLimit", &w_QXmlStreamReader_49, &describe<int>, 0, false},
+    {"setEntityExpansionLimit", &w_QXmlStreamReader_50, &describe<void, int>, 1, false},
+    {"raiseError", &w_QXmlStreamReader_51, &describe<void>, 0, false},
+    {"raiseError", &w_QXmlStreamReader_52, &describe<void, const QString &>, 1, false},
+    {"errorString", &w_QXmlStreamReader_53, &describe<QString>, 0, false},
+    {"error", &w_QXmlStreamReader_54, &describe<QXmlStreamReader::Error>, 0, false},
+    {"hasError", &w_QXmlStreamReader_55, &describe<bool>, 0, false},
+    {"setEntityResolver", &w_QXmlStreamReader_56, &describe<void, QXmlStreamEntityResolver *>, 1, false},
+    {"entityResolver", &w_QXmlStreamReader_57, &describe<QXmlStreamEntityResolver *>, 0, false},
+};
+const Enum::Item QXmlStreamReader_e0[] = {
+    {"NoToken", int(QXmlStreamReader::NoToken)},
+    {"Invalid", int(QXmlStreamReader::Invalid)},
+    {"StartDocument", int(QXmlStreamReader::StartDocument)},
+    {"EndDocument", int(QXmlStreamReader::EndDocument)},
+    {"StartElement", int(QXmlStreamReader::StartElement)},
+    {"EndElement", int(QXmlStreamReader::EndElement)},
+    {"Characters", int(QXmlStreamReader::Characters)},
+    {"Comment", int(QXmlStreamReader::Comment)},
+    {"DTD", int(QXmlStreamReader::DTD)},
+    {"EntityReference", int(QXmlStreamReader::EntityReference)},
+    {"ProcessingInstruction", int(QXmlStreamReader::ProcessingInstruction)},
+    {nullptr, 0}};
+const Enum::Item QXmlStreamReader_e1[] = {
+    {"ErrorOnUnexpectedElement", int(QXmlStreamReader::ErrorOnUnexpectedElement)},
+    {"IncludeChildElements", int(QXmlStreamReader::IncludeChildElements)},
+    {"SkipChildElements", int(QXmlStreamReader::SkipChildElements)},
+    {nullptr, 0}};
+const Enum::Item QXmlStreamReader_e2[] = {
+    {"NoError", int(QXmlStreamReader::NoError)},
+    {"UnexpectedElementError", int(QXmlStreamReader::UnexpectedElementError)},
+    {"CustomError", int(QXmlStreamReader::CustomError)},
+    {"NotWellFormedError", int(QXmlStreamReader::NotWellFormedError)},
+    {"PrematureEndOfDocumentError", int(QXmlStreamReader::PrematureEndOfDocumentError)},
+    {nullptr, 0}};
+const EnumRow QXmlStreamReader_en[] = {
+    {"TokenType", nullptr, QXmlStreamReader_e0, false},
+    {"ReadElementTextBehaviour", nullptr, QXmlStreamReader_e1, false},
+    {"Error", nullptr, QXmlStreamReader_e2, false},
+};
+Tables QXmlStreamReader_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamReader>;
+    t.constructors = QXmlStreamReader_c;
+    t.numConstructors = int(std::size(QXmlStreamReader_c));
+    t.methods = QXmlStreamReader_m;
+    t.numMethods = int(std::size(QXmlStreamReader_m));
+    t.enums = QXmlStreamReader_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QXmlStreamReader_p[] = {
+    {"QIODevice*", "device", "device", "setDevice"},
+    {"bool", "namespaceProcessing", "namespaceProcessing", "setNamespaceProcessing"},
+    {"int", "entityExpansionLimit", "entityExpansionLimit", "setEntityExpansionLimit"},
+    {"QXmlStreamEntityResolver*", "entityResolver", "entityResolver", "setEntityResolver"},
+};
+class WexelClass_QXmlStreamReader : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamReader() : BindingClass("QXmlStreamReader", QXmlStreamReader_tables()) {}
+};
+class WexelPropertyDelegate_QXmlStreamReader : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QXmlStreamReader() : BindingPropertyDelegate("QXmlStreamReader", WEXEL_ROWS(QXmlStreamReader_p)) {}
+};
+void *w_QXmlStreamWriter_0(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setDevice(native<QIODevice *>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->device()); }
+void *w_QXmlStreamWriter_2(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setAutoFormatting(native<bool>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->autoFormatting()); }
+void *w_QXmlStreamWriter_4(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->setAutoFormattingIndent(native<int>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->autoFormattingIndent()); }
+void *w_QXmlStreamWriter_6(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_7(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QXmlStreamWriter_8(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttribute(native<const QXmlStreamAttribute &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_9(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeAttributes(native<const QXmlStreamAttributes &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_10(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCDATA(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_11(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCharacters(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_12(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeComment(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_13(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeDTD(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_14(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEmptyElement(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_15(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEmptyElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_16(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeTextElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_17(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeTextElement(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QXmlStreamWriter_18(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEndDocument(); return nullptr; }
+void *w_QXmlStreamWriter_19(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEndElement(); return nullptr; }
+void *w_QXmlStreamWriter_20(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeEntityReference(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_21(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeNamespace(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_22(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeNamespace(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_23(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeDefaultNamespace(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_24(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeProcessingInstruction(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_25(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeProcessingInstruction(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_26(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(); return nullptr; }
+void *w_QXmlStreamWriter_27(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_28(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartDocument(native<const QString &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_29(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_30(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QXmlStreamWriter_31(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCurrentToken(native<const QXmlStreamReader &>(a[0])); return nullptr; }
+void *w_QXmlStreamWriter_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->hasError()); }
+void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(); }
+void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QIODevice *>(a[0])); }
+const ConstructorRow QXmlStreamWriter_c[] = {
+    {&w_QXmlStreamWriter_33, &describe<void>, 0},
+    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1},
+};
+const MethodRow QXmlStreamWriter_m[] = {
+    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false},
+    {"device", &w_QXmlStreamWriter_1, &describe<QIODevice *>, 0, false},
+    {"setAutoFormatting", &w_QXmlStreamWriter_2, &describe<void, bool>, 1, false},
+    {"autoFormatting", &w_QXmlStreamWriter_3, &describe<bool>, 0, false},
+    {"setAutoFormattingIndent", &w_QXmlStreamWriter_4, &describe<void, int>, 1, false},
+    {"autoFormattingIndent", &w_QXmlStreamWriter_5, &describe<int>, 0, false},
+    {"writeAttribute", &w_QXmlStreamWriter_6, &describe<void, const QString &, const QString &>, 2, false},
+    {"writeAttribute", &w_QXmlStreamWriter_7, &describe<void, const QString &, const QString &, const QString &>, 3, false},
+    {"writeAttribute", &w_QXmlStreamWriter_8, &describe<void, const QXmlStreamAttribute &>, 1, false},
+    {"writeAttributes", &w_QXmlStreamWriter_9, &describe<void, const QXmlStreamAttributes &>, 1, false},
+    {"writeCDATA", &w_QXmlStreamWriter_10, &describe<void, const QString &>, 1, false},
+    {"writeCharacters", &w_QXmlStreamWriter_11, &describe<void, const QString &>, 1, false},
+    {"writeComment", &w_QXmlStreamWriter_12, &describe<void, const QString &>, 1, false},
+    {"writeDTD", &w_QXmlStreamWriter_13, &describe<void, const QString &>, 1, false},
+    {"writeEmptyElement", &w_QXmlStreamWriter_14, &describe<void, const QString &>, 1, false},
+    {"writeEmptyElement", &w_QXmlStreamWriter_15, &describe<void, const QString &, const QString &>, 2, false},
+    {"writeTextElement", &w_QXmlStreamWriter_16, &describe<void, const QString &, const QString &>, 2, false},
+    {"writeTextElement", &w_QXmlStreamWriter_17, &describe<void, const QString &, const QString &, const QString &>, 3, false},
+    {"writeEndDocument", &w_QXmlStreamWriter_18, &describe<void>, 0, false},
+    {"writeEndElement", &w_QXmlStreamWriter_19, &describe<void>, 0, false},
+    {"writeEntityReference", &w_QXmlStreamWriter_20, &describe<void, const QString &>, 1, false},
+    {"writeNamespace", &w_QXmlStreamWriter_21, &describe<void, const QString &>, 1, false},
+    {"writeNamespace", &w_QXmlStreamWriter_22, &describe<void, const QString &, const QString &>, 2, false},
+    {"writeDefaultNamespace", &w_QXmlStreamWriter_23, &describe<void, const QString &>, 1, false},
+    {"writeProcessingInstruction", &w_QXmlStreamWriter_24, &describe<void, const QString &>, 1, false},
+    {"writeProcessingInstruction", &w_QXmlStreamWriter_25, &describe<void, const QString &, const QString &>, 2, false},
+    {"writeStartDocument", &w_QXmlStreamWriter_26, &describe<void>, 0, false},
+    {"writeStartDocument", &w_QXmlStreamWriter_27, &describe<void, const QString &>, 1, false},
+    {"writeStartDocument", &w_QXmlStreamWriter_28, &describe<void, const QString &, bool>, 2, false},
+    {"writeStartElement", &w_QXmlStreamWriter_29, &describe<void, const QString &>, 1, false},
+    {"writeStartElement", &w_QXmlStreamWriter_30, &describe<void, const QString &, const QString &>, 2, false},
+    {"writeCurrentToken", &w_QXmlStreamWriter_31, &describe<void, const QXmlStreamReader &>, 1, false},
+    {"hasError", &w_QXmlStreamWriter_32, &describe<bool>, 0, false},
+};
+Tables QXmlStreamWriter_tables()
+{
+    Tables t;
+    t.destroy = &destroy<QXmlStreamWriter>;
+    t.constructors = QXmlStreamWriter_c;
+    t.numConstructors = int(std::size(QXmlStreamWriter_c));
+    t.methods = QXmlStreamWriter_m;
+    t.numMethods = int(std::size(QXmlStreamWriter_m));
+    return t;
+}
+const PropertyRow QXmlStreamWriter_p[] = {
+    {"QIODevice*", "device", "device", "setDevice"},
+    {"bool", "autoFormatting", "autoFormatting", "setAutoFormatting"},
+    {"int", "autoFormattingIndent", "autoFormattingIndent", "setAutoFormattingIndent"},
+};
+class WexelClass_QXmlStreamWriter : public BindingClass
+{
+public:
+    WexelClass_QXmlStreamWriter() : BindingClass("QXmlStreamWriter", QXmlStreamWriter_tables()) {}
+};
+class WexelPropertyDelegate_QXmlStreamWriter : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QXmlStreamWriter() : BindingPropertyDelegate("QXmlStreamWriter", WEXEL_ROWS(QXmlStreamWriter_p)) {}
+};
 } // namespace
 
-void wexelinit_qlibrary()
-{
-    new WexelClass_QLibrary;
-    new WexelPropertyDelegate_QLibrary;
-}
-void wexelinit_qversionnumber()
-{
-    new WexelClass_QVersionNumber;
-    new WexelClass_QTypeRevision;
-}
-void wexelinit_qlibraryinfo()
-{
-    new WexelClass_QLibraryInfo;
-}
-void wexelinit_qpoint()
-{
-    new WexelClass_QPoint;
-    new WexelPropertyDelegate_QPoint;
-    new WexelClass_QPointF;
-    new WexelPropertyDelegate_QPointF;
-}
-void wexelinit_qline()
-{
-    new WexelClass_QLine;
-    new WexelPropertyDelegate_QLine;
-    new WexelClass_QLineF;
-    new WexelPropertyDelegate_QLineF;
-}
-void wexelinit_qlockfile()
-{
-    new WexelClass_QLockFile;
-    new WexelPropertyDelegate_QLockFile;
-}
-void wexelinit_qloggingcategory()
-{
-    new WexelClass_QLoggingCategory;
-}
-void wexelinit_qmessageauthenticationcode()
-{
-    new WexelClass_QMessageAuthenticationCode;
-}
-void wexelinit_qmetaobject()
-{
-    new WexelClass_QMetaMethod;
-    new WexelClass_QMetaEnum;
-    new WexelClass_QMetaProperty;
-    new WexelClass_QMetaClassInfo;
-}
 void wexelinit_qmimedata()
 {
     new WexelClass_QMimeData;
@@ -4982,5 +4750,40 @@ void wexelinit_qtimer()
 {
     new WexelClass_QTimer;
     new WexelPropertyDelegate_QTimer;
+}
+void wexelinit_qtimezone()
+{
+    new WexelClass_QTimeZone;
+    new WexelClass_QTimeZone__OffsetData;
+}
+void wexelinit_qtranslator()
+{
+    new WexelClass_QTranslator;
+}
+void wexelinit_qtransposeproxymodel()
+{
+    new WexelClass_QTransposeProxyModel;
+}
+void wexelinit_qurlquery()
+{
+    new WexelClass_QUrlQuery;
+    new WexelPropertyDelegate_QUrlQuery;
+}
+void wexelinit_qwaitcondition()
+{
+    new WexelClass_QWaitCondition;
+}
+void wexelinit_qxmlstream()
+{
+    new WexelClass_QXmlStreamAttribute;
+    new WexelClass_QXmlStreamAttributes;
+    new WexelClass_QXmlStreamNamespaceDeclaration;
+    new WexelClass_QXmlStreamNotationDeclaration;
+    new WexelClass_QXmlStreamEntityDeclaration;
+    new WexelClass_QXmlStreamEntityResolver;
+    new WexelClass_QXmlStreamReader;
+    new WexelPropertyDelegate_QXmlStreamReader;
+    new WexelClass_QXmlStreamWriter;
+    new WexelPropertyDelegate_QXmlStreamWriter;
 }
 } // namespace Wexel

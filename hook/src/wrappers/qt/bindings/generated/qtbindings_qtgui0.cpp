@@ -1051,8 +1051,8 @@ void *w_QImage_105(void *o, void **a) { (void)o; (void)a; return give(self<QImag
 void *w_QImage_106(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
 void *w_QImage_107(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]))); }
 void *w_QImage_108(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_109(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const unsigned char *>(a[0]), native<int>(a[1]))); }
-void *w_QImage_110(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const unsigned char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]))); }
+void *w_QImage_109(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QImage::loadFromData: len is longer than the text given"); return give(self<QImage>(o)->loadFromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<int>(a[1]))); }
+void *w_QImage_110(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QImage::loadFromData: len is longer than the text given"); return give(self<QImage>(o)->loadFromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<int>(a[1]), native<const char *>(a[2]))); }
 void *w_QImage_111(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
 void *w_QImage_112(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
 void *w_QImage_113(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<const QString &>(a[0]))); }
@@ -1063,8 +1063,8 @@ void *w_QImage_117(void *o, void **a) { (void)o; (void)a; return give(self<QImag
 void *w_QImage_118(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->save(native<QIODevice *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QImage_119(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]))); }
 void *w_QImage_120(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<QByteArrayView>(a[0]), native<const char *>(a[1]))); }
-void *w_QImage_121(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const unsigned char *>(a[0]), native<int>(a[1]))); }
-void *w_QImage_122(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const unsigned char *>(a[0]), native<int>(a[1]), native<const char *>(a[2]))); }
+void *w_QImage_121(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QImage::fromData: size is longer than the text given"); return give(QImage::fromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<int>(a[1]))); }
+void *w_QImage_122(void *o, void **a) { (void)o; (void)a; if (!(native<int>(a[1]) <= 0 || quint64(native<int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QImage::fromData: size is longer than the text given"); return give(QImage::fromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<int>(a[1]), native<const char *>(a[2]))); }
 void *w_QImage_123(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]))); }
 void *w_QImage_124(void *o, void **a) { (void)o; (void)a; return give(QImage::fromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
 void *w_QImage_125(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->cacheKey()); }
@@ -1208,8 +1208,8 @@ const MethodRow QImage_m[] = {
     {"load", &w_QImage_106, &describe<bool, const QString &, const char *>, 2, false},
     {"loadFromData", &w_QImage_107, &describe<bool, QByteArrayView>, 1, false},
     {"loadFromData", &w_QImage_108, &describe<bool, QByteArrayView, const char *>, 2, false},
-    {"loadFromData", &w_QImage_109, &describe<bool, const unsigned char *, int>, 2, false},
-    {"loadFromData", &w_QImage_110, &describe<bool, const unsigned char *, int, const char *>, 3, false},
+    {"loadFromData", &w_QImage_109, &describe<bool, const char *, int>, 2, false},
+    {"loadFromData", &w_QImage_110, &describe<bool, const char *, int, const char *>, 3, false},
     {"loadFromData", &w_QImage_111, &describe<bool, const QByteArray &>, 1, false},
     {"loadFromData", &w_QImage_112, &describe<bool, const QByteArray &, const char *>, 2, false},
     {"save", &w_QImage_113, &describe<bool, const QString &>, 1, false},
@@ -1220,8 +1220,8 @@ const MethodRow QImage_m[] = {
     {"save", &w_QImage_118, &describe<bool, QIODevice *, const char *, int>, 3, false},
     {"fromData", &w_QImage_119, &describe<QImage, QByteArrayView>, 1, true},
     {"fromData", &w_QImage_120, &describe<QImage, QByteArrayView, const char *>, 2, true},
-    {"fromData", &w_QImage_121, &describe<QImage, const unsigned char *, int>, 2, true},
-    {"fromData", &w_QImage_122, &describe<QImage, const unsigned char *, int, const char *>, 3, true},
+    {"fromData", &w_QImage_121, &describe<QImage, const char *, int>, 2, true},
+    {"fromData", &w_QImage_122, &describe<QImage, const char *, int, const char *>, 3, true},
     {"fromData", &w_QImage_123, &describe<QImage, const QByteArray &>, 1, true},
     {"fromData", &w_QImage_124, &describe<QImage, const QByteArray &, const char *>, 2, true},
     {"cacheKey", &w_QImage_125, &describe<long long>, 0, false},
@@ -1326,9 +1326,9 @@ void *w_QPixmap_41(void *o, void **a) { (void)o; (void)a; return give(QPixmap::f
 void *w_QPixmap_42(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]))); }
 void *w_QPixmap_43(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]))); }
 void *w_QPixmap_44(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->load(native<const QString &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
-void *w_QPixmap_45(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const unsigned char *>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QPixmap_46(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const unsigned char *>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QPixmap_47(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const unsigned char *>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3]))); }
+void *w_QPixmap_45(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QPixmap::loadFromData: len is longer than the text given"); return give(self<QPixmap>(o)->loadFromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<unsigned int>(a[1]))); }
+void *w_QPixmap_46(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QPixmap::loadFromData: len is longer than the text given"); return give(self<QPixmap>(o)->loadFromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
+void *w_QPixmap_47(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QPixmap::loadFromData: len is longer than the text given"); return give(self<QPixmap>(o)->loadFromData(reinterpret_cast<const uchar *>(native<const char *>(a[0])), native<unsigned int>(a[1]), native<const char *>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3]))); }
 void *w_QPixmap_48(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]))); }
 void *w_QPixmap_49(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]))); }
 void *w_QPixmap_50(void *o, void **a) { (void)o; (void)a; return give(self<QPixmap>(o)->loadFromData(native<const QByteArray &>(a[0]), native<const char *>(a[1]), native<QFlags<Qt::ImageConversionFlag>>(a[2]))); }
@@ -1416,9 +1416,9 @@ const MethodRow QPixmap_m[] = {
     {"load", &w_QPixmap_42, &describe<bool, const QString &>, 1, false},
     {"load", &w_QPixmap_43, &describe<bool, const QString &, const char *>, 2, false},
     {"load", &w_QPixmap_44, &describe<bool, const QString &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
-    {"loadFromData", &w_QPixmap_45, &describe<bool, const unsigned char *, unsigned int>, 2, false},
-    {"loadFromData", &w_QPixmap_46, &describe<bool, const unsigned char *, unsigned int, const char *>, 3, false},
-    {"loadFromData", &w_QPixmap_47, &describe<bool, const unsigned char *, unsigned int, const char *, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"loadFromData", &w_QPixmap_45, &describe<bool, const char *, unsigned int>, 2, false},
+    {"loadFromData", &w_QPixmap_46, &describe<bool, const char *, unsigned int, const char *>, 3, false},
+    {"loadFromData", &w_QPixmap_47, &describe<bool, const char *, unsigned int, const char *, QFlags<Qt::ImageConversionFlag>>, 4, false},
     {"loadFromData", &w_QPixmap_48, &describe<bool, const QByteArray &>, 1, false},
     {"loadFromData", &w_QPixmap_49, &describe<bool, const QByteArray &, const char *>, 2, false},
     {"loadFromData", &w_QPixmap_50, &describe<bool, const QByteArray &, const char *, QFlags<Qt::ImageConversionFlag>>, 3, false},
@@ -1485,14 +1485,14 @@ void *w_QIcon_13(void *o, void **a) { (void)o; (void)a; return give(self<QIcon>(
 void *w_QIcon_14(void *o, void **a) { (void)o; (void)a; return give(self<QIcon>(o)->actualSize(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]))); }
 void *w_QIcon_15(void *o, void **a) { (void)o; (void)a; return give(self<QIcon>(o)->actualSize(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]))); }
 void *w_QIcon_16(void *o, void **a) { (void)o; (void)a; return give(self<QIcon>(o)->name()); }
-void *w_QIcon_17(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1])); return nullptr; }
-void *w_QIcon_18(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2])); return nullptr; }
-void *w_QIcon_19(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2]), native<QIcon::Mode>(a[3])); return nullptr; }
-void *w_QIcon_20(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2]), native<QIcon::Mode>(a[3]), native<QIcon::State>(a[4])); return nullptr; }
-void *w_QIcon_21(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QIcon_22(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QIcon_23(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5]), native<QIcon::Mode>(a[6])); return nullptr; }
-void *w_QIcon_24(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5]), native<QIcon::Mode>(a[6]), native<QIcon::State>(a[7])); return nullptr; }
+void *w_QIcon_17(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1])); return nullptr; }
+void *w_QIcon_18(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2])); return nullptr; }
+void *w_QIcon_19(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2]), native<QIcon::Mode>(a[3])); return nullptr; }
+void *w_QIcon_20(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QFlags<Qt::AlignmentFlag>>(a[2]), native<QIcon::Mode>(a[3]), native<QIcon::State>(a[4])); return nullptr; }
+void *w_QIcon_21(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QIcon_22(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QIcon_23(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5]), native<QIcon::Mode>(a[6])); return nullptr; }
+void *w_QIcon_24(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIcon::paint: painter must not be null"); self<QIcon>(o)->paint(native<QPainter *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5]), native<QIcon::Mode>(a[6]), native<QIcon::State>(a[7])); return nullptr; }
 void *w_QIcon_25(void *o, void **a) { (void)o; (void)a; return give(self<QIcon>(o)->isNull()); }
 void *w_QIcon_26(void *o, void **a) { (void)o; (void)a; return give(self<QIcon>(o)->isDetached()); }
 void *w_QIcon_27(void *o, void **a) { (void)o; (void)a; self<QIcon>(o)->detach(); return nullptr; }
@@ -1525,14 +1525,12 @@ void *w_QIcon_53(void *o, void **a) { (void)o; (void)a; return new QIcon(native<
 void *w_QIcon_54(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QIcon &>(a[0])); }
 void *w_QIcon_55(void *o, void **a) { (void)o; (void)a; return new QIcon(QIcon(native<QIcon>(a[0]))); }
 void *w_QIcon_56(void *o, void **a) { (void)o; (void)a; return new QIcon(native<const QString &>(a[0])); }
-void *w_QIcon_57(void *o, void **a) { (void)o; (void)a; return new QIcon(native<QIconEngine *>(a[0])); }
 const ConstructorRow QIcon_c[] = {
     {&w_QIcon_52, &describe<void>, 0},
     {&w_QIcon_53, &describe<void, const QPixmap &>, 1},
     {&w_QIcon_54, &describe<void, const QIcon &>, 1},
     {&w_QIcon_55, &describe<void, QIcon>, 1},
     {&w_QIcon_56, &describe<void, const QString &>, 1},
-    {&w_QIcon_57, &describe<void, QIconEngine *>, 1},
 };
 const MethodRow QIcon_m[] = {
     {"swap", &w_QIcon_0, &describe<void, QIcon &>, 1, false},
@@ -2207,7 +2205,7 @@ void *w_QPointingDevice_5(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QPointingDevice_6(void *o, void **a) { (void)o; (void)a; return give(self<QPointingDevice>(o)->uniqueId()); }
 void *w_QPointingDevice_7(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::primaryPointingDevice()); }
 void *w_QPointingDevice_8(void *o, void **a) { (void)o; (void)a; return give(QPointingDevice::primaryPointingDevice(native<const QString &>(a[0]))); }
-void *w_QPointingDevice_9(void *o, void **a) { (void)o; (void)a; self<QPointingDevice>(o)->grabChanged(native<QObject *>(a[0]), native<QPointingDevice::GrabTransition>(a[1]), native<const QPointerEvent *>(a[2]), native<const QEventPoint &>(a[3])); return nullptr; }
+void *w_QPointingDevice_9(void *o, void **a) { (void)o; (void)a; if (!(a[2] != nullptr)) return refuse("QPointingDevice::grabChanged: event must not be null"); self<QPointingDevice>(o)->grabChanged(native<QObject *>(a[0]), native<QPointingDevice::GrabTransition>(a[1]), native<const QPointerEvent *>(a[2]), native<const QEventPoint &>(a[3])); return nullptr; }
 void *w_QPointingDevice_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice()); }
 void *w_QPointingDevice_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<QObject *>(a[0]))); }
 void *w_QPointingDevice_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPointingDevice(native<const QString &>(a[0]), native<long long>(a[1]), native<QInputDevice::DeviceType>(a[2]), native<QPointingDevice::PointerType>(a[3]), native<QFlags<QInputDevice::Capability>>(a[4]), native<int>(a[5]), native<int>(a[6]))); }
@@ -4546,8 +4544,8 @@ void *w_QTextDocument_66(void *o, void **a) { (void)o; (void)a; self<QTextDocume
 void *w_QTextDocument_67(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->useDesignMetrics()); }
 void *w_QTextDocument_68(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setLayoutEnabled(native<bool>(a[0])); return nullptr; }
 void *w_QTextDocument_69(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->isLayoutEnabled()); }
-void *w_QTextDocument_70(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0])); return nullptr; }
-void *w_QTextDocument_71(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
+void *w_QTextDocument_70(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextDocument::drawContents: painter must not be null"); self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0])); return nullptr; }
+void *w_QTextDocument_71(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextDocument::drawContents: painter must not be null"); self<QTextDocument>(o)->drawContents(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
 void *w_QTextDocument_72(void *o, void **a) { (void)o; (void)a; self<QTextDocument>(o)->setTextWidth(native<double>(a[0])); return nullptr; }
 void *w_QTextDocument_73(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->textWidth()); }
 void *w_QTextDocument_74(void *o, void **a) { (void)o; (void)a; return give(self<QTextDocument>(o)->idealWidth()); }

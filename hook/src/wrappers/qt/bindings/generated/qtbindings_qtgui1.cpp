@@ -1853,11 +1853,11 @@ void *w_QTextLayout_25(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QTextLayout_26(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->previousCursorPosition(native<int>(a[0]), native<QTextLayout::CursorMode>(a[1]))); }
 void *w_QTextLayout_27(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->leftCursorPosition(native<int>(a[0]))); }
 void *w_QTextLayout_28(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->rightCursorPosition(native<int>(a[0]))); }
-void *w_QTextLayout_29(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QTextLayout_30(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2])); return nullptr; }
-void *w_QTextLayout_31(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2]), native<const QRectF &>(a[3])); return nullptr; }
-void *w_QTextLayout_32(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QTextLayout_33(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QTextLayout_29(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextLayout::draw: p must not be null"); self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QTextLayout_30(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextLayout::draw: p must not be null"); self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2])); return nullptr; }
+void *w_QTextLayout_31(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextLayout::draw: p must not be null"); self<QTextLayout>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<const QList<QTextLayout::FormatRange> &>(a[2]), native<const QRectF &>(a[3])); return nullptr; }
+void *w_QTextLayout_32(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextLayout::drawCursor: p must not be null"); self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QTextLayout_33(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextLayout::drawCursor: p must not be null"); self<QTextLayout>(o)->drawCursor(native<QPainter *>(a[0]), native<const QPointF &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
 void *w_QTextLayout_34(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->position()); }
 void *w_QTextLayout_35(void *o, void **a) { (void)o; (void)a; self<QTextLayout>(o)->setPosition(native<const QPointF &>(a[0])); return nullptr; }
 void *w_QTextLayout_36(void *o, void **a) { (void)o; (void)a; return give(self<QTextLayout>(o)->boundingRect()); }
@@ -2020,7 +2020,7 @@ void *w_QTextLine_24(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine
 void *w_QTextLine_25(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::textStart: the line is not valid"); return give(self<QTextLine>(o)->textStart()); }
 void *w_QTextLine_26(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::textLength: the line is not valid"); return give(self<QTextLine>(o)->textLength()); }
 void *w_QTextLine_27(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::lineNumber: the line is not valid"); return give(self<QTextLine>(o)->lineNumber()); }
-void *w_QTextLine_28(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::draw: the line is not valid"); self<QTextLine>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QTextLine_28(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextLine::draw: painter must not be null"); if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::draw: the line is not valid"); self<QTextLine>(o)->draw(native<QPainter *>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
 void *w_QTextLine_29(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns()); }
 void *w_QTextLine_30(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]))); }
 void *w_QTextLine_31(void *o, void **a) { (void)o; (void)a; if (!(self<QTextLine>(o)->isValid())) return refuse("QTextLine::glyphRuns: the line is not valid"); return give(self<QTextLine>(o)->glyphRuns(native<int>(a[0]), native<int>(a[1]))); }
@@ -2233,7 +2233,7 @@ public:
 void *w_QAbstractTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->metaObject()); }
 void *w_QAbstractTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QAbstractTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
+void *w_QAbstractTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QAbstractTextDocumentLayout::draw: painter must not be null"); self<QAbstractTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
 void *w_QAbstractTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->anchorAt(native<const QPointF &>(a[0]))); }
 void *w_QAbstractTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->imageAt(native<const QPointF &>(a[0]))); }
 void *w_QAbstractTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractTextDocumentLayout>(o)->formatAt(native<const QPointF &>(a[0]))); }
@@ -2362,7 +2362,7 @@ public:
     WexelClass_QAbstractTextDocumentLayout__PaintContext() : BindingClass("QAbstractTextDocumentLayout::PaintContext", QAbstractTextDocumentLayout__PaintContext_tables()) {}
 };
 void *w_QTextObjectInterface_0(void *o, void **a) { (void)o; (void)a; return give(self<QTextObjectInterface>(o)->intrinsicSize(native<QTextDocument *>(a[0]), native<int>(a[1]), native<const QTextFormat &>(a[2]))); }
-void *w_QTextObjectInterface_1(void *o, void **a) { (void)o; (void)a; self<QTextObjectInterface>(o)->drawObject(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<QTextDocument *>(a[2]), native<int>(a[3]), native<const QTextFormat &>(a[4])); return nullptr; }
+void *w_QTextObjectInterface_1(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QTextObjectInterface::drawObject: painter must not be null"); self<QTextObjectInterface>(o)->drawObject(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<QTextDocument *>(a[2]), native<int>(a[3]), native<const QTextFormat &>(a[4])); return nullptr; }
 const MethodRow QTextObjectInterface_m[] = {
     {"intrinsicSize", &w_QTextObjectInterface_0, &describe<QSizeF, QTextDocument *, int, const QTextFormat &>, 3, false},
     {"drawObject", &w_QTextObjectInterface_1, &describe<void, QPainter *, const QRectF &, QTextDocument *, int, const QTextFormat &>, 5, false},
@@ -2638,8 +2638,7 @@ void *w_QAccessibleInterface_20(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QAccessibleInterface_21(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableInterface()); }
 void *w_QAccessibleInterface_22(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->tableCellInterface()); }
 void *w_QAccessibleInterface_23(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->hyperlinkInterface()); }
-void *w_QAccessibleInterface_24(void *o, void **a) { (void)o; (void)a; self<QAccessibleInterface>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
-void *w_QAccessibleInterface_25(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->interface_cast(native<QAccessible::InterfaceType>(a[0]))); }
+void *w_QAccessibleInterface_24(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleInterface>(o)->interface_cast(native<QAccessible::InterfaceType>(a[0]))); }
 const MethodRow QAccessibleInterface_m[] = {
     {"isValid", &w_QAccessibleInterface_0, &describe<bool>, 0, false},
     {"object", &w_QAccessibleInterface_1, &describe<QObject *>, 0, false},
@@ -2665,8 +2664,7 @@ const MethodRow QAccessibleInterface_m[] = {
     {"tableInterface", &w_QAccessibleInterface_21, &describe<QAccessibleTableInterface *>, 0, false},
     {"tableCellInterface", &w_QAccessibleInterface_22, &describe<QAccessibleTableCellInterface *>, 0, false},
     {"hyperlinkInterface", &w_QAccessibleInterface_23, &describe<QAccessibleHyperlinkInterface *>, 0, false},
-    {"virtual_hook", &w_QAccessibleInterface_24, &describe<void, int, void *>, 2, false},
-    {"interface_cast", &w_QAccessibleInterface_25, &describe<void *, QAccessible::InterfaceType>, 1, false},
+    {"interface_cast", &w_QAccessibleInterface_24, &describe<void *, QAccessible::InterfaceType>, 1, false},
 };
 Tables QAccessibleInterface_tables()
 {
@@ -2977,10 +2975,8 @@ void *w_QAccessibleEvent_3(void *o, void **a) { (void)o; (void)a; self<QAccessib
 void *w_QAccessibleEvent_4(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->child()); }
 void *w_QAccessibleEvent_5(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleEvent>(o)->accessibleInterface()); }
 void *w_QAccessibleEvent_6(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QObject *>(a[0]), native<QAccessible::Event>(a[1])); }
-void *w_QAccessibleEvent_7(void *o, void **a) { (void)o; (void)a; return new QAccessibleEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::Event>(a[1])); }
 const ConstructorRow QAccessibleEvent_c[] = {
     {&w_QAccessibleEvent_6, &describe<void, QObject *, QAccessible::Event>, 2},
-    {&w_QAccessibleEvent_7, &describe<void, QAccessibleInterface *, QAccessible::Event>, 2},
 };
 const MethodRow QAccessibleEvent_m[] = {
     {"type", &w_QAccessibleEvent_0, &describe<QAccessible::Event>, 0, false},
@@ -3015,10 +3011,8 @@ public:
 };
 void *w_QAccessibleStateChangeEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleStateChangeEvent>(o)->changedStates()); }
 void *w_QAccessibleStateChangeEvent_1(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QObject *>(a[0]), native<QAccessible::State>(a[1])); }
-void *w_QAccessibleStateChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleStateChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessible::State>(a[1])); }
 const ConstructorRow QAccessibleStateChangeEvent_c[] = {
     {&w_QAccessibleStateChangeEvent_1, &describe<void, QObject *, QAccessible::State>, 2},
-    {&w_QAccessibleStateChangeEvent_2, &describe<void, QAccessibleInterface *, QAccessible::State>, 2},
 };
 const MethodRow QAccessibleStateChangeEvent_m[] = {
     {"changedStates", &w_QAccessibleStateChangeEvent_0, &describe<QAccessible::State>, 0, false},
@@ -3042,10 +3036,8 @@ public:
 void *w_QAccessibleTextCursorEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleTextCursorEvent>(o)->setCursorPosition(native<int>(a[0])); return nullptr; }
 void *w_QAccessibleTextCursorEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextCursorEvent>(o)->cursorPosition()); }
 void *w_QAccessibleTextCursorEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QObject *>(a[0]), native<int>(a[1])); }
-void *w_QAccessibleTextCursorEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextCursorEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1])); }
 const ConstructorRow QAccessibleTextCursorEvent_c[] = {
     {&w_QAccessibleTextCursorEvent_2, &describe<void, QObject *, int>, 2},
-    {&w_QAccessibleTextCursorEvent_3, &describe<void, QAccessibleInterface *, int>, 2},
 };
 const MethodRow QAccessibleTextCursorEvent_m[] = {
     {"setCursorPosition", &w_QAccessibleTextCursorEvent_0, &describe<void, int>, 1, false},
@@ -3079,10 +3071,8 @@ void *w_QAccessibleTextSelectionEvent_0(void *o, void **a) { (void)o; (void)a; s
 void *w_QAccessibleTextSelectionEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionStart()); }
 void *w_QAccessibleTextSelectionEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextSelectionEvent>(o)->selectionEnd()); }
 void *w_QAccessibleTextSelectionEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QObject *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QAccessibleTextSelectionEvent_4(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextSelectionEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<int>(a[2])); }
 const ConstructorRow QAccessibleTextSelectionEvent_c[] = {
     {&w_QAccessibleTextSelectionEvent_3, &describe<void, QObject *, int, int>, 3},
-    {&w_QAccessibleTextSelectionEvent_4, &describe<void, QAccessibleInterface *, int, int>, 3},
 };
 const MethodRow QAccessibleTextSelectionEvent_m[] = {
     {"setSelection", &w_QAccessibleTextSelectionEvent_0, &describe<void, int, int>, 2, false},
@@ -3108,10 +3098,8 @@ public:
 void *w_QAccessibleTextInsertEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->textInserted()); }
 void *w_QAccessibleTextInsertEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextInsertEvent>(o)->changePosition()); }
 void *w_QAccessibleTextInsertEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
-void *w_QAccessibleTextInsertEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextInsertEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QAccessibleTextInsertEvent_c[] = {
     {&w_QAccessibleTextInsertEvent_2, &describe<void, QObject *, int, const QString &>, 3},
-    {&w_QAccessibleTextInsertEvent_3, &describe<void, QAccessibleInterface *, int, const QString &>, 3},
 };
 const MethodRow QAccessibleTextInsertEvent_m[] = {
     {"textInserted", &w_QAccessibleTextInsertEvent_0, &describe<QString>, 0, false},
@@ -3136,10 +3124,8 @@ public:
 void *w_QAccessibleTextRemoveEvent_0(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->textRemoved()); }
 void *w_QAccessibleTextRemoveEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextRemoveEvent>(o)->changePosition()); }
 void *w_QAccessibleTextRemoveEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
-void *w_QAccessibleTextRemoveEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextRemoveEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QAccessibleTextRemoveEvent_c[] = {
     {&w_QAccessibleTextRemoveEvent_2, &describe<void, QObject *, int, const QString &>, 3},
-    {&w_QAccessibleTextRemoveEvent_3, &describe<void, QAccessibleInterface *, int, const QString &>, 3},
 };
 const MethodRow QAccessibleTextRemoveEvent_m[] = {
     {"textRemoved", &w_QAccessibleTextRemoveEvent_0, &describe<QString>, 0, false},
@@ -3165,10 +3151,8 @@ void *w_QAccessibleTextUpdateEvent_0(void *o, void **a) { (void)o; (void)a; retu
 void *w_QAccessibleTextUpdateEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->textInserted()); }
 void *w_QAccessibleTextUpdateEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTextUpdateEvent>(o)->changePosition()); }
 void *w_QAccessibleTextUpdateEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QObject *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QAccessibleTextUpdateEvent_4(void *o, void **a) { (void)o; (void)a; return new QAccessibleTextUpdateEvent(native<QAccessibleInterface *>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
 const ConstructorRow QAccessibleTextUpdateEvent_c[] = {
     {&w_QAccessibleTextUpdateEvent_3, &describe<void, QObject *, int, const QString &, const QString &>, 4},
-    {&w_QAccessibleTextUpdateEvent_4, &describe<void, QAccessibleInterface *, int, const QString &, const QString &>, 4},
 };
 const MethodRow QAccessibleTextUpdateEvent_m[] = {
     {"textRemoved", &w_QAccessibleTextUpdateEvent_0, &describe<QString>, 0, false},
@@ -3194,10 +3178,8 @@ public:
 void *w_QAccessibleValueChangeEvent_0(void *o, void **a) { (void)o; (void)a; self<QAccessibleValueChangeEvent>(o)->setValue(native<const QVariant &>(a[0])); return nullptr; }
 void *w_QAccessibleValueChangeEvent_1(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleValueChangeEvent>(o)->value()); }
 void *w_QAccessibleValueChangeEvent_2(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QObject *>(a[0]), native<const QVariant &>(a[1])); }
-void *w_QAccessibleValueChangeEvent_3(void *o, void **a) { (void)o; (void)a; return new QAccessibleValueChangeEvent(native<QAccessibleInterface *>(a[0]), native<const QVariant &>(a[1])); }
 const ConstructorRow QAccessibleValueChangeEvent_c[] = {
     {&w_QAccessibleValueChangeEvent_2, &describe<void, QObject *, const QVariant &>, 2},
-    {&w_QAccessibleValueChangeEvent_3, &describe<void, QAccessibleInterface *, const QVariant &>, 2},
 };
 const MethodRow QAccessibleValueChangeEvent_m[] = {
     {"setValue", &w_QAccessibleValueChangeEvent_0, &describe<void, const QVariant &>, 1, false},
@@ -3238,10 +3220,8 @@ void *w_QAccessibleTableModelChangeEvent_7(void *o, void **a) { (void)o; (void)a
 void *w_QAccessibleTableModelChangeEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastRow()); }
 void *w_QAccessibleTableModelChangeEvent_9(void *o, void **a) { (void)o; (void)a; return give(self<QAccessibleTableModelChangeEvent>(o)->lastColumn()); }
 void *w_QAccessibleTableModelChangeEvent_10(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QObject *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
-void *w_QAccessibleTableModelChangeEvent_11(void *o, void **a) { (void)o; (void)a; return new QAccessibleTableModelChangeEvent(native<QAccessibleInterface *>(a[0]), native<QAccessibleTableModelChangeEvent::ModelChangeType>(a[1])); }
 const ConstructorRow QAccessibleTableModelChangeEvent_c[] = {
     {&w_QAccessibleTableModelChangeEvent_10, &describe<void, QObject *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
-    {&w_QAccessibleTableModelChangeEvent_11, &describe<void, QAccessibleInterface *, QAccessibleTableModelChangeEvent::ModelChangeType>, 2},
 };
 const MethodRow QAccessibleTableModelChangeEvent_m[] = {
     {"setModelChangeType", &w_QAccessibleTableModelChangeEvent_0, &describe<void, QAccessibleTableModelChangeEvent::ModelChangeType>, 1, false},
@@ -3890,21 +3870,19 @@ void *w_QBitmap_2(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fr
 void *w_QBitmap_3(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(native<const QImage &>(a[0]), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
 void *w_QBitmap_4(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])))); }
 void *w_QBitmap_5(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromImage(QImage(native<QImage>(a[0])), native<QFlags<Qt::ImageConversionFlag>>(a[1]))); }
-void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]))); }
-void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromData(native<const QSize &>(a[0]), native<const unsigned char *>(a[1]), native<QImage::Format>(a[2]))); }
-void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
-void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
-void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
-void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
-void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
-void *w_QBitmap_13(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
-void *w_QBitmap_14(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
+void *w_QBitmap_6(void *o, void **a) { (void)o; (void)a; return give(QBitmap::fromPixmap(native<const QPixmap &>(a[0]))); }
+void *w_QBitmap_7(void *o, void **a) { (void)o; (void)a; return give(self<QBitmap>(o)->transformed(native<const QTransform &>(a[0]))); }
+void *w_QBitmap_8(void *o, void **a) { (void)o; (void)a; return new QBitmap(); }
+void *w_QBitmap_9(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<int>(a[0]), native<int>(a[1])); }
+void *w_QBitmap_10(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QSize &>(a[0])); }
+void *w_QBitmap_11(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0])); }
+void *w_QBitmap_12(void *o, void **a) { (void)o; (void)a; return new QBitmap(native<const QString &>(a[0]), native<const char *>(a[1])); }
 const ConstructorRow QBitmap_c[] = {
-    {&w_QBitmap_10, &describe<void>, 0},
-    {&w_QBitmap_11, &describe<void, int, int>, 2},
-    {&w_QBitmap_12, &describe<void, const QSize &>, 1},
-    {&w_QBitmap_13, &describe<void, const QString &>, 1},
-    {&w_QBitmap_14, &describe<void, const QString &, const char *>, 2},
+    {&w_QBitmap_8, &describe<void>, 0},
+    {&w_QBitmap_9, &describe<void, int, int>, 2},
+    {&w_QBitmap_10, &describe<void, const QSize &>, 1},
+    {&w_QBitmap_11, &describe<void, const QString &>, 1},
+    {&w_QBitmap_12, &describe<void, const QString &, const char *>, 2},
 };
 const MethodRow QBitmap_m[] = {
     {"swap", &w_QBitmap_0, &describe<void, QBitmap &>, 1, false},
@@ -3913,10 +3891,8 @@ const MethodRow QBitmap_m[] = {
     {"fromImage", &w_QBitmap_3, &describe<QBitmap, const QImage &, QFlags<Qt::ImageConversionFlag>>, 2, true},
     {"fromImage", &w_QBitmap_4, &describe<QBitmap, QImage>, 1, true},
     {"fromImage", &w_QBitmap_5, &describe<QBitmap, QImage, QFlags<Qt::ImageConversionFlag>>, 2, true},
-    {"fromData", &w_QBitmap_6, &describe<QBitmap, const QSize &, const unsigned char *>, 2, true},
-    {"fromData", &w_QBitmap_7, &describe<QBitmap, const QSize &, const unsigned char *, QImage::Format>, 3, true},
-    {"fromPixmap", &w_QBitmap_8, &describe<QBitmap, const QPixmap &>, 1, true},
-    {"transformed", &w_QBitmap_9, &describe<QBitmap, const QTransform &>, 1, false},
+    {"fromPixmap", &w_QBitmap_6, &describe<QBitmap, const QPixmap &>, 1, true},
+    {"transformed", &w_QBitmap_7, &describe<QBitmap, const QTransform &>, 1, false},
 };
 Tables QBitmap_tables()
 {
@@ -4457,8 +4433,8 @@ const MethodRow QClipboard_m[] = {
     {"setText", &w_QClipboard_15, &describe<void, const QString &, QClipboard::Mode>, 2, false},
     {"mimeData", &w_QClipboard_16, &describe<const QMimeData *>, 0, false},
     {"mimeData", &w_QClipboard_17, &describe<const QMimeData *, QClipboard::Mode>, 1, false},
-    {"setMimeData", &w_QClipboard_18, &describe<void, QMimeData *>, 1, false},
-    {"setMimeData", &w_QClipboard_19, &describe<void, QMimeData *, QClipboard::Mode>, 2, false},
+    {"setMimeData", &w_QClipboard_18, &describe<void, QMimeData *>, 1, false, 1},
+    {"setMimeData", &w_QClipboard_19, &describe<void, QMimeData *, QClipboard::Mode>, 2, false, 1},
     {"image", &w_QClipboard_20, &describe<QImage>, 0, false},
     {"image", &w_QClipboard_21, &describe<QImage, QClipboard::Mode>, 1, false},
     {"pixmap", &w_QClipboard_22, &describe<QPixmap>, 0, false},
@@ -4700,7 +4676,7 @@ const MethodRow QDrag_m[] = {
     {"metaObject", &w_QDrag_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QDrag_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QDrag_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setMimeData", &w_QDrag_3, &describe<void, QMimeData *>, 1, false},
+    {"setMimeData", &w_QDrag_3, &describe<void, QMimeData *>, 1, false, 1},
     {"mimeData", &w_QDrag_4, &describe<QMimeData *>, 0, false},
     {"setPixmap", &w_QDrag_5, &describe<void, const QPixmap &>, 1, false},
     {"pixmap", &w_QDrag_6, &describe<QPixmap>, 0, false},

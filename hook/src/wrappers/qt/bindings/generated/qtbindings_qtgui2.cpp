@@ -461,7 +461,7 @@ void *w_QGuiApplication_42(void *o, void **a) { (void)o; (void)a; return give(QG
 void *w_QGuiApplication_43(void *o, void **a) { (void)o; (void)a; QGuiApplication::setHighDpiScaleFactorRoundingPolicy(native<Qt::HighDpiScaleFactorRoundingPolicy>(a[0])); return nullptr; }
 void *w_QGuiApplication_44(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::highDpiScaleFactorRoundingPolicy()); }
 void *w_QGuiApplication_45(void *o, void **a) { (void)o; (void)a; return give(QGuiApplication::exec()); }
-void *w_QGuiApplication_46(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QGuiApplication_46(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGuiApplication::notify: argument 1 must not be null"); if (!(a[1] != nullptr)) return refuse("QGuiApplication::notify: argument 2 must not be null"); return give(self<QGuiApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
 #if QT_CONFIG(sessionmanager)
 void *w_QGuiApplication_47(void *o, void **a) { (void)o; (void)a; return give(self<QGuiApplication>(o)->isSessionRestored()); }
 #endif
@@ -585,7 +585,7 @@ class WexelClass_QGuiApplication : public BindingClass
 public:
     WexelClass_QGuiApplication() : BindingClass("QGuiApplication", QGuiApplication_tables()) {}
 };
-void *w_QIconEngine_0(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QIcon::Mode>(a[2]), native<QIcon::State>(a[3])); return nullptr; }
+void *w_QIconEngine_0(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QIconEngine::paint: painter must not be null"); self<QIconEngine>(o)->paint(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<QIcon::Mode>(a[2]), native<QIcon::State>(a[3])); return nullptr; }
 void *w_QIconEngine_1(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->actualSize(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]))); }
 void *w_QIconEngine_2(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->pixmap(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]))); }
 void *w_QIconEngine_3(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->addPixmap(native<const QPixmap &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2])); return nullptr; }
@@ -600,7 +600,6 @@ void *w_QIconEngine_11(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QIconEngine_12(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->iconName()); }
 void *w_QIconEngine_13(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->isNull()); }
 void *w_QIconEngine_14(void *o, void **a) { (void)o; (void)a; return give(self<QIconEngine>(o)->scaledPixmap(native<const QSize &>(a[0]), native<QIcon::Mode>(a[1]), native<QIcon::State>(a[2]), native<double>(a[3]))); }
-void *w_QIconEngine_15(void *o, void **a) { (void)o; (void)a; self<QIconEngine>(o)->virtual_hook(native<int>(a[0]), native<void *>(a[1])); return nullptr; }
 const MethodRow QIconEngine_m[] = {
     {"paint", &w_QIconEngine_0, &describe<void, QPainter *, const QRect &, QIcon::Mode, QIcon::State>, 4, false},
     {"actualSize", &w_QIconEngine_1, &describe<QSize, const QSize &, QIcon::Mode, QIcon::State>, 3, false},
@@ -617,7 +616,6 @@ const MethodRow QIconEngine_m[] = {
     {"iconName", &w_QIconEngine_12, &describe<QString>, 0, false},
     {"isNull", &w_QIconEngine_13, &describe<bool>, 0, false},
     {"scaledPixmap", &w_QIconEngine_14, &describe<QPixmap, const QSize &, QIcon::Mode, QIcon::State, double>, 4, false},
-    {"virtual_hook", &w_QIconEngine_15, &describe<void, int, void *>, 2, false},
 };
 const Enum::Item QIconEngine_e0[] = {
     {"IsNullHook", int(QIconEngine::IsNullHook)},
@@ -1708,91 +1706,82 @@ void *w_QOpenGLFunctions_12(void *o, void **a) { (void)o; (void)a; if (!(glResol
 void *w_QOpenGLFunctions_13(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDepthMask: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDepthMask(native<unsigned char>(a[0])); return nullptr; }
 void *w_QOpenGLFunctions_14(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDisable: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDisable(native<unsigned int>(a[0])); return nullptr; }
 void *w_QOpenGLFunctions_15(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDrawArrays: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDrawArrays(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_16(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDrawElements: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDrawElements(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_17(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glEnable: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glEnable(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_18(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFinish: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFinish(); return nullptr; }
-void *w_QOpenGLFunctions_19(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFlush: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFlush(); return nullptr; }
-void *w_QOpenGLFunctions_20(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFrontFace: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFrontFace(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_21(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetError: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetError()); }
-void *w_QOpenGLFunctions_22(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetString: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetString(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_23(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glHint: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glHint(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_24(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsEnabled: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsEnabled(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_25(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsTexture(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_26(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glLineWidth: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glLineWidth(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_27(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glPixelStorei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glPixelStorei(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_28(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glPolygonOffset: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glPolygonOffset(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_29(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glReadPixels: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glReadPixels(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<void *>(a[6])); return nullptr; }
-void *w_QOpenGLFunctions_30(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glScissor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glScissor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_31(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilFunc: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilFunc(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_32(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilMask: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilMask(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_33(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilOp: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilOp(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_34(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glTexImage2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLFunctions_35(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glTexParameterf: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glTexParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_36(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glTexParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glTexParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_37(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glTexSubImage2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLFunctions_38(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glViewport: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_39(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glActiveTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glActiveTexture(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_40(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glAttachShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glAttachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_41(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindAttribLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindAttribLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_42(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_43(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindFramebuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindFramebuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_44(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindRenderbuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_45(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendColor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendColor(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_46(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendEquation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendEquation(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_47(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendEquationSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendEquationSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_48(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendFuncSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_49(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBufferData: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBufferData(native<unsigned int>(a[0]), native<long>(a[1]), native<const void *>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_50(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBufferSubData: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBufferSubData(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<const void *>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_51(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCheckFramebufferStatus: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glCheckFramebufferStatus(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_52(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glClearDepthf: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glClearDepthf(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_53(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCompileShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glCompileShader(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_54(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCompressedTexImage2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glCompressedTexImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<const void *>(a[7])); return nullptr; }
-void *w_QOpenGLFunctions_55(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCompressedTexSubImage2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glCompressedTexSubImage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLFunctions_56(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCreateProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glCreateProgram()); }
-void *w_QOpenGLFunctions_57(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCreateShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glCreateShader(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_58(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDeleteProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDeleteProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_59(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDeleteShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDeleteShader(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_60(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDepthRangef: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDepthRangef(native<float>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_61(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDetachShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDetachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_62(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDisableVertexAttribArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDisableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_63(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glEnableVertexAttribArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glEnableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_64(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFramebufferRenderbuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFramebufferRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_65(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFramebufferTexture2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFramebufferTexture2D(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_66(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGenerateMipmap: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glGenerateMipmap(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_67(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetAttribLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetAttribLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLFunctions_68(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetUniformLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetUniformLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLFunctions_69(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsBuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_70(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsFramebuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsFramebuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_71(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsProgram(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_72(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsRenderbuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsRenderbuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_73(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsShader(native<unsigned int>(a[0]))); }
-void *w_QOpenGLFunctions_74(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glLinkProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glLinkProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_75(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glReleaseShaderCompiler: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glReleaseShaderCompiler(); return nullptr; }
-void *w_QOpenGLFunctions_76(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glRenderbufferStorage: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glRenderbufferStorage(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_77(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glSampleCoverage: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glSampleCoverage(native<float>(a[0]), native<unsigned char>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_78(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilFuncSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_79(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilMaskSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilMaskSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_80(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilOpSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilOpSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_81(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform1f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform1f(native<int>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_82(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform1i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform1i(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_83(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform2f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_84(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform2i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform2i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_85(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform3f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_86(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform3i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform3i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform4f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform4i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform4i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_89(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUseProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUseProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_90(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glValidateProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glValidateProgram(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLFunctions_91(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib1f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib1f(native<unsigned int>(a[0]), native<float>(a[1])); return nullptr; }
-void *w_QOpenGLFunctions_92(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib2f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLFunctions_93(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib3f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLFunctions_94(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib4f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLFunctions_95(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttribPointer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttribPointer(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<const void *>(a[5])); return nullptr; }
-void *w_QOpenGLFunctions_96(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(); }
-void *w_QOpenGLFunctions_97(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLFunctions_16(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glEnable: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glEnable(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_17(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFinish: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFinish(); return nullptr; }
+void *w_QOpenGLFunctions_18(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFlush: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFlush(); return nullptr; }
+void *w_QOpenGLFunctions_19(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFrontFace: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFrontFace(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_20(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetError: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetError()); }
+void *w_QOpenGLFunctions_21(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetString: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetString(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_22(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glHint: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glHint(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_23(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsEnabled: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsEnabled(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_24(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsTexture(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_25(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glLineWidth: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glLineWidth(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_26(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glPixelStorei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glPixelStorei(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_27(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glPolygonOffset: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glPolygonOffset(native<float>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_28(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glScissor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glScissor(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_29(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilFunc: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilFunc(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_30(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilMask: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilMask(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_31(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilOp: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilOp(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_32(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glTexParameterf: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glTexParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_33(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glTexParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glTexParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_34(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glViewport: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_35(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glActiveTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glActiveTexture(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_36(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glAttachShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glAttachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_37(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindAttribLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindAttribLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_38(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_39(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindFramebuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindFramebuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_40(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBindRenderbuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBindRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_41(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendColor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendColor(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_42(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendEquation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendEquation(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_43(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendEquationSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendEquationSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_44(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glBlendFuncSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glBlendFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_45(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCheckFramebufferStatus: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glCheckFramebufferStatus(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_46(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glClearDepthf: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glClearDepthf(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_47(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCompileShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glCompileShader(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_48(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCreateProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glCreateProgram()); }
+void *w_QOpenGLFunctions_49(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glCreateShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glCreateShader(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_50(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDeleteProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDeleteProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_51(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDeleteShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDeleteShader(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_52(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDepthRangef: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDepthRangef(native<float>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_53(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDetachShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDetachShader(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_54(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glDisableVertexAttribArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glDisableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_55(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glEnableVertexAttribArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glEnableVertexAttribArray(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_56(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFramebufferRenderbuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFramebufferRenderbuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_57(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glFramebufferTexture2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glFramebufferTexture2D(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_58(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGenerateMipmap: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glGenerateMipmap(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_59(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetAttribLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetAttribLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLFunctions_60(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glGetUniformLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glGetUniformLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLFunctions_61(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsBuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_62(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsFramebuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsFramebuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_63(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsProgram(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_64(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsRenderbuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsRenderbuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_65(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glIsShader: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLFunctions>(o)->glIsShader(native<unsigned int>(a[0]))); }
+void *w_QOpenGLFunctions_66(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glLinkProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glLinkProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_67(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glReleaseShaderCompiler: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glReleaseShaderCompiler(); return nullptr; }
+void *w_QOpenGLFunctions_68(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glRenderbufferStorage: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glRenderbufferStorage(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_69(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glSampleCoverage: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glSampleCoverage(native<float>(a[0]), native<unsigned char>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_70(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilFuncSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilFuncSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_71(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilMaskSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilMaskSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_72(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glStencilOpSeparate: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glStencilOpSeparate(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_73(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform1f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform1f(native<int>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_74(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform1i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform1i(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_75(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform2f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_76(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform2i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform2i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_77(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform3f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_78(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform3i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform3i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_79(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform4f(native<int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_80(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUniform4i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUniform4i(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_81(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glUseProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glUseProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_82(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glValidateProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glValidateProgram(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLFunctions_83(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib1f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib1f(native<unsigned int>(a[0]), native<float>(a[1])); return nullptr; }
+void *w_QOpenGLFunctions_84(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib2f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLFunctions_85(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib3f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLFunctions_86(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLFunctions>(o)))) return refuse("QOpenGLFunctions::glVertexAttrib4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLFunctions>(o)->glVertexAttrib4f(native<unsigned int>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QOpenGLFunctions_87(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(); }
+void *w_QOpenGLFunctions_88(void *o, void **a) { (void)o; (void)a; return new QOpenGLFunctions(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLFunctions_c[] = {
-    {&w_QOpenGLFunctions_96, &describe<void>, 0},
-    {&w_QOpenGLFunctions_97, &describe<void, QOpenGLContext *>, 1},
+    {&w_QOpenGLFunctions_87, &describe<void>, 0},
+    {&w_QOpenGLFunctions_88, &describe<void, QOpenGLContext *>, 1},
 };
 const MethodRow QOpenGLFunctions_m[] = {
     {"openGLFeatures", &w_QOpenGLFunctions_0, &describe<QFlags<QOpenGLFunctions::OpenGLFeature>>, 0, false},
@@ -1811,86 +1800,77 @@ const MethodRow QOpenGLFunctions_m[] = {
     {"glDepthMask", &w_QOpenGLFunctions_13, &describe<void, unsigned char>, 1, false},
     {"glDisable", &w_QOpenGLFunctions_14, &describe<void, unsigned int>, 1, false},
     {"glDrawArrays", &w_QOpenGLFunctions_15, &describe<void, unsigned int, int, int>, 3, false},
-    {"glDrawElements", &w_QOpenGLFunctions_16, &describe<void, unsigned int, int, unsigned int, const void *>, 4, false},
-    {"glEnable", &w_QOpenGLFunctions_17, &describe<void, unsigned int>, 1, false},
-    {"glFinish", &w_QOpenGLFunctions_18, &describe<void>, 0, false},
-    {"glFlush", &w_QOpenGLFunctions_19, &describe<void>, 0, false},
-    {"glFrontFace", &w_QOpenGLFunctions_20, &describe<void, unsigned int>, 1, false},
-    {"glGetError", &w_QOpenGLFunctions_21, &describe<unsigned int>, 0, false},
-    {"glGetString", &w_QOpenGLFunctions_22, &describe<const unsigned char *, unsigned int>, 1, false},
-    {"glHint", &w_QOpenGLFunctions_23, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glIsEnabled", &w_QOpenGLFunctions_24, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsTexture", &w_QOpenGLFunctions_25, &describe<unsigned char, unsigned int>, 1, false},
-    {"glLineWidth", &w_QOpenGLFunctions_26, &describe<void, float>, 1, false},
-    {"glPixelStorei", &w_QOpenGLFunctions_27, &describe<void, unsigned int, int>, 2, false},
-    {"glPolygonOffset", &w_QOpenGLFunctions_28, &describe<void, float, float>, 2, false},
-    {"glReadPixels", &w_QOpenGLFunctions_29, &describe<void, int, int, int, int, unsigned int, unsigned int, void *>, 7, false},
-    {"glScissor", &w_QOpenGLFunctions_30, &describe<void, int, int, int, int>, 4, false},
-    {"glStencilFunc", &w_QOpenGLFunctions_31, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glStencilMask", &w_QOpenGLFunctions_32, &describe<void, unsigned int>, 1, false},
-    {"glStencilOp", &w_QOpenGLFunctions_33, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexImage2D", &w_QOpenGLFunctions_34, &describe<void, unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 9, false},
-    {"glTexParameterf", &w_QOpenGLFunctions_35, &describe<void, unsigned int, unsigned int, float>, 3, false},
-    {"glTexParameteri", &w_QOpenGLFunctions_36, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glTexSubImage2D", &w_QOpenGLFunctions_37, &describe<void, unsigned int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 9, false},
-    {"glViewport", &w_QOpenGLFunctions_38, &describe<void, int, int, int, int>, 4, false},
-    {"glActiveTexture", &w_QOpenGLFunctions_39, &describe<void, unsigned int>, 1, false},
-    {"glAttachShader", &w_QOpenGLFunctions_40, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindAttribLocation", &w_QOpenGLFunctions_41, &describe<void, unsigned int, unsigned int, const char *>, 3, false},
-    {"glBindBuffer", &w_QOpenGLFunctions_42, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindFramebuffer", &w_QOpenGLFunctions_43, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindRenderbuffer", &w_QOpenGLFunctions_44, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendColor", &w_QOpenGLFunctions_45, &describe<void, float, float, float, float>, 4, false},
-    {"glBlendEquation", &w_QOpenGLFunctions_46, &describe<void, unsigned int>, 1, false},
-    {"glBlendEquationSeparate", &w_QOpenGLFunctions_47, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendFuncSeparate", &w_QOpenGLFunctions_48, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glBufferData", &w_QOpenGLFunctions_49, &describe<void, unsigned int, long, const void *, unsigned int>, 4, false},
-    {"glBufferSubData", &w_QOpenGLFunctions_50, &describe<void, unsigned int, long, long, const void *>, 4, false},
-    {"glCheckFramebufferStatus", &w_QOpenGLFunctions_51, &describe<unsigned int, unsigned int>, 1, false},
-    {"glClearDepthf", &w_QOpenGLFunctions_52, &describe<void, float>, 1, false},
-    {"glCompileShader", &w_QOpenGLFunctions_53, &describe<void, unsigned int>, 1, false},
-    {"glCompressedTexImage2D", &w_QOpenGLFunctions_54, &describe<void, unsigned int, int, unsigned int, int, int, int, int, const void *>, 8, false},
-    {"glCompressedTexSubImage2D", &w_QOpenGLFunctions_55, &describe<void, unsigned int, int, int, int, int, int, unsigned int, int, const void *>, 9, false},
-    {"glCreateProgram", &w_QOpenGLFunctions_56, &describe<unsigned int>, 0, false},
-    {"glCreateShader", &w_QOpenGLFunctions_57, &describe<unsigned int, unsigned int>, 1, false},
-    {"glDeleteProgram", &w_QOpenGLFunctions_58, &describe<void, unsigned int>, 1, false},
-    {"glDeleteShader", &w_QOpenGLFunctions_59, &describe<void, unsigned int>, 1, false},
-    {"glDepthRangef", &w_QOpenGLFunctions_60, &describe<void, float, float>, 2, false},
-    {"glDetachShader", &w_QOpenGLFunctions_61, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisableVertexAttribArray", &w_QOpenGLFunctions_62, &describe<void, unsigned int>, 1, false},
-    {"glEnableVertexAttribArray", &w_QOpenGLFunctions_63, &describe<void, unsigned int>, 1, false},
-    {"glFramebufferRenderbuffer", &w_QOpenGLFunctions_64, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glFramebufferTexture2D", &w_QOpenGLFunctions_65, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int>, 5, false},
-    {"glGenerateMipmap", &w_QOpenGLFunctions_66, &describe<void, unsigned int>, 1, false},
-    {"glGetAttribLocation", &w_QOpenGLFunctions_67, &describe<int, unsigned int, const char *>, 2, false},
-    {"glGetUniformLocation", &w_QOpenGLFunctions_68, &describe<int, unsigned int, const char *>, 2, false},
-    {"glIsBuffer", &w_QOpenGLFunctions_69, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsFramebuffer", &w_QOpenGLFunctions_70, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsProgram", &w_QOpenGLFunctions_71, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsRenderbuffer", &w_QOpenGLFunctions_72, &describe<unsigned char, unsigned int>, 1, false},
-    {"glIsShader", &w_QOpenGLFunctions_73, &describe<unsigned char, unsigned int>, 1, false},
-    {"glLinkProgram", &w_QOpenGLFunctions_74, &describe<void, unsigned int>, 1, false},
-    {"glReleaseShaderCompiler", &w_QOpenGLFunctions_75, &describe<void>, 0, false},
-    {"glRenderbufferStorage", &w_QOpenGLFunctions_76, &describe<void, unsigned int, unsigned int, int, int>, 4, false},
-    {"glSampleCoverage", &w_QOpenGLFunctions_77, &describe<void, float, unsigned char>, 2, false},
-    {"glStencilFuncSeparate", &w_QOpenGLFunctions_78, &describe<void, unsigned int, unsigned int, int, unsigned int>, 4, false},
-    {"glStencilMaskSeparate", &w_QOpenGLFunctions_79, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glStencilOpSeparate", &w_QOpenGLFunctions_80, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glUniform1f", &w_QOpenGLFunctions_81, &describe<void, int, float>, 2, false},
-    {"glUniform1i", &w_QOpenGLFunctions_82, &describe<void, int, int>, 2, false},
-    {"glUniform2f", &w_QOpenGLFunctions_83, &describe<void, int, float, float>, 3, false},
-    {"glUniform2i", &w_QOpenGLFunctions_84, &describe<void, int, int, int>, 3, false},
-    {"glUniform3f", &w_QOpenGLFunctions_85, &describe<void, int, float, float, float>, 4, false},
-    {"glUniform3i", &w_QOpenGLFunctions_86, &describe<void, int, int, int, int>, 4, false},
-    {"glUniform4f", &w_QOpenGLFunctions_87, &describe<void, int, float, float, float, float>, 5, false},
-    {"glUniform4i", &w_QOpenGLFunctions_88, &describe<void, int, int, int, int, int>, 5, false},
-    {"glUseProgram", &w_QOpenGLFunctions_89, &describe<void, unsigned int>, 1, false},
-    {"glValidateProgram", &w_QOpenGLFunctions_90, &describe<void, unsigned int>, 1, false},
-    {"glVertexAttrib1f", &w_QOpenGLFunctions_91, &describe<void, unsigned int, float>, 2, false},
-    {"glVertexAttrib2f", &w_QOpenGLFunctions_92, &describe<void, unsigned int, float, float>, 3, false},
-    {"glVertexAttrib3f", &w_QOpenGLFunctions_93, &describe<void, unsigned int, float, float, float>, 4, false},
-    {"glVertexAttrib4f", &w_QOpenGLFunctions_94, &describe<void, unsigned int, float, float, float, float>, 5, false},
-    {"glVertexAttribPointer", &w_QOpenGLFunctions_95, &describe<void, unsigned int, int, unsigned int, unsigned char, int, const void *>, 6, false},
+    {"glEnable", &w_QOpenGLFunctions_16, &describe<void, unsigned int>, 1, false},
+    {"glFinish", &w_QOpenGLFunctions_17, &describe<void>, 0, false},
+    {"glFlush", &w_QOpenGLFunctions_18, &describe<void>, 0, false},
+    {"glFrontFace", &w_QOpenGLFunctions_19, &describe<void, unsigned int>, 1, false},
+    {"glGetError", &w_QOpenGLFunctions_20, &describe<unsigned int>, 0, false},
+    {"glGetString", &w_QOpenGLFunctions_21, &describe<const unsigned char *, unsigned int>, 1, false},
+    {"glHint", &w_QOpenGLFunctions_22, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glIsEnabled", &w_QOpenGLFunctions_23, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsTexture", &w_QOpenGLFunctions_24, &describe<unsigned char, unsigned int>, 1, false},
+    {"glLineWidth", &w_QOpenGLFunctions_25, &describe<void, float>, 1, false},
+    {"glPixelStorei", &w_QOpenGLFunctions_26, &describe<void, unsigned int, int>, 2, false},
+    {"glPolygonOffset", &w_QOpenGLFunctions_27, &describe<void, float, float>, 2, false},
+    {"glScissor", &w_QOpenGLFunctions_28, &describe<void, int, int, int, int>, 4, false},
+    {"glStencilFunc", &w_QOpenGLFunctions_29, &describe<void, unsigned int, int, unsigned int>, 3, false},
+    {"glStencilMask", &w_QOpenGLFunctions_30, &describe<void, unsigned int>, 1, false},
+    {"glStencilOp", &w_QOpenGLFunctions_31, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glTexParameterf", &w_QOpenGLFunctions_32, &describe<void, unsigned int, unsigned int, float>, 3, false},
+    {"glTexParameteri", &w_QOpenGLFunctions_33, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glViewport", &w_QOpenGLFunctions_34, &describe<void, int, int, int, int>, 4, false},
+    {"glActiveTexture", &w_QOpenGLFunctions_35, &describe<void, unsigned int>, 1, false},
+    {"glAttachShader", &w_QOpenGLFunctions_36, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindAttribLocation", &w_QOpenGLFunctions_37, &describe<void, unsigned int, unsigned int, const char *>, 3, false},
+    {"glBindBuffer", &w_QOpenGLFunctions_38, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindFramebuffer", &w_QOpenGLFunctions_39, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindRenderbuffer", &w_QOpenGLFunctions_40, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendColor", &w_QOpenGLFunctions_41, &describe<void, float, float, float, float>, 4, false},
+    {"glBlendEquation", &w_QOpenGLFunctions_42, &describe<void, unsigned int>, 1, false},
+    {"glBlendEquationSeparate", &w_QOpenGLFunctions_43, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendFuncSeparate", &w_QOpenGLFunctions_44, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glCheckFramebufferStatus", &w_QOpenGLFunctions_45, &describe<unsigned int, unsigned int>, 1, false},
+    {"glClearDepthf", &w_QOpenGLFunctions_46, &describe<void, float>, 1, false},
+    {"glCompileShader", &w_QOpenGLFunctions_47, &describe<void, unsigned int>, 1, false},
+    {"glCreateProgram", &w_QOpenGLFunctions_48, &describe<unsigned int>, 0, false},
+    {"glCreateShader", &w_QOpenGLFunctions_49, &describe<unsigned int, unsigned int>, 1, false},
+    {"glDeleteProgram", &w_QOpenGLFunctions_50, &describe<void, unsigned int>, 1, false},
+    {"glDeleteShader", &w_QOpenGLFunctions_51, &describe<void, unsigned int>, 1, false},
+    {"glDepthRangef", &w_QOpenGLFunctions_52, &describe<void, float, float>, 2, false},
+    {"glDetachShader", &w_QOpenGLFunctions_53, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glDisableVertexAttribArray", &w_QOpenGLFunctions_54, &describe<void, unsigned int>, 1, false},
+    {"glEnableVertexAttribArray", &w_QOpenGLFunctions_55, &describe<void, unsigned int>, 1, false},
+    {"glFramebufferRenderbuffer", &w_QOpenGLFunctions_56, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glFramebufferTexture2D", &w_QOpenGLFunctions_57, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int>, 5, false},
+    {"glGenerateMipmap", &w_QOpenGLFunctions_58, &describe<void, unsigned int>, 1, false},
+    {"glGetAttribLocation", &w_QOpenGLFunctions_59, &describe<int, unsigned int, const char *>, 2, false},
+    {"glGetUniformLocation", &w_QOpenGLFunctions_60, &describe<int, unsigned int, const char *>, 2, false},
+    {"glIsBuffer", &w_QOpenGLFunctions_61, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsFramebuffer", &w_QOpenGLFunctions_62, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsProgram", &w_QOpenGLFunctions_63, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsRenderbuffer", &w_QOpenGLFunctions_64, &describe<unsigned char, unsigned int>, 1, false},
+    {"glIsShader", &w_QOpenGLFunctions_65, &describe<unsigned char, unsigned int>, 1, false},
+    {"glLinkProgram", &w_QOpenGLFunctions_66, &describe<void, unsigned int>, 1, false},
+    {"glReleaseShaderCompiler", &w_QOpenGLFunctions_67, &describe<void>, 0, false},
+    {"glRenderbufferStorage", &w_QOpenGLFunctions_68, &describe<void, unsigned int, unsigned int, int, int>, 4, false},
+    {"glSampleCoverage", &w_QOpenGLFunctions_69, &describe<void, float, unsigned char>, 2, false},
+    {"glStencilFuncSeparate", &w_QOpenGLFunctions_70, &describe<void, unsigned int, unsigned int, int, unsigned int>, 4, false},
+    {"glStencilMaskSeparate", &w_QOpenGLFunctions_71, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glStencilOpSeparate", &w_QOpenGLFunctions_72, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glUniform1f", &w_QOpenGLFunctions_73, &describe<void, int, float>, 2, false},
+    {"glUniform1i", &w_QOpenGLFunctions_74, &describe<void, int, int>, 2, false},
+    {"glUniform2f", &w_QOpenGLFunctions_75, &describe<void, int, float, float>, 3, false},
+    {"glUniform2i", &w_QOpenGLFunctions_76, &describe<void, int, int, int>, 3, false},
+    {"glUniform3f", &w_QOpenGLFunctions_77, &describe<void, int, float, float, float>, 4, false},
+    {"glUniform3i", &w_QOpenGLFunctions_78, &describe<void, int, int, int, int>, 4, false},
+    {"glUniform4f", &w_QOpenGLFunctions_79, &describe<void, int, float, float, float, float>, 5, false},
+    {"glUniform4i", &w_QOpenGLFunctions_80, &describe<void, int, int, int, int, int>, 5, false},
+    {"glUseProgram", &w_QOpenGLFunctions_81, &describe<void, unsigned int>, 1, false},
+    {"glValidateProgram", &w_QOpenGLFunctions_82, &describe<void, unsigned int>, 1, false},
+    {"glVertexAttrib1f", &w_QOpenGLFunctions_83, &describe<void, unsigned int, float>, 2, false},
+    {"glVertexAttrib2f", &w_QOpenGLFunctions_84, &describe<void, unsigned int, float, float>, 3, false},
+    {"glVertexAttrib3f", &w_QOpenGLFunctions_85, &describe<void, unsigned int, float, float, float>, 4, false},
+    {"glVertexAttrib4f", &w_QOpenGLFunctions_86, &describe<void, unsigned int, float, float, float, float>, 5, false},
 };
 const Enum::Item QOpenGLFunctions_e0[] = {
     {"Multitexture", int(QOpenGLFunctions::Multitexture)},
@@ -1935,234 +1915,204 @@ public:
 #endif
 #if QT_CONFIG(opengl)
 void *w_QOpenGLExtraFunctions_0(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glReadBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glReadBuffer(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_1(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawRangeElements: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawRangeElements(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_2(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexImage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<unsigned int>(a[7]), native<unsigned int>(a[8]), native<const void *>(a[9])); return nullptr; }
-void *w_QOpenGLExtraFunctions_3(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexSubImage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9]), native<const void *>(a[10])); return nullptr; }
-void *w_QOpenGLExtraFunctions_4(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCopyTexSubImage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCopyTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QOpenGLExtraFunctions_5(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCompressedTexImage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCompressedTexImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<const void *>(a[8])); return nullptr; }
-void *w_QOpenGLExtraFunctions_6(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCompressedTexSubImage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCompressedTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<int>(a[9]), native<const void *>(a[10])); return nullptr; }
-void *w_QOpenGLExtraFunctions_7(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsQuery: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsQuery(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_8(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBeginQuery: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBeginQuery(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_9(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glEndQuery: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glEndQuery(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_10(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUnmapBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glUnmapBuffer(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_11(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlitFramebuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlitFramebuffer(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9])); return nullptr; }
-void *w_QOpenGLExtraFunctions_12(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glRenderbufferStorageMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glRenderbufferStorageMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_13(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFramebufferTextureLayer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFramebufferTextureLayer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_14(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMapBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glMapBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<unsigned int>(a[3]))); }
-void *w_QOpenGLExtraFunctions_15(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFlushMappedBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFlushMappedBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_16(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindVertexArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindVertexArray(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_17(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsVertexArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsVertexArray(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_18(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBeginTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBeginTransformFeedback(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_19(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glEndTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glEndTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_20(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_21(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindBufferBase: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindBufferBase(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_22(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribIPointer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribIPointer(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<const void *>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_23(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribI4i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribI4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_24(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribI4ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribI4ui(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_25(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetFragDataLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetFragDataLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLExtraFunctions_26(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform1ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform1ui(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_27(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform2ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform2ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_28(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform3ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform3ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_29(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform4ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform4ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_30(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glClearBufferfi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glClearBufferfi(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_31(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetStringi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetStringi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QOpenGLExtraFunctions_32(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCopyBufferSubData: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCopyBufferSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_33(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetUniformBlockIndex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetUniformBlockIndex(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
-void *w_QOpenGLExtraFunctions_34(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniformBlockBinding: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniformBlockBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_35(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawArraysInstanced: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawArraysInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_36(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawElementsInstanced: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawElementsInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_42(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsSampler: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsSampler(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_43(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindSampler: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindSampler(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_44(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glSamplerParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glSamplerParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_45(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glSamplerParameterf: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glSamplerParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_46(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribDivisor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_47(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindTransformFeedback(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_48(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsTransformFeedback(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_49(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPauseTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPauseTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_50(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glResumeTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glResumeTransformFeedback(); return nullptr; }
-void *w_QOpenGLExtraFunctions_51(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramBinary: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramBinary(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const void *>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_52(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_53(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_54(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_55(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDispatchCompute: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDispatchCompute(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_56(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDispatchComputeIndirect: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDispatchComputeIndirect(native<long>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_57(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawArraysIndirect: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawArraysIndirect(native<unsigned int>(a[0]), native<const void *>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_58(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawElementsIndirect: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawElementsIndirect(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const void *>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_59(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFramebufferParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFramebufferParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_60(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetProgramResourceIndex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceIndex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QOpenGLExtraFunctions_61(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetProgramResourceLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
-void *w_QOpenGLExtraFunctions_62(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUseProgramStages: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUseProgramStages(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_63(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glActiveShaderProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glActiveShaderProgram(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_64(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindProgramPipeline: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_65(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsProgramPipeline: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsProgramPipeline(native<unsigned int>(a[0]))); }
-void *w_QOpenGLExtraFunctions_66(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform1i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform1i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_67(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform2i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform2i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_68(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform3i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform3i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_69(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform4i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_70(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform1ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform1ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_71(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform2ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform2ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_72(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform3ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform3ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_73(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform4ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform4ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_74(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform1f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform1f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_75(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform2f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_76(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform3f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_77(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform4f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_78(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glValidateProgramPipeline: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glValidateProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_79(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindImageTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindImageTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<unsigned int>(a[5]), native<unsigned int>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_80(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMemoryBarrier: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glMemoryBarrier(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_81(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMemoryBarrierByRegion: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glMemoryBarrierByRegion(native<unsigned int>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_82(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage2DMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage2DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<unsigned char>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_83(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glSampleMaski: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glSampleMaski(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_84(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindVertexBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindVertexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_85(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribFormat: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_86(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribIFormat: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribIFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_87(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribBinding: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_88(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexBindingDivisor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexBindingDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_89(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendBarrier: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendBarrier(); return nullptr; }
-void *w_QOpenGLExtraFunctions_90(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCopyImageSubData: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCopyImageSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<int>(a[8]), native<int>(a[9]), native<int>(a[10]), native<int>(a[11]), native<int>(a[12]), native<int>(a[13]), native<int>(a[14])); return nullptr; }
-void *w_QOpenGLExtraFunctions_91(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDebugMessageInsert: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_92(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPushDebugGroup: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_93(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPopDebugGroup: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
-void *w_QOpenGLExtraFunctions_94(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glObjectLabel: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_95(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glObjectPtrLabel: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glObjectPtrLabel(native<const void *>(a[0]), native<int>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_96(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glEnablei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_97(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDisablei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendEquationi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendEquationSeparatei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendFunci: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendFuncSeparatei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glColorMaski: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_103(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsEnabledi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
-void *w_QOpenGLExtraFunctions_104(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawElementsBaseVertex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawElementsBaseVertex(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_105(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawRangeElementsBaseVertex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawRangeElementsBaseVertex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<const void *>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_106(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawElementsInstancedBaseVertex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawElementsInstancedBaseVertex(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<const void *>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QOpenGLExtraFunctions_107(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFramebufferTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QOpenGLExtraFunctions_108(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPrimitiveBoundingBox: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
-void *w_QOpenGLExtraFunctions_109(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetGraphicsResetStatus: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
-void *w_QOpenGLExtraFunctions_110(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glReadnPixels: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glReadnPixels(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5]), native<int>(a[6]), native<void *>(a[7])); return nullptr; }
-void *w_QOpenGLExtraFunctions_111(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMinSampleShading: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
-void *w_QOpenGLExtraFunctions_112(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPatchParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QOpenGLExtraFunctions_113(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
-void *w_QOpenGLExtraFunctions_114(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
-void *w_QOpenGLExtraFunctions_115(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage3DMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
-void *w_QOpenGLExtraFunctions_116(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
-void *w_QOpenGLExtraFunctions_117(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
+void *w_QOpenGLExtraFunctions_1(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCopyTexSubImage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCopyTexSubImage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *w_QOpenGLExtraFunctions_2(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsQuery: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsQuery(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_3(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBeginQuery: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBeginQuery(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_4(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glEndQuery: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glEndQuery(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_5(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUnmapBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glUnmapBuffer(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_6(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlitFramebuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlitFramebuffer(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<unsigned int>(a[8]), native<unsigned int>(a[9])); return nullptr; }
+void *w_QOpenGLExtraFunctions_7(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glRenderbufferStorageMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glRenderbufferStorageMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_8(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFramebufferTextureLayer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFramebufferTextureLayer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_9(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMapBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glMapBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2]), native<unsigned int>(a[3]))); }
+void *w_QOpenGLExtraFunctions_10(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFlushMappedBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFlushMappedBufferRange(native<unsigned int>(a[0]), native<long>(a[1]), native<long>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_11(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindVertexArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindVertexArray(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_12(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsVertexArray: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsVertexArray(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_13(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBeginTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBeginTransformFeedback(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_14(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glEndTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glEndTransformFeedback(); return nullptr; }
+void *w_QOpenGLExtraFunctions_15(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_16(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindBufferBase: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindBufferBase(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_17(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribI4i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribI4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_18(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribI4ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribI4ui(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_19(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetFragDataLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetFragDataLocation(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLExtraFunctions_20(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform1ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform1ui(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_21(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform2ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform2ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_22(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform3ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform3ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_23(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniform4ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniform4ui(native<int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_24(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glClearBufferfi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glClearBufferfi(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_25(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetStringi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetStringi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QOpenGLExtraFunctions_26(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCopyBufferSubData: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCopyBufferSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_27(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetUniformBlockIndex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetUniformBlockIndex(native<unsigned int>(a[0]), native<const char *>(a[1]))); }
+void *w_QOpenGLExtraFunctions_28(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUniformBlockBinding: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUniformBlockBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_29(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDrawArraysInstanced: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDrawArraysInstanced(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_35(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsSampler: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsSampler(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_36(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindSampler: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindSampler(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_37(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glSamplerParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glSamplerParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_38(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glSamplerParameterf: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glSamplerParameterf(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_39(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribDivisor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_40(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindTransformFeedback(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_41(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsTransformFeedback(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_42(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPauseTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPauseTransformFeedback(); return nullptr; }
+void *w_QOpenGLExtraFunctions_43(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glResumeTransformFeedback: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glResumeTransformFeedback(); return nullptr; }
+void *w_QOpenGLExtraFunctions_44(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_45(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage2D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage2D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_46(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage3D: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage3D(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_47(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDispatchCompute: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDispatchCompute(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_48(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDispatchComputeIndirect: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDispatchComputeIndirect(native<long>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_49(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFramebufferParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFramebufferParameteri(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_50(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetProgramResourceIndex: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceIndex(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
+void *w_QOpenGLExtraFunctions_51(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetProgramResourceLocation: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetProgramResourceLocation(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<const char *>(a[2]))); }
+void *w_QOpenGLExtraFunctions_52(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glUseProgramStages: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glUseProgramStages(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_53(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glActiveShaderProgram: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glActiveShaderProgram(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_54(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindProgramPipeline: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_55(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsProgramPipeline: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsProgramPipeline(native<unsigned int>(a[0]))); }
+void *w_QOpenGLExtraFunctions_56(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform1i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform1i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_57(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform2i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform2i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_58(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform3i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform3i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_59(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform4i: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform4i(native<unsigned int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_60(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform1ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform1ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_61(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform2ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform2ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_62(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform3ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform3ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_63(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform4ui: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform4ui(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4]), native<unsigned int>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_64(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform1f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform1f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_65(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform2f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform2f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_66(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform3f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform3f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_67(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glProgramUniform4f: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glProgramUniform4f(native<unsigned int>(a[0]), native<int>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_68(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glValidateProgramPipeline: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glValidateProgramPipeline(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_69(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindImageTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindImageTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<unsigned char>(a[3]), native<int>(a[4]), native<unsigned int>(a[5]), native<unsigned int>(a[6])); return nullptr; }
+void *w_QOpenGLExtraFunctions_70(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMemoryBarrier: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glMemoryBarrier(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_71(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMemoryBarrierByRegion: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glMemoryBarrierByRegion(native<unsigned int>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_72(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage2DMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage2DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<unsigned char>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_73(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glSampleMaski: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glSampleMaski(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_74(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBindVertexBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBindVertexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<long>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_75(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribFormat: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned char>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_76(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribIFormat: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribIFormat(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_77(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexAttribBinding: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexAttribBinding(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_78(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glVertexBindingDivisor: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glVertexBindingDivisor(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_79(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendBarrier: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendBarrier(); return nullptr; }
+void *w_QOpenGLExtraFunctions_80(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glCopyImageSubData: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glCopyImageSubData(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned int>(a[6]), native<unsigned int>(a[7]), native<int>(a[8]), native<int>(a[9]), native<int>(a[10]), native<int>(a[11]), native<int>(a[12]), native<int>(a[13]), native<int>(a[14])); return nullptr; }
+void *w_QOpenGLExtraFunctions_81(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDebugMessageInsert: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDebugMessageInsert(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<int>(a[4]), native<const char *>(a[5])); return nullptr; }
+void *w_QOpenGLExtraFunctions_82(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPushDebugGroup: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPushDebugGroup(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_83(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPopDebugGroup: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPopDebugGroup(); return nullptr; }
+void *w_QOpenGLExtraFunctions_84(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glObjectLabel: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glObjectLabel(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<int>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_85(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glEnablei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glEnablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_86(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glDisablei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glDisablei(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_87(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendEquationi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendEquationi(native<unsigned int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_88(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendEquationSeparatei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendEquationSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_89(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendFunci: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendFunci(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_90(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glBlendFuncSeparatei: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glBlendFuncSeparatei(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<unsigned int>(a[3]), native<unsigned int>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_91(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glColorMaski: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glColorMaski(native<unsigned int>(a[0]), native<unsigned char>(a[1]), native<unsigned char>(a[2]), native<unsigned char>(a[3]), native<unsigned char>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_92(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glIsEnabledi: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glIsEnabledi(native<unsigned int>(a[0]), native<unsigned int>(a[1]))); }
+void *w_QOpenGLExtraFunctions_93(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glFramebufferTexture: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glFramebufferTexture(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QOpenGLExtraFunctions_94(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPrimitiveBoundingBox: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPrimitiveBoundingBox(native<float>(a[0]), native<float>(a[1]), native<float>(a[2]), native<float>(a[3]), native<float>(a[4]), native<float>(a[5]), native<float>(a[6]), native<float>(a[7])); return nullptr; }
+void *w_QOpenGLExtraFunctions_95(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glGetGraphicsResetStatus: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); return give(self<QOpenGLExtraFunctions>(o)->glGetGraphicsResetStatus()); }
+void *w_QOpenGLExtraFunctions_96(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glMinSampleShading: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glMinSampleShading(native<float>(a[0])); return nullptr; }
+void *w_QOpenGLExtraFunctions_97(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glPatchParameteri: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glPatchParameteri(native<unsigned int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QOpenGLExtraFunctions_98(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexBuffer: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexBuffer(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2])); return nullptr; }
+void *w_QOpenGLExtraFunctions_99(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexBufferRange: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexBufferRange(native<unsigned int>(a[0]), native<unsigned int>(a[1]), native<unsigned int>(a[2]), native<long>(a[3]), native<long>(a[4])); return nullptr; }
+void *w_QOpenGLExtraFunctions_100(void *o, void **a) { (void)o; (void)a; if (!(glResolved(self<QOpenGLExtraFunctions>(o)))) return refuse("QOpenGLExtraFunctions::glTexStorage3DMultisample: the GL functions are not resolved: call initializeOpenGLFunctions() with a current context first"); self<QOpenGLExtraFunctions>(o)->glTexStorage3DMultisample(native<unsigned int>(a[0]), native<int>(a[1]), native<unsigned int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<unsigned char>(a[6])); return nullptr; }
+void *w_QOpenGLExtraFunctions_101(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(); }
+void *w_QOpenGLExtraFunctions_102(void *o, void **a) { (void)o; (void)a; return new QOpenGLExtraFunctions(native<QOpenGLContext *>(a[0])); }
 const ConstructorRow QOpenGLExtraFunctions_c[] = {
-    {&w_QOpenGLExtraFunctions_116, &describe<void>, 0},
-    {&w_QOpenGLExtraFunctions_117, &describe<void, QOpenGLContext *>, 1},
+    {&w_QOpenGLExtraFunctions_101, &describe<void>, 0},
+    {&w_QOpenGLExtraFunctions_102, &describe<void, QOpenGLContext *>, 1},
 };
 const MethodRow QOpenGLExtraFunctions_m[] = {
     {"glReadBuffer", &w_QOpenGLExtraFunctions_0, &describe<void, unsigned int>, 1, false},
-    {"glDrawRangeElements", &w_QOpenGLExtraFunctions_1, &describe<void, unsigned int, unsigned int, unsigned int, int, unsigned int, const void *>, 6, false},
-    {"glTexImage3D", &w_QOpenGLExtraFunctions_2, &describe<void, unsigned int, int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 10, false},
-    {"glTexSubImage3D", &w_QOpenGLExtraFunctions_3, &describe<void, unsigned int, int, int, int, int, int, int, int, unsigned int, unsigned int, const void *>, 11, false},
-    {"glCopyTexSubImage3D", &w_QOpenGLExtraFunctions_4, &describe<void, unsigned int, int, int, int, int, int, int, int, int>, 9, false},
-    {"glCompressedTexImage3D", &w_QOpenGLExtraFunctions_5, &describe<void, unsigned int, int, unsigned int, int, int, int, int, int, const void *>, 9, false},
-    {"glCompressedTexSubImage3D", &w_QOpenGLExtraFunctions_6, &describe<void, unsigned int, int, int, int, int, int, int, int, unsigned int, int, const void *>, 11, false},
-    {"glIsQuery", &w_QOpenGLExtraFunctions_7, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBeginQuery", &w_QOpenGLExtraFunctions_8, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glEndQuery", &w_QOpenGLExtraFunctions_9, &describe<void, unsigned int>, 1, false},
-    {"glUnmapBuffer", &w_QOpenGLExtraFunctions_10, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBlitFramebuffer", &w_QOpenGLExtraFunctions_11, &describe<void, int, int, int, int, int, int, int, int, unsigned int, unsigned int>, 10, false},
-    {"glRenderbufferStorageMultisample", &w_QOpenGLExtraFunctions_12, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
-    {"glFramebufferTextureLayer", &w_QOpenGLExtraFunctions_13, &describe<void, unsigned int, unsigned int, unsigned int, int, int>, 5, false},
-    {"glMapBufferRange", &w_QOpenGLExtraFunctions_14, &describe<void *, unsigned int, long, long, unsigned int>, 4, false},
-    {"glFlushMappedBufferRange", &w_QOpenGLExtraFunctions_15, &describe<void, unsigned int, long, long>, 3, false},
-    {"glBindVertexArray", &w_QOpenGLExtraFunctions_16, &describe<void, unsigned int>, 1, false},
-    {"glIsVertexArray", &w_QOpenGLExtraFunctions_17, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBeginTransformFeedback", &w_QOpenGLExtraFunctions_18, &describe<void, unsigned int>, 1, false},
-    {"glEndTransformFeedback", &w_QOpenGLExtraFunctions_19, &describe<void>, 0, false},
-    {"glBindBufferRange", &w_QOpenGLExtraFunctions_20, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glBindBufferBase", &w_QOpenGLExtraFunctions_21, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glVertexAttribIPointer", &w_QOpenGLExtraFunctions_22, &describe<void, unsigned int, int, unsigned int, int, const void *>, 5, false},
-    {"glVertexAttribI4i", &w_QOpenGLExtraFunctions_23, &describe<void, unsigned int, int, int, int, int>, 5, false},
-    {"glVertexAttribI4ui", &w_QOpenGLExtraFunctions_24, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glGetFragDataLocation", &w_QOpenGLExtraFunctions_25, &describe<int, unsigned int, const char *>, 2, false},
-    {"glUniform1ui", &w_QOpenGLExtraFunctions_26, &describe<void, int, unsigned int>, 2, false},
-    {"glUniform2ui", &w_QOpenGLExtraFunctions_27, &describe<void, int, unsigned int, unsigned int>, 3, false},
-    {"glUniform3ui", &w_QOpenGLExtraFunctions_28, &describe<void, int, unsigned int, unsigned int, unsigned int>, 4, false},
-    {"glUniform4ui", &w_QOpenGLExtraFunctions_29, &describe<void, int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glClearBufferfi", &w_QOpenGLExtraFunctions_30, &describe<void, unsigned int, int, float, int>, 4, false},
-    {"glGetStringi", &w_QOpenGLExtraFunctions_31, &describe<const unsigned char *, unsigned int, unsigned int>, 2, false},
-    {"glCopyBufferSubData", &w_QOpenGLExtraFunctions_32, &describe<void, unsigned int, unsigned int, long, long, long>, 5, false},
-    {"glGetUniformBlockIndex", &w_QOpenGLExtraFunctions_33, &describe<unsigned int, unsigned int, const char *>, 2, false},
-    {"glUniformBlockBinding", &w_QOpenGLExtraFunctions_34, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glDrawArraysInstanced", &w_QOpenGLExtraFunctions_35, &describe<void, unsigned int, int, int, int>, 4, false},
-    {"glDrawElementsInstanced", &w_QOpenGLExtraFunctions_36, &describe<void, unsigned int, int, unsigned int, const void *, int>, 5, false},
-    {"glIsSampler", &w_QOpenGLExtraFunctions_42, &describe<unsigned char, unsigned int>, 1, false},
-    {"glBindSampler", &w_QOpenGLExtraFunctions_43, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glSamplerParameteri", &w_QOpenGLExtraFunctions_44, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glSamplerParameterf", &w_QOpenGLExtraFunctions_45, &describe<void, unsigned int, unsigned int, float>, 3, false},
-    {"glVertexAttribDivisor", &w_QOpenGLExtraFunctions_46, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindTransformFeedback", &w_QOpenGLExtraFunctions_47, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glIsTransformFeedback", &w_QOpenGLExtraFunctions_48, &describe<unsigned char, unsigned int>, 1, false},
-    {"glPauseTransformFeedback", &w_QOpenGLExtraFunctions_49, &describe<void>, 0, false},
-    {"glResumeTransformFeedback", &w_QOpenGLExtraFunctions_50, &describe<void>, 0, false},
-    {"glProgramBinary", &w_QOpenGLExtraFunctions_51, &describe<void, unsigned int, unsigned int, const void *, int>, 4, false},
-    {"glProgramParameteri", &w_QOpenGLExtraFunctions_52, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glTexStorage2D", &w_QOpenGLExtraFunctions_53, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
-    {"glTexStorage3D", &w_QOpenGLExtraFunctions_54, &describe<void, unsigned int, int, unsigned int, int, int, int>, 6, false},
-    {"glDispatchCompute", &w_QOpenGLExtraFunctions_55, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glDispatchComputeIndirect", &w_QOpenGLExtraFunctions_56, &describe<void, long>, 1, false},
-    {"glDrawArraysIndirect", &w_QOpenGLExtraFunctions_57, &describe<void, unsigned int, const void *>, 2, false},
-    {"glDrawElementsIndirect", &w_QOpenGLExtraFunctions_58, &describe<void, unsigned int, unsigned int, const void *>, 3, false},
-    {"glFramebufferParameteri", &w_QOpenGLExtraFunctions_59, &describe<void, unsigned int, unsigned int, int>, 3, false},
-    {"glGetProgramResourceIndex", &w_QOpenGLExtraFunctions_60, &describe<unsigned int, unsigned int, unsigned int, const char *>, 3, false},
-    {"glGetProgramResourceLocation", &w_QOpenGLExtraFunctions_61, &describe<int, unsigned int, unsigned int, const char *>, 3, false},
-    {"glUseProgramStages", &w_QOpenGLExtraFunctions_62, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glActiveShaderProgram", &w_QOpenGLExtraFunctions_63, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindProgramPipeline", &w_QOpenGLExtraFunctions_64, &describe<void, unsigned int>, 1, false},
-    {"glIsProgramPipeline", &w_QOpenGLExtraFunctions_65, &describe<unsigned char, unsigned int>, 1, false},
-    {"glProgramUniform1i", &w_QOpenGLExtraFunctions_66, &describe<void, unsigned int, int, int>, 3, false},
-    {"glProgramUniform2i", &w_QOpenGLExtraFunctions_67, &describe<void, unsigned int, int, int, int>, 4, false},
-    {"glProgramUniform3i", &w_QOpenGLExtraFunctions_68, &describe<void, unsigned int, int, int, int, int>, 5, false},
-    {"glProgramUniform4i", &w_QOpenGLExtraFunctions_69, &describe<void, unsigned int, int, int, int, int, int>, 6, false},
-    {"glProgramUniform1ui", &w_QOpenGLExtraFunctions_70, &describe<void, unsigned int, int, unsigned int>, 3, false},
-    {"glProgramUniform2ui", &w_QOpenGLExtraFunctions_71, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
-    {"glProgramUniform3ui", &w_QOpenGLExtraFunctions_72, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glProgramUniform4ui", &w_QOpenGLExtraFunctions_73, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int, unsigned int>, 6, false},
-    {"glProgramUniform1f", &w_QOpenGLExtraFunctions_74, &describe<void, unsigned int, int, float>, 3, false},
-    {"glProgramUniform2f", &w_QOpenGLExtraFunctions_75, &describe<void, unsigned int, int, float, float>, 4, false},
-    {"glProgramUniform3f", &w_QOpenGLExtraFunctions_76, &describe<void, unsigned int, int, float, float, float>, 5, false},
-    {"glProgramUniform4f", &w_QOpenGLExtraFunctions_77, &describe<void, unsigned int, int, float, float, float, float>, 6, false},
-    {"glValidateProgramPipeline", &w_QOpenGLExtraFunctions_78, &describe<void, unsigned int>, 1, false},
-    {"glBindImageTexture", &w_QOpenGLExtraFunctions_79, &describe<void, unsigned int, unsigned int, int, unsigned char, int, unsigned int, unsigned int>, 7, false},
-    {"glMemoryBarrier", &w_QOpenGLExtraFunctions_80, &describe<void, unsigned int>, 1, false},
-    {"glMemoryBarrierByRegion", &w_QOpenGLExtraFunctions_81, &describe<void, unsigned int>, 1, false},
-    {"glTexStorage2DMultisample", &w_QOpenGLExtraFunctions_82, &describe<void, unsigned int, int, unsigned int, int, int, unsigned char>, 6, false},
-    {"glSampleMaski", &w_QOpenGLExtraFunctions_83, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBindVertexBuffer", &w_QOpenGLExtraFunctions_84, &describe<void, unsigned int, unsigned int, long, int>, 4, false},
-    {"glVertexAttribFormat", &w_QOpenGLExtraFunctions_85, &describe<void, unsigned int, int, unsigned int, unsigned char, unsigned int>, 5, false},
-    {"glVertexAttribIFormat", &w_QOpenGLExtraFunctions_86, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
-    {"glVertexAttribBinding", &w_QOpenGLExtraFunctions_87, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glVertexBindingDivisor", &w_QOpenGLExtraFunctions_88, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendBarrier", &w_QOpenGLExtraFunctions_89, &describe<void>, 0, false},
-    {"glCopyImageSubData", &w_QOpenGLExtraFunctions_90, &describe<void, unsigned int, unsigned int, int, int, int, int, unsigned int, unsigned int, int, int, int, int, int, int, int>, 15, false},
-    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_91, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
-    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_92, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_93, &describe<void>, 0, false},
-    {"glObjectLabel", &w_QOpenGLExtraFunctions_94, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
-    {"glObjectPtrLabel", &w_QOpenGLExtraFunctions_95, &describe<void, const void *, int, const char *>, 3, false},
-    {"glEnablei", &w_QOpenGLExtraFunctions_96, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glDisablei", &w_QOpenGLExtraFunctions_97, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationi", &w_QOpenGLExtraFunctions_98, &describe<void, unsigned int, unsigned int>, 2, false},
-    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_99, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFunci", &w_QOpenGLExtraFunctions_100, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_101, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
-    {"glColorMaski", &w_QOpenGLExtraFunctions_102, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
-    {"glIsEnabledi", &w_QOpenGLExtraFunctions_103, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
-    {"glDrawElementsBaseVertex", &w_QOpenGLExtraFunctions_104, &describe<void, unsigned int, int, unsigned int, const void *, int>, 5, false},
-    {"glDrawRangeElementsBaseVertex", &w_QOpenGLExtraFunctions_105, &describe<void, unsigned int, unsigned int, unsigned int, int, unsigned int, const void *, int>, 7, false},
-    {"glDrawElementsInstancedBaseVertex", &w_QOpenGLExtraFunctions_106, &describe<void, unsigned int, int, unsigned int, const void *, int, int>, 6, false},
-    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_107, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
-    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_108, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
-    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_109, &describe<unsigned int>, 0, false},
-    {"glReadnPixels", &w_QOpenGLExtraFunctions_110, &describe<void, int, int, int, int, unsigned int, unsigned int, int, void *>, 8, false},
-    {"glMinSampleShading", &w_QOpenGLExtraFunctions_111, &describe<void, float>, 1, false},
-    {"glPatchParameteri", &w_QOpenGLExtraFunctions_112, &describe<void, unsigned int, int>, 2, false},
-    {"glTexBuffer", &w_QOpenGLExtraFunctions_113, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
-    {"glTexBufferRange", &w_QOpenGLExtraFunctions_114, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
-    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_115, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
+    {"glCopyTexSubImage3D", &w_QOpenGLExtraFunctions_1, &describe<void, unsigned int, int, int, int, int, int, int, int, int>, 9, false},
+    {"glIsQuery", &w_QOpenGLExtraFunctions_2, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBeginQuery", &w_QOpenGLExtraFunctions_3, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glEndQuery", &w_QOpenGLExtraFunctions_4, &describe<void, unsigned int>, 1, false},
+    {"glUnmapBuffer", &w_QOpenGLExtraFunctions_5, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBlitFramebuffer", &w_QOpenGLExtraFunctions_6, &describe<void, int, int, int, int, int, int, int, int, unsigned int, unsigned int>, 10, false},
+    {"glRenderbufferStorageMultisample", &w_QOpenGLExtraFunctions_7, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
+    {"glFramebufferTextureLayer", &w_QOpenGLExtraFunctions_8, &describe<void, unsigned int, unsigned int, unsigned int, int, int>, 5, false},
+    {"glMapBufferRange", &w_QOpenGLExtraFunctions_9, &describe<void *, unsigned int, long, long, unsigned int>, 4, false},
+    {"glFlushMappedBufferRange", &w_QOpenGLExtraFunctions_10, &describe<void, unsigned int, long, long>, 3, false},
+    {"glBindVertexArray", &w_QOpenGLExtraFunctions_11, &describe<void, unsigned int>, 1, false},
+    {"glIsVertexArray", &w_QOpenGLExtraFunctions_12, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBeginTransformFeedback", &w_QOpenGLExtraFunctions_13, &describe<void, unsigned int>, 1, false},
+    {"glEndTransformFeedback", &w_QOpenGLExtraFunctions_14, &describe<void>, 0, false},
+    {"glBindBufferRange", &w_QOpenGLExtraFunctions_15, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
+    {"glBindBufferBase", &w_QOpenGLExtraFunctions_16, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glVertexAttribI4i", &w_QOpenGLExtraFunctions_17, &describe<void, unsigned int, int, int, int, int>, 5, false},
+    {"glVertexAttribI4ui", &w_QOpenGLExtraFunctions_18, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glGetFragDataLocation", &w_QOpenGLExtraFunctions_19, &describe<int, unsigned int, const char *>, 2, false},
+    {"glUniform1ui", &w_QOpenGLExtraFunctions_20, &describe<void, int, unsigned int>, 2, false},
+    {"glUniform2ui", &w_QOpenGLExtraFunctions_21, &describe<void, int, unsigned int, unsigned int>, 3, false},
+    {"glUniform3ui", &w_QOpenGLExtraFunctions_22, &describe<void, int, unsigned int, unsigned int, unsigned int>, 4, false},
+    {"glUniform4ui", &w_QOpenGLExtraFunctions_23, &describe<void, int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glClearBufferfi", &w_QOpenGLExtraFunctions_24, &describe<void, unsigned int, int, float, int>, 4, false},
+    {"glGetStringi", &w_QOpenGLExtraFunctions_25, &describe<const unsigned char *, unsigned int, unsigned int>, 2, false},
+    {"glCopyBufferSubData", &w_QOpenGLExtraFunctions_26, &describe<void, unsigned int, unsigned int, long, long, long>, 5, false},
+    {"glGetUniformBlockIndex", &w_QOpenGLExtraFunctions_27, &describe<unsigned int, unsigned int, const char *>, 2, false},
+    {"glUniformBlockBinding", &w_QOpenGLExtraFunctions_28, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glDrawArraysInstanced", &w_QOpenGLExtraFunctions_29, &describe<void, unsigned int, int, int, int>, 4, false},
+    {"glIsSampler", &w_QOpenGLExtraFunctions_35, &describe<unsigned char, unsigned int>, 1, false},
+    {"glBindSampler", &w_QOpenGLExtraFunctions_36, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glSamplerParameteri", &w_QOpenGLExtraFunctions_37, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glSamplerParameterf", &w_QOpenGLExtraFunctions_38, &describe<void, unsigned int, unsigned int, float>, 3, false},
+    {"glVertexAttribDivisor", &w_QOpenGLExtraFunctions_39, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindTransformFeedback", &w_QOpenGLExtraFunctions_40, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glIsTransformFeedback", &w_QOpenGLExtraFunctions_41, &describe<unsigned char, unsigned int>, 1, false},
+    {"glPauseTransformFeedback", &w_QOpenGLExtraFunctions_42, &describe<void>, 0, false},
+    {"glResumeTransformFeedback", &w_QOpenGLExtraFunctions_43, &describe<void>, 0, false},
+    {"glProgramParameteri", &w_QOpenGLExtraFunctions_44, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glTexStorage2D", &w_QOpenGLExtraFunctions_45, &describe<void, unsigned int, int, unsigned int, int, int>, 5, false},
+    {"glTexStorage3D", &w_QOpenGLExtraFunctions_46, &describe<void, unsigned int, int, unsigned int, int, int, int>, 6, false},
+    {"glDispatchCompute", &w_QOpenGLExtraFunctions_47, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glDispatchComputeIndirect", &w_QOpenGLExtraFunctions_48, &describe<void, long>, 1, false},
+    {"glFramebufferParameteri", &w_QOpenGLExtraFunctions_49, &describe<void, unsigned int, unsigned int, int>, 3, false},
+    {"glGetProgramResourceIndex", &w_QOpenGLExtraFunctions_50, &describe<unsigned int, unsigned int, unsigned int, const char *>, 3, false},
+    {"glGetProgramResourceLocation", &w_QOpenGLExtraFunctions_51, &describe<int, unsigned int, unsigned int, const char *>, 3, false},
+    {"glUseProgramStages", &w_QOpenGLExtraFunctions_52, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glActiveShaderProgram", &w_QOpenGLExtraFunctions_53, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindProgramPipeline", &w_QOpenGLExtraFunctions_54, &describe<void, unsigned int>, 1, false},
+    {"glIsProgramPipeline", &w_QOpenGLExtraFunctions_55, &describe<unsigned char, unsigned int>, 1, false},
+    {"glProgramUniform1i", &w_QOpenGLExtraFunctions_56, &describe<void, unsigned int, int, int>, 3, false},
+    {"glProgramUniform2i", &w_QOpenGLExtraFunctions_57, &describe<void, unsigned int, int, int, int>, 4, false},
+    {"glProgramUniform3i", &w_QOpenGLExtraFunctions_58, &describe<void, unsigned int, int, int, int, int>, 5, false},
+    {"glProgramUniform4i", &w_QOpenGLExtraFunctions_59, &describe<void, unsigned int, int, int, int, int, int>, 6, false},
+    {"glProgramUniform1ui", &w_QOpenGLExtraFunctions_60, &describe<void, unsigned int, int, unsigned int>, 3, false},
+    {"glProgramUniform2ui", &w_QOpenGLExtraFunctions_61, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
+    {"glProgramUniform3ui", &w_QOpenGLExtraFunctions_62, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glProgramUniform4ui", &w_QOpenGLExtraFunctions_63, &describe<void, unsigned int, int, unsigned int, unsigned int, unsigned int, unsigned int>, 6, false},
+    {"glProgramUniform1f", &w_QOpenGLExtraFunctions_64, &describe<void, unsigned int, int, float>, 3, false},
+    {"glProgramUniform2f", &w_QOpenGLExtraFunctions_65, &describe<void, unsigned int, int, float, float>, 4, false},
+    {"glProgramUniform3f", &w_QOpenGLExtraFunctions_66, &describe<void, unsigned int, int, float, float, float>, 5, false},
+    {"glProgramUniform4f", &w_QOpenGLExtraFunctions_67, &describe<void, unsigned int, int, float, float, float, float>, 6, false},
+    {"glValidateProgramPipeline", &w_QOpenGLExtraFunctions_68, &describe<void, unsigned int>, 1, false},
+    {"glBindImageTexture", &w_QOpenGLExtraFunctions_69, &describe<void, unsigned int, unsigned int, int, unsigned char, int, unsigned int, unsigned int>, 7, false},
+    {"glMemoryBarrier", &w_QOpenGLExtraFunctions_70, &describe<void, unsigned int>, 1, false},
+    {"glMemoryBarrierByRegion", &w_QOpenGLExtraFunctions_71, &describe<void, unsigned int>, 1, false},
+    {"glTexStorage2DMultisample", &w_QOpenGLExtraFunctions_72, &describe<void, unsigned int, int, unsigned int, int, int, unsigned char>, 6, false},
+    {"glSampleMaski", &w_QOpenGLExtraFunctions_73, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBindVertexBuffer", &w_QOpenGLExtraFunctions_74, &describe<void, unsigned int, unsigned int, long, int>, 4, false},
+    {"glVertexAttribFormat", &w_QOpenGLExtraFunctions_75, &describe<void, unsigned int, int, unsigned int, unsigned char, unsigned int>, 5, false},
+    {"glVertexAttribIFormat", &w_QOpenGLExtraFunctions_76, &describe<void, unsigned int, int, unsigned int, unsigned int>, 4, false},
+    {"glVertexAttribBinding", &w_QOpenGLExtraFunctions_77, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glVertexBindingDivisor", &w_QOpenGLExtraFunctions_78, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendBarrier", &w_QOpenGLExtraFunctions_79, &describe<void>, 0, false},
+    {"glCopyImageSubData", &w_QOpenGLExtraFunctions_80, &describe<void, unsigned int, unsigned int, int, int, int, int, unsigned int, unsigned int, int, int, int, int, int, int, int>, 15, false},
+    {"glDebugMessageInsert", &w_QOpenGLExtraFunctions_81, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, int, const char *>, 6, false},
+    {"glPushDebugGroup", &w_QOpenGLExtraFunctions_82, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
+    {"glPopDebugGroup", &w_QOpenGLExtraFunctions_83, &describe<void>, 0, false},
+    {"glObjectLabel", &w_QOpenGLExtraFunctions_84, &describe<void, unsigned int, unsigned int, int, const char *>, 4, false},
+    {"glEnablei", &w_QOpenGLExtraFunctions_85, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glDisablei", &w_QOpenGLExtraFunctions_86, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendEquationi", &w_QOpenGLExtraFunctions_87, &describe<void, unsigned int, unsigned int>, 2, false},
+    {"glBlendEquationSeparatei", &w_QOpenGLExtraFunctions_88, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glBlendFunci", &w_QOpenGLExtraFunctions_89, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glBlendFuncSeparatei", &w_QOpenGLExtraFunctions_90, &describe<void, unsigned int, unsigned int, unsigned int, unsigned int, unsigned int>, 5, false},
+    {"glColorMaski", &w_QOpenGLExtraFunctions_91, &describe<void, unsigned int, unsigned char, unsigned char, unsigned char, unsigned char>, 5, false},
+    {"glIsEnabledi", &w_QOpenGLExtraFunctions_92, &describe<unsigned char, unsigned int, unsigned int>, 2, false},
+    {"glFramebufferTexture", &w_QOpenGLExtraFunctions_93, &describe<void, unsigned int, unsigned int, unsigned int, int>, 4, false},
+    {"glPrimitiveBoundingBox", &w_QOpenGLExtraFunctions_94, &describe<void, float, float, float, float, float, float, float, float>, 8, false},
+    {"glGetGraphicsResetStatus", &w_QOpenGLExtraFunctions_95, &describe<unsigned int>, 0, false},
+    {"glMinSampleShading", &w_QOpenGLExtraFunctions_96, &describe<void, float>, 1, false},
+    {"glPatchParameteri", &w_QOpenGLExtraFunctions_97, &describe<void, unsigned int, int>, 2, false},
+    {"glTexBuffer", &w_QOpenGLExtraFunctions_98, &describe<void, unsigned int, unsigned int, unsigned int>, 3, false},
+    {"glTexBufferRange", &w_QOpenGLExtraFunctions_99, &describe<void, unsigned int, unsigned int, unsigned int, long, long>, 5, false},
+    {"glTexStorage3DMultisample", &w_QOpenGLExtraFunctions_100, &describe<void, unsigned int, int, unsigned int, int, int, int, unsigned char>, 7, false},
 };
 Tables QOpenGLExtraFunctions_tables()
 {
@@ -2720,434 +2670,430 @@ public:
     WexelClass_QPaintDeviceWindow() : BindingClass("QPaintDeviceWindow", QPaintDeviceWindow_tables()) {}
 };
 void *w_QPainter_0(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->device()); }
-void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->begin(native<QPaintDevice *>(a[0]))); }
-void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
-void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
-void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
-void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
-void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
-void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
-void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
-void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
-void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
-void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
-void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
-void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
-void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
-void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
-void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
-void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
-void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
-void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
-void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
-void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
-void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
-void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
-void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
-void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
-void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
-void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
-void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
-void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
-void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
-void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
-void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
-void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
-void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
-void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
-void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
-void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
-void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
-void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
-void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
-void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
-void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
-void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
-void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
-void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
-void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
-void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
-void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
-void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
-void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
-void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
-void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
-void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
-void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
-void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
-void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
-void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
-void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
-void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
-void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
-void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
-void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
-void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
-void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
-void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
-void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
-void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
-void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
-void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
-void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
-void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
-void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
-void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
-void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
-void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
-void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
-void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
-void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
-void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
-void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
-void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
-void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
-void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
-void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
-void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
-void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
-void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
-void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
-void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
-void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
-void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
-void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
-void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
-void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
-void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
-void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
-void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
-void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
-void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
-void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
-void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
-void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
-void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
-void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
-void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
-void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
-void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
-void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
-void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
-void *w_QPainter_211(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
-void *w_QPainter_212(void *o, void **a) { (void)o; (void)a; return new QPainter(native<QPaintDevice *>(a[0])); }
+void *w_QPainter_1(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->end()); }
+void *w_QPainter_2(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->isActive()); }
+void *w_QPainter_3(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setCompositionMode(native<QPainter::CompositionMode>(a[0])); return nullptr; }
+void *w_QPainter_4(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->compositionMode()); }
+void *w_QPainter_5(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->font()); }
+void *w_QPainter_6(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setFont(native<const QFont &>(a[0])); return nullptr; }
+void *w_QPainter_7(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontMetrics()); }
+void *w_QPainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->fontInfo()); }
+void *w_QPainter_9(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QColor &>(a[0])); return nullptr; }
+void *w_QPainter_10(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<const QPen &>(a[0])); return nullptr; }
+void *w_QPainter_11(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setPen(native<Qt::PenStyle>(a[0])); return nullptr; }
+void *w_QPainter_12(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->pen()); }
+void *w_QPainter_13(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPainter_14(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrush(native<Qt::BrushStyle>(a[0])); return nullptr; }
+void *w_QPainter_15(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brush()); }
+void *w_QPainter_16(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackgroundMode(native<Qt::BGMode>(a[0])); return nullptr; }
+void *w_QPainter_17(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->backgroundMode()); }
+void *w_QPainter_18(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->brushOrigin()); }
+void *w_QPainter_19(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_20(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_21(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBrushOrigin(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_22(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QPainter_23(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->background()); }
+void *w_QPainter_24(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->opacity()); }
+void *w_QPainter_25(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setOpacity(native<double>(a[0])); return nullptr; }
+void *w_QPainter_26(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipRegion()); }
+void *w_QPainter_27(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipPath()); }
+void *w_QPainter_28(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_29(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRectF &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_30(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_31(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<const QRect &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_32(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_33(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::ClipOperation>(a[4])); return nullptr; }
+void *w_QPainter_34(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0])); return nullptr; }
+void *w_QPainter_35(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipRegion(native<const QRegion &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_36(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QPainter_37(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipPath(native<const QPainterPath &>(a[0]), native<Qt::ClipOperation>(a[1])); return nullptr; }
+void *w_QPainter_38(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setClipping(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_39(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->hasClipping()); }
+void *w_QPainter_40(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->clipBoundingRect()); }
+void *w_QPainter_41(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->save(); return nullptr; }
+void *w_QPainter_42(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->restore(); return nullptr; }
+void *w_QPainter_43(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QPainter_44(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_45(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->transform()); }
+void *w_QPainter_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->deviceTransform()); }
+void *w_QPainter_47(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->resetTransform(); return nullptr; }
+void *w_QPainter_48(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0])); return nullptr; }
+void *w_QPainter_49(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldTransform(native<const QTransform &>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_50(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldTransform()); }
+void *w_QPainter_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->combinedTransform()); }
+void *w_QPainter_52(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWorldMatrixEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->worldMatrixEnabled()); }
+void *w_QPainter_54(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->scale(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_55(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->shear(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_56(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->rotate(native<double>(a[0])); return nullptr; }
+void *w_QPainter_57(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_58(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_59(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->translate(native<double>(a[0]), native<double>(a[1])); return nullptr; }
+void *w_QPainter_60(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->window()); }
+void *w_QPainter_61(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_62(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setWindow(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_63(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewport()); }
+void *w_QPainter_64(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_65(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewport(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_66(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setViewTransformEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QPainter_67(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->viewTransformEnabled()); }
+void *w_QPainter_68(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->strokePath(native<const QPainterPath &>(a[0]), native<const QPen &>(a[1])); return nullptr; }
+void *w_QPainter_69(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillPath(native<const QPainterPath &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_70(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPath(native<const QPainterPath &>(a[0])); return nullptr; }
+void *w_QPainter_71(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPointF &>(a[0])); return nullptr; }
+void *w_QPainter_72(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QPainter_73(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoint(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QPainter_74(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_75(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPoints(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_76(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLineF &>(a[0])); return nullptr; }
+void *w_QPainter_77(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QLine &>(a[0])); return nullptr; }
+void *w_QPainter_78(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_79(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QPainter_80(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLine(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); return nullptr; }
+void *w_QPainter_81(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLineF> &>(a[0])); return nullptr; }
+void *w_QPainter_82(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPointF> &>(a[0])); return nullptr; }
+void *w_QPainter_83(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QLine> &>(a[0])); return nullptr; }
+void *w_QPainter_84(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawLines(native<const QList<QPoint> &>(a[0])); return nullptr; }
+void *w_QPainter_85(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_86(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_87(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_88(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRectF> &>(a[0])); return nullptr; }
+void *w_QPainter_89(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRects(native<const QList<QRect> &>(a[0])); return nullptr; }
+void *w_QPainter_90(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_91(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_92(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_93(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPointF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_94(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawEllipse(native<const QPoint &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_95(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_96(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolyline(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_97(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_98(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygonF &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
+void *w_QPainter_99(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_100(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPolygon(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); return nullptr; }
+void *w_QPainter_101(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygonF &>(a[0])); return nullptr; }
+void *w_QPainter_102(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawConvexPolygon(native<const QPolygon &>(a[0])); return nullptr; }
+void *w_QPainter_103(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_104(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_105(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawArc(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_106(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_107(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_108(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPie(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_109(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRectF &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_110(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_111(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawChord(native<const QRect &>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QPainter_112(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_113(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRectF &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
+void *w_QPainter_114(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5])); return nullptr; }
+void *w_QPainter_115(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<double>(a[4]), native<double>(a[5]), native<Qt::SizeMode>(a[6])); return nullptr; }
+void *w_QPainter_116(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainter_117(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawRoundedRect(native<const QRect &>(a[0]), native<double>(a[1]), native<double>(a[2]), native<Qt::SizeMode>(a[3])); return nullptr; }
+void *w_QPainter_118(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_119(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QPointF &>(a[2])); return nullptr; }
+void *w_QPainter_120(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
+void *w_QPainter_121(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_122(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_123(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_124(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTiledPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QPoint &>(a[2])); return nullptr; }
+void *w_QPainter_125(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPointF &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
+void *w_QPainter_126(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<int>(a[0]), native<int>(a[1]), native<const QPicture &>(a[2])); return nullptr; }
+void *w_QPainter_127(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPicture(native<const QPoint &>(a[0]), native<const QPicture &>(a[1])); return nullptr; }
+void *w_QPainter_128(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRectF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_129(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_130(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4]), native<int>(a[5]), native<int>(a[6]), native<int>(a[7]), native<int>(a[8])); return nullptr; }
+void *w_QPainter_131(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_132(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_133(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_134(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPointF &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_135(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QPoint &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_136(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2])); return nullptr; }
+void *w_QPainter_137(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<const QRect &>(a[0]), native<const QPixmap &>(a[1])); return nullptr; }
+void *w_QPainter_138(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawPixmap(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QPixmap &>(a[4])); return nullptr; }
+void *w_QPainter_139(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_140(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_141(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_142(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_143(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QPainter_144(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1]), native<const QRectF &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_145(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QPainter_146(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1]), native<const QRect &>(a[2]), native<QFlags<Qt::ImageConversionFlag>>(a[3])); return nullptr; }
+void *w_QPainter_147(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRectF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_148(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QRect &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_149(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPointF &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_150(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<const QPoint &>(a[0]), native<const QImage &>(a[1])); return nullptr; }
+void *w_QPainter_151(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2])); return nullptr; }
+void *w_QPainter_152(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_153(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QPainter_154(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5])); return nullptr; }
+void *w_QPainter_155(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6])); return nullptr; }
+void *w_QPainter_156(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawImage(native<int>(a[0]), native<int>(a[1]), native<const QImage &>(a[2]), native<int>(a[3]), native<int>(a[4]), native<int>(a[5]), native<int>(a[6]), native<QFlags<Qt::ImageConversionFlag>>(a[7])); return nullptr; }
+void *w_QPainter_157(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setLayoutDirection(native<Qt::LayoutDirection>(a[0])); return nullptr; }
+void *w_QPainter_158(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->layoutDirection()); }
+void *w_QPainter_159(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawGlyphRun(native<const QPointF &>(a[0]), native<const QGlyphRun &>(a[1])); return nullptr; }
+void *w_QPainter_160(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPointF &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_161(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<const QPoint &>(a[0]), native<const QStaticText &>(a[1])); return nullptr; }
+void *w_QPainter_162(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawStaticText(native<int>(a[0]), native<int>(a[1]), native<const QStaticText &>(a[2])); return nullptr; }
+void *w_QPainter_163(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_164(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPoint &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_165(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_166(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QPointF &>(a[0]), native<const QString &>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_167(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_168(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRectF *>(a[3])); return nullptr; }
+void *w_QPainter_169(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2])); return nullptr; }
+void *w_QPainter_170(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<QRect *>(a[3])); return nullptr; }
+void *w_QPainter_171(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QPainter_172(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]), native<QRect *>(a[6])); return nullptr; }
+void *w_QPainter_173(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1])); return nullptr; }
+void *w_QPainter_174(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawText(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2])); return nullptr; }
+void *w_QPainter_175(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_176(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]))); }
+void *w_QPainter_177(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<const QString &>(a[5]))); }
+void *w_QPainter_178(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]))); }
+void *w_QPainter_179(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->boundingRect(native<const QRectF &>(a[0]), native<const QString &>(a[1]), native<const QTextOption &>(a[2]))); }
+void *w_QPainter_180(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPointF &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_181(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<int>(a[0]), native<int>(a[1]), native<const QTextItem &>(a[2])); return nullptr; }
+void *w_QPainter_182(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->drawTextItem(native<const QPoint &>(a[0]), native<const QTextItem &>(a[1])); return nullptr; }
+void *w_QPainter_183(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_184(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QBrush &>(a[4])); return nullptr; }
+void *w_QPainter_185(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QBrush &>(a[1])); return nullptr; }
+void *w_QPainter_186(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_187(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QColor &>(a[4])); return nullptr; }
+void *w_QPainter_188(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<const QColor &>(a[1])); return nullptr; }
+void *w_QPainter_189(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::GlobalColor>(a[4])); return nullptr; }
+void *w_QPainter_190(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_191(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::GlobalColor>(a[1])); return nullptr; }
+void *w_QPainter_192(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<Qt::BrushStyle>(a[4])); return nullptr; }
+void *w_QPainter_193(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_194(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<Qt::BrushStyle>(a[1])); return nullptr; }
+void *w_QPainter_195(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QGradient::Preset>(a[4])); return nullptr; }
+void *w_QPainter_196(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRect &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_197(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->fillRect(native<const QRectF &>(a[0]), native<QGradient::Preset>(a[1])); return nullptr; }
+void *w_QPainter_198(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRectF &>(a[0])); return nullptr; }
+void *w_QPainter_199(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); return nullptr; }
+void *w_QPainter_200(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->eraseRect(native<const QRect &>(a[0])); return nullptr; }
+void *w_QPainter_201(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0])); return nullptr; }
+void *w_QPainter_202(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHint(native<QPainter::RenderHint>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_203(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0])); return nullptr; }
+void *w_QPainter_204(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->setRenderHints(native<QFlags<QPainter::RenderHint>>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QPainter_205(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->renderHints()); }
+void *w_QPainter_206(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->testRenderHint(native<QPainter::RenderHint>(a[0]))); }
+void *w_QPainter_207(void *o, void **a) { (void)o; (void)a; return give(self<QPainter>(o)->paintEngine()); }
+void *w_QPainter_208(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->beginNativePainting(); return nullptr; }
+void *w_QPainter_209(void *o, void **a) { (void)o; (void)a; self<QPainter>(o)->endNativePainting(); return nullptr; }
+void *w_QPainter_210(void *o, void **a) { (void)o; (void)a; return new QPainter(); }
 const ConstructorRow QPainter_c[] = {
-    {&w_QPainter_211, &describe<void>, 0},
-    {&w_QPainter_212, &describe<void, QPaintDevice *>, 1},
+    {&w_QPainter_210, &describe<void>, 0},
 };
 const MethodRow QPainter_m[] = {
     {"device", &w_QPainter_0, &describe<QPaintDevice *>, 0, false},
-    {"begin", &w_QPainter_1, &describe<bool, QPaintDevice *>, 1, false},
-    {"end", &w_QPainter_2, &describe<bool>, 0, false},
-    {"isActive", &w_QPainter_3, &describe<bool>, 0, false},
-    {"setCompositionMode", &w_QPainter_4, &describe<void, QPainter::CompositionMode>, 1, false},
-    {"compositionMode", &w_QPainter_5, &describe<QPainter::CompositionMode>, 0, false},
-    {"font", &w_QPainter_6, &describe<const QFont &>, 0, false},
-    {"setFont", &w_QPainter_7, &describe<void, const QFont &>, 1, false},
-    {"fontMetrics", &w_QPainter_8, &describe<QFontMetrics>, 0, false},
-    {"fontInfo", &w_QPainter_9, &describe<QFontInfo>, 0, false},
-    {"setPen", &w_QPainter_10, &describe<void, const QColor &>, 1, false},
-    {"setPen", &w_QPainter_11, &describe<void, const QPen &>, 1, false},
-    {"setPen", &w_QPainter_12, &describe<void, Qt::PenStyle>, 1, false},
-    {"pen", &w_QPainter_13, &describe<const QPen &>, 0, false},
-    {"setBrush", &w_QPainter_14, &describe<void, const QBrush &>, 1, false},
-    {"setBrush", &w_QPainter_15, &describe<void, Qt::BrushStyle>, 1, false},
-    {"brush", &w_QPainter_16, &describe<const QBrush &>, 0, false},
-    {"setBackgroundMode", &w_QPainter_17, &describe<void, Qt::BGMode>, 1, false},
-    {"backgroundMode", &w_QPainter_18, &describe<Qt::BGMode>, 0, false},
-    {"brushOrigin", &w_QPainter_19, &describe<QPoint>, 0, false},
-    {"setBrushOrigin", &w_QPainter_20, &describe<void, int, int>, 2, false},
-    {"setBrushOrigin", &w_QPainter_21, &describe<void, const QPoint &>, 1, false},
-    {"setBrushOrigin", &w_QPainter_22, &describe<void, const QPointF &>, 1, false},
-    {"setBackground", &w_QPainter_23, &describe<void, const QBrush &>, 1, false},
-    {"background", &w_QPainter_24, &describe<const QBrush &>, 0, false},
-    {"opacity", &w_QPainter_25, &describe<double>, 0, false},
-    {"setOpacity", &w_QPainter_26, &describe<void, double>, 1, false},
-    {"clipRegion", &w_QPainter_27, &describe<QRegion>, 0, false},
-    {"clipPath", &w_QPainter_28, &describe<QPainterPath>, 0, false},
-    {"setClipRect", &w_QPainter_29, &describe<void, const QRectF &>, 1, false},
-    {"setClipRect", &w_QPainter_30, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_31, &describe<void, const QRect &>, 1, false},
-    {"setClipRect", &w_QPainter_32, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
-    {"setClipRect", &w_QPainter_33, &describe<void, int, int, int, int>, 4, false},
-    {"setClipRect", &w_QPainter_34, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
-    {"setClipRegion", &w_QPainter_35, &describe<void, const QRegion &>, 1, false},
-    {"setClipRegion", &w_QPainter_36, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
-    {"setClipPath", &w_QPainter_37, &describe<void, const QPainterPath &>, 1, false},
-    {"setClipPath", &w_QPainter_38, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
-    {"setClipping", &w_QPainter_39, &describe<void, bool>, 1, false},
-    {"hasClipping", &w_QPainter_40, &describe<bool>, 0, false},
-    {"clipBoundingRect", &w_QPainter_41, &describe<QRectF>, 0, false},
-    {"save", &w_QPainter_42, &describe<void>, 0, false},
-    {"restore", &w_QPainter_43, &describe<void>, 0, false},
-    {"setTransform", &w_QPainter_44, &describe<void, const QTransform &>, 1, false},
-    {"setTransform", &w_QPainter_45, &describe<void, const QTransform &, bool>, 2, false},
-    {"transform", &w_QPainter_46, &describe<const QTransform &>, 0, false},
-    {"deviceTransform", &w_QPainter_47, &describe<const QTransform &>, 0, false},
-    {"resetTransform", &w_QPainter_48, &describe<void>, 0, false},
-    {"setWorldTransform", &w_QPainter_49, &describe<void, const QTransform &>, 1, false},
-    {"setWorldTransform", &w_QPainter_50, &describe<void, const QTransform &, bool>, 2, false},
-    {"worldTransform", &w_QPainter_51, &describe<const QTransform &>, 0, false},
-    {"combinedTransform", &w_QPainter_52, &describe<QTransform>, 0, false},
-    {"setWorldMatrixEnabled", &w_QPainter_53, &describe<void, bool>, 1, false},
-    {"worldMatrixEnabled", &w_QPainter_54, &describe<bool>, 0, false},
-    {"scale", &w_QPainter_55, &describe<void, double, double>, 2, false},
-    {"shear", &w_QPainter_56, &describe<void, double, double>, 2, false},
-    {"rotate", &w_QPainter_57, &describe<void, double>, 1, false},
-    {"translate", &w_QPainter_58, &describe<void, const QPointF &>, 1, false},
-    {"translate", &w_QPainter_59, &describe<void, const QPoint &>, 1, false},
-    {"translate", &w_QPainter_60, &describe<void, double, double>, 2, false},
-    {"window", &w_QPainter_61, &describe<QRect>, 0, false},
-    {"setWindow", &w_QPainter_62, &describe<void, const QRect &>, 1, false},
-    {"setWindow", &w_QPainter_63, &describe<void, int, int, int, int>, 4, false},
-    {"viewport", &w_QPainter_64, &describe<QRect>, 0, false},
-    {"setViewport", &w_QPainter_65, &describe<void, const QRect &>, 1, false},
-    {"setViewport", &w_QPainter_66, &describe<void, int, int, int, int>, 4, false},
-    {"setViewTransformEnabled", &w_QPainter_67, &describe<void, bool>, 1, false},
-    {"viewTransformEnabled", &w_QPainter_68, &describe<bool>, 0, false},
-    {"strokePath", &w_QPainter_69, &describe<void, const QPainterPath &, const QPen &>, 2, false},
-    {"fillPath", &w_QPainter_70, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
-    {"drawPath", &w_QPainter_71, &describe<void, const QPainterPath &>, 1, false},
-    {"drawPoint", &w_QPainter_72, &describe<void, const QPointF &>, 1, false},
-    {"drawPoint", &w_QPainter_73, &describe<void, const QPoint &>, 1, false},
-    {"drawPoint", &w_QPainter_74, &describe<void, int, int>, 2, false},
-    {"drawPoints", &w_QPainter_75, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPoints", &w_QPainter_76, &describe<void, const QPolygon &>, 1, false},
-    {"drawLine", &w_QPainter_77, &describe<void, const QLineF &>, 1, false},
-    {"drawLine", &w_QPainter_78, &describe<void, const QLine &>, 1, false},
-    {"drawLine", &w_QPainter_79, &describe<void, int, int, int, int>, 4, false},
-    {"drawLine", &w_QPainter_80, &describe<void, const QPoint &, const QPoint &>, 2, false},
-    {"drawLine", &w_QPainter_81, &describe<void, const QPointF &, const QPointF &>, 2, false},
-    {"drawLines", &w_QPainter_82, &describe<void, const QList<QLineF> &>, 1, false},
-    {"drawLines", &w_QPainter_83, &describe<void, const QList<QPointF> &>, 1, false},
-    {"drawLines", &w_QPainter_84, &describe<void, const QList<QLine> &>, 1, false},
-    {"drawLines", &w_QPainter_85, &describe<void, const QList<QPoint> &>, 1, false},
-    {"drawRect", &w_QPainter_86, &describe<void, const QRectF &>, 1, false},
-    {"drawRect", &w_QPainter_87, &describe<void, int, int, int, int>, 4, false},
-    {"drawRect", &w_QPainter_88, &describe<void, const QRect &>, 1, false},
-    {"drawRects", &w_QPainter_89, &describe<void, const QList<QRectF> &>, 1, false},
-    {"drawRects", &w_QPainter_90, &describe<void, const QList<QRect> &>, 1, false},
-    {"drawEllipse", &w_QPainter_91, &describe<void, const QRectF &>, 1, false},
-    {"drawEllipse", &w_QPainter_92, &describe<void, const QRect &>, 1, false},
-    {"drawEllipse", &w_QPainter_93, &describe<void, int, int, int, int>, 4, false},
-    {"drawEllipse", &w_QPainter_94, &describe<void, const QPointF &, double, double>, 3, false},
-    {"drawEllipse", &w_QPainter_95, &describe<void, const QPoint &, int, int>, 3, false},
-    {"drawPolyline", &w_QPainter_96, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolyline", &w_QPainter_97, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_98, &describe<void, const QPolygonF &>, 1, false},
-    {"drawPolygon", &w_QPainter_99, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
-    {"drawPolygon", &w_QPainter_100, &describe<void, const QPolygon &>, 1, false},
-    {"drawPolygon", &w_QPainter_101, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
-    {"drawConvexPolygon", &w_QPainter_102, &describe<void, const QPolygonF &>, 1, false},
-    {"drawConvexPolygon", &w_QPainter_103, &describe<void, const QPolygon &>, 1, false},
-    {"drawArc", &w_QPainter_104, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_105, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawArc", &w_QPainter_106, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_107, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawPie", &w_QPainter_108, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawPie", &w_QPainter_109, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_110, &describe<void, const QRectF &, int, int>, 3, false},
-    {"drawChord", &w_QPainter_111, &describe<void, int, int, int, int, int, int>, 6, false},
-    {"drawChord", &w_QPainter_112, &describe<void, const QRect &, int, int>, 3, false},
-    {"drawRoundedRect", &w_QPainter_113, &describe<void, const QRectF &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_114, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
-    {"drawRoundedRect", &w_QPainter_115, &describe<void, int, int, int, int, double, double>, 6, false},
-    {"drawRoundedRect", &w_QPainter_116, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
-    {"drawRoundedRect", &w_QPainter_117, &describe<void, const QRect &, double, double>, 3, false},
-    {"drawRoundedRect", &w_QPainter_118, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
-    {"drawTiledPixmap", &w_QPainter_119, &describe<void, const QRectF &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_120, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
-    {"drawTiledPixmap", &w_QPainter_121, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawTiledPixmap", &w_QPainter_122, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
-    {"drawTiledPixmap", &w_QPainter_123, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
-    {"drawTiledPixmap", &w_QPainter_124, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawTiledPixmap", &w_QPainter_125, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
-    {"drawPicture", &w_QPainter_126, &describe<void, const QPointF &, const QPicture &>, 2, false},
-    {"drawPicture", &w_QPainter_127, &describe<void, int, int, const QPicture &>, 3, false},
-    {"drawPicture", &w_QPainter_128, &describe<void, const QPoint &, const QPicture &>, 2, false},
-    {"drawPixmap", &w_QPainter_129, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_130, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_131, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
-    {"drawPixmap", &w_QPainter_132, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
-    {"drawPixmap", &w_QPainter_133, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
-    {"drawPixmap", &w_QPainter_134, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
-    {"drawPixmap", &w_QPainter_135, &describe<void, const QPointF &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_136, &describe<void, const QPoint &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_137, &describe<void, int, int, const QPixmap &>, 3, false},
-    {"drawPixmap", &w_QPainter_138, &describe<void, const QRect &, const QPixmap &>, 2, false},
-    {"drawPixmap", &w_QPainter_139, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
-    {"drawImage", &w_QPainter_140, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_141, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_142, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_143, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_144, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
-    {"drawImage", &w_QPainter_145, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_146, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
-    {"drawImage", &w_QPainter_147, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
-    {"drawImage", &w_QPainter_148, &describe<void, const QRectF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_149, &describe<void, const QRect &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_150, &describe<void, const QPointF &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_151, &describe<void, const QPoint &, const QImage &>, 2, false},
-    {"drawImage", &w_QPainter_152, &describe<void, int, int, const QImage &>, 3, false},
-    {"drawImage", &w_QPainter_153, &describe<void, int, int, const QImage &, int>, 4, false},
-    {"drawImage", &w_QPainter_154, &describe<void, int, int, const QImage &, int, int>, 5, false},
-    {"drawImage", &w_QPainter_155, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
-    {"drawImage", &w_QPainter_156, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
-    {"drawImage", &w_QPainter_157, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
-    {"setLayoutDirection", &w_QPainter_158, &describe<void, Qt::LayoutDirection>, 1, false},
-    {"layoutDirection", &w_QPainter_159, &describe<Qt::LayoutDirection>, 0, false},
-    {"drawGlyphRun", &w_QPainter_160, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
-    {"drawStaticText", &w_QPainter_161, &describe<void, const QPointF &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_162, &describe<void, const QPoint &, const QStaticText &>, 2, false},
-    {"drawStaticText", &w_QPainter_163, &describe<void, int, int, const QStaticText &>, 3, false},
-    {"drawText", &w_QPainter_164, &describe<void, const QPointF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_165, &describe<void, const QPoint &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_166, &describe<void, int, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_167, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
-    {"drawText", &w_QPainter_168, &describe<void, const QRectF &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_169, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
-    {"drawText", &w_QPainter_170, &describe<void, const QRect &, int, const QString &>, 3, false},
-    {"drawText", &w_QPainter_171, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
-    {"drawText", &w_QPainter_172, &describe<void, int, int, int, int, int, const QString &>, 6, false},
-    {"drawText", &w_QPainter_173, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
-    {"drawText", &w_QPainter_174, &describe<void, const QRectF &, const QString &>, 2, false},
-    {"drawText", &w_QPainter_175, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"boundingRect", &w_QPainter_176, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_177, &describe<QRect, const QRect &, int, const QString &>, 3, false},
-    {"boundingRect", &w_QPainter_178, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
-    {"boundingRect", &w_QPainter_179, &describe<QRectF, const QRectF &, const QString &>, 2, false},
-    {"boundingRect", &w_QPainter_180, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
-    {"drawTextItem", &w_QPainter_181, &describe<void, const QPointF &, const QTextItem &>, 2, false},
-    {"drawTextItem", &w_QPainter_182, &describe<void, int, int, const QTextItem &>, 3, false},
-    {"drawTextItem", &w_QPainter_183, &describe<void, const QPoint &, const QTextItem &>, 2, false},
-    {"fillRect", &w_QPainter_184, &describe<void, const QRectF &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_185, &describe<void, int, int, int, int, const QBrush &>, 5, false},
-    {"fillRect", &w_QPainter_186, &describe<void, const QRect &, const QBrush &>, 2, false},
-    {"fillRect", &w_QPainter_187, &describe<void, const QRectF &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_188, &describe<void, int, int, int, int, const QColor &>, 5, false},
-    {"fillRect", &w_QPainter_189, &describe<void, const QRect &, const QColor &>, 2, false},
-    {"fillRect", &w_QPainter_190, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
-    {"fillRect", &w_QPainter_191, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_192, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
-    {"fillRect", &w_QPainter_193, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
-    {"fillRect", &w_QPainter_194, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_195, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
-    {"fillRect", &w_QPainter_196, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
-    {"fillRect", &w_QPainter_197, &describe<void, const QRect &, QGradient::Preset>, 2, false},
-    {"fillRect", &w_QPainter_198, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
-    {"eraseRect", &w_QPainter_199, &describe<void, const QRectF &>, 1, false},
-    {"eraseRect", &w_QPainter_200, &describe<void, int, int, int, int>, 4, false},
-    {"eraseRect", &w_QPainter_201, &describe<void, const QRect &>, 1, false},
-    {"setRenderHint", &w_QPainter_202, &describe<void, QPainter::RenderHint>, 1, false},
-    {"setRenderHint", &w_QPainter_203, &describe<void, QPainter::RenderHint, bool>, 2, false},
-    {"setRenderHints", &w_QPainter_204, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
-    {"setRenderHints", &w_QPainter_205, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
-    {"renderHints", &w_QPainter_206, &describe<QFlags<QPainter::RenderHint>>, 0, false},
-    {"testRenderHint", &w_QPainter_207, &describe<bool, QPainter::RenderHint>, 1, false},
-    {"paintEngine", &w_QPainter_208, &describe<QPaintEngine *>, 0, false},
-    {"beginNativePainting", &w_QPainter_209, &describe<void>, 0, false},
-    {"endNativePainting", &w_QPainter_210, &describe<void>, 0, false},
+    {"end", &w_QPainter_1, &describe<bool>, 0, false},
+    {"isActive", &w_QPainter_2, &describe<bool>, 0, false},
+    {"setCompositionMode", &w_QPainter_3, &describe<void, QPainter::CompositionMode>, 1, false},
+    {"compositionMode", &w_QPainter_4, &describe<QPainter::CompositionMode>, 0, false},
+    {"font", &w_QPainter_5, &describe<const QFont &>, 0, false},
+    {"setFont", &w_QPainter_6, &describe<void, const QFont &>, 1, false},
+    {"fontMetrics", &w_QPainter_7, &describe<QFontMetrics>, 0, false},
+    {"fontInfo", &w_QPainter_8, &describe<QFontInfo>, 0, false},
+    {"setPen", &w_QPainter_9, &describe<void, const QColor &>, 1, false},
+    {"setPen", &w_QPainter_10, &describe<void, const QPen &>, 1, false},
+    {"setPen", &w_QPainter_11, &describe<void, Qt::PenStyle>, 1, false},
+    {"pen", &w_QPainter_12, &describe<const QPen &>, 0, false},
+    {"setBrush", &w_QPainter_13, &describe<void, const QBrush &>, 1, false},
+    {"setBrush", &w_QPainter_14, &describe<void, Qt::BrushStyle>, 1, false},
+    {"brush", &w_QPainter_15, &describe<const QBrush &>, 0, false},
+    {"setBackgroundMode", &w_QPainter_16, &describe<void, Qt::BGMode>, 1, false},
+    {"backgroundMode", &w_QPainter_17, &describe<Qt::BGMode>, 0, false},
+    {"brushOrigin", &w_QPainter_18, &describe<QPoint>, 0, false},
+    {"setBrushOrigin", &w_QPainter_19, &describe<void, int, int>, 2, false},
+    {"setBrushOrigin", &w_QPainter_20, &describe<void, const QPoint &>, 1, false},
+    {"setBrushOrigin", &w_QPainter_21, &describe<void, const QPointF &>, 1, false},
+    {"setBackground", &w_QPainter_22, &describe<void, const QBrush &>, 1, false},
+    {"background", &w_QPainter_23, &describe<const QBrush &>, 0, false},
+    {"opacity", &w_QPainter_24, &describe<double>, 0, false},
+    {"setOpacity", &w_QPainter_25, &describe<void, double>, 1, false},
+    {"clipRegion", &w_QPainter_26, &describe<QRegion>, 0, false},
+    {"clipPath", &w_QPainter_27, &describe<QPainterPath>, 0, false},
+    {"setClipRect", &w_QPainter_28, &describe<void, const QRectF &>, 1, false},
+    {"setClipRect", &w_QPainter_29, &describe<void, const QRectF &, Qt::ClipOperation>, 2, false},
+    {"setClipRect", &w_QPainter_30, &describe<void, const QRect &>, 1, false},
+    {"setClipRect", &w_QPainter_31, &describe<void, const QRect &, Qt::ClipOperation>, 2, false},
+    {"setClipRect", &w_QPainter_32, &describe<void, int, int, int, int>, 4, false},
+    {"setClipRect", &w_QPainter_33, &describe<void, int, int, int, int, Qt::ClipOperation>, 5, false},
+    {"setClipRegion", &w_QPainter_34, &describe<void, const QRegion &>, 1, false},
+    {"setClipRegion", &w_QPainter_35, &describe<void, const QRegion &, Qt::ClipOperation>, 2, false},
+    {"setClipPath", &w_QPainter_36, &describe<void, const QPainterPath &>, 1, false},
+    {"setClipPath", &w_QPainter_37, &describe<void, const QPainterPath &, Qt::ClipOperation>, 2, false},
+    {"setClipping", &w_QPainter_38, &describe<void, bool>, 1, false},
+    {"hasClipping", &w_QPainter_39, &describe<bool>, 0, false},
+    {"clipBoundingRect", &w_QPainter_40, &describe<QRectF>, 0, false},
+    {"save", &w_QPainter_41, &describe<void>, 0, false},
+    {"restore", &w_QPainter_42, &describe<void>, 0, false},
+    {"setTransform", &w_QPainter_43, &describe<void, const QTransform &>, 1, false},
+    {"setTransform", &w_QPainter_44, &describe<void, const QTransform &, bool>, 2, false},
+    {"transform", &w_QPainter_45, &describe<const QTransform &>, 0, false},
+    {"deviceTransform", &w_QPainter_46, &describe<const QTransform &>, 0, false},
+    {"resetTransform", &w_QPainter_47, &describe<void>, 0, false},
+    {"setWorldTransform", &w_QPainter_48, &describe<void, const QTransform &>, 1, false},
+    {"setWorldTransform", &w_QPainter_49, &describe<void, const QTransform &, bool>, 2, false},
+    {"worldTransform", &w_QPainter_50, &describe<const QTransform &>, 0, false},
+    {"combinedTransform", &w_QPainter_51, &describe<QTransform>, 0, false},
+    {"setWorldMatrixEnabled", &w_QPainter_52, &describe<void, bool>, 1, false},
+    {"worldMatrixEnabled", &w_QPainter_53, &describe<bool>, 0, false},
+    {"scale", &w_QPainter_54, &describe<void, double, double>, 2, false},
+    {"shear", &w_QPainter_55, &describe<void, double, double>, 2, false},
+    {"rotate", &w_QPainter_56, &describe<void, double>, 1, false},
+    {"translate", &w_QPainter_57, &describe<void, const QPointF &>, 1, false},
+    {"translate", &w_QPainter_58, &describe<void, const QPoint &>, 1, false},
+    {"translate", &w_QPainter_59, &describe<void, double, double>, 2, false},
+    {"window", &w_QPainter_60, &describe<QRect>, 0, false},
+    {"setWindow", &w_QPainter_61, &describe<void, const QRect &>, 1, false},
+    {"setWindow", &w_QPainter_62, &describe<void, int, int, int, int>, 4, false},
+    {"viewport", &w_QPainter_63, &describe<QRect>, 0, false},
+    {"setViewport", &w_QPainter_64, &describe<void, const QRect &>, 1, false},
+    {"setViewport", &w_QPainter_65, &describe<void, int, int, int, int>, 4, false},
+    {"setViewTransformEnabled", &w_QPainter_66, &describe<void, bool>, 1, false},
+    {"viewTransformEnabled", &w_QPainter_67, &describe<bool>, 0, false},
+    {"strokePath", &w_QPainter_68, &describe<void, const QPainterPath &, const QPen &>, 2, false},
+    {"fillPath", &w_QPainter_69, &describe<void, const QPainterPath &, const QBrush &>, 2, false},
+    {"drawPath", &w_QPainter_70, &describe<void, const QPainterPath &>, 1, false},
+    {"drawPoint", &w_QPainter_71, &describe<void, const QPointF &>, 1, false},
+    {"drawPoint", &w_QPainter_72, &describe<void, const QPoint &>, 1, false},
+    {"drawPoint", &w_QPainter_73, &describe<void, int, int>, 2, false},
+    {"drawPoints", &w_QPainter_74, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPoints", &w_QPainter_75, &describe<void, const QPolygon &>, 1, false},
+    {"drawLine", &w_QPainter_76, &describe<void, const QLineF &>, 1, false},
+    {"drawLine", &w_QPainter_77, &describe<void, const QLine &>, 1, false},
+    {"drawLine", &w_QPainter_78, &describe<void, int, int, int, int>, 4, false},
+    {"drawLine", &w_QPainter_79, &describe<void, const QPoint &, const QPoint &>, 2, false},
+    {"drawLine", &w_QPainter_80, &describe<void, const QPointF &, const QPointF &>, 2, false},
+    {"drawLines", &w_QPainter_81, &describe<void, const QList<QLineF> &>, 1, false},
+    {"drawLines", &w_QPainter_82, &describe<void, const QList<QPointF> &>, 1, false},
+    {"drawLines", &w_QPainter_83, &describe<void, const QList<QLine> &>, 1, false},
+    {"drawLines", &w_QPainter_84, &describe<void, const QList<QPoint> &>, 1, false},
+    {"drawRect", &w_QPainter_85, &describe<void, const QRectF &>, 1, false},
+    {"drawRect", &w_QPainter_86, &describe<void, int, int, int, int>, 4, false},
+    {"drawRect", &w_QPainter_87, &describe<void, const QRect &>, 1, false},
+    {"drawRects", &w_QPainter_88, &describe<void, const QList<QRectF> &>, 1, false},
+    {"drawRects", &w_QPainter_89, &describe<void, const QList<QRect> &>, 1, false},
+    {"drawEllipse", &w_QPainter_90, &describe<void, const QRectF &>, 1, false},
+    {"drawEllipse", &w_QPainter_91, &describe<void, const QRect &>, 1, false},
+    {"drawEllipse", &w_QPainter_92, &describe<void, int, int, int, int>, 4, false},
+    {"drawEllipse", &w_QPainter_93, &describe<void, const QPointF &, double, double>, 3, false},
+    {"drawEllipse", &w_QPainter_94, &describe<void, const QPoint &, int, int>, 3, false},
+    {"drawPolyline", &w_QPainter_95, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPolyline", &w_QPainter_96, &describe<void, const QPolygon &>, 1, false},
+    {"drawPolygon", &w_QPainter_97, &describe<void, const QPolygonF &>, 1, false},
+    {"drawPolygon", &w_QPainter_98, &describe<void, const QPolygonF &, Qt::FillRule>, 2, false},
+    {"drawPolygon", &w_QPainter_99, &describe<void, const QPolygon &>, 1, false},
+    {"drawPolygon", &w_QPainter_100, &describe<void, const QPolygon &, Qt::FillRule>, 2, false},
+    {"drawConvexPolygon", &w_QPainter_101, &describe<void, const QPolygonF &>, 1, false},
+    {"drawConvexPolygon", &w_QPainter_102, &describe<void, const QPolygon &>, 1, false},
+    {"drawArc", &w_QPainter_103, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawArc", &w_QPainter_104, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawArc", &w_QPainter_105, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawPie", &w_QPainter_106, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawPie", &w_QPainter_107, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawPie", &w_QPainter_108, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawChord", &w_QPainter_109, &describe<void, const QRectF &, int, int>, 3, false},
+    {"drawChord", &w_QPainter_110, &describe<void, int, int, int, int, int, int>, 6, false},
+    {"drawChord", &w_QPainter_111, &describe<void, const QRect &, int, int>, 3, false},
+    {"drawRoundedRect", &w_QPainter_112, &describe<void, const QRectF &, double, double>, 3, false},
+    {"drawRoundedRect", &w_QPainter_113, &describe<void, const QRectF &, double, double, Qt::SizeMode>, 4, false},
+    {"drawRoundedRect", &w_QPainter_114, &describe<void, int, int, int, int, double, double>, 6, false},
+    {"drawRoundedRect", &w_QPainter_115, &describe<void, int, int, int, int, double, double, Qt::SizeMode>, 7, false},
+    {"drawRoundedRect", &w_QPainter_116, &describe<void, const QRect &, double, double>, 3, false},
+    {"drawRoundedRect", &w_QPainter_117, &describe<void, const QRect &, double, double, Qt::SizeMode>, 4, false},
+    {"drawTiledPixmap", &w_QPainter_118, &describe<void, const QRectF &, const QPixmap &>, 2, false},
+    {"drawTiledPixmap", &w_QPainter_119, &describe<void, const QRectF &, const QPixmap &, const QPointF &>, 3, false},
+    {"drawTiledPixmap", &w_QPainter_120, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
+    {"drawTiledPixmap", &w_QPainter_121, &describe<void, int, int, int, int, const QPixmap &, int>, 6, false},
+    {"drawTiledPixmap", &w_QPainter_122, &describe<void, int, int, int, int, const QPixmap &, int, int>, 7, false},
+    {"drawTiledPixmap", &w_QPainter_123, &describe<void, const QRect &, const QPixmap &>, 2, false},
+    {"drawTiledPixmap", &w_QPainter_124, &describe<void, const QRect &, const QPixmap &, const QPoint &>, 3, false},
+    {"drawPicture", &w_QPainter_125, &describe<void, const QPointF &, const QPicture &>, 2, false},
+    {"drawPicture", &w_QPainter_126, &describe<void, int, int, const QPicture &>, 3, false},
+    {"drawPicture", &w_QPainter_127, &describe<void, const QPoint &, const QPicture &>, 2, false},
+    {"drawPixmap", &w_QPainter_128, &describe<void, const QRectF &, const QPixmap &, const QRectF &>, 3, false},
+    {"drawPixmap", &w_QPainter_129, &describe<void, const QRect &, const QPixmap &, const QRect &>, 3, false},
+    {"drawPixmap", &w_QPainter_130, &describe<void, int, int, int, int, const QPixmap &, int, int, int, int>, 9, false},
+    {"drawPixmap", &w_QPainter_131, &describe<void, int, int, const QPixmap &, int, int, int, int>, 7, false},
+    {"drawPixmap", &w_QPainter_132, &describe<void, const QPointF &, const QPixmap &, const QRectF &>, 3, false},
+    {"drawPixmap", &w_QPainter_133, &describe<void, const QPoint &, const QPixmap &, const QRect &>, 3, false},
+    {"drawPixmap", &w_QPainter_134, &describe<void, const QPointF &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_135, &describe<void, const QPoint &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_136, &describe<void, int, int, const QPixmap &>, 3, false},
+    {"drawPixmap", &w_QPainter_137, &describe<void, const QRect &, const QPixmap &>, 2, false},
+    {"drawPixmap", &w_QPainter_138, &describe<void, int, int, int, int, const QPixmap &>, 5, false},
+    {"drawImage", &w_QPainter_139, &describe<void, const QRectF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_140, &describe<void, const QRectF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_141, &describe<void, const QRect &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_142, &describe<void, const QRect &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_143, &describe<void, const QPointF &, const QImage &, const QRectF &>, 3, false},
+    {"drawImage", &w_QPainter_144, &describe<void, const QPointF &, const QImage &, const QRectF &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_145, &describe<void, const QPoint &, const QImage &, const QRect &>, 3, false},
+    {"drawImage", &w_QPainter_146, &describe<void, const QPoint &, const QImage &, const QRect &, QFlags<Qt::ImageConversionFlag>>, 4, false},
+    {"drawImage", &w_QPainter_147, &describe<void, const QRectF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_148, &describe<void, const QRect &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_149, &describe<void, const QPointF &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_150, &describe<void, const QPoint &, const QImage &>, 2, false},
+    {"drawImage", &w_QPainter_151, &describe<void, int, int, const QImage &>, 3, false},
+    {"drawImage", &w_QPainter_152, &describe<void, int, int, const QImage &, int>, 4, false},
+    {"drawImage", &w_QPainter_153, &describe<void, int, int, const QImage &, int, int>, 5, false},
+    {"drawImage", &w_QPainter_154, &describe<void, int, int, const QImage &, int, int, int>, 6, false},
+    {"drawImage", &w_QPainter_155, &describe<void, int, int, const QImage &, int, int, int, int>, 7, false},
+    {"drawImage", &w_QPainter_156, &describe<void, int, int, const QImage &, int, int, int, int, QFlags<Qt::ImageConversionFlag>>, 8, false},
+    {"setLayoutDirection", &w_QPainter_157, &describe<void, Qt::LayoutDirection>, 1, false},
+    {"layoutDirection", &w_QPainter_158, &describe<Qt::LayoutDirection>, 0, false},
+    {"drawGlyphRun", &w_QPainter_159, &describe<void, const QPointF &, const QGlyphRun &>, 2, false},
+    {"drawStaticText", &w_QPainter_160, &describe<void, const QPointF &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_161, &describe<void, const QPoint &, const QStaticText &>, 2, false},
+    {"drawStaticText", &w_QPainter_162, &describe<void, int, int, const QStaticText &>, 3, false},
+    {"drawText", &w_QPainter_163, &describe<void, const QPointF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_164, &describe<void, const QPoint &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_165, &describe<void, int, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_166, &describe<void, const QPointF &, const QString &, int, int>, 4, false},
+    {"drawText", &w_QPainter_167, &describe<void, const QRectF &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_168, &describe<void, const QRectF &, int, const QString &, QRectF *>, 4, false},
+    {"drawText", &w_QPainter_169, &describe<void, const QRect &, int, const QString &>, 3, false},
+    {"drawText", &w_QPainter_170, &describe<void, const QRect &, int, const QString &, QRect *>, 4, false},
+    {"drawText", &w_QPainter_171, &describe<void, int, int, int, int, int, const QString &>, 6, false},
+    {"drawText", &w_QPainter_172, &describe<void, int, int, int, int, int, const QString &, QRect *>, 7, false},
+    {"drawText", &w_QPainter_173, &describe<void, const QRectF &, const QString &>, 2, false},
+    {"drawText", &w_QPainter_174, &describe<void, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"boundingRect", &w_QPainter_175, &describe<QRectF, const QRectF &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_176, &describe<QRect, const QRect &, int, const QString &>, 3, false},
+    {"boundingRect", &w_QPainter_177, &describe<QRect, int, int, int, int, int, const QString &>, 6, false},
+    {"boundingRect", &w_QPainter_178, &describe<QRectF, const QRectF &, const QString &>, 2, false},
+    {"boundingRect", &w_QPainter_179, &describe<QRectF, const QRectF &, const QString &, const QTextOption &>, 3, false},
+    {"drawTextItem", &w_QPainter_180, &describe<void, const QPointF &, const QTextItem &>, 2, false},
+    {"drawTextItem", &w_QPainter_181, &describe<void, int, int, const QTextItem &>, 3, false},
+    {"drawTextItem", &w_QPainter_182, &describe<void, const QPoint &, const QTextItem &>, 2, false},
+    {"fillRect", &w_QPainter_183, &describe<void, const QRectF &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_184, &describe<void, int, int, int, int, const QBrush &>, 5, false},
+    {"fillRect", &w_QPainter_185, &describe<void, const QRect &, const QBrush &>, 2, false},
+    {"fillRect", &w_QPainter_186, &describe<void, const QRectF &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_187, &describe<void, int, int, int, int, const QColor &>, 5, false},
+    {"fillRect", &w_QPainter_188, &describe<void, const QRect &, const QColor &>, 2, false},
+    {"fillRect", &w_QPainter_189, &describe<void, int, int, int, int, Qt::GlobalColor>, 5, false},
+    {"fillRect", &w_QPainter_190, &describe<void, const QRect &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_191, &describe<void, const QRectF &, Qt::GlobalColor>, 2, false},
+    {"fillRect", &w_QPainter_192, &describe<void, int, int, int, int, Qt::BrushStyle>, 5, false},
+    {"fillRect", &w_QPainter_193, &describe<void, const QRect &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_194, &describe<void, const QRectF &, Qt::BrushStyle>, 2, false},
+    {"fillRect", &w_QPainter_195, &describe<void, int, int, int, int, QGradient::Preset>, 5, false},
+    {"fillRect", &w_QPainter_196, &describe<void, const QRect &, QGradient::Preset>, 2, false},
+    {"fillRect", &w_QPainter_197, &describe<void, const QRectF &, QGradient::Preset>, 2, false},
+    {"eraseRect", &w_QPainter_198, &describe<void, const QRectF &>, 1, false},
+    {"eraseRect", &w_QPainter_199, &describe<void, int, int, int, int>, 4, false},
+    {"eraseRect", &w_QPainter_200, &describe<void, const QRect &>, 1, false},
+    {"setRenderHint", &w_QPainter_201, &describe<void, QPainter::RenderHint>, 1, false},
+    {"setRenderHint", &w_QPainter_202, &describe<void, QPainter::RenderHint, bool>, 2, false},
+    {"setRenderHints", &w_QPainter_203, &describe<void, QFlags<QPainter::RenderHint>>, 1, false},
+    {"setRenderHints", &w_QPainter_204, &describe<void, QFlags<QPainter::RenderHint>, bool>, 2, false},
+    {"renderHints", &w_QPainter_205, &describe<QFlags<QPainter::RenderHint>>, 0, false},
+    {"testRenderHint", &w_QPainter_206, &describe<bool, QPainter::RenderHint>, 1, false},
+    {"paintEngine", &w_QPainter_207, &describe<QPaintEngine *>, 0, false},
+    {"beginNativePainting", &w_QPainter_208, &describe<void>, 0, false},
+    {"endNativePainting", &w_QPainter_209, &describe<void>, 0, false},
 };
 const Enum::Item QPainter_e1[] = {
     {"OpaqueHint", int(QPainter::OpaqueHint)},
@@ -3909,7 +3855,7 @@ void *w_QPicture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPict
 void *w_QPicture_2(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->size()); }
 void *w_QPicture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->data()); }
 void *w_QPicture_4(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QPicture::setData: size is longer than the text given"); self<QPicture>(o)->setData(native<const char *>(a[0]), native<unsigned int>(a[1])); return nullptr; }
-void *w_QPicture_5(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->play(native<QPainter *>(a[0]))); }
+void *w_QPicture_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QPicture::play: p must not be null"); return give(self<QPicture>(o)->play(native<QPainter *>(a[0]))); }
 void *w_QPicture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->load(native<QIODevice *>(a[0]))); }
 void *w_QPicture_7(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->load(native<const QString &>(a[0]))); }
 void *w_QPicture_8(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->save(native<QIODevice *>(a[0]))); }
@@ -4144,6 +4090,94 @@ public:
     WexelPropertyDelegate_QSessionManager() : BindingPropertyDelegate("QSessionManager", WEXEL_ROWS(QSessionManager_p)) {}
 };
 #endif
+void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
+void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
+void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
+void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
+void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
+void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
+void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
+void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
+void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
+void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
+void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
+void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
+void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
+void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
+void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
+void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
+void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
+void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
+void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
+void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
+void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
+void *w_QShortcut_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
+const ConstructorRow QShortcut_c[] = {
+    {&w_QShortcut_18, &describe<void, QObject *>, 1},
+    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *>, 2},
+    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
+    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
+    {&w_QShortcut_22, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
+    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
+    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
+    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
+    {&w_QShortcut_26, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
+};
+const MethodRow QShortcut_m[] = {
+    {"metaObject", &w_QShortcut_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QShortcut_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QShortcut_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"setKey", &w_QShortcut_3, &describe<void, const QKeySequence &>, 1, false},
+    {"key", &w_QShortcut_4, &describe<QKeySequence>, 0, false},
+    {"setKeys", &w_QShortcut_5, &describe<void, QKeySequence::StandardKey>, 1, false},
+    {"setKeys", &w_QShortcut_6, &describe<void, const QList<QKeySequence> &>, 1, false},
+    {"keys", &w_QShortcut_7, &describe<QList<QKeySequence>>, 0, false},
+    {"setEnabled", &w_QShortcut_8, &describe<void, bool>, 1, false},
+    {"isEnabled", &w_QShortcut_9, &describe<bool>, 0, false},
+    {"setContext", &w_QShortcut_10, &describe<void, Qt::ShortcutContext>, 1, false},
+    {"context", &w_QShortcut_11, &describe<Qt::ShortcutContext>, 0, false},
+    {"setAutoRepeat", &w_QShortcut_12, &describe<void, bool>, 1, false},
+    {"autoRepeat", &w_QShortcut_13, &describe<bool>, 0, false},
+    {"setWhatsThis", &w_QShortcut_14, &describe<void, const QString &>, 1, false},
+    {"whatsThis", &w_QShortcut_15, &describe<QString>, 0, false},
+    {"activated", &w_QShortcut_16, &describe<void>, 0, false},
+    {"activatedAmbiguously", &w_QShortcut_17, &describe<void>, 0, false},
+};
+Tables QShortcut_tables()
+{
+    Tables t;
+    t.superName = "QObject";
+    t.metaObject = &QShortcut::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QShortcut_c;
+    t.numConstructors = int(std::size(QShortcut_c));
+    t.methods = QShortcut_m;
+    t.numMethods = int(std::size(QShortcut_m));
+    return t;
+}
+const PropertyRow QShortcut_p[] = {
+    {"QKeySequence", "key", "key", "setKey"},
+    {"bool", "enabled", "isEnabled", "setEnabled"},
+    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
+    {"int", "context", "context", "setContext"},
+    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
+};
+class WexelClass_QShortcut : public BindingClass
+{
+public:
+    WexelClass_QShortcut() : BindingClass("QShortcut", QShortcut_tables()) {}
+};
+class WexelPropertyDelegate_QShortcut : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QShortcut() : BindingPropertyDelegate("QShortcut", WEXEL_ROWS(QShortcut_p)) {}
+};
 } // namespace
 
 void wexelinit_qfontinfo()
@@ -4311,5 +4345,10 @@ void wexelinit_qsessionmanager()
 #if QT_CONFIG(sessionmanager)
     new WexelPropertyDelegate_QSessionManager;
 #endif
+}
+void wexelinit_qshortcut()
+{
+    new WexelClass_QShortcut;
+    new WexelPropertyDelegate_QShortcut;
 }
 } // namespace Wexel

@@ -11,94 +11,6 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QShortcut_0(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->metaObject()); }
-void *w_QShortcut_1(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QShortcut_2(void *o, void **a) { (void)o; (void)a; return give(QShortcut::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QShortcut_3(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKey(native<const QKeySequence &>(a[0])); return nullptr; }
-void *w_QShortcut_4(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->key()); }
-void *w_QShortcut_5(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<QKeySequence::StandardKey>(a[0])); return nullptr; }
-void *w_QShortcut_6(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setKeys(native<const QList<QKeySequence> &>(a[0])); return nullptr; }
-void *w_QShortcut_7(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->keys()); }
-void *w_QShortcut_8(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_9(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->isEnabled()); }
-void *w_QShortcut_10(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setContext(native<Qt::ShortcutContext>(a[0])); return nullptr; }
-void *w_QShortcut_11(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->context()); }
-void *w_QShortcut_12(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setAutoRepeat(native<bool>(a[0])); return nullptr; }
-void *w_QShortcut_13(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->autoRepeat()); }
-void *w_QShortcut_14(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->setWhatsThis(native<const QString &>(a[0])); return nullptr; }
-void *w_QShortcut_15(void *o, void **a) { (void)o; (void)a; return give(self<QShortcut>(o)->whatsThis()); }
-void *w_QShortcut_16(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activated(); return nullptr; }
-void *w_QShortcut_17(void *o, void **a) { (void)o; (void)a; self<QShortcut>(o)->activatedAmbiguously(); return nullptr; }
-void *w_QShortcut_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QObject *>(a[0]))); }
-void *w_QShortcut_19(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_20(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_21(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_22(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<const QKeySequence &>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-void *w_QShortcut_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]))); }
-void *w_QShortcut_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QShortcut_25(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]))); }
-void *w_QShortcut_26(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QShortcut(native<QKeySequence::StandardKey>(a[0]), native<QObject *>(a[1]), native<const char *>(a[2]), native<const char *>(a[3]), native<Qt::ShortcutContext>(a[4]))); }
-const ConstructorRow QShortcut_c[] = {
-    {&w_QShortcut_18, &describe<void, QObject *>, 1},
-    {&w_QShortcut_19, &describe<void, const QKeySequence &, QObject *>, 2},
-    {&w_QShortcut_20, &describe<void, const QKeySequence &, QObject *, const char *>, 3},
-    {&w_QShortcut_21, &describe<void, const QKeySequence &, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_22, &describe<void, const QKeySequence &, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-    {&w_QShortcut_23, &describe<void, QKeySequence::StandardKey, QObject *>, 2},
-    {&w_QShortcut_24, &describe<void, QKeySequence::StandardKey, QObject *, const char *>, 3},
-    {&w_QShortcut_25, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *>, 4},
-    {&w_QShortcut_26, &describe<void, QKeySequence::StandardKey, QObject *, const char *, const char *, Qt::ShortcutContext>, 5},
-};
-const MethodRow QShortcut_m[] = {
-    {"metaObject", &w_QShortcut_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QShortcut_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QShortcut_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"setKey", &w_QShortcut_3, &describe<void, const QKeySequence &>, 1, false},
-    {"key", &w_QShortcut_4, &describe<QKeySequence>, 0, false},
-    {"setKeys", &w_QShortcut_5, &describe<void, QKeySequence::StandardKey>, 1, false},
-    {"setKeys", &w_QShortcut_6, &describe<void, const QList<QKeySequence> &>, 1, false},
-    {"keys", &w_QShortcut_7, &describe<QList<QKeySequence>>, 0, false},
-    {"setEnabled", &w_QShortcut_8, &describe<void, bool>, 1, false},
-    {"isEnabled", &w_QShortcut_9, &describe<bool>, 0, false},
-    {"setContext", &w_QShortcut_10, &describe<void, Qt::ShortcutContext>, 1, false},
-    {"context", &w_QShortcut_11, &describe<Qt::ShortcutContext>, 0, false},
-    {"setAutoRepeat", &w_QShortcut_12, &describe<void, bool>, 1, false},
-    {"autoRepeat", &w_QShortcut_13, &describe<bool>, 0, false},
-    {"setWhatsThis", &w_QShortcut_14, &describe<void, const QString &>, 1, false},
-    {"whatsThis", &w_QShortcut_15, &describe<QString>, 0, false},
-    {"activated", &w_QShortcut_16, &describe<void>, 0, false},
-    {"activatedAmbiguously", &w_QShortcut_17, &describe<void>, 0, false},
-};
-Tables QShortcut_tables()
-{
-    Tables t;
-    t.superName = "QObject";
-    t.metaObject = &QShortcut::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QShortcut_c;
-    t.numConstructors = int(std::size(QShortcut_c));
-    t.methods = QShortcut_m;
-    t.numMethods = int(std::size(QShortcut_m));
-    return t;
-}
-const PropertyRow QShortcut_p[] = {
-    {"QKeySequence", "key", "key", "setKey"},
-    {"bool", "enabled", "isEnabled", "setEnabled"},
-    {"bool", "autoRepeat", "autoRepeat", "setAutoRepeat"},
-    {"int", "context", "context", "setContext"},
-    {"QString", "whatsThis", "whatsThis", "setWhatsThis"},
-};
-class WexelClass_QShortcut : public BindingClass
-{
-public:
-    WexelClass_QShortcut() : BindingClass("QShortcut", QShortcut_tables()) {}
-};
-class WexelPropertyDelegate_QShortcut : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QShortcut() : BindingPropertyDelegate("QShortcut", WEXEL_ROWS(QShortcut_p)) {}
-};
 void *w_QStandardItem_0(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->data()); }
 void *w_QStandardItem_1(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItem>(o)->data(native<int>(a[0]))); }
 void *w_QStandardItem_2(void *o, void **a) { (void)o; (void)a; self<QStandardItem>(o)->multiData(native<QModelRoleDataSpan>(a[0])); return nullptr; }
@@ -262,8 +174,8 @@ const MethodRow QStandardItem_m[] = {
     {"hasChildren", &w_QStandardItem_59, &describe<bool>, 0, false},
     {"child", &w_QStandardItem_60, &describe<QStandardItem *, int>, 1, false},
     {"child", &w_QStandardItem_61, &describe<QStandardItem *, int, int>, 2, false},
-    {"setChild", &w_QStandardItem_62, &describe<void, int, int, QStandardItem *>, 3, false},
-    {"setChild", &w_QStandardItem_63, &describe<void, int, QStandardItem *>, 2, false},
+    {"setChild", &w_QStandardItem_62, &describe<void, int, int, QStandardItem *>, 3, false, 3},
+    {"setChild", &w_QStandardItem_63, &describe<void, int, QStandardItem *>, 2, false, 2},
     {"insertRow", &w_QStandardItem_64, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
     {"insertColumn", &w_QStandardItem_65, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
     {"insertRows", &w_QStandardItem_66, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
@@ -276,8 +188,8 @@ const MethodRow QStandardItem_m[] = {
     {"appendRow", &w_QStandardItem_73, &describe<void, const QList<QStandardItem *> &>, 1, false},
     {"appendRows", &w_QStandardItem_74, &describe<void, const QList<QStandardItem *> &>, 1, false},
     {"appendColumn", &w_QStandardItem_75, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"insertRow", &w_QStandardItem_76, &describe<void, int, QStandardItem *>, 2, false},
-    {"appendRow", &w_QStandardItem_77, &describe<void, QStandardItem *>, 1, false},
+    {"insertRow", &w_QStandardItem_76, &describe<void, int, QStandardItem *>, 2, false, 2},
+    {"appendRow", &w_QStandardItem_77, &describe<void, QStandardItem *>, 1, false, 1},
     {"takeChild", &w_QStandardItem_78, &describe<QStandardItem *, int>, 1, false},
     {"takeChild", &w_QStandardItem_79, &describe<QStandardItem *, int, int>, 2, false},
     {"takeRow", &w_QStandardItem_80, &describe<QList<QStandardItem *>, int>, 1, false},
@@ -472,23 +384,23 @@ const MethodRow QStandardItemModel_m[] = {
     {"indexFromItem", &w_QStandardItemModel_36, &describe<QModelIndex, const QStandardItem *>, 1, false},
     {"item", &w_QStandardItemModel_37, &describe<QStandardItem *, int>, 1, false},
     {"item", &w_QStandardItemModel_38, &describe<QStandardItem *, int, int>, 2, false},
-    {"setItem", &w_QStandardItemModel_39, &describe<void, int, int, QStandardItem *>, 3, false},
-    {"setItem", &w_QStandardItemModel_40, &describe<void, int, QStandardItem *>, 2, false},
+    {"setItem", &w_QStandardItemModel_39, &describe<void, int, int, QStandardItem *>, 3, false, 3},
+    {"setItem", &w_QStandardItemModel_40, &describe<void, int, QStandardItem *>, 2, false, 2},
     {"invisibleRootItem", &w_QStandardItemModel_41, &describe<QStandardItem *>, 0, false},
     {"horizontalHeaderItem", &w_QStandardItemModel_42, &describe<QStandardItem *, int>, 1, false},
-    {"setHorizontalHeaderItem", &w_QStandardItemModel_43, &describe<void, int, QStandardItem *>, 2, false},
+    {"setHorizontalHeaderItem", &w_QStandardItemModel_43, &describe<void, int, QStandardItem *>, 2, false, 2},
     {"verticalHeaderItem", &w_QStandardItemModel_44, &describe<QStandardItem *, int>, 1, false},
-    {"setVerticalHeaderItem", &w_QStandardItemModel_45, &describe<void, int, QStandardItem *>, 2, false},
+    {"setVerticalHeaderItem", &w_QStandardItemModel_45, &describe<void, int, QStandardItem *>, 2, false, 2},
     {"setHorizontalHeaderLabels", &w_QStandardItemModel_46, &describe<void, const QList<QString> &>, 1, false},
     {"setVerticalHeaderLabels", &w_QStandardItemModel_47, &describe<void, const QList<QString> &>, 1, false},
     {"setRowCount", &w_QStandardItemModel_48, &describe<void, int>, 1, false},
     {"setColumnCount", &w_QStandardItemModel_49, &describe<void, int>, 1, false},
     {"appendRow", &w_QStandardItemModel_50, &describe<void, const QList<QStandardItem *> &>, 1, false},
     {"appendColumn", &w_QStandardItemModel_51, &describe<void, const QList<QStandardItem *> &>, 1, false},
-    {"appendRow", &w_QStandardItemModel_52, &describe<void, QStandardItem *>, 1, false},
+    {"appendRow", &w_QStandardItemModel_52, &describe<void, QStandardItem *>, 1, false, 1},
     {"insertRow", &w_QStandardItemModel_53, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
     {"insertColumn", &w_QStandardItemModel_54, &describe<void, int, const QList<QStandardItem *> &>, 2, false},
-    {"insertRow", &w_QStandardItemModel_55, &describe<void, int, QStandardItem *>, 2, false},
+    {"insertRow", &w_QStandardItemModel_55, &describe<void, int, QStandardItem *>, 2, false, 2},
     {"insertRow", &w_QStandardItemModel_56, &describe<bool, int>, 1, false},
     {"insertRow", &w_QStandardItemModel_57, &describe<bool, int, const QModelIndex &>, 2, false},
     {"insertColumn", &w_QStandardItemModel_58, &describe<bool, int>, 1, false},
@@ -500,7 +412,7 @@ const MethodRow QStandardItemModel_m[] = {
     {"takeHorizontalHeaderItem", &w_QStandardItemModel_64, &describe<QStandardItem *, int>, 1, false},
     {"takeVerticalHeaderItem", &w_QStandardItemModel_65, &describe<QStandardItem *, int>, 1, false},
     {"itemPrototype", &w_QStandardItemModel_66, &describe<const QStandardItem *>, 0, false},
-    {"setItemPrototype", &w_QStandardItemModel_67, &describe<void, const QStandardItem *>, 1, false},
+    {"setItemPrototype", &w_QStandardItemModel_67, &describe<void, const QStandardItem *>, 1, false, 1},
     {"findItems", &w_QStandardItemModel_68, &describe<QList<QStandardItem *>, const QString &>, 1, false},
     {"findItems", &w_QStandardItemModel_69, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>>, 2, false},
     {"findItems", &w_QStandardItemModel_70, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>, int>, 3, false},
@@ -1534,14 +1446,10 @@ void *w_QUndoCommand_8(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QUndoCommand_9(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->childCount()); }
 void *w_QUndoCommand_10(void *o, void **a) { (void)o; (void)a; return give(self<QUndoCommand>(o)->child(native<int>(a[0]))); }
 void *w_QUndoCommand_11(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(); }
-void *w_QUndoCommand_12(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<QUndoCommand *>(a[0])); }
-void *w_QUndoCommand_13(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<const QString &>(a[0])); }
-void *w_QUndoCommand_14(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<const QString &>(a[0]), native<QUndoCommand *>(a[1])); }
+void *w_QUndoCommand_12(void *o, void **a) { (void)o; (void)a; return new QUndoCommand(native<const QString &>(a[0])); }
 const ConstructorRow QUndoCommand_c[] = {
     {&w_QUndoCommand_11, &describe<void>, 0},
-    {&w_QUndoCommand_12, &describe<void, QUndoCommand *>, 1},
-    {&w_QUndoCommand_13, &describe<void, const QString &>, 1},
-    {&w_QUndoCommand_14, &describe<void, const QString &, QUndoCommand *>, 2},
+    {&w_QUndoCommand_12, &describe<void, const QString &>, 1},
 };
 const MethodRow QUndoCommand_m[] = {
     {"undo", &w_QUndoCommand_0, &describe<void>, 0, false},
@@ -1628,7 +1536,7 @@ const MethodRow QUndoStack_m[] = {
     {"qt_metacast", &w_QUndoStack_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QUndoStack_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"clear", &w_QUndoStack_3, &describe<void>, 0, false},
-    {"push", &w_QUndoStack_4, &describe<void, QUndoCommand *>, 1, false},
+    {"push", &w_QUndoStack_4, &describe<void, QUndoCommand *>, 1, false, 1},
     {"canUndo", &w_QUndoStack_5, &describe<bool>, 0, false},
     {"canRedo", &w_QUndoStack_6, &describe<bool>, 0, false},
     {"undoText", &w_QUndoStack_7, &describe<QString>, 0, false},
@@ -1943,11 +1851,6 @@ public:
 };
 } // namespace
 
-void wexelinit_qshortcut()
-{
-    new WexelClass_QShortcut;
-    new WexelPropertyDelegate_QShortcut;
-}
 void wexelinit_qstandarditemmodel()
 {
     new WexelClass_QStandardItem;

@@ -274,10 +274,10 @@ void *w_QWidget_93(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->rend
 void *w_QWidget_94(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
 void *w_QWidget_95(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
 void *w_QWidget_96(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPaintDevice *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
-void *w_QWidget_97(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0])); return nullptr; }
-void *w_QWidget_98(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
-void *w_QWidget_99(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
-void *w_QWidget_100(void *o, void **a) { (void)o; (void)a; self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
+void *w_QWidget_97(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QWidget::render: painter must not be null"); self<QWidget>(o)->render(native<QPainter *>(a[0])); return nullptr; }
+void *w_QWidget_98(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QWidget::render: painter must not be null"); self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1])); return nullptr; }
+void *w_QWidget_99(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QWidget::render: painter must not be null"); self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2])); return nullptr; }
+void *w_QWidget_100(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QWidget::render: painter must not be null"); self<QWidget>(o)->render(native<QPainter *>(a[0]), native<const QPoint &>(a[1]), native<const QRegion &>(a[2]), native<QFlags<QWidget::RenderFlag>>(a[3])); return nullptr; }
 void *w_QWidget_101(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grab()); }
 void *w_QWidget_102(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->grab(native<const QRect &>(a[0]))); }
 void *w_QWidget_103(void *o, void **a) { (void)o; (void)a; return give(self<QWidget>(o)->graphicsEffect()); }
@@ -994,7 +994,7 @@ void *w_QAbstractSpinBox_24(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QAbstractSpinBox_25(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->sizeHint()); }
 void *w_QAbstractSpinBox_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->minimumSizeHint()); }
 void *w_QAbstractSpinBox_27(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->interpretText(); return nullptr; }
-void *w_QAbstractSpinBox_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QAbstractSpinBox_28(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QAbstractSpinBox::event: event must not be null"); return give(self<QAbstractSpinBox>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QAbstractSpinBox_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractSpinBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
 void *w_QAbstractSpinBox_30(void *o, void **a) { (void)o; (void)a; int out1{}; return give(self<QAbstractSpinBox>(o)->validate(native<QString &>(a[0]), out1)); }
 void *w_QAbstractSpinBox_31(void *o, void **a) { (void)o; (void)a; self<QAbstractSpinBox>(o)->fixup(native<QString &>(a[0])); return nullptr; }
@@ -1235,7 +1235,7 @@ void *w_QSlider_5(void *o, void **a) { (void)o; (void)a; self<QSlider>(o)->setTi
 void *w_QSlider_6(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->tickPosition()); }
 void *w_QSlider_7(void *o, void **a) { (void)o; (void)a; self<QSlider>(o)->setTickInterval(native<int>(a[0])); return nullptr; }
 void *w_QSlider_8(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->tickInterval()); }
-void *w_QSlider_9(void *o, void **a) { (void)o; (void)a; return give(self<QSlider>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QSlider_9(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QSlider::event: event must not be null"); return give(self<QSlider>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QSlider_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider()); }
 void *w_QSlider_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<QWidget *>(a[0]))); }
 void *w_QSlider_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSlider(native<Qt::Orientation>(a[0]))); }
@@ -1301,27 +1301,27 @@ void *w_QStyle_7(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->unpolis
 void *w_QStyle_8(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
 void *w_QStyle_9(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->itemTextRect(native<const QFontMetrics &>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<bool>(a[3]), native<const QString &>(a[4]))); }
 void *w_QStyle_10(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->itemPixmapRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]))); }
-void *w_QStyle_11(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QStyle_12(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5]), native<QPalette::ColorRole>(a[6])); return nullptr; }
-void *w_QStyle_13(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawItemPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
+void *w_QStyle_11(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QStyle::drawItemText: painter must not be null"); self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QStyle_12(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QStyle::drawItemText: painter must not be null"); self<QStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5]), native<QPalette::ColorRole>(a[6])); return nullptr; }
+void *w_QStyle_13(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QStyle::drawItemPixmap: painter must not be null"); self<QStyle>(o)->drawItemPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
 void *w_QStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardPalette()); }
-void *w_QStyle_15(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QStyle_16(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QStyle_17(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QStyle_18(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QStyle_20(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_21(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QStyle_22(void *o, void **a) { (void)o; (void)a; self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QStyle_24(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QStyle_25(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
-void *w_QStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QStyle_15(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::drawPrimitive: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QStyle::drawPrimitive: p must not be null"); self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QStyle_16(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::drawPrimitive: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QStyle::drawPrimitive: p must not be null"); self<QStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QStyle_17(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::drawControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QStyle::drawControl: p must not be null"); self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QStyle_18(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::drawControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QStyle::drawControl: p must not be null"); self<QStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QStyle_19(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::subElementRect: option must not be null"); return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QStyle_20(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::subElementRect: option must not be null"); return give(self<QStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QStyle_21(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::drawComplexControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QStyle::drawComplexControl: p must not be null"); self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QStyle_22(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::drawComplexControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QStyle::drawComplexControl: p must not be null"); self<QStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QStyle_23(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::hitTestComplexControl: opt must not be null"); return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
+void *w_QStyle_24(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::hitTestComplexControl: opt must not be null"); return give(self<QStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QStyle_25(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::subControlRect: opt must not be null"); return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
+void *w_QStyle_26(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::subControlRect: opt must not be null"); return give(self<QStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
 void *w_QStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
 void *w_QStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
-void *w_QStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QStyle_30(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::sizeFromContents: opt must not be null"); return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
+void *w_QStyle_31(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QStyle::sizeFromContents: opt must not be null"); return give(self<QStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
 void *w_QStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
 void *w_QStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QStyle_34(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
@@ -1332,7 +1332,7 @@ void *w_QStyle_38(void *o, void **a) { (void)o; (void)a; return give(self<QStyle
 void *w_QStyle_39(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]))); }
 void *w_QStyle_40(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QStyle_41(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QStyle_42(void *o, void **a) { (void)o; (void)a; return give(self<QStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
+void *w_QStyle_42(void *o, void **a) { (void)o; (void)a; if (!(a[2] != nullptr)) return refuse("QStyle::generatedIconPixmap: opt must not be null"); return give(self<QStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
 void *w_QStyle_43(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualRect(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QRect &>(a[2]))); }
 void *w_QStyle_44(void *o, void **a) { (void)o; (void)a; return give(QStyle::visualPos(native<Qt::LayoutDirection>(a[0]), native<const QRect &>(a[1]), native<const QPoint &>(a[2]))); }
 void *w_QStyle_45(void *o, void **a) { (void)o; (void)a; return give(QStyle::sliderPositionFromValue(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]))); }
@@ -3599,15 +3599,15 @@ public:
 void *w_QAbstractItemDelegate_0(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->metaObject()); }
 void *w_QAbstractItemDelegate_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QAbstractItemDelegate_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractItemDelegate::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractItemDelegate_3(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QAbstractItemDelegate_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QAbstractItemDelegate::paint: painter must not be null"); self<QAbstractItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
 void *w_QAbstractItemDelegate_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->sizeHint(native<const QStyleOptionViewItem &>(a[0]), native<const QModelIndex &>(a[1]))); }
 void *w_QAbstractItemDelegate_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->createEditor(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2]))); }
 void *w_QAbstractItemDelegate_6(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->destroyEditor(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
 void *w_QAbstractItemDelegate_7(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->setEditorData(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
 void *w_QAbstractItemDelegate_8(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->setModelData(native<QWidget *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
 void *w_QAbstractItemDelegate_9(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->updateEditorGeometry(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
-void *w_QAbstractItemDelegate_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->editorEvent(native<QEvent *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
-void *w_QAbstractItemDelegate_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->helpEvent(native<QHelpEvent *>(a[0]), native<QAbstractItemView *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
+void *w_QAbstractItemDelegate_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QAbstractItemDelegate::editorEvent: event must not be null"); return give(self<QAbstractItemDelegate>(o)->editorEvent(native<QEvent *>(a[0]), native<QAbstractItemModel *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
+void *w_QAbstractItemDelegate_11(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QAbstractItemDelegate::helpEvent: event must not be null"); return give(self<QAbstractItemDelegate>(o)->helpEvent(native<QHelpEvent *>(a[0]), native<QAbstractItemView *>(a[1]), native<const QStyleOptionViewItem &>(a[2]), native<const QModelIndex &>(a[3]))); }
 void *w_QAbstractItemDelegate_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractItemDelegate>(o)->paintingRoles()); }
 void *w_QAbstractItemDelegate_13(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->commitData(native<QWidget *>(a[0])); return nullptr; }
 void *w_QAbstractItemDelegate_14(void *o, void **a) { (void)o; (void)a; self<QAbstractItemDelegate>(o)->closeEditor(native<QWidget *>(a[0])); return nullptr; }
@@ -4076,7 +4076,7 @@ void *w_QApplication_38(void *o, void **a) { (void)o; (void)a; return give(QAppl
 void *w_QApplication_39(void *o, void **a) { (void)o; (void)a; QApplication::setStartDragDistance(native<int>(a[0])); return nullptr; }
 void *w_QApplication_40(void *o, void **a) { (void)o; (void)a; return give(QApplication::startDragDistance()); }
 void *w_QApplication_41(void *o, void **a) { (void)o; (void)a; return give(QApplication::exec()); }
-void *w_QApplication_42(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QApplication_42(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QApplication::notify: argument 1 must not be null"); if (!(a[1] != nullptr)) return refuse("QApplication::notify: argument 2 must not be null"); return give(self<QApplication>(o)->notify(native<QObject *>(a[0]), native<QEvent *>(a[1]))); }
 void *w_QApplication_43(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->focusChanged(native<QWidget *>(a[0]), native<QWidget *>(a[1])); return nullptr; }
 void *w_QApplication_44(void *o, void **a) { (void)o; (void)a; return give(self<QApplication>(o)->styleSheet()); }
 void *w_QApplication_45(void *o, void **a) { (void)o; (void)a; self<QApplication>(o)->setStyleSheet(native<const QString &>(a[0])); return nullptr; }
@@ -4430,7 +4430,7 @@ const MethodRow QLayout_m[] = {
     {"activate", &w_QLayout_19, &describe<bool>, 0, false},
     {"update", &w_QLayout_20, &describe<void>, 0, false},
     {"addWidget", &w_QLayout_21, &describe<void, QWidget *>, 1, false},
-    {"addItem", &w_QLayout_22, &describe<void, QLayoutItem *>, 1, false},
+    {"addItem", &w_QLayout_22, &describe<void, QLayoutItem *>, 1, false, 1},
     {"removeWidget", &w_QLayout_23, &describe<void, QWidget *>, 1, false},
     {"removeItem", &w_QLayout_24, &describe<void, QLayoutItem *>, 1, false},
     {"expandingDirections", &w_QLayout_25, &describe<QFlags<Qt::Orientation>>, 0, false},
@@ -4589,10 +4589,10 @@ const MethodRow QGridLayout_m[] = {
     {"takeAt", &w_QGridLayout_41, &describe<QLayoutItem *, int>, 1, false},
     {"count", &w_QGridLayout_42, &describe<int>, 0, false},
     {"setGeometry", &w_QGridLayout_43, &describe<void, const QRect &>, 1, false},
-    {"addItem", &w_QGridLayout_44, &describe<void, QLayoutItem *, int, int>, 3, false},
-    {"addItem", &w_QGridLayout_45, &describe<void, QLayoutItem *, int, int, int>, 4, false},
-    {"addItem", &w_QGridLayout_46, &describe<void, QLayoutItem *, int, int, int, int>, 5, false},
-    {"addItem", &w_QGridLayout_47, &describe<void, QLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
+    {"addItem", &w_QGridLayout_44, &describe<void, QLayoutItem *, int, int>, 3, false, 1},
+    {"addItem", &w_QGridLayout_45, &describe<void, QLayoutItem *, int, int, int>, 4, false, 1},
+    {"addItem", &w_QGridLayout_46, &describe<void, QLayoutItem *, int, int, int, int>, 5, false, 1},
+    {"addItem", &w_QGridLayout_47, &describe<void, QLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false, 1},
     {"setDefaultPositioning", &w_QGridLayout_48, &describe<void, int, Qt::Orientation>, 2, false},
 };
 Tables QGridLayout_tables()
@@ -4683,24 +4683,24 @@ const MethodRow QBoxLayout_m[] = {
     {"addSpacing", &w_QBoxLayout_5, &describe<void, int>, 1, false},
     {"addStretch", &w_QBoxLayout_6, &describe<void>, 0, false},
     {"addStretch", &w_QBoxLayout_7, &describe<void, int>, 1, false},
-    {"addSpacerItem", &w_QBoxLayout_8, &describe<void, QSpacerItem *>, 1, false},
+    {"addSpacerItem", &w_QBoxLayout_8, &describe<void, QSpacerItem *>, 1, false, 1},
     {"addWidget", &w_QBoxLayout_9, &describe<void, QWidget *>, 1, false},
     {"addWidget", &w_QBoxLayout_10, &describe<void, QWidget *, int>, 2, false},
     {"addWidget", &w_QBoxLayout_11, &describe<void, QWidget *, int, QFlags<Qt::AlignmentFlag>>, 3, false},
     {"addLayout", &w_QBoxLayout_12, &describe<void, QLayout *>, 1, false},
     {"addLayout", &w_QBoxLayout_13, &describe<void, QLayout *, int>, 2, false},
     {"addStrut", &w_QBoxLayout_14, &describe<void, int>, 1, false},
-    {"addItem", &w_QBoxLayout_15, &describe<void, QLayoutItem *>, 1, false},
+    {"addItem", &w_QBoxLayout_15, &describe<void, QLayoutItem *>, 1, false, 1},
     {"insertSpacing", &w_QBoxLayout_16, &describe<void, int, int>, 2, false},
     {"insertStretch", &w_QBoxLayout_17, &describe<void, int>, 1, false},
     {"insertStretch", &w_QBoxLayout_18, &describe<void, int, int>, 2, false},
-    {"insertSpacerItem", &w_QBoxLayout_19, &describe<void, int, QSpacerItem *>, 2, false},
+    {"insertSpacerItem", &w_QBoxLayout_19, &describe<void, int, QSpacerItem *>, 2, false, 2},
     {"insertWidget", &w_QBoxLayout_20, &describe<void, int, QWidget *>, 2, false},
     {"insertWidget", &w_QBoxLayout_21, &describe<void, int, QWidget *, int>, 3, false},
     {"insertWidget", &w_QBoxLayout_22, &describe<void, int, QWidget *, int, QFlags<Qt::AlignmentFlag>>, 4, false},
     {"insertLayout", &w_QBoxLayout_23, &describe<void, int, QLayout *>, 2, false},
     {"insertLayout", &w_QBoxLayout_24, &describe<void, int, QLayout *, int>, 3, false},
-    {"insertItem", &w_QBoxLayout_25, &describe<void, int, QLayoutItem *>, 2, false},
+    {"insertItem", &w_QBoxLayout_25, &describe<void, int, QLayoutItem *>, 2, false, 2},
     {"spacing", &w_QBoxLayout_26, &describe<int>, 0, false},
     {"setSpacing", &w_QBoxLayout_27, &describe<void, int>, 1, false},
     {"setStretchFactor", &w_QBoxLayout_28, &describe<bool, QWidget *, int>, 2, false},

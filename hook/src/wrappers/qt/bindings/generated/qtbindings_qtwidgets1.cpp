@@ -599,7 +599,7 @@ void *w_QComboBox_69(void *o, void **a) { (void)o; (void)a; return give(self<QCo
 void *w_QComboBox_70(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->minimumSizeHint()); }
 void *w_QComboBox_71(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->showPopup(); return nullptr; }
 void *w_QComboBox_72(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->hidePopup(); return nullptr; }
-void *w_QComboBox_73(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QComboBox_73(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QComboBox::event: event must not be null"); return give(self<QComboBox>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QComboBox_74(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
 void *w_QComboBox_75(void *o, void **a) { (void)o; (void)a; return give(self<QComboBox>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]), native<const QVariant &>(a[1]))); }
 void *w_QComboBox_76(void *o, void **a) { (void)o; (void)a; self<QComboBox>(o)->clear(); return nullptr; }
@@ -899,20 +899,20 @@ public:
 void *w_QCommonStyle_0(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->metaObject()); }
 void *w_QCommonStyle_1(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QCommonStyle_2(void *o, void **a) { (void)o; (void)a; return give(QCommonStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QCommonStyle_3(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_4(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_5(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_6(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_7(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
-void *w_QCommonStyle_8(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_9(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QCommonStyle_10(void *o, void **a) { (void)o; (void)a; self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QCommonStyle_11(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QCommonStyle_12(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_13(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
-void *w_QCommonStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QCommonStyle_15(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
-void *w_QCommonStyle_16(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QCommonStyle_3(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::drawPrimitive: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QCommonStyle::drawPrimitive: p must not be null"); self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QCommonStyle_4(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::drawPrimitive: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QCommonStyle::drawPrimitive: p must not be null"); self<QCommonStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QCommonStyle_5(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::drawControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QCommonStyle::drawControl: p must not be null"); self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QCommonStyle_6(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::drawControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QCommonStyle::drawControl: p must not be null"); self<QCommonStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QCommonStyle_7(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::subElementRect: opt must not be null"); return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]))); }
+void *w_QCommonStyle_8(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::subElementRect: opt must not be null"); return give(self<QCommonStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QCommonStyle_9(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::drawComplexControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QCommonStyle::drawComplexControl: p must not be null"); self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QCommonStyle_10(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::drawComplexControl: opt must not be null"); if (!(a[2] != nullptr)) return refuse("QCommonStyle::drawComplexControl: p must not be null"); self<QCommonStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QCommonStyle_11(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::hitTestComplexControl: opt must not be null"); return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
+void *w_QCommonStyle_12(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::hitTestComplexControl: opt must not be null"); return give(self<QCommonStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QCommonStyle_13(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::subControlRect: opt must not be null"); return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]))); }
+void *w_QCommonStyle_14(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::subControlRect: opt must not be null"); return give(self<QCommonStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QCommonStyle_15(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::sizeFromContents: opt must not be null"); return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]))); }
+void *w_QCommonStyle_16(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QCommonStyle::sizeFromContents: opt must not be null"); return give(self<QCommonStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
 void *w_QCommonStyle_17(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]))); }
 void *w_QCommonStyle_18(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QCommonStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->pixelMetric(native<QStyle::PixelMetric>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
@@ -926,7 +926,7 @@ void *w_QCommonStyle_26(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QCommonStyle_27(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]))); }
 void *w_QCommonStyle_28(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QCommonStyle_29(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QCommonStyle_30(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
+void *w_QCommonStyle_30(void *o, void **a) { (void)o; (void)a; if (!(a[2] != nullptr)) return refuse("QCommonStyle::generatedIconPixmap: opt must not be null"); return give(self<QCommonStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
 void *w_QCommonStyle_31(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]))); }
 void *w_QCommonStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]))); }
 void *w_QCommonStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QCommonStyle>(o)->layoutSpacing(native<QSizePolicy::ControlType>(a[0]), native<QSizePolicy::ControlType>(a[1]), native<Qt::Orientation>(a[2]), native<const QStyleOption *>(a[3]), native<const QWidget *>(a[4]))); }
@@ -1293,7 +1293,7 @@ void *w_QDateTimeEdit_45(void *o, void **a) { (void)o; (void)a; self<QDateTimeEd
 void *w_QDateTimeEdit_46(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->sizeHint()); }
 void *w_QDateTimeEdit_47(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->clear(); return nullptr; }
 void *w_QDateTimeEdit_48(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->stepBy(native<int>(a[0])); return nullptr; }
-void *w_QDateTimeEdit_49(void *o, void **a) { (void)o; (void)a; return give(self<QDateTimeEdit>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QDateTimeEdit_49(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QDateTimeEdit::event: event must not be null"); return give(self<QDateTimeEdit>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QDateTimeEdit_50(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateTimeChanged(native<const QDateTime &>(a[0])); return nullptr; }
 void *w_QDateTimeEdit_51(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->timeChanged(native<QTime>(a[0])); return nullptr; }
 void *w_QDateTimeEdit_52(void *o, void **a) { (void)o; (void)a; self<QDateTimeEdit>(o)->dateChanged(native<QDate>(a[0])); return nullptr; }
@@ -2466,7 +2466,7 @@ const MethodRow QFormLayout_m[] = {
     {"takeRow", &w_QFormLayout_32, &describe<QFormLayout::TakeRowResult, int>, 1, false},
     {"takeRow", &w_QFormLayout_33, &describe<QFormLayout::TakeRowResult, QWidget *>, 1, false},
     {"takeRow", &w_QFormLayout_34, &describe<QFormLayout::TakeRowResult, QLayout *>, 1, false},
-    {"setItem", &w_QFormLayout_35, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false},
+    {"setItem", &w_QFormLayout_35, &describe<void, int, QFormLayout::ItemRole, QLayoutItem *>, 3, false, 3},
     {"setWidget", &w_QFormLayout_36, &describe<void, int, QFormLayout::ItemRole, QWidget *>, 3, false},
     {"setLayout", &w_QFormLayout_37, &describe<void, int, QFormLayout::ItemRole, QLayout *>, 3, false},
     {"setRowVisible", &w_QFormLayout_38, &describe<void, int, bool>, 2, false},
@@ -2478,7 +2478,7 @@ const MethodRow QFormLayout_m[] = {
     {"itemAt", &w_QFormLayout_44, &describe<QLayoutItem *, int, QFormLayout::ItemRole>, 2, false},
     {"labelForField", &w_QFormLayout_45, &describe<QWidget *, QWidget *>, 1, false},
     {"labelForField", &w_QFormLayout_46, &describe<QWidget *, QLayout *>, 1, false},
-    {"addItem", &w_QFormLayout_47, &describe<void, QLayoutItem *>, 1, false},
+    {"addItem", &w_QFormLayout_47, &describe<void, QLayoutItem *>, 1, false, 1},
     {"itemAt", &w_QFormLayout_48, &describe<QLayoutItem *, int>, 1, false},
     {"takeAt", &w_QFormLayout_49, &describe<QLayoutItem *, int>, 1, false},
     {"setGeometry", &w_QFormLayout_50, &describe<void, const QRect &>, 1, false},
@@ -2988,7 +2988,7 @@ public:
     WexelPropertyDelegate_QGestureEvent() : BindingPropertyDelegate("QGestureEvent", WEXEL_ROWS(QGestureEvent_p)) {}
 };
 void *w_QGestureRecognizer_0(void *o, void **a) { (void)o; (void)a; return give(self<QGestureRecognizer>(o)->create(native<QObject *>(a[0]))); }
-void *w_QGestureRecognizer_1(void *o, void **a) { (void)o; (void)a; return give(self<QGestureRecognizer>(o)->recognize(native<QGesture *>(a[0]), native<QObject *>(a[1]), native<QEvent *>(a[2]))); }
+void *w_QGestureRecognizer_1(void *o, void **a) { (void)o; (void)a; if (!(a[2] != nullptr)) return refuse("QGestureRecognizer::recognize: event must not be null"); return give(self<QGestureRecognizer>(o)->recognize(native<QGesture *>(a[0]), native<QObject *>(a[1]), native<QEvent *>(a[2]))); }
 void *w_QGestureRecognizer_2(void *o, void **a) { (void)o; (void)a; self<QGestureRecognizer>(o)->reset(native<QGesture *>(a[0])); return nullptr; }
 void *w_QGestureRecognizer_3(void *o, void **a) { (void)o; (void)a; return give(QGestureRecognizer::registerRecognizer(native<QGestureRecognizer *>(a[0]))); }
 void *w_QGestureRecognizer_4(void *o, void **a) { (void)o; (void)a; QGestureRecognizer::unregisterRecognizer(native<Qt::GestureType>(a[0])); return nullptr; }
@@ -3157,8 +3157,8 @@ void *w_QGraphicsItem_126(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QGraphicsItem_127(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegion(native<const QTransform &>(a[0]))); }
 void *w_QGraphicsItem_128(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItem>(o)->boundingRegionGranularity()); }
 void *w_QGraphicsItem_129(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->setBoundingRegionGranularity(native<double>(a[0])); return nullptr; }
-void *w_QGraphicsItem_130(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsItem_131(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsItem_130(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItem::paint: option must not be null"); self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsItem_131(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItem::paint: option must not be null"); self<QGraphicsItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsItem_132(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(); return nullptr; }
 void *w_QGraphicsItem_133(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<const QRectF &>(a[0])); return nullptr; }
 void *w_QGraphicsItem_134(void *o, void **a) { (void)o; (void)a; self<QGraphicsItem>(o)->update(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
@@ -3638,20 +3638,16 @@ void *w_QGraphicsPathItem_1(void *o, void **a) { (void)o; (void)a; self<QGraphic
 void *w_QGraphicsPathItem_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->boundingRect()); }
 void *w_QGraphicsPathItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->shape()); }
 void *w_QGraphicsPathItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsPathItem_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsPathItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsPathItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsPathItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsPathItem_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsPathItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsPathItem::paint: option must not be null"); self<QGraphicsPathItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsPathItem_6(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsPathItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsPathItem::paint: option must not be null"); self<QGraphicsPathItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsPathItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsPathItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->opaqueArea()); }
 void *w_QGraphicsPathItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPathItem>(o)->type()); }
 void *w_QGraphicsPathItem_10(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(); }
-void *w_QGraphicsPathItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsPathItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<const QPainterPath &>(a[0])); }
-void *w_QGraphicsPathItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<const QPainterPath &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsPathItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsPathItem(native<const QPainterPath &>(a[0])); }
 const ConstructorRow QGraphicsPathItem_c[] = {
     {&w_QGraphicsPathItem_10, &describe<void>, 0},
-    {&w_QGraphicsPathItem_11, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsPathItem_12, &describe<void, const QPainterPath &>, 1},
-    {&w_QGraphicsPathItem_13, &describe<void, const QPainterPath &, QGraphicsItem *>, 2},
+    {&w_QGraphicsPathItem_11, &describe<void, const QPainterPath &>, 1},
 };
 const MethodRow QGraphicsPathItem_m[] = {
     {"path", &w_QGraphicsPathItem_0, &describe<QPainterPath>, 0, false},
@@ -3695,24 +3691,18 @@ void *w_QGraphicsRectItem_2(void *o, void **a) { (void)o; (void)a; self<QGraphic
 void *w_QGraphicsRectItem_3(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->boundingRect()); }
 void *w_QGraphicsRectItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->shape()); }
 void *w_QGraphicsRectItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsRectItem_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsRectItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsRectItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsRectItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsRectItem_6(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsRectItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsRectItem::paint: option must not be null"); self<QGraphicsRectItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsRectItem_7(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsRectItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsRectItem::paint: option must not be null"); self<QGraphicsRectItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsRectItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsRectItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->opaqueArea()); }
 void *w_QGraphicsRectItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsRectItem>(o)->type()); }
 void *w_QGraphicsRectItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(); }
-void *w_QGraphicsRectItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsRectItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<const QRectF &>(a[0])); }
-void *w_QGraphicsRectItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<const QRectF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-void *w_QGraphicsRectItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QGraphicsRectItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
+void *w_QGraphicsRectItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<const QRectF &>(a[0])); }
+void *w_QGraphicsRectItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsRectItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
 const ConstructorRow QGraphicsRectItem_c[] = {
     {&w_QGraphicsRectItem_11, &describe<void>, 0},
-    {&w_QGraphicsRectItem_12, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsRectItem_13, &describe<void, const QRectF &>, 1},
-    {&w_QGraphicsRectItem_14, &describe<void, const QRectF &, QGraphicsItem *>, 2},
-    {&w_QGraphicsRectItem_15, &describe<void, double, double, double, double>, 4},
-    {&w_QGraphicsRectItem_16, &describe<void, double, double, double, double, QGraphicsItem *>, 5},
+    {&w_QGraphicsRectItem_12, &describe<void, const QRectF &>, 1},
+    {&w_QGraphicsRectItem_13, &describe<void, double, double, double, double>, 4},
 };
 const MethodRow QGraphicsRectItem_m[] = {
     {"rect", &w_QGraphicsRectItem_0, &describe<QRectF>, 0, false},
@@ -3761,24 +3751,18 @@ void *w_QGraphicsEllipseItem_6(void *o, void **a) { (void)o; (void)a; self<QGrap
 void *w_QGraphicsEllipseItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->boundingRect()); }
 void *w_QGraphicsEllipseItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->shape()); }
 void *w_QGraphicsEllipseItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsEllipseItem_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsEllipseItem_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsEllipseItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsEllipseItem_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsEllipseItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsEllipseItem::paint: option must not be null"); self<QGraphicsEllipseItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsEllipseItem_11(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsEllipseItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsEllipseItem::paint: option must not be null"); self<QGraphicsEllipseItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsEllipseItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsEllipseItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->opaqueArea()); }
 void *w_QGraphicsEllipseItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsEllipseItem>(o)->type()); }
 void *w_QGraphicsEllipseItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(); }
-void *w_QGraphicsEllipseItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsEllipseItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<const QRectF &>(a[0])); }
-void *w_QGraphicsEllipseItem_18(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<const QRectF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-void *w_QGraphicsEllipseItem_19(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QGraphicsEllipseItem_20(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
+void *w_QGraphicsEllipseItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<const QRectF &>(a[0])); }
+void *w_QGraphicsEllipseItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsEllipseItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
 const ConstructorRow QGraphicsEllipseItem_c[] = {
     {&w_QGraphicsEllipseItem_15, &describe<void>, 0},
-    {&w_QGraphicsEllipseItem_16, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsEllipseItem_17, &describe<void, const QRectF &>, 1},
-    {&w_QGraphicsEllipseItem_18, &describe<void, const QRectF &, QGraphicsItem *>, 2},
-    {&w_QGraphicsEllipseItem_19, &describe<void, double, double, double, double>, 4},
-    {&w_QGraphicsEllipseItem_20, &describe<void, double, double, double, double, QGraphicsItem *>, 5},
+    {&w_QGraphicsEllipseItem_16, &describe<void, const QRectF &>, 1},
+    {&w_QGraphicsEllipseItem_17, &describe<void, double, double, double, double>, 4},
 };
 const MethodRow QGraphicsEllipseItem_m[] = {
     {"rect", &w_QGraphicsEllipseItem_0, &describe<QRectF>, 0, false},
@@ -3830,20 +3814,16 @@ void *w_QGraphicsPolygonItem_3(void *o, void **a) { (void)o; (void)a; self<QGrap
 void *w_QGraphicsPolygonItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->boundingRect()); }
 void *w_QGraphicsPolygonItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->shape()); }
 void *w_QGraphicsPolygonItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsPolygonItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsPolygonItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsPolygonItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsPolygonItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsPolygonItem_7(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsPolygonItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsPolygonItem::paint: option must not be null"); self<QGraphicsPolygonItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsPolygonItem_8(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsPolygonItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsPolygonItem::paint: option must not be null"); self<QGraphicsPolygonItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsPolygonItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsPolygonItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->opaqueArea()); }
 void *w_QGraphicsPolygonItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPolygonItem>(o)->type()); }
 void *w_QGraphicsPolygonItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(); }
-void *w_QGraphicsPolygonItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsPolygonItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<const QPolygonF &>(a[0])); }
-void *w_QGraphicsPolygonItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<const QPolygonF &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsPolygonItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsPolygonItem(native<const QPolygonF &>(a[0])); }
 const ConstructorRow QGraphicsPolygonItem_c[] = {
     {&w_QGraphicsPolygonItem_12, &describe<void>, 0},
-    {&w_QGraphicsPolygonItem_13, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsPolygonItem_14, &describe<void, const QPolygonF &>, 1},
-    {&w_QGraphicsPolygonItem_15, &describe<void, const QPolygonF &, QGraphicsItem *>, 2},
+    {&w_QGraphicsPolygonItem_13, &describe<void, const QPolygonF &>, 1},
 };
 const MethodRow QGraphicsPolygonItem_m[] = {
     {"polygon", &w_QGraphicsPolygonItem_0, &describe<QPolygonF>, 0, false},
@@ -3892,24 +3872,18 @@ void *w_QGraphicsLineItem_4(void *o, void **a) { (void)o; (void)a; self<QGraphic
 void *w_QGraphicsLineItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->boundingRect()); }
 void *w_QGraphicsLineItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->shape()); }
 void *w_QGraphicsLineItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsLineItem_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsLineItem_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsLineItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsLineItem_8(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsLineItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsLineItem::paint: option must not be null"); self<QGraphicsLineItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsLineItem_9(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsLineItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsLineItem::paint: option must not be null"); self<QGraphicsLineItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsLineItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsLineItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->opaqueArea()); }
 void *w_QGraphicsLineItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLineItem>(o)->type()); }
 void *w_QGraphicsLineItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(); }
-void *w_QGraphicsLineItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsLineItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<const QLineF &>(a[0])); }
-void *w_QGraphicsLineItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<const QLineF &>(a[0]), native<QGraphicsItem *>(a[1])); }
-void *w_QGraphicsLineItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QGraphicsLineItem_18(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<QGraphicsItem *>(a[4])); }
+void *w_QGraphicsLineItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<const QLineF &>(a[0])); }
+void *w_QGraphicsLineItem_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsLineItem(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
 const ConstructorRow QGraphicsLineItem_c[] = {
     {&w_QGraphicsLineItem_13, &describe<void>, 0},
-    {&w_QGraphicsLineItem_14, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsLineItem_15, &describe<void, const QLineF &>, 1},
-    {&w_QGraphicsLineItem_16, &describe<void, const QLineF &, QGraphicsItem *>, 2},
-    {&w_QGraphicsLineItem_17, &describe<void, double, double, double, double>, 4},
-    {&w_QGraphicsLineItem_18, &describe<void, double, double, double, double, QGraphicsItem *>, 5},
+    {&w_QGraphicsLineItem_14, &describe<void, const QLineF &>, 1},
+    {&w_QGraphicsLineItem_15, &describe<void, double, double, double, double>, 4},
 };
 const MethodRow QGraphicsLineItem_m[] = {
     {"pen", &w_QGraphicsLineItem_0, &describe<QPen>, 0, false},
@@ -3961,21 +3935,17 @@ void *w_QGraphicsPixmapItem_6(void *o, void **a) { (void)o; (void)a; self<QGraph
 void *w_QGraphicsPixmapItem_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->boundingRect()); }
 void *w_QGraphicsPixmapItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->shape()); }
 void *w_QGraphicsPixmapItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsPixmapItem_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsPixmapItem_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsPixmapItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsPixmapItem::paint: option must not be null"); self<QGraphicsPixmapItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsPixmapItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsPixmapItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->opaqueArea()); }
 void *w_QGraphicsPixmapItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->type()); }
 void *w_QGraphicsPixmapItem_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsPixmapItem>(o)->shapeMode()); }
 void *w_QGraphicsPixmapItem_15(void *o, void **a) { (void)o; (void)a; self<QGraphicsPixmapItem>(o)->setShapeMode(native<QGraphicsPixmapItem::ShapeMode>(a[0])); return nullptr; }
 void *w_QGraphicsPixmapItem_16(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(); }
-void *w_QGraphicsPixmapItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsPixmapItem_18(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<const QPixmap &>(a[0])); }
-void *w_QGraphicsPixmapItem_19(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<const QPixmap &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsPixmapItem_17(void *o, void **a) { (void)o; (void)a; return new QGraphicsPixmapItem(native<const QPixmap &>(a[0])); }
 const ConstructorRow QGraphicsPixmapItem_c[] = {
     {&w_QGraphicsPixmapItem_16, &describe<void>, 0},
-    {&w_QGraphicsPixmapItem_17, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsPixmapItem_18, &describe<void, const QPixmap &>, 1},
-    {&w_QGraphicsPixmapItem_19, &describe<void, const QPixmap &, QGraphicsItem *>, 2},
+    {&w_QGraphicsPixmapItem_17, &describe<void, const QPixmap &>, 1},
 };
 const MethodRow QGraphicsPixmapItem_m[] = {
     {"pixmap", &w_QGraphicsPixmapItem_0, &describe<QPixmap>, 0, false},
@@ -4046,7 +4016,7 @@ void *w_QGraphicsTextItem_10(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QGraphicsTextItem_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->boundingRect()); }
 void *w_QGraphicsTextItem_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->shape()); }
 void *w_QGraphicsTextItem_13(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsTextItem_14(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsTextItem_14(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsTextItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsTextItem::paint: option must not be null"); self<QGraphicsTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsTextItem_15(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsTextItem_16(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->opaqueArea()); }
 void *w_QGraphicsTextItem_17(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsTextItem>(o)->type()); }
@@ -4066,14 +4036,10 @@ void *w_QGraphicsTextItem_30(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QGraphicsTextItem_31(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkActivated(native<const QString &>(a[0])); return nullptr; }
 void *w_QGraphicsTextItem_32(void *o, void **a) { (void)o; (void)a; self<QGraphicsTextItem>(o)->linkHovered(native<const QString &>(a[0])); return nullptr; }
 void *w_QGraphicsTextItem_33(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem()); }
-void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsTextItem_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
-void *w_QGraphicsTextItem_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1]))); }
+void *w_QGraphicsTextItem_34(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsTextItem(native<const QString &>(a[0]))); }
 const ConstructorRow QGraphicsTextItem_c[] = {
     {&w_QGraphicsTextItem_33, &describe<void>, 0},
-    {&w_QGraphicsTextItem_34, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsTextItem_35, &describe<void, const QString &>, 1},
-    {&w_QGraphicsTextItem_36, &describe<void, const QString &, QGraphicsItem *>, 2},
+    {&w_QGraphicsTextItem_34, &describe<void, const QString &>, 1},
 };
 const MethodRow QGraphicsTextItem_m[] = {
     {"metaObject", &w_QGraphicsTextItem_0, &describe<const QMetaObject *>, 0, false},
@@ -4150,19 +4116,15 @@ void *w_QGraphicsSimpleTextItem_3(void *o, void **a) { (void)o; (void)a; return 
 void *w_QGraphicsSimpleTextItem_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->boundingRect()); }
 void *w_QGraphicsSimpleTextItem_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->shape()); }
 void *w_QGraphicsSimpleTextItem_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->contains(native<const QPointF &>(a[0]))); }
-void *w_QGraphicsSimpleTextItem_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSimpleTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsSimpleTextItem_7(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsSimpleTextItem::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsSimpleTextItem::paint: option must not be null"); self<QGraphicsSimpleTextItem>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsSimpleTextItem_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsSimpleTextItem_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->opaqueArea()); }
 void *w_QGraphicsSimpleTextItem_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSimpleTextItem>(o)->type()); }
 void *w_QGraphicsSimpleTextItem_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(); }
-void *w_QGraphicsSimpleTextItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<QGraphicsItem *>(a[0])); }
-void *w_QGraphicsSimpleTextItem_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<const QString &>(a[0])); }
-void *w_QGraphicsSimpleTextItem_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<const QString &>(a[0]), native<QGraphicsItem *>(a[1])); }
+void *w_QGraphicsSimpleTextItem_12(void *o, void **a) { (void)o; (void)a; return new QGraphicsSimpleTextItem(native<const QString &>(a[0])); }
 const ConstructorRow QGraphicsSimpleTextItem_c[] = {
     {&w_QGraphicsSimpleTextItem_11, &describe<void>, 0},
-    {&w_QGraphicsSimpleTextItem_12, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsSimpleTextItem_13, &describe<void, const QString &>, 1},
-    {&w_QGraphicsSimpleTextItem_14, &describe<void, const QString &, QGraphicsItem *>, 2},
+    {&w_QGraphicsSimpleTextItem_12, &describe<void, const QString &>, 1},
 };
 const MethodRow QGraphicsSimpleTextItem_m[] = {
     {"setText", &w_QGraphicsSimpleTextItem_0, &describe<void, const QString &>, 1, false},
@@ -4205,16 +4167,14 @@ public:
 void *w_QGraphicsItemGroup_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->addToGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsItemGroup_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->removeFromGroup(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsItemGroup_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->boundingRect()); }
-void *w_QGraphicsItemGroup_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsItemGroup_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsItemGroup_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItemGroup::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItemGroup::paint: option must not be null"); self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsItemGroup_4(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsItemGroup::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsItemGroup::paint: option must not be null"); self<QGraphicsItemGroup>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsItemGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->isObscuredBy(native<const QGraphicsItem *>(a[0]))); }
 void *w_QGraphicsItemGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->opaqueArea()); }
 void *w_QGraphicsItemGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsItemGroup>(o)->type()); }
 void *w_QGraphicsItemGroup_8(void *o, void **a) { (void)o; (void)a; return new QGraphicsItemGroup(); }
-void *w_QGraphicsItemGroup_9(void *o, void **a) { (void)o; (void)a; return new QGraphicsItemGroup(native<QGraphicsItem *>(a[0])); }
 const ConstructorRow QGraphicsItemGroup_c[] = {
     {&w_QGraphicsItemGroup_8, &describe<void>, 0},
-    {&w_QGraphicsItemGroup_9, &describe<void, QGraphicsItem *>, 1},
 };
 const MethodRow QGraphicsItemGroup_m[] = {
     {"addToGroup", &w_QGraphicsItemGroup_0, &describe<void, QGraphicsItem *>, 1, false},
@@ -4349,6 +4309,44 @@ class WexelPropertyDelegate_QGraphicsLayoutItem : public BindingPropertyDelegate
 {
 public:
     WexelPropertyDelegate_QGraphicsLayoutItem() : BindingPropertyDelegate("QGraphicsLayoutItem", WEXEL_ROWS(QGraphicsLayoutItem_p)) {}
+};
+void *w_QGraphicsLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->activate(); return nullptr; }
+void *w_QGraphicsLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->isActivated()); }
+void *w_QGraphicsLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->updateGeometry(); return nullptr; }
+void *w_QGraphicsLayout_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsLayout::widgetEvent: e must not be null"); self<QGraphicsLayout>(o)->widgetEvent(native<QEvent *>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->count()); }
+void *w_QGraphicsLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGraphicsLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_9(void *o, void **a) { (void)o; (void)a; QGraphicsLayout::setInstantInvalidatePropagation(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_10(void *o, void **a) { (void)o; (void)a; return give(QGraphicsLayout::instantInvalidatePropagation()); }
+const MethodRow QGraphicsLayout_m[] = {
+    {"setContentsMargins", &w_QGraphicsLayout_0, &describe<void, double, double, double, double>, 4, false},
+    {"activate", &w_QGraphicsLayout_1, &describe<void>, 0, false},
+    {"isActivated", &w_QGraphicsLayout_2, &describe<bool>, 0, false},
+    {"invalidate", &w_QGraphicsLayout_3, &describe<void>, 0, false},
+    {"updateGeometry", &w_QGraphicsLayout_4, &describe<void>, 0, false},
+    {"widgetEvent", &w_QGraphicsLayout_5, &describe<void, QEvent *>, 1, false},
+    {"count", &w_QGraphicsLayout_6, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsLayout_7, &describe<QGraphicsLayoutItem *, int>, 1, false},
+    {"removeAt", &w_QGraphicsLayout_8, &describe<void, int>, 1, false},
+    {"setInstantInvalidatePropagation", &w_QGraphicsLayout_9, &describe<void, bool>, 1, true},
+    {"instantInvalidatePropagation", &w_QGraphicsLayout_10, &describe<bool>, 0, true},
+};
+Tables QGraphicsLayout_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsLayoutItem";
+    t.destroy = &destroy<QGraphicsLayout>;
+    t.methods = QGraphicsLayout_m;
+    t.numMethods = int(std::size(QGraphicsLayout_m));
+    return t;
+}
+class WexelClass_QGraphicsLayout : public BindingClass
+{
+public:
+    WexelClass_QGraphicsLayout() : BindingClass("QGraphicsLayout", QGraphicsLayout_tables()) {}
 };
 } // namespace
 
@@ -4520,5 +4518,9 @@ void wexelinit_qgraphicslayoutitem()
 {
     new WexelClass_QGraphicsLayoutItem;
     new WexelPropertyDelegate_QGraphicsLayoutItem;
+}
+void wexelinit_qgraphicslayout()
+{
+    new WexelClass_QGraphicsLayout;
 }
 } // namespace Wexel

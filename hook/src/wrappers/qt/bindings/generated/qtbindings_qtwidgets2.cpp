@@ -11,44 +11,6 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QGraphicsLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->activate(); return nullptr; }
-void *w_QGraphicsLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->isActivated()); }
-void *w_QGraphicsLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->invalidate(); return nullptr; }
-void *w_QGraphicsLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->updateGeometry(); return nullptr; }
-void *w_QGraphicsLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->widgetEvent(native<QEvent *>(a[0])); return nullptr; }
-void *w_QGraphicsLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->count()); }
-void *w_QGraphicsLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->itemAt(native<int>(a[0]))); }
-void *w_QGraphicsLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsLayout_9(void *o, void **a) { (void)o; (void)a; QGraphicsLayout::setInstantInvalidatePropagation(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsLayout_10(void *o, void **a) { (void)o; (void)a; return give(QGraphicsLayout::instantInvalidatePropagation()); }
-const MethodRow QGraphicsLayout_m[] = {
-    {"setContentsMargins", &w_QGraphicsLayout_0, &describe<void, double, double, double, double>, 4, false},
-    {"activate", &w_QGraphicsLayout_1, &describe<void>, 0, false},
-    {"isActivated", &w_QGraphicsLayout_2, &describe<bool>, 0, false},
-    {"invalidate", &w_QGraphicsLayout_3, &describe<void>, 0, false},
-    {"updateGeometry", &w_QGraphicsLayout_4, &describe<void>, 0, false},
-    {"widgetEvent", &w_QGraphicsLayout_5, &describe<void, QEvent *>, 1, false},
-    {"count", &w_QGraphicsLayout_6, &describe<int>, 0, false},
-    {"itemAt", &w_QGraphicsLayout_7, &describe<QGraphicsLayoutItem *, int>, 1, false},
-    {"removeAt", &w_QGraphicsLayout_8, &describe<void, int>, 1, false},
-    {"setInstantInvalidatePropagation", &w_QGraphicsLayout_9, &describe<void, bool>, 1, true},
-    {"instantInvalidatePropagation", &w_QGraphicsLayout_10, &describe<bool>, 0, true},
-};
-Tables QGraphicsLayout_tables()
-{
-    Tables t;
-    t.superName = "QGraphicsLayoutItem";
-    t.destroy = &destroy<QGraphicsLayout>;
-    t.methods = QGraphicsLayout_m;
-    t.numMethods = int(std::size(QGraphicsLayout_m));
-    return t;
-}
-class WexelClass_QGraphicsLayout : public BindingClass
-{
-public:
-    WexelClass_QGraphicsLayout() : BindingClass("QGraphicsLayout", QGraphicsLayout_tables()) {}
-};
 void *w_QGraphicsAnchor_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->metaObject()); }
 void *w_QGraphicsAnchor_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QGraphicsAnchor_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsAnchor::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -106,10 +68,8 @@ void *w_QGraphicsAnchorLayout_10(void *o, void **a) { (void)o; (void)a; return g
 void *w_QGraphicsAnchorLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->itemAt(native<int>(a[0]))); }
 void *w_QGraphicsAnchorLayout_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->invalidate(); return nullptr; }
 void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(); }
-void *w_QGraphicsAnchorLayout_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(native<QGraphicsLayoutItem *>(a[0])); }
 const ConstructorRow QGraphicsAnchorLayout_c[] = {
     {&w_QGraphicsAnchorLayout_13, &describe<void>, 0},
-    {&w_QGraphicsAnchorLayout_14, &describe<void, QGraphicsLayoutItem *>, 1},
 };
 const MethodRow QGraphicsAnchorLayout_m[] = {
     {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false},
@@ -497,10 +457,8 @@ void *w_QGraphicsGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGrap
 void *w_QGraphicsGridLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]))); }
 void *w_QGraphicsGridLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
 void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(); }
-void *w_QGraphicsGridLayout_49(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(native<QGraphicsLayoutItem *>(a[0])); }
 const ConstructorRow QGraphicsGridLayout_c[] = {
     {&w_QGraphicsGridLayout_48, &describe<void>, 0},
-    {&w_QGraphicsGridLayout_49, &describe<void, QGraphicsLayoutItem *>, 1},
 };
 const MethodRow QGraphicsGridLayout_m[] = {
     {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false},
@@ -685,14 +643,10 @@ void *w_QGraphicsLinearLayout_23(void *o, void **a) { (void)o; (void)a; return g
 void *w_QGraphicsLinearLayout_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(); return nullptr; }
 void *w_QGraphicsLinearLayout_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(native<int>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_26(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(); }
-void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<QGraphicsLayoutItem *>(a[0])); }
-void *w_QGraphicsLinearLayout_28(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0])); }
-void *w_QGraphicsLinearLayout_29(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0]), native<QGraphicsLayoutItem *>(a[1])); }
+void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0])); }
 const ConstructorRow QGraphicsLinearLayout_c[] = {
     {&w_QGraphicsLinearLayout_26, &describe<void>, 0},
-    {&w_QGraphicsLinearLayout_27, &describe<void, QGraphicsLayoutItem *>, 1},
-    {&w_QGraphicsLinearLayout_28, &describe<void, Qt::Orientation>, 1},
-    {&w_QGraphicsLinearLayout_29, &describe<void, Qt::Orientation, QGraphicsLayoutItem *>, 2},
+    {&w_QGraphicsLinearLayout_27, &describe<void, Qt::Orientation>, 1},
 };
 const MethodRow QGraphicsLinearLayout_m[] = {
     {"setOrientation", &w_QGraphicsLinearLayout_0, &describe<void, Qt::Orientation>, 1, false},
@@ -804,22 +758,18 @@ void *w_QGraphicsWidget_53(void *o, void **a) { (void)o; (void)a; self<QGraphics
 void *w_QGraphicsWidget_54(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->setAttribute(native<Qt::WidgetAttribute>(a[0]), native<bool>(a[1])); return nullptr; }
 void *w_QGraphicsWidget_55(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->testAttribute(native<Qt::WidgetAttribute>(a[0]))); }
 void *w_QGraphicsWidget_56(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->type()); }
-void *w_QGraphicsWidget_57(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsWidget_58(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
-void *w_QGraphicsWidget_59(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paintWindowFrame(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
-void *w_QGraphicsWidget_60(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->paintWindowFrame(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsWidget_57(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsWidget::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsWidget::paint: option must not be null"); self<QGraphicsWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_58(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsWidget::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsWidget::paint: option must not be null"); self<QGraphicsWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsWidget_59(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsWidget::paintWindowFrame: painter must not be null"); self<QGraphicsWidget>(o)->paintWindowFrame(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1])); return nullptr; }
+void *w_QGraphicsWidget_60(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsWidget::paintWindowFrame: painter must not be null"); self<QGraphicsWidget>(o)->paintWindowFrame(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsWidget_61(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->boundingRect()); }
 void *w_QGraphicsWidget_62(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->shape()); }
 void *w_QGraphicsWidget_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->geometryChanged(); return nullptr; }
 void *w_QGraphicsWidget_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->layoutChanged(); return nullptr; }
 void *w_QGraphicsWidget_65(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->close()); }
 void *w_QGraphicsWidget_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget()); }
-void *w_QGraphicsWidget_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsWidget_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QGraphicsWidget_c[] = {
     {&w_QGraphicsWidget_66, &describe<void>, 0},
-    {&w_QGraphicsWidget_67, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsWidget_68, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QGraphicsWidget_m[] = {
     {"metaObject", &w_QGraphicsWidget_0, &describe<const QMetaObject *>, 0, false},
@@ -931,16 +881,12 @@ void *w_QGraphicsProxyWidget_3(void *o, void **a) { (void)o; (void)a; self<QGrap
 void *w_QGraphicsProxyWidget_4(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->widget()); }
 void *w_QGraphicsProxyWidget_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->subWidgetRect(native<const QWidget *>(a[0]))); }
 void *w_QGraphicsProxyWidget_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsProxyWidget>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
-void *w_QGraphicsProxyWidget_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsProxyWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
+void *w_QGraphicsProxyWidget_7(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsProxyWidget::paint: painter must not be null"); if (!(a[1] != nullptr)) return refuse("QGraphicsProxyWidget::paint: option must not be null"); self<QGraphicsProxyWidget>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionGraphicsItem *>(a[1]), native<QWidget *>(a[2])); return nullptr; }
 void *w_QGraphicsProxyWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->type()); }
 void *w_QGraphicsProxyWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->createProxyForChildWidget(native<QWidget *>(a[0]))); }
 void *w_QGraphicsProxyWidget_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget()); }
-void *w_QGraphicsProxyWidget_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]))); }
-void *w_QGraphicsProxyWidget_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QGraphicsProxyWidget_c[] = {
     {&w_QGraphicsProxyWidget_10, &describe<void>, 0},
-    {&w_QGraphicsProxyWidget_11, &describe<void, QGraphicsItem *>, 1},
-    {&w_QGraphicsProxyWidget_12, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QGraphicsProxyWidget_m[] = {
     {"metaObject", &w_QGraphicsProxyWidget_0, &describe<const QMetaObject *>, 0, false},
@@ -988,10 +934,10 @@ void *w_QGraphicsScene_4(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QGraphicsScene_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->height()); }
 void *w_QGraphicsScene_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSceneRect(native<const QRectF &>(a[0])); return nullptr; }
 void *w_QGraphicsScene_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setSceneRect(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
-void *w_QGraphicsScene_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0])); return nullptr; }
-void *w_QGraphicsScene_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
-void *w_QGraphicsScene_10(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
-void *w_QGraphicsScene_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRectF &>(a[2]), native<Qt::AspectRatioMode>(a[3])); return nullptr; }
+void *w_QGraphicsScene_8(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsScene::render: painter must not be null"); self<QGraphicsScene>(o)->render(native<QPainter *>(a[0])); return nullptr; }
+void *w_QGraphicsScene_9(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsScene::render: painter must not be null"); self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
+void *w_QGraphicsScene_10(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsScene::render: painter must not be null"); self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRectF &>(a[2])); return nullptr; }
+void *w_QGraphicsScene_11(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsScene::render: painter must not be null"); self<QGraphicsScene>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRectF &>(a[2]), native<Qt::AspectRatioMode>(a[3])); return nullptr; }
 void *w_QGraphicsScene_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->itemIndexMethod()); }
 void *w_QGraphicsScene_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setItemIndexMethod(native<QGraphicsScene::ItemIndexMethod>(a[0])); return nullptr; }
 void *w_QGraphicsScene_14(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->bspTreeDepth()); }
@@ -1091,7 +1037,7 @@ void *w_QGraphicsScene_107(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QGraphicsScene_108(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setActivePanel(native<QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsScene_109(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->activeWindow()); }
 void *w_QGraphicsScene_110(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setActiveWindow(native<QGraphicsWidget *>(a[0])); return nullptr; }
-void *w_QGraphicsScene_111(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->sendEvent(native<QGraphicsItem *>(a[0]), native<QEvent *>(a[1]))); }
+void *w_QGraphicsScene_111(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QGraphicsScene::sendEvent: event must not be null"); return give(self<QGraphicsScene>(o)->sendEvent(native<QGraphicsItem *>(a[0]), native<QEvent *>(a[1]))); }
 void *w_QGraphicsScene_112(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->minimumRenderSize()); }
 void *w_QGraphicsScene_113(void *o, void **a) { (void)o; (void)a; self<QGraphicsScene>(o)->setMinimumRenderSize(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsScene_114(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsScene>(o)->focusOnTouch()); }
@@ -1173,7 +1119,7 @@ const MethodRow QGraphicsScene_m[] = {
     {"setSelectionArea", &w_QGraphicsScene_47, &describe<void, const QPainterPath &, Qt::ItemSelectionOperation, Qt::ItemSelectionMode, const QTransform &>, 4, false},
     {"createItemGroup", &w_QGraphicsScene_48, &describe<QGraphicsItemGroup *, const QList<QGraphicsItem *> &>, 1, false},
     {"destroyItemGroup", &w_QGraphicsScene_49, &describe<void, QGraphicsItemGroup *>, 1, false},
-    {"addItem", &w_QGraphicsScene_50, &describe<void, QGraphicsItem *>, 1, false},
+    {"addItem", &w_QGraphicsScene_50, &describe<void, QGraphicsItem *>, 1, false, 1},
     {"addEllipse", &w_QGraphicsScene_51, &describe<QGraphicsEllipseItem *, const QRectF &>, 1, false},
     {"addEllipse", &w_QGraphicsScene_52, &describe<QGraphicsEllipseItem *, const QRectF &, const QPen &>, 2, false},
     {"addEllipse", &w_QGraphicsScene_53, &describe<QGraphicsEllipseItem *, const QRectF &, const QPen &, const QBrush &>, 3, false},
@@ -2152,10 +2098,10 @@ void *w_QGraphicsView_59(void *o, void **a) { (void)o; (void)a; self<QGraphicsVi
 void *w_QGraphicsView_60(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3]), native<Qt::AspectRatioMode>(a[4])); return nullptr; }
 void *w_QGraphicsView_61(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<const QGraphicsItem *>(a[0])); return nullptr; }
 void *w_QGraphicsView_62(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->fitInView(native<const QGraphicsItem *>(a[0]), native<Qt::AspectRatioMode>(a[1])); return nullptr; }
-void *w_QGraphicsView_63(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0])); return nullptr; }
-void *w_QGraphicsView_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
-void *w_QGraphicsView_65(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
-void *w_QGraphicsView_66(void *o, void **a) { (void)o; (void)a; self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRect &>(a[2]), native<Qt::AspectRatioMode>(a[3])); return nullptr; }
+void *w_QGraphicsView_63(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsView::render: painter must not be null"); self<QGraphicsView>(o)->render(native<QPainter *>(a[0])); return nullptr; }
+void *w_QGraphicsView_64(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsView::render: painter must not be null"); self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1])); return nullptr; }
+void *w_QGraphicsView_65(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsView::render: painter must not be null"); self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRect &>(a[2])); return nullptr; }
+void *w_QGraphicsView_66(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsView::render: painter must not be null"); self<QGraphicsView>(o)->render(native<QPainter *>(a[0]), native<const QRectF &>(a[1]), native<const QRect &>(a[2]), native<Qt::AspectRatioMode>(a[3])); return nullptr; }
 void *w_QGraphicsView_67(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items()); }
 void *w_QGraphicsView_68(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<const QPoint &>(a[0]))); }
 void *w_QGraphicsView_69(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsView>(o)->items(native<int>(a[0]), native<int>(a[1]))); }
@@ -2742,8 +2688,8 @@ void *w_QLineEdit_76(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->
 void *w_QLineEdit_77(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->inputRejected(); return nullptr; }
 void *w_QLineEdit_78(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]))); }
 void *w_QLineEdit_79(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->inputMethodQuery(native<Qt::InputMethodQuery>(a[0]), native<QVariant>(a[1]))); }
-void *w_QLineEdit_80(void *o, void **a) { (void)o; (void)a; self<QLineEdit>(o)->timerEvent(native<QTimerEvent *>(a[0])); return nullptr; }
-void *w_QLineEdit_81(void *o, void **a) { (void)o; (void)a; return give(self<QLineEdit>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QLineEdit_80(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QLineEdit::timerEvent: argument 1 must not be null"); self<QLineEdit>(o)->timerEvent(native<QTimerEvent *>(a[0])); return nullptr; }
+void *w_QLineEdit_81(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QLineEdit::event: argument 1 must not be null"); return give(self<QLineEdit>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QLineEdit_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit()); }
 void *w_QLineEdit_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit(native<QWidget *>(a[0]))); }
 void *w_QLineEdit_84(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QLineEdit(native<const QString &>(a[0]))); }
@@ -3138,7 +3084,7 @@ void *w_QItemDelegate_1(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QItemDelegate_2(void *o, void **a) { (void)o; (void)a; return give(QItemDelegate::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QItemDelegate_3(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->hasClipping()); }
 void *w_QItemDelegate_4(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->setClipping(native<bool>(a[0])); return nullptr; }
-void *w_QItemDelegate_5(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QItemDelegate_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QItemDelegate::paint: painter must not be null"); self<QItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
 void *w_QItemDelegate_6(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->sizeHint(native<const QStyleOptionViewItem &>(a[0]), native<const QModelIndex &>(a[1]))); }
 void *w_QItemDelegate_7(void *o, void **a) { (void)o; (void)a; return give(self<QItemDelegate>(o)->createEditor(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2]))); }
 void *w_QItemDelegate_8(void *o, void **a) { (void)o; (void)a; self<QItemDelegate>(o)->setEditorData(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
@@ -3885,11 +3831,11 @@ const MethodRow QListWidget_m[] = {
     {"setSelectionModel", &w_QListWidget_3, &describe<void, QItemSelectionModel *>, 1, false},
     {"item", &w_QListWidget_4, &describe<QListWidgetItem *, int>, 1, false},
     {"row", &w_QListWidget_5, &describe<int, const QListWidgetItem *>, 1, false},
-    {"insertItem", &w_QListWidget_6, &describe<void, int, QListWidgetItem *>, 2, false},
+    {"insertItem", &w_QListWidget_6, &describe<void, int, QListWidgetItem *>, 2, false, 2},
     {"insertItem", &w_QListWidget_7, &describe<void, int, const QString &>, 2, false},
     {"insertItems", &w_QListWidget_8, &describe<void, int, const QList<QString> &>, 2, false},
     {"addItem", &w_QListWidget_9, &describe<void, const QString &>, 1, false},
-    {"addItem", &w_QListWidget_10, &describe<void, QListWidgetItem *>, 1, false},
+    {"addItem", &w_QListWidget_10, &describe<void, QListWidgetItem *>, 1, false, 1},
     {"addItems", &w_QListWidget_11, &describe<void, const QList<QString> &>, 1, false},
     {"takeItem", &w_QListWidget_12, &describe<QListWidgetItem *, int>, 1, false},
     {"count", &w_QListWidget_13, &describe<int>, 0, false},
@@ -4135,12 +4081,138 @@ class WexelPropertyDelegate_QMainWindow : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QMainWindow() : BindingPropertyDelegate("QMainWindow", WEXEL_ROWS(QMainWindow_p)) {}
 };
+void *w_QMdiArea_0(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->metaObject()); }
+void *w_QMdiArea_1(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->qt_metacast(native<const char *>(a[0]))); }
+void *w_QMdiArea_2(void *o, void **a) { (void)o; (void)a; return give(QMdiArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
+void *w_QMdiArea_3(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->sizeHint()); }
+void *w_QMdiArea_4(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->minimumSizeHint()); }
+void *w_QMdiArea_5(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->currentSubWindow()); }
+void *w_QMdiArea_6(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activeSubWindow()); }
+void *w_QMdiArea_7(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList()); }
+void *w_QMdiArea_8(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList(native<QMdiArea::WindowOrder>(a[0]))); }
+void *w_QMdiArea_9(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]))); }
+void *w_QMdiArea_10(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
+void *w_QMdiArea_11(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->removeSubWindow(native<QWidget *>(a[0])); return nullptr; }
+void *w_QMdiArea_12(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->background()); }
+void *w_QMdiArea_13(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
+void *w_QMdiArea_14(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activationOrder()); }
+void *w_QMdiArea_15(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setActivationOrder(native<QMdiArea::WindowOrder>(a[0])); return nullptr; }
+void *w_QMdiArea_16(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setOption(native<QMdiArea::AreaOption>(a[0])); return nullptr; }
+void *w_QMdiArea_17(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setOption(native<QMdiArea::AreaOption>(a[0]), native<bool>(a[1])); return nullptr; }
+void *w_QMdiArea_18(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->testOption(native<QMdiArea::AreaOption>(a[0]))); }
+void *w_QMdiArea_19(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setViewMode(native<QMdiArea::ViewMode>(a[0])); return nullptr; }
+void *w_QMdiArea_20(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->viewMode()); }
+void *w_QMdiArea_21(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->documentMode()); }
+void *w_QMdiArea_22(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
+void *w_QMdiArea_23(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
+void *w_QMdiArea_24(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabsClosable()); }
+void *w_QMdiArea_25(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabsMovable(native<bool>(a[0])); return nullptr; }
+void *w_QMdiArea_26(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabsMovable()); }
+void *w_QMdiArea_27(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
+void *w_QMdiArea_28(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabShape()); }
+void *w_QMdiArea_29(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabPosition(native<QTabWidget::TabPosition>(a[0])); return nullptr; }
+void *w_QMdiArea_30(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabPosition()); }
+void *w_QMdiArea_31(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->subWindowActivated(native<QMdiSubWindow *>(a[0])); return nullptr; }
+void *w_QMdiArea_32(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setActiveSubWindow(native<QMdiSubWindow *>(a[0])); return nullptr; }
+void *w_QMdiArea_33(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->tileSubWindows(); return nullptr; }
+void *w_QMdiArea_34(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->cascadeSubWindows(); return nullptr; }
+void *w_QMdiArea_35(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->closeActiveSubWindow(); return nullptr; }
+void *w_QMdiArea_36(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->closeAllSubWindows(); return nullptr; }
+void *w_QMdiArea_37(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->activateNextSubWindow(); return nullptr; }
+void *w_QMdiArea_38(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->activatePreviousSubWindow(); return nullptr; }
+void *w_QMdiArea_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMdiArea()); }
+void *w_QMdiArea_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMdiArea(native<QWidget *>(a[0]))); }
+const ConstructorRow QMdiArea_c[] = {
+    {&w_QMdiArea_39, &describe<void>, 0},
+    {&w_QMdiArea_40, &describe<void, QWidget *>, 1},
+};
+const MethodRow QMdiArea_m[] = {
+    {"metaObject", &w_QMdiArea_0, &describe<const QMetaObject *>, 0, false},
+    {"qt_metacast", &w_QMdiArea_1, &describe<void *, const char *>, 1, false},
+    {"tr", &w_QMdiArea_2, &describe<QString, const char *, const char *, int>, 3, true},
+    {"sizeHint", &w_QMdiArea_3, &describe<QSize>, 0, false},
+    {"minimumSizeHint", &w_QMdiArea_4, &describe<QSize>, 0, false},
+    {"currentSubWindow", &w_QMdiArea_5, &describe<QMdiSubWindow *>, 0, false},
+    {"activeSubWindow", &w_QMdiArea_6, &describe<QMdiSubWindow *>, 0, false},
+    {"subWindowList", &w_QMdiArea_7, &describe<QList<QMdiSubWindow *>>, 0, false},
+    {"subWindowList", &w_QMdiArea_8, &describe<QList<QMdiSubWindow *>, QMdiArea::WindowOrder>, 1, false},
+    {"addSubWindow", &w_QMdiArea_9, &describe<QMdiSubWindow *, QWidget *>, 1, false},
+    {"addSubWindow", &w_QMdiArea_10, &describe<QMdiSubWindow *, QWidget *, QFlags<Qt::WindowType>>, 2, false},
+    {"removeSubWindow", &w_QMdiArea_11, &describe<void, QWidget *>, 1, false},
+    {"background", &w_QMdiArea_12, &describe<QBrush>, 0, false},
+    {"setBackground", &w_QMdiArea_13, &describe<void, const QBrush &>, 1, false},
+    {"activationOrder", &w_QMdiArea_14, &describe<QMdiArea::WindowOrder>, 0, false},
+    {"setActivationOrder", &w_QMdiArea_15, &describe<void, QMdiArea::WindowOrder>, 1, false},
+    {"setOption", &w_QMdiArea_16, &describe<void, QMdiArea::AreaOption>, 1, false},
+    {"setOption", &w_QMdiArea_17, &describe<void, QMdiArea::AreaOption, bool>, 2, false},
+    {"testOption", &w_QMdiArea_18, &describe<bool, QMdiArea::AreaOption>, 1, false},
+    {"setViewMode", &w_QMdiArea_19, &describe<void, QMdiArea::ViewMode>, 1, false},
+    {"viewMode", &w_QMdiArea_20, &describe<QMdiArea::ViewMode>, 0, false},
+    {"documentMode", &w_QMdiArea_21, &describe<bool>, 0, false},
+    {"setDocumentMode", &w_QMdiArea_22, &describe<void, bool>, 1, false},
+    {"setTabsClosable", &w_QMdiArea_23, &describe<void, bool>, 1, false},
+    {"tabsClosable", &w_QMdiArea_24, &describe<bool>, 0, false},
+    {"setTabsMovable", &w_QMdiArea_25, &describe<void, bool>, 1, false},
+    {"tabsMovable", &w_QMdiArea_26, &describe<bool>, 0, false},
+    {"setTabShape", &w_QMdiArea_27, &describe<void, QTabWidget::TabShape>, 1, false},
+    {"tabShape", &w_QMdiArea_28, &describe<QTabWidget::TabShape>, 0, false},
+    {"setTabPosition", &w_QMdiArea_29, &describe<void, QTabWidget::TabPosition>, 1, false},
+    {"tabPosition", &w_QMdiArea_30, &describe<QTabWidget::TabPosition>, 0, false},
+    {"subWindowActivated", &w_QMdiArea_31, &describe<void, QMdiSubWindow *>, 1, false},
+    {"setActiveSubWindow", &w_QMdiArea_32, &describe<void, QMdiSubWindow *>, 1, false},
+    {"tileSubWindows", &w_QMdiArea_33, &describe<void>, 0, false},
+    {"cascadeSubWindows", &w_QMdiArea_34, &describe<void>, 0, false},
+    {"closeActiveSubWindow", &w_QMdiArea_35, &describe<void>, 0, false},
+    {"closeAllSubWindows", &w_QMdiArea_36, &describe<void>, 0, false},
+    {"activateNextSubWindow", &w_QMdiArea_37, &describe<void>, 0, false},
+    {"activatePreviousSubWindow", &w_QMdiArea_38, &describe<void>, 0, false},
+};
+const Enum::Item QMdiArea_e0[] = {
+    {"DontMaximizeSubWindowOnActivation", int(QMdiArea::DontMaximizeSubWindowOnActivation)},
+    {nullptr, 0}};
+const EnumRow QMdiArea_en[] = {
+    {"AreaOption", nullptr, QMdiArea_e0, false},
+    {"WindowOrder", nullptr, nullptr, false},
+    {"ViewMode", nullptr, nullptr, false},
+};
+Tables QMdiArea_tables()
+{
+    Tables t;
+    t.superName = "QAbstractScrollArea";
+    t.metaObject = &QMdiArea::staticMetaObject;
+    t.isQObject = true;
+    t.destroy = &destroyQObject;
+    t.constructors = QMdiArea_c;
+    t.numConstructors = int(std::size(QMdiArea_c));
+    t.methods = QMdiArea_m;
+    t.numMethods = int(std::size(QMdiArea_m));
+    t.enums = QMdiArea_en;
+    t.numEnums = 3;
+    return t;
+}
+const PropertyRow QMdiArea_p[] = {
+    {"QBrush", "background", "background", "setBackground"},
+    {"int", "activationOrder", "activationOrder", "setActivationOrder"},
+    {"int", "viewMode", "viewMode", "setViewMode"},
+    {"bool", "documentMode", "documentMode", "setDocumentMode"},
+    {"bool", "tabsClosable", "tabsClosable", "setTabsClosable"},
+    {"bool", "tabsMovable", "tabsMovable", "setTabsMovable"},
+    {"int", "tabShape", "tabShape", "setTabShape"},
+    {"int", "tabPosition", "tabPosition", "setTabPosition"},
+    {"QMdiSubWindow*", "activeSubWindow", "activeSubWindow", "setActiveSubWindow"},
+};
+class WexelClass_QMdiArea : public BindingClass
+{
+public:
+    WexelClass_QMdiArea() : BindingClass("QMdiArea", QMdiArea_tables()) {}
+};
+class WexelPropertyDelegate_QMdiArea : public BindingPropertyDelegate
+{
+public:
+    WexelPropertyDelegate_QMdiArea() : BindingPropertyDelegate("QMdiArea", WEXEL_ROWS(QMdiArea_p)) {}
+};
 } // namespace
 
-void wexelinit_qgraphicslayout()
-{
-    new WexelClass_QGraphicsLayout;
-}
 void wexelinit_qgraphicsanchorlayout()
 {
     new WexelClass_QGraphicsAnchor;
@@ -4291,5 +4363,10 @@ void wexelinit_qmainwindow()
 {
     new WexelClass_QMainWindow;
     new WexelPropertyDelegate_QMainWindow;
+}
+void wexelinit_qmdiarea()
+{
+    new WexelClass_QMdiArea;
+    new WexelPropertyDelegate_QMdiArea;
 }
 } // namespace Wexel

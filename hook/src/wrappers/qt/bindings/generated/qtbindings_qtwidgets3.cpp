@@ -11,136 +11,6 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
-void *w_QMdiArea_0(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->metaObject()); }
-void *w_QMdiArea_1(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QMdiArea_2(void *o, void **a) { (void)o; (void)a; return give(QMdiArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMdiArea_3(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->sizeHint()); }
-void *w_QMdiArea_4(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->minimumSizeHint()); }
-void *w_QMdiArea_5(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->currentSubWindow()); }
-void *w_QMdiArea_6(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activeSubWindow()); }
-void *w_QMdiArea_7(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList()); }
-void *w_QMdiArea_8(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList(native<QMdiArea::WindowOrder>(a[0]))); }
-void *w_QMdiArea_9(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]))); }
-void *w_QMdiArea_10(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-void *w_QMdiArea_11(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->removeSubWindow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QMdiArea_12(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->background()); }
-void *w_QMdiArea_13(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QMdiArea_14(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activationOrder()); }
-void *w_QMdiArea_15(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setActivationOrder(native<QMdiArea::WindowOrder>(a[0])); return nullptr; }
-void *w_QMdiArea_16(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setOption(native<QMdiArea::AreaOption>(a[0])); return nullptr; }
-void *w_QMdiArea_17(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setOption(native<QMdiArea::AreaOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QMdiArea_18(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->testOption(native<QMdiArea::AreaOption>(a[0]))); }
-void *w_QMdiArea_19(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setViewMode(native<QMdiArea::ViewMode>(a[0])); return nullptr; }
-void *w_QMdiArea_20(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->viewMode()); }
-void *w_QMdiArea_21(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->documentMode()); }
-void *w_QMdiArea_22(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
-void *w_QMdiArea_23(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
-void *w_QMdiArea_24(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabsClosable()); }
-void *w_QMdiArea_25(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabsMovable(native<bool>(a[0])); return nullptr; }
-void *w_QMdiArea_26(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabsMovable()); }
-void *w_QMdiArea_27(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
-void *w_QMdiArea_28(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabShape()); }
-void *w_QMdiArea_29(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabPosition(native<QTabWidget::TabPosition>(a[0])); return nullptr; }
-void *w_QMdiArea_30(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabPosition()); }
-void *w_QMdiArea_31(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->subWindowActivated(native<QMdiSubWindow *>(a[0])); return nullptr; }
-void *w_QMdiArea_32(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setActiveSubWindow(native<QMdiSubWindow *>(a[0])); return nullptr; }
-void *w_QMdiArea_33(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->tileSubWindows(); return nullptr; }
-void *w_QMdiArea_34(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->cascadeSubWindows(); return nullptr; }
-void *w_QMdiArea_35(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->closeActiveSubWindow(); return nullptr; }
-void *w_QMdiArea_36(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->closeAllSubWindows(); return nullptr; }
-void *w_QMdiArea_37(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->activateNextSubWindow(); return nullptr; }
-void *w_QMdiArea_38(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->activatePreviousSubWindow(); return nullptr; }
-void *w_QMdiArea_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMdiArea()); }
-void *w_QMdiArea_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMdiArea(native<QWidget *>(a[0]))); }
-const ConstructorRow QMdiArea_c[] = {
-    {&w_QMdiArea_39, &describe<void>, 0},
-    {&w_QMdiArea_40, &describe<void, QWidget *>, 1},
-};
-const MethodRow QMdiArea_m[] = {
-    {"metaObject", &w_QMdiArea_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QMdiArea_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QMdiArea_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QMdiArea_3, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QMdiArea_4, &describe<QSize>, 0, false},
-    {"currentSubWindow", &w_QMdiArea_5, &describe<QMdiSubWindow *>, 0, false},
-    {"activeSubWindow", &w_QMdiArea_6, &describe<QMdiSubWindow *>, 0, false},
-    {"subWindowList", &w_QMdiArea_7, &describe<QList<QMdiSubWindow *>>, 0, false},
-    {"subWindowList", &w_QMdiArea_8, &describe<QList<QMdiSubWindow *>, QMdiArea::WindowOrder>, 1, false},
-    {"addSubWindow", &w_QMdiArea_9, &describe<QMdiSubWindow *, QWidget *>, 1, false},
-    {"addSubWindow", &w_QMdiArea_10, &describe<QMdiSubWindow *, QWidget *, QFlags<Qt::WindowType>>, 2, false},
-    {"removeSubWindow", &w_QMdiArea_11, &describe<void, QWidget *>, 1, false},
-    {"background", &w_QMdiArea_12, &describe<QBrush>, 0, false},
-    {"setBackground", &w_QMdiArea_13, &describe<void, const QBrush &>, 1, false},
-    {"activationOrder", &w_QMdiArea_14, &describe<QMdiArea::WindowOrder>, 0, false},
-    {"setActivationOrder", &w_QMdiArea_15, &describe<void, QMdiArea::WindowOrder>, 1, false},
-    {"setOption", &w_QMdiArea_16, &describe<void, QMdiArea::AreaOption>, 1, false},
-    {"setOption", &w_QMdiArea_17, &describe<void, QMdiArea::AreaOption, bool>, 2, false},
-    {"testOption", &w_QMdiArea_18, &describe<bool, QMdiArea::AreaOption>, 1, false},
-    {"setViewMode", &w_QMdiArea_19, &describe<void, QMdiArea::ViewMode>, 1, false},
-    {"viewMode", &w_QMdiArea_20, &describe<QMdiArea::ViewMode>, 0, false},
-    {"documentMode", &w_QMdiArea_21, &describe<bool>, 0, false},
-    {"setDocumentMode", &w_QMdiArea_22, &describe<void, bool>, 1, false},
-    {"setTabsClosable", &w_QMdiArea_23, &describe<void, bool>, 1, false},
-    {"tabsClosable", &w_QMdiArea_24, &describe<bool>, 0, false},
-    {"setTabsMovable", &w_QMdiArea_25, &describe<void, bool>, 1, false},
-    {"tabsMovable", &w_QMdiArea_26, &describe<bool>, 0, false},
-    {"setTabShape", &w_QMdiArea_27, &describe<void, QTabWidget::TabShape>, 1, false},
-    {"tabShape", &w_QMdiArea_28, &describe<QTabWidget::TabShape>, 0, false},
-    {"setTabPosition", &w_QMdiArea_29, &describe<void, QTabWidget::TabPosition>, 1, false},
-    {"tabPosition", &w_QMdiArea_30, &describe<QTabWidget::TabPosition>, 0, false},
-    {"subWindowActivated", &w_QMdiArea_31, &describe<void, QMdiSubWindow *>, 1, false},
-    {"setActiveSubWindow", &w_QMdiArea_32, &describe<void, QMdiSubWindow *>, 1, false},
-    {"tileSubWindows", &w_QMdiArea_33, &describe<void>, 0, false},
-    {"cascadeSubWindows", &w_QMdiArea_34, &describe<void>, 0, false},
-    {"closeActiveSubWindow", &w_QMdiArea_35, &describe<void>, 0, false},
-    {"closeAllSubWindows", &w_QMdiArea_36, &describe<void>, 0, false},
-    {"activateNextSubWindow", &w_QMdiArea_37, &describe<void>, 0, false},
-    {"activatePreviousSubWindow", &w_QMdiArea_38, &describe<void>, 0, false},
-};
-const Enum::Item QMdiArea_e0[] = {
-    {"DontMaximizeSubWindowOnActivation", int(QMdiArea::DontMaximizeSubWindowOnActivation)},
-    {nullptr, 0}};
-const EnumRow QMdiArea_en[] = {
-    {"AreaOption", nullptr, QMdiArea_e0, false},
-    {"WindowOrder", nullptr, nullptr, false},
-    {"ViewMode", nullptr, nullptr, false},
-};
-Tables QMdiArea_tables()
-{
-    Tables t;
-    t.superName = "QAbstractScrollArea";
-    t.metaObject = &QMdiArea::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QMdiArea_c;
-    t.numConstructors = int(std::size(QMdiArea_c));
-    t.methods = QMdiArea_m;
-    t.numMethods = int(std::size(QMdiArea_m));
-    t.enums = QMdiArea_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QMdiArea_p[] = {
-    {"QBrush", "background", "background", "setBackground"},
-    {"int", "activationOrder", "activationOrder", "setActivationOrder"},
-    {"int", "viewMode", "viewMode", "setViewMode"},
-    {"bool", "documentMode", "documentMode", "setDocumentMode"},
-    {"bool", "tabsClosable", "tabsClosable", "setTabsClosable"},
-    {"bool", "tabsMovable", "tabsMovable", "setTabsMovable"},
-    {"int", "tabShape", "tabShape", "setTabShape"},
-    {"int", "tabPosition", "tabPosition", "setTabPosition"},
-    {"QMdiSubWindow*", "activeSubWindow", "activeSubWindow", "setActiveSubWindow"},
-};
-class WexelClass_QMdiArea : public BindingClass
-{
-public:
-    WexelClass_QMdiArea() : BindingClass("QMdiArea", QMdiArea_tables()) {}
-};
-class WexelPropertyDelegate_QMdiArea : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QMdiArea() : BindingPropertyDelegate("QMdiArea", WEXEL_ROWS(QMdiArea_p)) {}
-};
 void *w_QMdiSubWindow_0(void *o, void **a) { (void)o; (void)a; return give(self<QMdiSubWindow>(o)->metaObject()); }
 void *w_QMdiSubWindow_1(void *o, void **a) { (void)o; (void)a; return give(self<QMdiSubWindow>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QMdiSubWindow_2(void *o, void **a) { (void)o; (void)a; return give(QMdiSubWindow::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -1207,7 +1077,7 @@ public:
 void *w_QPlainTextDocumentLayout_0(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->metaObject()); }
 void *w_QPlainTextDocumentLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QPlainTextDocumentLayout_2(void *o, void **a) { (void)o; (void)a; return give(QPlainTextDocumentLayout::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QPlainTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; self<QPlainTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
+void *w_QPlainTextDocumentLayout_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QPlainTextDocumentLayout::draw: argument 1 must not be null"); self<QPlainTextDocumentLayout>(o)->draw(native<QPainter *>(a[0]), native<const QAbstractTextDocumentLayout::PaintContext &>(a[1])); return nullptr; }
 void *w_QPlainTextDocumentLayout_4(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->pageCount()); }
 void *w_QPlainTextDocumentLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->documentSize()); }
 void *w_QPlainTextDocumentLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QPlainTextDocumentLayout>(o)->frameBoundingRect(native<QTextFrame *>(a[0]))); }
@@ -1474,22 +1344,22 @@ void *w_QProxyStyle_1(void *o, void **a) { (void)o; (void)a; return give(self<QP
 void *w_QProxyStyle_2(void *o, void **a) { (void)o; (void)a; return give(QProxyStyle::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QProxyStyle_3(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->baseStyle()); }
 void *w_QProxyStyle_4(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->setBaseStyle(native<QStyle *>(a[0])); return nullptr; }
-void *w_QProxyStyle_5(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QProxyStyle_6(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QProxyStyle_7(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QProxyStyle_8(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QProxyStyle_9(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
-void *w_QProxyStyle_10(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
-void *w_QProxyStyle_11(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5])); return nullptr; }
-void *w_QProxyStyle_12(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5]), native<QPalette::ColorRole>(a[6])); return nullptr; }
-void *w_QProxyStyle_13(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->drawItemPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
-void *w_QProxyStyle_14(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
-void *w_QProxyStyle_15(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QProxyStyle_16(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QProxyStyle_5(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::drawPrimitive: option must not be null"); if (!(a[2] != nullptr)) return refuse("QProxyStyle::drawPrimitive: painter must not be null"); self<QProxyStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QProxyStyle_6(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::drawPrimitive: option must not be null"); if (!(a[2] != nullptr)) return refuse("QProxyStyle::drawPrimitive: painter must not be null"); self<QProxyStyle>(o)->drawPrimitive(native<QStyle::PrimitiveElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QProxyStyle_7(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::drawControl: option must not be null"); if (!(a[2] != nullptr)) return refuse("QProxyStyle::drawControl: painter must not be null"); self<QProxyStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QProxyStyle_8(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::drawControl: option must not be null"); if (!(a[2] != nullptr)) return refuse("QProxyStyle::drawControl: painter must not be null"); self<QProxyStyle>(o)->drawControl(native<QStyle::ControlElement>(a[0]), native<const QStyleOption *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QProxyStyle_9(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::drawComplexControl: option must not be null"); if (!(a[2] != nullptr)) return refuse("QProxyStyle::drawComplexControl: painter must not be null"); self<QProxyStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2])); return nullptr; }
+void *w_QProxyStyle_10(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::drawComplexControl: option must not be null"); if (!(a[2] != nullptr)) return refuse("QProxyStyle::drawComplexControl: painter must not be null"); self<QProxyStyle>(o)->drawComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QPainter *>(a[2]), native<const QWidget *>(a[3])); return nullptr; }
+void *w_QProxyStyle_11(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QProxyStyle::drawItemText: painter must not be null"); self<QProxyStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5])); return nullptr; }
+void *w_QProxyStyle_12(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QProxyStyle::drawItemText: painter must not be null"); self<QProxyStyle>(o)->drawItemText(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPalette &>(a[3]), native<bool>(a[4]), native<const QString &>(a[5]), native<QPalette::ColorRole>(a[6])); return nullptr; }
+void *w_QProxyStyle_13(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QProxyStyle::drawItemPixmap: painter must not be null"); self<QProxyStyle>(o)->drawItemPixmap(native<QPainter *>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<const QPixmap &>(a[3])); return nullptr; }
+void *w_QProxyStyle_14(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::sizeFromContents: option must not be null"); return give(self<QProxyStyle>(o)->sizeFromContents(native<QStyle::ContentsType>(a[0]), native<const QStyleOption *>(a[1]), native<const QSize &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QProxyStyle_15(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::subElementRect: option must not be null"); return give(self<QProxyStyle>(o)->subElementRect(native<QStyle::SubElement>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
+void *w_QProxyStyle_16(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::subControlRect: opt must not be null"); return give(self<QProxyStyle>(o)->subControlRect(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<QStyle::SubControl>(a[2]), native<const QWidget *>(a[3]))); }
 void *w_QProxyStyle_17(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->itemTextRect(native<const QFontMetrics &>(a[0]), native<const QRect &>(a[1]), native<int>(a[2]), native<bool>(a[3]), native<const QString &>(a[4]))); }
 void *w_QProxyStyle_18(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->itemPixmapRect(native<const QRect &>(a[0]), native<int>(a[1]), native<const QPixmap &>(a[2]))); }
-void *w_QProxyStyle_19(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
-void *w_QProxyStyle_20(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
+void *w_QProxyStyle_19(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::hitTestComplexControl: option must not be null"); return give(self<QProxyStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]))); }
+void *w_QProxyStyle_20(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr)) return refuse("QProxyStyle::hitTestComplexControl: option must not be null"); return give(self<QProxyStyle>(o)->hitTestComplexControl(native<QStyle::ComplexControl>(a[0]), native<const QStyleOptionComplex *>(a[1]), native<const QPoint &>(a[2]), native<const QWidget *>(a[3]))); }
 void *w_QProxyStyle_21(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]))); }
 void *w_QProxyStyle_22(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QProxyStyle_23(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->styleHint(native<QStyle::StyleHint>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
@@ -1505,7 +1375,7 @@ void *w_QProxyStyle_32(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QProxyStyle_33(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->standardIcon(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
 void *w_QProxyStyle_34(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]))); }
 void *w_QProxyStyle_35(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->standardPixmap(native<QStyle::StandardPixmap>(a[0]), native<const QStyleOption *>(a[1]), native<const QWidget *>(a[2]))); }
-void *w_QProxyStyle_36(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
+void *w_QProxyStyle_36(void *o, void **a) { (void)o; (void)a; if (!(a[2] != nullptr)) return refuse("QProxyStyle::generatedIconPixmap: opt must not be null"); return give(self<QProxyStyle>(o)->generatedIconPixmap(native<QIcon::Mode>(a[0]), native<const QPixmap &>(a[1]), native<const QStyleOption *>(a[2]))); }
 void *w_QProxyStyle_37(void *o, void **a) { (void)o; (void)a; return give(self<QProxyStyle>(o)->standardPalette()); }
 void *w_QProxyStyle_38(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->polish(native<QWidget *>(a[0])); return nullptr; }
 void *w_QProxyStyle_39(void *o, void **a) { (void)o; (void)a; self<QProxyStyle>(o)->polish(native<QPalette &>(a[0])); return nullptr; }
@@ -1635,7 +1505,7 @@ void *w_QScrollBar_0(void *o, void **a) { (void)o; (void)a; return give(self<QSc
 void *w_QScrollBar_1(void *o, void **a) { (void)o; (void)a; return give(self<QScrollBar>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QScrollBar_2(void *o, void **a) { (void)o; (void)a; return give(QScrollBar::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QScrollBar_3(void *o, void **a) { (void)o; (void)a; return give(self<QScrollBar>(o)->sizeHint()); }
-void *w_QScrollBar_4(void *o, void **a) { (void)o; (void)a; return give(self<QScrollBar>(o)->event(native<QEvent *>(a[0]))); }
+void *w_QScrollBar_4(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QScrollBar::event: event must not be null"); return give(self<QScrollBar>(o)->event(native<QEvent *>(a[0]))); }
 void *w_QScrollBar_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QScrollBar()); }
 void *w_QScrollBar_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QScrollBar(native<QWidget *>(a[0]))); }
 void *w_QScrollBar_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QScrollBar(native<Qt::Orientation>(a[0]))); }
@@ -2332,7 +2202,7 @@ const MethodRow QStackedLayout_m[] = {
     {"count", &w_QStackedLayout_8, &describe<int>, 0, false},
     {"stackingMode", &w_QStackedLayout_9, &describe<QStackedLayout::StackingMode>, 0, false},
     {"setStackingMode", &w_QStackedLayout_10, &describe<void, QStackedLayout::StackingMode>, 1, false},
-    {"addItem", &w_QStackedLayout_11, &describe<void, QLayoutItem *>, 1, false},
+    {"addItem", &w_QStackedLayout_11, &describe<void, QLayoutItem *>, 1, false, 1},
     {"sizeHint", &w_QStackedLayout_12, &describe<QSize>, 0, false},
     {"minimumSize", &w_QStackedLayout_13, &describe<QSize>, 0, false},
     {"itemAt", &w_QStackedLayout_14, &describe<QLayoutItem *, int>, 1, false},
@@ -2519,7 +2389,7 @@ public:
 void *w_QStyledItemDelegate_0(void *o, void **a) { (void)o; (void)a; return give(self<QStyledItemDelegate>(o)->metaObject()); }
 void *w_QStyledItemDelegate_1(void *o, void **a) { (void)o; (void)a; return give(self<QStyledItemDelegate>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QStyledItemDelegate_2(void *o, void **a) { (void)o; (void)a; return give(QStyledItemDelegate::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QStyledItemDelegate_3(void *o, void **a) { (void)o; (void)a; self<QStyledItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
+void *w_QStyledItemDelegate_3(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QStyledItemDelegate::paint: painter must not be null"); self<QStyledItemDelegate>(o)->paint(native<QPainter *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2])); return nullptr; }
 void *w_QStyledItemDelegate_4(void *o, void **a) { (void)o; (void)a; return give(self<QStyledItemDelegate>(o)->sizeHint(native<const QStyleOptionViewItem &>(a[0]), native<const QModelIndex &>(a[1]))); }
 void *w_QStyledItemDelegate_5(void *o, void **a) { (void)o; (void)a; return give(self<QStyledItemDelegate>(o)->createEditor(native<QWidget *>(a[0]), native<const QStyleOptionViewItem &>(a[1]), native<const QModelIndex &>(a[2]))); }
 void *w_QStyledItemDelegate_6(void *o, void **a) { (void)o; (void)a; self<QStyledItemDelegate>(o)->setEditorData(native<QWidget *>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
@@ -2604,11 +2474,9 @@ void *w_QStylePainter_7(void *o, void **a) { (void)o; (void)a; self<QStylePainte
 void *w_QStylePainter_8(void *o, void **a) { (void)o; (void)a; return give(self<QStylePainter>(o)->style()); }
 void *w_QStylePainter_9(void *o, void **a) { (void)o; (void)a; return new QStylePainter(); }
 void *w_QStylePainter_10(void *o, void **a) { (void)o; (void)a; return new QStylePainter(native<QWidget *>(a[0])); }
-void *w_QStylePainter_11(void *o, void **a) { (void)o; (void)a; return new QStylePainter(native<QPaintDevice *>(a[0]), native<QWidget *>(a[1])); }
 const ConstructorRow QStylePainter_c[] = {
     {&w_QStylePainter_9, &describe<void>, 0},
     {&w_QStylePainter_10, &describe<void, QWidget *>, 1},
-    {&w_QStylePainter_11, &describe<void, QPaintDevice *, QWidget *>, 2},
 };
 const MethodRow QStylePainter_m[] = {
     {"begin", &w_QStylePainter_0, &describe<bool, QWidget *>, 1, false},
@@ -3179,16 +3047,16 @@ const MethodRow QTableWidget_m[] = {
     {"row", &w_QTableWidget_7, &describe<int, const QTableWidgetItem *>, 1, false},
     {"column", &w_QTableWidget_8, &describe<int, const QTableWidgetItem *>, 1, false},
     {"item", &w_QTableWidget_9, &describe<QTableWidgetItem *, int, int>, 2, false},
-    {"setItem", &w_QTableWidget_10, &describe<void, int, int, QTableWidgetItem *>, 3, false},
+    {"setItem", &w_QTableWidget_10, &describe<void, int, int, QTableWidgetItem *>, 3, false, 3},
     {"takeItem", &w_QTableWidget_11, &describe<QTableWidgetItem *, int, int>, 2, false},
     {"items", &w_QTableWidget_12, &describe<QList<QTableWidgetItem *>, const QMimeData *>, 1, false},
     {"indexFromItem", &w_QTableWidget_13, &describe<QModelIndex, const QTableWidgetItem *>, 1, false},
     {"itemFromIndex", &w_QTableWidget_14, &describe<QTableWidgetItem *, const QModelIndex &>, 1, false},
     {"verticalHeaderItem", &w_QTableWidget_15, &describe<QTableWidgetItem *, int>, 1, false},
-    {"setVerticalHeaderItem", &w_QTableWidget_16, &describe<void, int, QTableWidgetItem *>, 2, false},
+    {"setVerticalHeaderItem", &w_QTableWidget_16, &describe<void, int, QTableWidgetItem *>, 2, false, 2},
     {"takeVerticalHeaderItem", &w_QTableWidget_17, &describe<QTableWidgetItem *, int>, 1, false},
     {"horizontalHeaderItem", &w_QTableWidget_18, &describe<QTableWidgetItem *, int>, 1, false},
-    {"setHorizontalHeaderItem", &w_QTableWidget_19, &describe<void, int, QTableWidgetItem *>, 2, false},
+    {"setHorizontalHeaderItem", &w_QTableWidget_19, &describe<void, int, QTableWidgetItem *>, 2, false, 2},
     {"takeHorizontalHeaderItem", &w_QTableWidget_20, &describe<QTableWidgetItem *, int>, 1, false},
     {"setVerticalHeaderLabels", &w_QTableWidget_21, &describe<void, const QList<QString> &>, 1, false},
     {"setHorizontalHeaderLabels", &w_QTableWidget_22, &describe<void, const QList<QString> &>, 1, false},
@@ -3220,7 +3088,7 @@ const MethodRow QTableWidget_m[] = {
     {"itemAt", &w_QTableWidget_48, &describe<QTableWidgetItem *, int, int>, 2, false},
     {"visualItemRect", &w_QTableWidget_49, &describe<QRect, const QTableWidgetItem *>, 1, false},
     {"itemPrototype", &w_QTableWidget_50, &describe<const QTableWidgetItem *>, 0, false},
-    {"setItemPrototype", &w_QTableWidget_51, &describe<void, const QTableWidgetItem *>, 1, false},
+    {"setItemPrototype", &w_QTableWidget_51, &describe<void, const QTableWidgetItem *>, 1, false, 1},
     {"scrollToItem", &w_QTableWidget_52, &describe<void, const QTableWidgetItem *>, 1, false},
     {"scrollToItem", &w_QTableWidget_53, &describe<void, const QTableWidgetItem *, QAbstractItemView::ScrollHint>, 2, false},
     {"insertRow", &w_QTableWidget_54, &describe<void, int>, 1, false},
@@ -3882,14 +3750,10 @@ public:
 void *w_QTreeWidgetItemIterator_0(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<const QTreeWidgetItemIterator &>(a[0])); }
 void *w_QTreeWidgetItemIterator_1(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidget *>(a[0])); }
 void *w_QTreeWidgetItemIterator_2(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidget *>(a[0]), native<QFlags<QTreeWidgetItemIterator::IteratorFlag>>(a[1])); }
-void *w_QTreeWidgetItemIterator_3(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidgetItem *>(a[0])); }
-void *w_QTreeWidgetItemIterator_4(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItemIterator(native<QTreeWidgetItem *>(a[0]), native<QFlags<QTreeWidgetItemIterator::IteratorFlag>>(a[1])); }
 const ConstructorRow QTreeWidgetItemIterator_c[] = {
     {&w_QTreeWidgetItemIterator_0, &describe<void, const QTreeWidgetItemIterator &>, 1},
     {&w_QTreeWidgetItemIterator_1, &describe<void, QTreeWidget *>, 1},
     {&w_QTreeWidgetItemIterator_2, &describe<void, QTreeWidget *, QFlags<QTreeWidgetItemIterator::IteratorFlag>>, 2},
-    {&w_QTreeWidgetItemIterator_3, &describe<void, QTreeWidgetItem *>, 1},
-    {&w_QTreeWidgetItemIterator_4, &describe<void, QTreeWidgetItem *, QFlags<QTreeWidgetItemIterator::IteratorFlag>>, 2},
 };
 const Enum::Item QTreeWidgetItemIterator_e0[] = {
     {"All", int(QTreeWidgetItemIterator::All)},
@@ -3996,15 +3860,7 @@ void *w_QTreeWidgetItem_61(void *o, void **a) { (void)o; (void)a; return new QTr
 void *w_QTreeWidgetItem_62(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<int>(a[1])); }
 void *w_QTreeWidgetItem_63(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<const QList<QString> &>(a[1])); }
 void *w_QTreeWidgetItem_64(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<const QList<QString> &>(a[1]), native<int>(a[2])); }
-void *w_QTreeWidgetItem_65(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<QTreeWidgetItem *>(a[1])); }
-void *w_QTreeWidgetItem_66(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidget *>(a[0]), native<QTreeWidgetItem *>(a[1]), native<int>(a[2])); }
-void *w_QTreeWidgetItem_67(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidgetItem *>(a[0])); }
-void *w_QTreeWidgetItem_68(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidgetItem *>(a[0]), native<int>(a[1])); }
-void *w_QTreeWidgetItem_69(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidgetItem *>(a[0]), native<const QList<QString> &>(a[1])); }
-void *w_QTreeWidgetItem_70(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidgetItem *>(a[0]), native<const QList<QString> &>(a[1]), native<int>(a[2])); }
-void *w_QTreeWidgetItem_71(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidgetItem *>(a[0]), native<QTreeWidgetItem *>(a[1])); }
-void *w_QTreeWidgetItem_72(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<QTreeWidgetItem *>(a[0]), native<QTreeWidgetItem *>(a[1]), native<int>(a[2])); }
-void *w_QTreeWidgetItem_73(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<const QTreeWidgetItem &>(a[0])); }
+void *w_QTreeWidgetItem_65(void *o, void **a) { (void)o; (void)a; return new QTreeWidgetItem(native<const QTreeWidgetItem &>(a[0])); }
 const ConstructorRow QTreeWidgetItem_c[] = {
     {&w_QTreeWidgetItem_57, &describe<void>, 0},
     {&w_QTreeWidgetItem_58, &describe<void, int>, 1},
@@ -4014,15 +3870,7 @@ const ConstructorRow QTreeWidgetItem_c[] = {
     {&w_QTreeWidgetItem_62, &describe<void, QTreeWidget *, int>, 2},
     {&w_QTreeWidgetItem_63, &describe<void, QTreeWidget *, const QList<QString> &>, 2},
     {&w_QTreeWidgetItem_64, &describe<void, QTreeWidget *, const QList<QString> &, int>, 3},
-    {&w_QTreeWidgetItem_65, &describe<void, QTreeWidget *, QTreeWidgetItem *>, 2},
-    {&w_QTreeWidgetItem_66, &describe<void, QTreeWidget *, QTreeWidgetItem *, int>, 3},
-    {&w_QTreeWidgetItem_67, &describe<void, QTreeWidgetItem *>, 1},
-    {&w_QTreeWidgetItem_68, &describe<void, QTreeWidgetItem *, int>, 2},
-    {&w_QTreeWidgetItem_69, &describe<void, QTreeWidgetItem *, const QList<QString> &>, 2},
-    {&w_QTreeWidgetItem_70, &describe<void, QTreeWidgetItem *, const QList<QString> &, int>, 3},
-    {&w_QTreeWidgetItem_71, &describe<void, QTreeWidgetItem *, QTreeWidgetItem *>, 2},
-    {&w_QTreeWidgetItem_72, &describe<void, QTreeWidgetItem *, QTreeWidgetItem *, int>, 3},
-    {&w_QTreeWidgetItem_73, &describe<void, const QTreeWidgetItem &>, 1},
+    {&w_QTreeWidgetItem_65, &describe<void, const QTreeWidgetItem &>, 1},
 };
 const MethodRow QTreeWidgetItem_m[] = {
     {"clone", &w_QTreeWidgetItem_0, &describe<QTreeWidgetItem *>, 0, false},
@@ -4073,8 +3921,8 @@ const MethodRow QTreeWidgetItem_m[] = {
     {"childCount", &w_QTreeWidgetItem_45, &describe<int>, 0, false},
     {"columnCount", &w_QTreeWidgetItem_46, &describe<int>, 0, false},
     {"indexOfChild", &w_QTreeWidgetItem_47, &describe<int, QTreeWidgetItem *>, 1, false},
-    {"addChild", &w_QTreeWidgetItem_48, &describe<void, QTreeWidgetItem *>, 1, false},
-    {"insertChild", &w_QTreeWidgetItem_49, &describe<void, int, QTreeWidgetItem *>, 2, false},
+    {"addChild", &w_QTreeWidgetItem_48, &describe<void, QTreeWidgetItem *>, 1, false, 1},
+    {"insertChild", &w_QTreeWidgetItem_49, &describe<void, int, QTreeWidgetItem *>, 2, false, 2},
     {"removeChild", &w_QTreeWidgetItem_50, &describe<void, QTreeWidgetItem *>, 1, false},
     {"takeChild", &w_QTreeWidgetItem_51, &describe<QTreeWidgetItem *, int>, 1, false},
     {"addChildren", &w_QTreeWidgetItem_52, &describe<void, const QList<QTreeWidgetItem *> &>, 1, false},
@@ -4205,14 +4053,14 @@ const MethodRow QTreeWidget_m[] = {
     {"invisibleRootItem", &w_QTreeWidget_5, &describe<QTreeWidgetItem *>, 0, false},
     {"topLevelItem", &w_QTreeWidget_6, &describe<QTreeWidgetItem *, int>, 1, false},
     {"topLevelItemCount", &w_QTreeWidget_7, &describe<int>, 0, false},
-    {"insertTopLevelItem", &w_QTreeWidget_8, &describe<void, int, QTreeWidgetItem *>, 2, false},
-    {"addTopLevelItem", &w_QTreeWidget_9, &describe<void, QTreeWidgetItem *>, 1, false},
+    {"insertTopLevelItem", &w_QTreeWidget_8, &describe<void, int, QTreeWidgetItem *>, 2, false, 2},
+    {"addTopLevelItem", &w_QTreeWidget_9, &describe<void, QTreeWidgetItem *>, 1, false, 1},
     {"takeTopLevelItem", &w_QTreeWidget_10, &describe<QTreeWidgetItem *, int>, 1, false},
     {"indexOfTopLevelItem", &w_QTreeWidget_11, &describe<int, QTreeWidgetItem *>, 1, false},
     {"insertTopLevelItems", &w_QTreeWidget_12, &describe<void, int, const QList<QTreeWidgetItem *> &>, 2, false},
     {"addTopLevelItems", &w_QTreeWidget_13, &describe<void, const QList<QTreeWidgetItem *> &>, 1, false},
     {"headerItem", &w_QTreeWidget_14, &describe<QTreeWidgetItem *>, 0, false},
-    {"setHeaderItem", &w_QTreeWidget_15, &describe<void, QTreeWidgetItem *>, 1, false},
+    {"setHeaderItem", &w_QTreeWidget_15, &describe<void, QTreeWidgetItem *>, 1, false, 1},
     {"setHeaderLabels", &w_QTreeWidget_16, &describe<void, const QList<QString> &>, 1, false},
     {"setHeaderLabel", &w_QTreeWidget_17, &describe<void, const QString &>, 1, false},
     {"currentItem", &w_QTreeWidget_18, &describe<QTreeWidgetItem *>, 0, false},
@@ -4292,11 +4140,6 @@ public:
 };
 } // namespace
 
-void wexelinit_qmdiarea()
-{
-    new WexelClass_QMdiArea;
-    new WexelPropertyDelegate_QMdiArea;
-}
 void wexelinit_qmdisubwindow()
 {
     new WexelClass_QMdiSubWindow;

@@ -377,7 +377,6 @@ void wexelginit_quuid();
 void wexelginit_qcborvalue();
 void wexelginit_qcborarray();
 void wexelginit_qcbormap();
-void wexelginit_qendian();
 void wexelginit_qjsonvalue();
 void wexelginit_qjsonarray();
 void wexelginit_qjsonobject();
@@ -778,7 +777,6 @@ void wexelginit_qdrawutil();
     wexelginit_qcborvalue, \
     wexelginit_qcborarray, \
     wexelginit_qcbormap, \
-    wexelginit_qendian, \
     wexelginit_qjsonvalue, \
     wexelginit_qjsonarray, \
     wexelginit_qjsonobject, \
@@ -800,5 +798,28 @@ void wexelginit_qdrawutil();
     wexelginit_qaccessible, \
     wexelginit_qquaternion, \
     wexelginit_qdrawutil
+// The enums a member takes any int of (curated.txt's "open-enum" lines).
+#define WEXEL_OPEN_ENUMS \
+    "QEvent::Type", \
+    "Qt::Key", \
+    "Qt::ItemDataRole", \
+    "QTextFormat::Property", \
+    "QTextFormat::FormatType", \
+    "QMetaType::Type", \
+    "QTreeWidgetItem::ItemType", \
+    "QListWidgetItem::ItemType", \
+    "QTableWidgetItem::ItemType", \
+    "QStandardItem::ItemType", \
+    "QAccessible::Role", \
+    "Qt::GestureType", \
+    "QFont::Weight", \
+    "QStyle::PixelMetric", \
+    "QStyle::PrimitiveElement", \
+    "QStyle::ControlElement", \
+    "QStyle::SubElement", \
+    "QStyle::ComplexControl", \
+    "QStyle::ContentsType", \
+    "QStyle::StyleHint", \
+    "QStyle::StandardPixmap"
 
 } // namespace Wexel
