@@ -95,6 +95,7 @@ void CommandLineInterface::reportFailures(int result) const
         for (const QString &failure : m_core->repositoryFailures())
             lines.append(Tavlo::PackageManagerCore::tr("Cannot read the repository %1").arg(failure));
     }
+    const qsizetype repositoryLines = lines.size();
     if (result != 0) {
         lines += m_failures;
         if (m_core) {
@@ -102,7 +103,7 @@ void CommandLineInterface::reportFailures(int result) const
                 lines.append(m_core->error());
             lines += m_core->commandFailures();
         }
-        if (lines.isEmpty() || (m_core && lines.size() == m_core->repositoryFailures().size()))
+        if (lines.size() == repositoryLines)
             lines.append(Tavlo::PackageManagerCore::tr("The command ended with exit code %1.").arg(result));
         if (!m_keptLog.isEmpty())
             lines.append(m_keptLog);

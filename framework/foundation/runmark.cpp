@@ -197,10 +197,9 @@ QStringList RunMark::removeLeftovers(const QString &directory, const QStringList
             const qsizetype dash = rest.indexOf(QLatin1Char('-'));
             if (dash <= 0)
                 break;
+            // A mark that does not read counts as live.
             const QString mark = rest.left(dash);
-            qint64 pid = 0;
-            QByteArray startTime;
-            if (mark == own || !parseMark(mark, &pid, &startTime) || isLive(mark))
+            if (mark == own || isLive(mark))
                 break;
             if (removeOwnFolder(directory, name))
                 removed.append(entry.filePath());

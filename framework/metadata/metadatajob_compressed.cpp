@@ -5,9 +5,9 @@
 
 #include "metadatajob.h"
 
+#include "fileutils.h"
 #include "globals.h"
 #include "joberror.h"
-#include "runmark.h"
 #include "abstractmetadatacore.h"
 #include "settings.h"
 #include "testrepository.h"
@@ -182,12 +182,10 @@ void MetadataJob::unzipRepositoryTaskFinished()
                 }
                 settings.setTemporaryRepositories(temporaries, false);
             } else {
-                QTemporaryDir directory(QDir::tempPath() + QLatin1String("/remoterepo-") + RunMark::current()
-                                        + QLatin1String("-XXXXXX"));
-                if (directory.isValid()) {
-                    directory.setAutoRemove(false);
+                const QDir directory = generateTemporaryDirectory(QStringLiteral("remoterepo-"));
+                if (directory.exists()) {
                     m_tempDirDeleter.add(directory.path());
-                    FileTaskItem item(source, directory.path() + QLatin1String("/Updates.xml"));
+                    FileTaskItem item(source, directory.filePath(QStringLiteral("Updates.xml")));
                     item.insert(FirstUserRole, QVariant::fromValue(unpacked));
                     m_updatesXmlItems.append(item);
                 } else {
