@@ -224,7 +224,7 @@ const Method *Class::method(int index) const
         return nullptr;
     const Class *s = super();
     const int off = s ? s->numMethods() : 0;
-    return index < off ? s->method(index) : d->methodAt(this, index - off);
+    return index < off ? s->method(index) : d->methodAt(this, off, index - off);
 }
 
 const Property *Class::property(int index) const
@@ -286,7 +286,7 @@ MethodList Class::methods(const QString &name) const
         for (int i = 0; i < n; ++i) {
             if (!c->hasMethodName(off + i, name))
                 continue;
-            if (const Method *m = c->d->methodAt(c, i))
+            if (const Method *m = c->d->methodAt(c, off, i))
                 list.push_back(m);
         }
     }

@@ -145,12 +145,17 @@ public:
         const int own = ClassDetail::declared(numMethods);
         return j < own ? cls->createMethod(off + j) : methodDelegate->createMethod(cls, j - own, off + j);
     }
-    template<typename T, typename Make>
-    const T *entry(ClassDetail::Table<T> &table, std::vector<bool> &made, int count, int j, Make make)
+    // count() is asked only while the table is not made: it walks the
+    // super classes.
+    template<typename T, typename Count, typename Make>
+    const T *entry(ClassDetail::Table<T> &table, std::vector<bool> &made, Count count, int j, Make make)
     {
-        if (!table.built() && count > 0) {
-            table.resize(count);
-            made.assign(size_t(count), false);
+        if (!table.built()) {
+            const int n = count();
+            if (n > 0) {
+                table.resize(n);
+                made.assign(size_t(n), false);
+            }
         }
         if (j < 0 || j >= table.count)
             return nullptr;
@@ -162,15 +167,15 @@ public:
     }
     const Constructor *constructorAt(const Class *cls, int j)
     {
-        return entry(constructors, constructorsMade, cls->numConstructors(), j,
+        return entry(constructors, constructorsMade, [&] { return cls->numConstructors(); }, j,
                      [&](int k) { return makeConstructor(cls, k); });
     }
-    // j counts the class's own methods, those of its delegate after them.
-    const Method *methodAt(const Class *cls, int j)
+    // j counts the class's own methods, those of its delegate after them;
+    // off is the number of the super classes' methods.
+    const Method *methodAt(const Class *cls, int off, int j)
     {
-        const Class *s = cls->super();
-        const int off = s ? s->numMethods() : 0;
-        return entry(methods, methodsMade, cls->numMethods() - off, j, [&](int k) { return makeMethod(cls, off, k); });
+        return entry(methods, methodsMade, [&] { return cls->numMethods() - off; }, j,
+                     [&](int k) { return makeMethod(cls, off, k); });
     }
     void buildProperties(const Class *cls)
     {

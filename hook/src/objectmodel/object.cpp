@@ -463,9 +463,8 @@ SharedPtr<Object> Object::castTo(const Class *target)
 SharedPtr<Object> Object::sharingView(const ObjectAttribute &attribute)
 {
     SharedPtr<Object> view = m_class->wrap(m_data, attribute);
-    SharedPtr<Object> keeper = m_owner ? m_owner : self();
-    if (view && view != keeper && !view->m_owner && !view->isAutoDelete() && view->data() == m_data)
-        view->m_owner = keeper;
+    if (view && !view->isAutoDelete() && view->data() == m_data)
+        view->keepAlive(self());
     return view;
 }
 

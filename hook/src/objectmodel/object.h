@@ -73,7 +73,8 @@ public:
     // Lets a class retype an object it made (interface views).
     void setType(const Class *type) { m_class = type; }
     void setObjectAttribute(const ObjectAttribute &attribute) { m_attribute = attribute; }
-    // A result that points into `origin`'s data keeps the object owning it alive.
+    // An object that points into `origin`'s data keeps the object owning it
+    // alive: always the root owner, so views of views form no chains.
     void keepAlive(const SharedPtr<Object> &origin)
     {
         if (!m_owner && origin && origin.data() != this)

@@ -53,6 +53,13 @@ const Class *knownClass(const QString &name)
     return c == primitiveClass(Inspector::Undefined) ? nullptr : c;
 }
 
+// The class's objects hold their QObject's address.
+bool isQObjectType(const Class *cls)
+{
+    const Class *qobjectClass = cls ? knownClass(QStringLiteral("QObject")) : nullptr;
+    return qobjectClass && cls->isSubClassOf(qobjectClass);
+}
+
 const Class *classOf(const TypeSpec &spec)
 {
     if (spec.kind == TypeSpec::Primitive)
@@ -83,8 +90,7 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
     // A QObject is the script's object of that QObject, of its own class,
     // however the member declares it.
     if (value && (ret.flags & TypeSpec::PointerFlag) && s_watch.wrap) {
-        const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
-        if (qobjectClass && returnType->isSubClassOf(qobjectClass))
+        if (isQObjectType(returnType))
             return s_watch.wrap(static_cast<QObject *>(value));
     }
     SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
@@ -237,8 +243,7 @@ void adopted(int argument, const ObjectList &args)
     if (!a || !a->data())
         return;
     a->setAutoDelete(false);
-    const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
-    if (s_watch.forgetOwned && qobjectClass && a->type() && a->type()->isSubClassOf(qobjectClass))
+    if (s_watch.forgetOwned && isQObjectType(a->type()))
         s_watch.forgetOwned(static_cast<QObject *>(a->data()));
 }
 
@@ -476,10 +481,9 @@ SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const 
         // A reference or pointer into a value (QByteArray::append's own
         // array, QImage::bits) lives only as long as the value does.
         const ObjectAttribute attribute = result->objectAttribute();
-        const Class *qobjectClass = knownClass(QStringLiteral("QObject"));
         if (self && !self->isNull() && !d->tables.isQObject && result->data() && !result->isAutoDelete()
             && (attribute.isPointer() || attribute.isReference()) && result->type()
-            && !(qobjectClass && result->type()->isSubClassOf(qobjectClass)))
+            && !isQObjectType(result->type()))
             result->keepAlive(self);
     }
     return result;
