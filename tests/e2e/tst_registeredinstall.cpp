@@ -102,7 +102,9 @@ private Q_SLOTS:
         QVERIFY2(!run.output.contains(QLatin1String("Installation finished!")), qPrintable(run.report()));
         // Nothing of any component is left: files, registry, journal.
         const QStringList left = SampleSite::filesBelow(site.target());
-        QVERIFY2(left.filter(QStringLiteral("data/")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        QVERIFY2(left.filter(QStringLiteral("data/")).isEmpty(),
+                 qPrintable(left.join(QLatin1Char(' ')) + QStringLiteral("\nexit code %1\n").arg(run.exitCode)
+                            + run.output.mid(qMax(0, run.output.indexOf(QLatin1String("ERROR: "))), 6000)));
         QVERIFY2(left.filter(QStringLiteral("components.xml")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
         QVERIFY(!QFileInfo::exists(site.maintenanceTool()));
     }
