@@ -149,9 +149,9 @@ private Q_SLOTS:
         QVERIFY(server.waitForNewConnection(15000));
         QLocalSocket *connection = server.nextPendingConnection();
         QVERIFY(connection);
-        // The keep-alive closes at once and never writes.
-        if (connection->state() == QLocalSocket::ConnectedState)
-            QVERIFY(connection->waitForDisconnected(5000));
+        // The keep-alive closes at once and never writes. The event loop sees the close:
+        // the local socket may still say connected while its inner socket has gone.
+        QTRY_COMPARE_WITH_TIMEOUT(connection->state(), QLocalSocket::UnconnectedState, 5000);
         QCOMPARE(connection->bytesAvailable(), 0);
     }
 
