@@ -51,9 +51,6 @@ void PackageManagerCorePrivate::prepareDownloadJob(DownloadArchivesJob *job,
     int *registered)
 {
     ProgressCoordinator *coordinator = ProgressCoordinator::instance();
-    coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n')
-                                               + PackageManagerCore::tr("Downloading packages..."));
-
     job->setAutoDelete(false);
     job->setArchivesToDownload(archives);
     job->setExpectedTotalSize(totalSize);
@@ -69,6 +66,10 @@ void PackageManagerCorePrivate::prepareDownloadJob(DownloadArchivesJob *job,
             &PackageManagerCorePrivate::addPathForDeletion);
     coordinator->registerPartProgress(job, SIGNAL(progressChanged(double)), share);
     connect(job, &DownloadArchivesJob::fileDownloadReady, this, [registered] { ++*registered; });
+    // The label lets events through: a cancel taken there reaches the job,
+    // which then never starts.
+    coordinator->emitLabelAndDetailTextChanged(QLatin1Char('\n')
+                                               + PackageManagerCore::tr("Downloading packages..."));
 }
 
 QString PackageManagerCorePrivate::downloadResult(const DownloadArchivesJob &job)
@@ -107,12 +108,15 @@ int PackageManagerCore::downloadNeededArchives(double partProgressSize)
     // The archives go to the user's own temporary folder: fetched with the
     // user's rights, they stay the user's and need no server round trips.
     const bool elevated = AdminRights::isClientActive();
-    if (elevated)
-        dropAdminRights();
-    job.start();
-    job.waitForFinished();
-    if (elevated)
-        gainAdminRights();
+    // A cancel taken before the job was made has no job to reach.
+    if (!d->statusCanceledOrFailed()) {
+        if (elevated)
+            dropAdminRights();
+        job.start();
+        job.waitForFinished();
+        if (elevated)
+            gainAdminRights();
+    }
 
     const QString error = d->downloadResult(job);
     if (!error.isEmpty())

@@ -221,6 +221,35 @@ private slots:
         QVERIFY(!missing.open(QIODevice::ReadOnly));
     }
 
+    // The download's label lets events through; a cancel taken there stops
+    // the step before anything is fetched.
+    void cancelWhileDownloadLabelShows()
+    {
+        QTemporaryDir target;
+        QTemporaryDir cache;
+        auto core = makeInstaller(target);
+        Component *a = addComponent(core.get(), QStringLiteral("A"),
+                                    { { QStringLiteral("CompressedSize"), QStringLiteral("100") } });
+        a->setRepositoryUrl(QUrl::fromLocalFile(m_repository.path()));
+        a->setLocalTempPath(cache.path());
+        a->addDownloadableArchives(QStringLiteral("content.7z"));
+        QVERIFY(core->calculateComponentsToInstall());
+
+        Progress progress;
+        const QMetaObject::Connection canceling = connect(ProgressCoordinator::instance(),
+            &ProgressCoordinator::detailTextChanged, core.get(), [&core](const QString &text) {
+                if (text == QLatin1String("\nDownloading packages..."))
+                    core->interrupt();
+            });
+        QVERIFY_THROWS_EXCEPTION(Error, core->downloadNeededArchives(0.3));
+        disconnect(canceling);
+        QCOMPARE(core->status(), int(PackageManagerCore::Canceled));
+        QVERIFY2(!progress.details.join(QLatin1Char('|')).contains(QLatin1String("downloaded for component")),
+                 qPrintable(progress.details.join(QLatin1Char('|'))));
+        QFile fetched(QStringLiteral("installer://A/1.0.0content.7z"));
+        QVERIFY(!fetched.open(QIODevice::ReadOnly));
+    }
+
     void failureQuestion_data()
     {
         QTest::addColumn<int>("answer");
