@@ -45,6 +45,8 @@ public:
 
     Q_INVOKABLE void setSilent(bool silent);
     bool isSilent() const;
+    // True while a control script callback runs, also where it lets events through.
+    bool isInControlScript() const;
     Q_INVOKABLE void setTextItems(QObject *object, const QStringList &items);
 
     Q_INVOKABLE QWidget *pageById(int id) const;

@@ -43,6 +43,8 @@ public:
     QHash<int, QWizardPage *> m_defaultPages;
     QHash<int, QString> m_defaultButtonText;
     QJSValue m_controlScriptContext;
+    // Callbacks under way, nested ones included.
+    int m_controlScriptDepth = 0;
     QHash<int, QString> m_wizardButtonTypes;
 };
 

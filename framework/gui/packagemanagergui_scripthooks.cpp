@@ -11,6 +11,7 @@
 #include "packagemanagerpage.h"
 #include "scriptengine.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QVBoxLayout>
 
 namespace Tavlo {
@@ -29,10 +30,17 @@ void PackageManagerGui::executeControlScript(int pageId)
         callControlScriptMethod(shown->objectName() + QLatin1String("Callback"));
 }
 
+bool PackageManagerGui::isInControlScript() const
+{
+    return d->m_controlScriptDepth > 0;
+}
+
 void PackageManagerGui::callControlScriptMethod(const QString &methodName)
 {
     if (d->m_controlScriptContext.isUndefined())
         return;
+    ++d->m_controlScriptDepth;
+    const auto done = qScopeGuard([this] { --d->m_controlScriptDepth; });
     try {
         // A callback that returns nothing is no missing callback.
         const bool present = d->m_controlScriptContext.property(methodName).isCallable();

@@ -78,24 +78,35 @@ void PerformInstallationPage::entering()
         m_performInstallationForm->toggleDetails();
 
     PackageManagerCore *core = packageManagerCore();
-    bool (PackageManagerCore::*run)() = &PackageManagerCore::runInstaller;
+    m_run = &PackageManagerCore::runInstaller;
     if (core->isUninstaller()) {
         setButtonText(QWizard::CommitButton, tr("U&ninstall"));
         setColoredTitle(tr("Uninstalling %1").arg(productName()));
-        run = &PackageManagerCore::runUninstaller;
+        m_run = &PackageManagerCore::runUninstaller;
     } else if (core->isMaintainer()) {
         setButtonText(QWizard::CommitButton, tr("&Update"));
         setColoredTitle(tr("Updating components of %1").arg(productName()));
-        run = &PackageManagerCore::runPackageUpdater;
+        m_run = &PackageManagerCore::runPackageUpdater;
     } else if (core->isOfflineGenerator()) {
         setButtonText(QWizard::CommitButton, tr("&Create Offline Installer"));
         setColoredTitle(tr("Creating Offline Installer for %1").arg(productName()));
-        run = &PackageManagerCore::runOfflineGenerator;
+        m_run = &PackageManagerCore::runOfflineGenerator;
     } else {
         setButtonText(QWizard::CommitButton, tr("&Install"));
         setColoredTitle(tr("Installing %1").arg(productName()));
     }
-    QTimer::singleShot(scRunDelayMs, core, run);
+    QTimer::singleShot(scRunDelayMs, this, &PerformInstallationPage::startRun);
+}
+
+void PerformInstallationPage::startRun()
+{
+    // A callback that waits (an operation, a box) lets this timer through;
+    // the run would then go on inside the callback, past its scripted clicks.
+    if (PackageManagerGui *wizard = gui(); wizard && wizard->isInControlScript()) {
+        QTimer::singleShot(scRunDelayMs, this, &PerformInstallationPage::startRun);
+        return;
+    }
+    (packageManagerCore()->*m_run)();
 }
 
 void PerformInstallationPage::leaving()

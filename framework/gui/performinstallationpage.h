@@ -48,10 +48,13 @@ private Q_SLOTS:
 
 private:
     void setCancelEnabled(bool enabled);
+    // The run begins once the page's control script callback has returned.
+    void startRun();
 
     PerformInstallationForm *m_performInstallationForm;
     QTimer m_imageTimer;
     QString m_currentImage;
+    bool (PackageManagerCore::*m_run)() = nullptr;
 };
 
 } // namespace Tavlo

@@ -379,6 +379,11 @@ void tst_WizardInterrupts::cancelDuringDownload()
     const QString notes = QString::fromUtf8(fileBytes(wizard.notes));
     QVERIFY2(finished, qPrintable(notes + log.right(3000)));
     QVERIFY2(notes.contains(QLatin1String("finished")), qPrintable(notes + log.right(3000)));
+    if (wizard.process.exitCode() != 3) {
+        // The failure's message is cut short: the run's own log goes first.
+        qInfo("exit code %d; notes:\n%s\nthe run's log:\n%s", wizard.process.exitCode(), qPrintable(notes),
+              fileBytes(root + QLatin1String("/InstallationLog.txt")).constData());
+    }
     QVERIFY2(wizard.process.exitCode() == 3, qPrintable(log.right(3000)));
     QVERIFY2(!log.contains(QLatin1String("Archive \"1.0.0lib.7z\" downloaded for component Sample tools")),
              qPrintable(log.right(3000)));

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void slideFailures();
     void clickAfterReactivation();
     void blankAfterRestart();
+    void runWaitsForTheCallback();
 };
 
 void tst_PerformInstallationPage::modes_data()
@@ -322,6 +323,8 @@ void tst_PerformInstallationPage::clickAfterReactivation()
     QTest::mouseClick(&label, Qt::LeftButton);
     QCOMPARE(recorder.urls.size(), 0);
     QTest::qWait(150);
+    // The wait may end without a last pass of events: the grace timer is due.
+    QCoreApplication::processEvents();
     QTest::mouseClick(&label, Qt::LeftButton);
     QCOMPARE(recorder.urls, QList<QUrl>{ QUrl(QStringLiteral("https://example.invalid/slide")) });
 
@@ -355,6 +358,35 @@ void tst_PerformInstallationPage::blankAfterRestart()
     QCOMPARE(run.child<QTextEdit>("DetailsBrowser")->toPlainText(), QString());
     QTRY_COMPARE(run.wizard->currentId(), int(Core::InstallationFinished));
     QCOMPARE(run.core->status(), Core::Canceled);
+}
+
+// The page's control script callback lets events through while an
+// operation of its own runs: the run waits for the callback's end, so that
+// what the script does on the page (a scripted Cancel) comes first.
+void tst_PerformInstallationPage::runWaitsForTheCallback()
+{
+    RunWizard run(BinaryMarker::Installer);
+    const QString notes = run.dir.filePath(QStringLiteral("notes.txt"));
+    const QString script = run.dir.filePath(QStringLiteral("control.qs"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"(function Controller() {}
+Controller.prototype.PerformInstallationPageCallback = function() {
+    var end = Date.now() + 300;
+    while (Date.now() < end)
+        installer.performOperation("AppendFile", ["%1", "."]);
+    installer.performOperation("AppendFile", ["%1", "\nstatus " + installer.status + "\n"]);
+};
+)").arg(notes).toUtf8());
+    file.close();
+    run.wizard->loadControlScript(script);
+    const int before = run.core->status();
+    QVERIFY(before != Core::Running);
+    run.wizard->next();
+    QTRY_COMPARE(run.wizard->currentId(), int(Core::InstallationFinished));
+    QFile written(notes);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().split('\n').value(1), "status " + QByteArray::number(before));
 }
 
 QTEST_MAIN(tst_PerformInstallationPage)
