@@ -1172,7 +1172,8 @@ private Q_SLOTS:
             if (server.requests("/refused").size() > 1)
                 return Server::file(request, refused);
             Server::Response response = Server::status(503, "busy");
-            response.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+            // Seconds enough for the hold to come first on a busy machine.
+            response.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("3")));
             return response;
         });
         DownloadFileTask task({ itemFor(server.url(QStringLiteral("/first")), path(QStringLiteral("first"))),
@@ -1182,11 +1183,11 @@ private Q_SLOTS:
             future.cancel();
             future.waitForFinished();
         });
-        // The first file is in, the refused one waits out its second.
+        // The first file is in, the refused one waits out its seconds.
         QTRY_VERIFY(future.resultCount() >= 1);
         future.setSuspended(true);
         QCOMPARE(server.requests("/refused").size(), 1);
-        QTest::qWait(1500);
+        QTest::qWait(3500);
         QCOMPARE(server.requests("/refused").size(), 1);
         future.setSuspended(false);
         const Outcome outcome = collect(future);

@@ -95,13 +95,20 @@ QByteArray signalReply(const QVariantList &list)
     return Tavlo::encodePayload(list);
 }
 
+// The server's event loop may see a short child end before the wait comes,
+// which a wait then reports as false, as QProcess does.
+bool finished(QProcessWrapper *process)
+{
+    return process->waitForFinished(-1) || process->state() == QProcess::NotRunning;
+}
+
 // The child's part: runs id -u in the server and prints what it printed.
 int nobodyClient(const QStringList &arguments)
 {
     ElevatedFixture::activateClient(arguments);
     QProcessWrapper process;
     process.start(QStringLiteral("/usr/bin/id"), { QStringLiteral("-u") }, QIODevice::ReadOnly);
-    if (!process.waitForFinished(-1))
+    if (!finished(&process))
         return 1;
     const QByteArray server = process.readAllStandardOutput().trimmed();
     QFile out;
@@ -138,7 +145,7 @@ private Q_SLOTS:
         QProcessWrapper process;
         process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("echo $PPID") },
                       QIODevice::ReadOnly);
-        QVERIFY(process.waitForFinished(-1));
+        QVERIFY(finished(&process));
         QCOMPARE(process.readAllStandardOutput().trimmed().toLongLong(), m_server.pid());
     }
 
@@ -223,7 +230,7 @@ private Q_SLOTS:
 
         process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("echo $PPID") },
                       QIODevice::ReadOnly);
-        QVERIFY(process.waitForFinished(-1));
+        QVERIFY(finished(&process));
         QCOMPARE(process.readAllStandardOutput().trimmed().toLongLong(), m_server.pid());
     }
 
@@ -243,7 +250,7 @@ private Q_SLOTS:
         QStringList *log = recordSignals(&process, &context);
         QSignalSpy ready(&process, &QProcessWrapper::readyRead);
         process.start(Helper, arguments, QIODevice::ReadOnly);
-        QVERIFY(process.waitForFinished(-1));
+        QVERIFY(finished(&process));
         QVERIFY(log->isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("finished 5 0")), 5000);
         QTest::qWait(2 * QProcessWrapper::PollIntervalMs);

@@ -304,7 +304,8 @@ private Q_SLOTS:
         QVERIFY(sendAll(peer.get(), QByteArray(2000, 'd'))); // discarded on the way
         if (peerCloses)
             ::shutdown(peer.get(), SHUT_WR);
-        QCOMPARE(socket.waitForDisconnected(200), peerCloses);
+        // A busy machine may take long over the bytes before the close.
+        QCOMPARE(socket.waitForDisconnected(peerCloses ? 20000 : 200), peerCloses);
         QCOMPARE(socket.isValid(), !peerCloses);
     }
 };

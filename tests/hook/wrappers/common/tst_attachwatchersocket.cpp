@@ -9,6 +9,7 @@
 #include "tcpconnection.h"
 #include "tcpmessagechannel.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -439,16 +440,18 @@ private Q_SLOTS:
         while (socket->writeBlock(filler.constData(), int(filler.size())) > 0)
             filled += filler.size();
         QVERIFY(filled > 0);
-        w.watcher->connectionEstablished(new TCPConnection(socket));
+        const QPointer<TCPConnection> connection = new TCPConnection(socket);
+        w.watcher->connectionEstablished(connection);
         QVERIFY(runner.send(Required + "\n"));
-        QTest::qWait(50);
-        QCOMPARE(s_applications, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(s_applications, 1, 20000);
         QVERIFY(s_handedOver.isEmpty());
         if (extraBytes) {
             QTest::ignoreMessage(QtWarningMsg,
                 "AttachWatcher: Unexpectedly received data after final ACK, aborting attach attempt");
             QVERIFY(runner.send("early"));
-            QTest::qWait(100); // read by the watcher while "ok" still waits
+            // Read by the watcher, which drops its client, while "ok" still
+            // waits; only then may the runner's reading let "ok" go out.
+            QTRY_VERIFY_WITH_TIMEOUT(connection.isNull(), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(runner.isClosed(), 20000);
             QVERIFY(s_handedOver.isEmpty());
         } else {
