@@ -1,6 +1,5 @@
 #include "hostilerepositoryfixture.h"
 #include "privatetmpfs.h"
-#include "randombytes.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -53,7 +52,9 @@ void tst_HostileExtraction::fullVolume()
         runProgram(QStringLiteral("umount"), { root });
     });
 
-    const QByteArray noise = randomBytes(int(tool) + 4 * 1024 * 1024);
+    // Bytes that pack quickly (random ones took seconds to pack) and are
+    // written whole: no run of zeros a sparse write could skip.
+    const QByteArray noise(int(tool) + 4 * 1024 * 1024, 'n');
     // Declared small, so that the disk-space check, which sees the tmpfs,
     // lets the extraction start and run into the full volume.
     QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("share/large.bin"), noise } }) },
@@ -84,7 +85,7 @@ void tst_HostileExtraction::maintenanceToolDoesNotFit()
     // Room for the tool and a little more, so that the space check, which
     // believes the declared size, passes; room for the payload with half a
     // tool to spare, not for the payload and the tool.
-    const QByteArray noise = randomBytes(int(4 * 1024 * 1024 + tool / 2));
+    const QByteArray noise(int(4 * 1024 * 1024 + tool / 2), 'n');
     const PrivateTmpfs volume(m_dir->filePath(QStringLiteral("volume")),
                               QString::number((tool + 4 * 1024 * 1024) / 1024) + QLatin1Char('k'));
     if (!volume.isMounted())

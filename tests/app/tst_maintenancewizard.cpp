@@ -1,6 +1,5 @@
 #include "hostilerepositoryfixture.h"
 #include "privatetmpfs.h"
-#include "randombytes.h"
 #include "testhttpserver.h"
 #include "wizardscripts.h"
 #include "xvfbfixture.h"
@@ -443,8 +442,9 @@ void tst_MaintenanceWizard::toolThatDoesNotFitNamedPlainly()
     if (!volume.isMounted())
         QSKIP(qPrintable(volume.whyNot()));
     // Room for the payload with half a tool to spare; the space check
-    // believes the declared size.
-    const QByteArray noise = randomBytes(int(4 * 1024 * 1024 + tool / 2));
+    // believes the declared size. Bytes that pack quickly, with no run of
+    // zeros a sparse write could skip.
+    const QByteArray noise(int(4 * 1024 * 1024 + tool / 2), 'n');
     QVERIFY(writeRepository({ package(QStringLiteral("large"), { { QStringLiteral("large.bin"), noise } }) },
                             QByteArray("UncompressedSize=\"") + QByteArray::number(noise.size()) + '"',
                             QByteArray("UncompressedSize=\"1024\"")));
