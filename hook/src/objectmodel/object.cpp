@@ -8,6 +8,7 @@
 #include "namespace.h"
 #include "objecthierarchydelegate.h"
 #include "property.h"
+#include "qobjectclass.h"
 #include "userdata.h"
 
 #include <QDataStream>
@@ -412,8 +413,6 @@ bool Object::isNull() const
     return !m_data;
 }
 
-namespace {
-
 bool isQObjectClass(const Class *cls)
 {
     for (; cls; cls = cls->super()) {
@@ -422,6 +421,8 @@ bool isQObjectClass(const Class *cls)
     }
     return false;
 }
+
+namespace {
 
 // A QObject is of the class when its own meta-object says so.
 bool qobjectIs(const void *data, const Class *target)

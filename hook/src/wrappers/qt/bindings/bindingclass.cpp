@@ -7,6 +7,7 @@
 #include "method.h"
 #include "property.h"
 #include "propertydeclaration.h"
+#include "qobjectclass.h"
 #include "qtbindingsinit.h"
 #include "signature.h"
 
@@ -53,13 +54,6 @@ const Class *knownClass(const QString &name)
     return c == primitiveClass(Inspector::Undefined) ? nullptr : c;
 }
 
-// The class's objects hold their QObject's address.
-bool isQObjectType(const Class *cls)
-{
-    const Class *qobjectClass = cls ? knownClass(QStringLiteral("QObject")) : nullptr;
-    return qobjectClass && cls->isSubClassOf(qobjectClass);
-}
-
 const Class *classOf(const TypeSpec &spec)
 {
     if (spec.kind == TypeSpec::Primitive)
@@ -90,7 +84,7 @@ SharedPtr<Object> wrapResult(const char *owner, const char *member, const TypeSp
     // A QObject is the script's object of that QObject, of its own class,
     // however the member declares it.
     if (value && (ret.flags & TypeSpec::PointerFlag) && s_watch.wrap) {
-        if (isQObjectType(returnType))
+        if (isQObjectClass(returnType))
             return s_watch.wrap(static_cast<QObject *>(value));
     }
     SharedPtr<Object> object = returnType->wrap(value, ObjectAttribute(ret.flags, 0));
@@ -243,7 +237,7 @@ void adopted(int argument, const ObjectList &args)
     if (!a || !a->data())
         return;
     a->setAutoDelete(false);
-    if (s_watch.forgetOwned && isQObjectType(a->type()))
+    if (s_watch.forgetOwned && isQObjectClass(a->type()))
         s_watch.forgetOwned(static_cast<QObject *>(a->data()));
 }
 
@@ -483,7 +477,7 @@ SharedPtr<Object> BindingClass::invoke(int index, SharedPtr<Object> self, const 
         const ObjectAttribute attribute = result->objectAttribute();
         if (self && !self->isNull() && !d->tables.isQObject && result->data() && !result->isAutoDelete()
             && (attribute.isPointer() || attribute.isReference()) && result->type()
-            && !isQObjectType(result->type()))
+            && !isQObjectClass(result->type()))
             result->keepAlive(self);
     }
     return result;
