@@ -129,12 +129,8 @@ AttachWatcherSocket *AttachWatcherSocket::create(quint16 port, HandOverFunction 
         qWarning("%s: WEXEL_ATTACHABLE_ADDRESS is no numeric address (%s)", LogPrefix,
                  qPrintable(addresses.errorMessage()));
     } else {
-        const auto open = std::find_if(addresses.value().begin(), addresses.value().end(),
-                                       [](const FHostAddress &address) { return !address.isLoopback(); });
-        d->checkPeers = open == addresses.value().end();
-        static bool warned = false;
-        if (!d->checkPeers && !std::exchange(warned, true))
-            warnOfOpenAddress(*open);
+        d->checkPeers = std::all_of(addresses.value().begin(), addresses.value().end(),
+                                    [](const FHostAddress &address) { return address.isLoopback(); });
     }
     quint16 actualPort = port;
     for (size_t i = 0; listening && i < addresses.value().size(); ++i) {
@@ -163,6 +159,9 @@ AttachWatcherSocket *AttachWatcherSocket::create(quint16 port, HandOverFunction 
         }
         return nullptr;
     }
+    static bool warned = false;
+    if (!d->checkPeers && !std::exchange(warned, true))
+        warnOfOpenAddress(addresses.value().front());
     if (message)
         *message = QStringLiteral("Listening on port %1 for incoming connections").arg(actualPort);
     return watcher.release();
