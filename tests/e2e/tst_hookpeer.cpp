@@ -20,7 +20,8 @@ const QString Nobody = QStringLiteral("nobody");
 QStringList asUser(const QString &user)
 {
     if (user == Nobody)
-        return { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") };
+        return { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                 QStringLiteral("--clear-groups") };
     return { QStringLiteral("--reuid=") + user, QStringLiteral("--regid=") + user, QStringLiteral("--clear-groups") };
 }
 
@@ -104,10 +105,11 @@ QByteArray tst_HookPeer::runRunner(const QString &user, quint16 port, const QByt
 {
     QProcess runner;
     const QStringList arguments { QStringLiteral("attach"), QString::number(port), QString::fromLocal8Bit(lines) };
+    const QString program = QStringLiteral(TAVLO_RUNNER_STANDIN);
     if (user == QLatin1String("root"))
-        runner.start(QStringLiteral(TAVLO_RUNNER_STANDIN), arguments);
+        runner.start(program, arguments);
     else
-        runner.start(QStringLiteral("setpriv"), asUser(user) + QStringList { QStringLiteral(TAVLO_RUNNER_STANDIN) } + arguments);
+        runner.start(QStringLiteral("setpriv"), asUser(user) + QStringList { program } + arguments);
     if (!runner.waitForFinished(40000)) {
         runner.kill();
         runner.waitForFinished(5000);

@@ -6,7 +6,8 @@
 // peer 1), answers their calls from a table, records their sends, calls
 // them back and closes on request. It runs on its own thread
 // (RunnerStandInThread) or as the child program tavlo_runnerstandin, which
-// prints "port: N" once it listens.
+// prints "port: N" once it listens, or with "attach PORT" attaches to an
+// application as a runner of whoever starts it (runnerstandinmain.cpp).
 
 #include "functioncallresult.h"
 #include "ipchandshaker.h"

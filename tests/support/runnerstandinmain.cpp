@@ -9,7 +9,8 @@
 // environment and the extra KEY=VALUE lines (LINES, each ended by a line
 // feed) at once, before the hello, waits for the hook-up, asks the hook
 // for its process id and ends. It prints "attached, pid N" and ends with 0,
-// or "attach refused" (the port closed the dialogue) or "no hook-up" and 1.
+// or "attach refused" (the port closed the dialogue), "no hook-up" or "no
+// answer" and 1.
 #include "runnerstandin.h"
 
 #include <QtCore/QCoreApplication>
@@ -43,11 +44,12 @@ int attach(quint16 port, const QByteArray &lines)
     }
     runner.callHook(QStringLiteral("getPID"), {});
     if (!turnEventsUntil([&] { return !runner.hookReplies().isEmpty(); })) {
-        std::printf("no hook-up\n");
+        std::printf("no answer\n");
         return 1;
     }
     const auto pid = runner.hookReplies().first();
-    std::printf("attached, pid %lld\n", pid.isError() || pid.value().isEmpty() ? -1LL : pid.value().first().toLongLong());
+    const bool answered = !pid.isError() && !pid.value().isEmpty();
+    std::printf("attached, pid %lld\n", answered ? pid.value().first().toLongLong() : -1LL);
     runner.closeConnections();
     return 0;
 }

@@ -66,9 +66,33 @@ FHostAddress takeAddress(int family, const void *bytes)
     return FHostAddress(ipv6);
 }
 
-QString describe(const FHostAddress &address, quint16 port, const FHostAddress &peerAddress, quint16 peerPort)
+// The socket asked for: its own end and its other end, IPv4 addresses in
+// their plain form.
+struct Ends
 {
-    return address.toStringWithPort(port) + QStringLiteral(" to ") + peerAddress.toStringWithPort(peerPort);
+    FHostAddress address;
+    quint16 port = 0;
+    FHostAddress peerAddress;
+    quint16 peerPort = 0;
+
+    bool is(const FHostAddress &own, quint16 ownPort, const FHostAddress &other, quint16 otherPort) const
+    {
+        return ownPort == port && otherPort == peerPort && plain(own) == address && plain(other) == peerAddress;
+    }
+    QString text() const
+    {
+        return address.toStringWithPort(port) + QStringLiteral(" to ") + peerAddress.toStringWithPort(peerPort);
+    }
+};
+
+OwnerResult ownerless(const Ends &ends)
+{
+    return OwnerResult::error(QStringLiteral("no process holds the socket %1").arg(ends.text()));
+}
+
+QString systemError(const char *what, int code)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
 }
 
 // A descriptor that closes itself.
@@ -81,18 +105,15 @@ struct Descriptor
 };
 
 // One exact lookup by the four-tuple, not a dump of every socket.
-Answer askSocketDiagnostics(const FHostAddress &address, quint16 port, const FHostAddress &peerAddress,
-                                 quint16 peerPort)
+Answer askSocketDiagnostics(const Ends &ends)
 {
-    const FHostAddress local = plain(address);
-    const FHostAddress remote = plain(peerAddress);
-    const bool ipv4 = local.protocol() == FHostAddress::IPv4 && remote.protocol() == FHostAddress::IPv4;
-    if (!ipv4 && (local.protocol() == FHostAddress::IPv4 || remote.protocol() == FHostAddress::IPv4))
+    const bool ipv4 = ends.address.protocol() == FHostAddress::IPv4;
+    if (ipv4 != (ends.peerAddress.protocol() == FHostAddress::IPv4))
         return inconclusive(QStringLiteral("the two ends are of different families"));
 
     Descriptor diag(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (diag.fd < 0)
-        return inconclusive(QStringLiteral("no socket diagnostics: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return inconclusive(systemError("no socket diagnostics", errno));
 
     struct {
         nlmsghdr header;
@@ -105,10 +126,10 @@ Answer askSocketDiagnostics(const FHostAddress &address, quint16 port, const FHo
     message.request.sdiag_family = ipv4 ? AF_INET : AF_INET6;
     message.request.sdiag_protocol = IPPROTO_TCP;
     message.request.idiag_states = ~0u;
-    message.request.id.idiag_sport = htons(port);
-    message.request.id.idiag_dport = htons(peerPort);
-    putAddress(local, message.request.id.idiag_src);
-    putAddress(remote, message.request.id.idiag_dst);
+    message.request.id.idiag_sport = htons(ends.port);
+    message.request.id.idiag_dport = htons(ends.peerPort);
+    putAddress(ends.address, message.request.id.idiag_src);
+    putAddress(ends.peerAddress, message.request.id.idiag_dst);
     message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
     message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 
@@ -116,14 +137,12 @@ Answer askSocketDiagnostics(const FHostAddress &address, quint16 port, const FHo
     kernel.nl_family = AF_NETLINK;
     if (::sendto(diag.fd, &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel)
         != ssize_t(sizeof message)) {
-        return inconclusive(QStringLiteral("socket diagnostics refused the question: %1")
-                                      .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return inconclusive(systemError("socket diagnostics refused the question", errno));
     }
     pollfd entry { diag.fd, POLLIN, 0 };
-    if (::poll(&entry, 1, ReplyTimeoutMs) <= 0)
-        return inconclusive(QStringLiteral("socket diagnostics gave no answer"));
     alignas(nlmsghdr) char buffer[8192];
-    const ssize_t received = ::recv(diag.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    const ssize_t received = ::poll(&entry, 1, ReplyTimeoutMs) > 0
+        ? ::recv(diag.fd, buffer, sizeof buffer, MSG_DONTWAIT) : -1;
     if (received <= 0)
         return inconclusive(QStringLiteral("socket diagnostics gave no answer"));
 
@@ -132,28 +151,27 @@ Answer askSocketDiagnostics(const FHostAddress &address, quint16 port, const FHo
          header = NLMSG_NEXT(header, length)) {
         if (header->nlmsg_type == NLMSG_ERROR) {
             const auto *failure = static_cast<const nlmsgerr *>(NLMSG_DATA(header));
-            const int code = header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) ? -failure->error : EIO;
-            return inconclusive(QStringLiteral("socket diagnostics: %1")
-                                          .arg(QString::fromLocal8Bit(std::strerror(code))));
+            const bool whole = header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr));
+            return inconclusive(systemError("socket diagnostics", whole ? -failure->error : EIO));
         }
         if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
             continue;
         const auto *socket = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
-        if (socket->idiag_family != AF_INET && socket->idiag_family != AF_INET6)
+        const int family = socket->idiag_family;
+        if (family != AF_INET && family != AF_INET6)
             continue;
         // The lookup may also give a listener, or a socket only waiting out
         // its time (uid 0, no inode): neither is the connection asked for.
-        const bool same = ntohs(socket->id.idiag_sport) == port && ntohs(socket->id.idiag_dport) == peerPort
-            && plain(takeAddress(socket->idiag_family, socket->id.idiag_src)) == local
-            && plain(takeAddress(socket->idiag_family, socket->id.idiag_dst)) == remote;
-        if (!same || socket->idiag_state == TCP_LISTEN)
+        if (!ends.is(takeAddress(family, socket->id.idiag_src), ntohs(socket->id.idiag_sport),
+                     takeAddress(family, socket->id.idiag_dst), ntohs(socket->id.idiag_dport))
+            || socket->idiag_state == TCP_LISTEN) {
             continue;
+        }
         if (socket->idiag_inode == 0)
-            return { OwnerResult::error(QStringLiteral("no process holds the socket %1").arg(describe(address, port, peerAddress, peerPort))) };
+            return { ownerless(ends) };
         return { OwnerResult::success(uint(socket->idiag_uid)) };
     }
-    return inconclusive(QStringLiteral("socket diagnostics know no socket %1")
-                                  .arg(describe(address, port, peerAddress, peerPort)));
+    return inconclusive(QStringLiteral("socket diagnostics know no socket %1").arg(ends.text()));
 }
 
 // "0100007F:1F90": the address as 32-bit words in host order, the port in hex.
@@ -177,11 +195,8 @@ bool readEndpoint(const QByteArray &field, FHostAddress *address, quint16 *port)
     return ok;
 }
 
-OwnerResult readSocketTables(const FHostAddress &address, quint16 port, const FHostAddress &peerAddress,
-                             quint16 peerPort)
+OwnerResult readSocketTables(const Ends &ends)
 {
-    const FHostAddress local = plain(address);
-    const FHostAddress remote = plain(peerAddress);
     bool readable = false;
     for (const char *path : { "/proc/net/tcp", "/proc/net/tcp6" }) {
         QFile table(QString::fromLatin1(path));
@@ -197,10 +212,8 @@ OwnerResult readSocketTables(const FHostAddress &address, quint16 port, const FH
                 continue;
             FHostAddress own, other;
             quint16 ownPort = 0, otherPort = 0;
-            if (!readEndpoint(fields.at(1), &own, &ownPort) || !readEndpoint(fields.at(2), &other, &otherPort))
-                continue;
-            if (ownPort != port || otherPort != peerPort || plain(own) != local || plain(other) != remote
-                || fields.at(3).toInt(nullptr, 16) == ListenState) {
+            if (!readEndpoint(fields.at(1), &own, &ownPort) || !readEndpoint(fields.at(2), &other, &otherPort)
+                || !ends.is(own, ownPort, other, otherPort) || fields.at(3).toInt(nullptr, 16) == ListenState) {
                 continue;
             }
             bool uidOk = false;
@@ -208,14 +221,13 @@ OwnerResult readSocketTables(const FHostAddress &address, quint16 port, const FH
             if (!uidOk)
                 continue;
             if (fields.at(9).toULongLong() == 0)
-                return OwnerResult::error(QStringLiteral("no process holds the socket %1").arg(describe(address, port, peerAddress, peerPort)));
+                return ownerless(ends);
             return OwnerResult::success(uid);
         }
     }
     if (!readable)
         return OwnerResult::error(QStringLiteral("the socket tables in /proc/net cannot be read"));
-    return OwnerResult::error(QStringLiteral("the socket tables hold no socket %1")
-                                  .arg(describe(address, port, peerAddress, peerPort)));
+    return OwnerResult::error(QStringLiteral("the socket tables hold no socket %1").arg(ends.text()));
 }
 
 } // namespace
@@ -223,13 +235,14 @@ OwnerResult readSocketTables(const FHostAddress &address, quint16 port, const FH
 FunctionCallResult<uint> FSocketOwner::userOf(const FHostAddress &address, quint16 port,
                                               const FHostAddress &peerAddress, quint16 peerPort, Source source)
 {
+    const Ends ends { plain(address), port, plain(peerAddress), peerPort };
     if (source == SocketTables)
-        return readSocketTables(address, port, peerAddress, peerPort);
-    const Answer asked = askSocketDiagnostics(address, port, peerAddress, peerPort);
+        return readSocketTables(ends);
+    const Answer asked = askSocketDiagnostics(ends);
     if (source == SocketDiagnostics || asked.conclusive)
         return asked.result;
     // Without the diagnostics module the kernel answers as for an unknown socket.
-    const OwnerResult read = readSocketTables(address, port, peerAddress, peerPort);
+    const OwnerResult read = readSocketTables(ends);
     if (read.isError())
         return OwnerResult::error(asked.result.errorMessage() + QStringLiteral("; ") + read.errorMessage());
     return read;

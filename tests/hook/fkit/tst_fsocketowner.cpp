@@ -42,10 +42,10 @@ bool waitsOutItsTime(quint16 port)
         QFile table(QString::fromLatin1(path));
         if (!table.open(QIODevice::ReadOnly))
             continue;
+        const QByteArray end = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
         for (const QByteArray &line : table.readAll().split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields.at(1).endsWith(':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0'))
-                && fields.at(3) == "06") {
+            if (fields.size() > 3 && fields.at(1).endsWith(end) && fields.at(3) == "06") {
                 return true;
             }
         }
