@@ -90,7 +90,7 @@ OwnerResult ownerless(const Ends &ends)
     return OwnerResult::error(QStringLiteral("no process holds the socket %1").arg(ends.text()));
 }
 
-QString systemError(const char *what, int code)
+QString systemFailure(const char *what, int code)
 {
     return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
 }
@@ -113,7 +113,7 @@ Answer askSocketDiagnostics(const Ends &ends)
 
     Descriptor diag(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
     if (diag.fd < 0)
-        return inconclusive(systemError("no socket diagnostics", errno));
+        return inconclusive(systemFailure("no socket diagnostics", errno));
 
     struct {
         nlmsghdr header;
@@ -137,7 +137,7 @@ Answer askSocketDiagnostics(const Ends &ends)
     kernel.nl_family = AF_NETLINK;
     if (::sendto(diag.fd, &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel)
         != ssize_t(sizeof message)) {
-        return inconclusive(systemError("socket diagnostics refused the question", errno));
+        return inconclusive(systemFailure("socket diagnostics refused the question", errno));
     }
     pollfd entry { diag.fd, POLLIN, 0 };
     alignas(nlmsghdr) char buffer[8192];
@@ -152,7 +152,7 @@ Answer askSocketDiagnostics(const Ends &ends)
         if (header->nlmsg_type == NLMSG_ERROR) {
             const auto *failure = static_cast<const nlmsgerr *>(NLMSG_DATA(header));
             const bool whole = header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr));
-            return inconclusive(systemError("socket diagnostics", whole ? -failure->error : EIO));
+            return inconclusive(systemFailure("socket diagnostics", whole ? -failure->error : EIO));
         }
         if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
             continue;
