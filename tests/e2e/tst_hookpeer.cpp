@@ -154,8 +154,9 @@ void tst_HookPeer::runnerUsers()
     const auto outputSoFar = [&] { return output += installer.readAll(); };
     QVERIFY2(startInstaller(&installer, installerUser, port, own), outputSoFar().constData());
 
-    // Another user's runner names a library of its own, a file for it to
-    // write and a variable, all sent before the hello: it is closed at once.
+    // Another user's runner names a library of its own and, in a variable,
+    // the file for the library to write, all sent before the hello: it is
+    // closed at once, and nothing is loaded.
     const QByteArray refused = runRunner(other, port,
         "WEXEL_NUM_WRAPPERS=1\nWEXEL_WRAPPER_0=" + QFile::encodeName(m_library) + "\nWEXEL_TEST_MARKER_FILE="
             + QFile::encodeName(foreignMark) + "\n");
