@@ -278,7 +278,7 @@ bool InstallationSnapshot::putBack(const QStringList &relativePaths) const
         // everything is back, so that a restore cut short can be done again.
         const QByteArray placed = QFile::encodeName(path + QLatin1String(".restoring"));
         ::unlink(placed.constData());
-        if (makeLink(QFile::encodeName(saved).constData(), placed.constData()) != 0
+        if (linker()(QFile::encodeName(saved).constData(), placed.constData()) != 0
             || std::rename(placed.constData(), QFile::encodeName(path).constData()) != 0) {
             ::unlink(placed.constData());
             qCWarning(lcInstallerInstallLog).noquote()

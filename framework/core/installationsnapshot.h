@@ -30,7 +30,8 @@ public:
     static bool isLeftIn(const QString &directory);
 
     bool take();
-    // Makes one link; 0 on success. Tests put a failing one in place.
+    // Makes one link, in take() and restore(); 0 on success. Tests put a
+    // failing one in place.
     using Linker = int (*)(const char *from, const char *to);
     static Linker &linker();
     bool isTaken() const { return m_taken; }
