@@ -11,8 +11,8 @@ namespace Tavlo {
 // one, can put back the files it removed or replaced. A link copies no data;
 // where one cannot be made (another file system, no rights) there is no
 // snapshot and the run goes on without. The snapshot is made under another
-// name and renamed when whole, and renamed again before it is deleted: a
-// folder of the snapshot's name always holds a whole one.
+// name and renamed when whole, with a mark that says so, and renamed again
+// before it is deleted.
 class InstallationSnapshot
 {
     Q_DISABLE_COPY(InstallationSnapshot)
@@ -26,7 +26,8 @@ public:
     // True when what a run left is a leftover of the snapshot's own making:
     // one being made or being deleted, never to be restored.
     static bool isUnfinishedFolder(const QString &name);
-    // A whole snapshot that a killed run left in the directory.
+    // A snapshot that a killed run left in the directory; one without the
+    // mark of a whole one names only some of the files.
     static bool isLeftIn(const QString &directory);
 
     bool take();
@@ -37,15 +38,16 @@ public:
     bool isTaken() const { return m_taken; }
     // Takes over the snapshot a killed run left; false when there is none.
     bool adopt();
-    // The snapshot's registry, as it was before the run changed anything.
+    // Where the snapshot keeps the file of this path relative to the
+    // installation, as it was before the run changed anything.
     QString savedPath(const QString &relativePath) const;
 
     enum class Added { Keep, Remove };
     // Puts back every file that is missing or was replaced since the snapshot
     // was taken, the ones named in last (relative paths) after all others;
-    // what was added since stays or goes (only where the snapshot is known
-    // to be whole). The snapshot is gone afterwards,
-    // unless something could not be put back: then it stays for a later run.
+    // what was added since stays or goes (goes only where the snapshot is
+    // whole). The snapshot is gone afterwards, unless something could not be
+    // put back: then it stays for a later run.
     bool restore(const QStringList &last, Added added = Added::Keep);
     void discard();
 
