@@ -7,6 +7,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -274,15 +275,24 @@ bool InstallationSnapshot::putBack(const QStringList &relativePaths) const
         const QString path = m_directory + QLatin1Char('/') + relative;
         if (sameEntry(saved, path))
             continue;
-        // A second link, renamed into place: the snapshot stays whole until
-        // everything is back, so that a restore cut short can be done again.
-        const QByteArray placed = QFile::encodeName(path + QLatin1String(".restoring"));
-        ::unlink(placed.constData());
-        if (linker()(QFile::encodeName(saved).constData(), placed.constData()) != 0
-            || std::rename(placed.constData(), QFile::encodeName(path).constData()) != 0) {
-            ::unlink(placed.constData());
+        // A second link under a free name, renamed into place: the snapshot
+        // stays whole until everything is back, so that a restore cut short
+        // can be done again.
+        QByteArray placed;
+        int linked = -1;
+        for (int attempt = 0; attempt < 8 && linked != 0; ++attempt) {
+            placed = QFile::encodeName(path + QLatin1String(".restoring-")
+                                       + QString::number(QRandomGenerator::global()->generate(), 36));
+            linked = linker()(QFile::encodeName(saved).constData(), placed.constData());
+            if (linked != 0 && errno != EEXIST)
+                break;
+        }
+        if (linked != 0 || std::rename(placed.constData(), QFile::encodeName(path).constData()) != 0) {
+            const int error = errno;
+            if (linked == 0)
+                ::unlink(placed.constData());
             qCWarning(lcInstallerInstallLog).noquote()
-                << "Cannot put back" << QDir::toNativeSeparators(path) << ":" << std::strerror(errno);
+                << "Cannot put back" << QDir::toNativeSeparators(path) << ":" << std::strerror(error);
             ok = false;
         }
     }
