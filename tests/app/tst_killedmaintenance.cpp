@@ -91,6 +91,7 @@ private Q_SLOTS:
     void killedUpdateThen();
     void killedRemovalThenInstall();
     void killedInstallThenRemove();
+    void killedAfterTheRecordWasWritten();
 
 private:
     using Versions = QMap<QString, QString>;
@@ -140,6 +141,12 @@ void tst_KilledMaintenance::initTestCase()
 
 void tst_KilledMaintenance::init()
 {
+    // The CTest entries split the functions, to stay short: the killed
+    // update in one, the others in the other.
+    const QString entry = qEnvironmentVariable("TAVLO_TEST_KILLED_ENTRY");
+    const bool update = QByteArray(QTest::currentTestFunction()) == "killedUpdateThen";
+    if (!entry.isEmpty() && (entry == QLatin1String("update")) != update)
+        QSKIP("another CTest entry runs this function");
     for (const char *file : { "hold-install", "hold-undo", "held", "release" })
         QFile::remove(m_control + QLatin1Char('/') + QLatin1String(file));
     QVERIFY(!QFileInfo::exists(m_root) || QDir(m_root).removeRecursively());
@@ -449,6 +456,34 @@ void tst_KilledMaintenance::killedInstallThenRemove()
              qPrintable(next.all().right(3000)));
     const QString problem = stateProblem(version1({ removed }));
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + next.all().right(3000)));
+}
+
+// Killed once the update had written the maintenance tool's data and the
+// registry, before it removed its snapshot: the restore puts back the stored
+// operations of the version before too, and the next runs undo those.
+void tst_KilledMaintenance::killedAfterTheRecordWasWritten()
+{
+    // The links the update took, made beside the installation (the same
+    // file system) and put in place once it has finished.
+    const QString links = m_shared.filePath(QStringLiteral("links"));
+    QVERIFY(runProgram(QStringLiteral("cp"), { QStringLiteral("-al"), m_root, links }).exitCode == 0);
+    const Outcome updated = tool({ QStringLiteral("update"), QStringLiteral("--set-temp-repository"),
+                                   m_repository[1] });
+    QVERIFY2(updated.exitCode == 0, qPrintable(updated.all().right(3000)));
+    const QString snapshot = m_root + QLatin1String("/.installation-snapshot");
+    QVERIFY(QDir().rename(links, snapshot));
+    QFile mark(snapshot + QLatin1String("/.installation-snapshot.whole"));
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    mark.close();
+
+    const QString removed = componentName(Components);
+    const Outcome next = tool({ QStringLiteral("remove"), removed });
+    QVERIFY2(next.exitCode == 0, qPrintable(next.all().right(3000)));
+    QVERIFY2(next.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored")),
+             qPrintable(next.all().right(3000)));
+    const QString problem = stateProblem(version1({ removed }));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + next.all().right(3000)));
+    updateStillOffered(version1({ removed }));
 }
 
 QTEST_GUILESS_MAIN(tst_KilledMaintenance)
