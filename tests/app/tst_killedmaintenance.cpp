@@ -104,6 +104,11 @@ private:
     QByteArray killedRun(const QStringList &arguments, const std::function<bool(const QByteArray &)> &ready,
                          int delayMs);
     QString stateProblem(const Versions &expected) const;
+    // Empty when the command after a killed run ended well, said that it
+    // restored the installation, and left it in the expected state.
+    QString restoredProblem(const Outcome &next, const Versions &expected) const;
+    // A run killed while an operation of it waits at the flag.
+    QByteArray killedWhileHeld(const char *flag, const QStringList &arguments);
     void updateStillOffered(const Versions &before);
     Versions version1(const QStringList &without = {}) const;
 
@@ -308,6 +313,30 @@ QString tst_KilledMaintenance::stateProblem(const Versions &expected) const
     return QString();
 }
 
+QString tst_KilledMaintenance::restoredProblem(const Outcome &next, const Versions &expected) const
+{
+    QString problem;
+    if (next.exitCode != 0)
+        problem = QStringLiteral("exit code %1").arg(next.exitCode);
+    else if (!next.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored to its state of ")))
+        problem = QStringLiteral("not told of the restore");
+    else
+        problem = stateProblem(expected);
+    return problem.isEmpty() ? problem : problem + QLatin1Char('\n') + next.all().right(3000);
+}
+
+QByteArray tst_KilledMaintenance::killedWhileHeld(const char *flag, const QStringList &arguments)
+{
+    QFile file(m_control + QLatin1Char('/') + QLatin1String(flag));
+    if (!file.open(QIODevice::WriteOnly))
+        return QByteArray();
+    file.close();
+    const QString held = m_control + QLatin1String("/held");
+    const QByteArray output = killedRun(arguments, [held](const QByteArray &) { return QFileInfo::exists(held); }, 0);
+    file.remove();
+    return output;
+}
+
 // The update of the first components is offered and installed as before
 // the killed run.
 void tst_KilledMaintenance::updateStillOffered(const Versions &before)
@@ -393,8 +422,6 @@ void tst_KilledMaintenance::killedUpdateThen()
         updateStillOffered(version1());
         return;
     }
-    QVERIFY2(next.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored to its state of ")),
-             qPrintable(next.all().right(3000)));
     Versions expected = version1(removed);
     if (extraInstalled)
         expected.insert(Extra, QStringLiteral("1.0.0"));
@@ -402,8 +429,8 @@ void tst_KilledMaintenance::killedUpdateThen()
         for (int index = 1; index <= Updated; ++index)
             expected.insert(componentName(index), QStringLiteral("2.0.0"));
     }
-    const QString problem = stateProblem(expected);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + next.all().right(3000)));
+    const QString problem = restoredProblem(next, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (command.first() != QLatin1String("update"))
         updateStillOffered(expected);
 }
@@ -412,25 +439,16 @@ void tst_KilledMaintenance::killedRemovalThenInstall()
 {
     // Killed while the undo's last operation waits: the components' files
     // are gone, the registry still lists them pending.
-    QFile flag(m_control + QLatin1String("/hold-undo"));
-    QVERIFY(flag.open(QIODevice::WriteOnly));
-    flag.close();
-    const QString held = m_control + QLatin1String("/held");
-    const QByteArray killed = killedRun({ QStringLiteral("remove"), componentName(2), componentName(9) },
-                                        [held](const QByteArray &) { return QFileInfo::exists(held); }, 0);
+    const QByteArray killed = killedWhileHeld("hold-undo", { QStringLiteral("remove"), componentName(2), componentName(9) });
     QVERIFY2(killed.contains("<killed>"), killed.right(3000).constData());
-    flag.remove();
     QVERIFY(listedPackages(m_root + QLatin1String("/components.xml")).contains(componentName(2) + QLatin1String(" pending")));
 
     const Outcome next = tool({ QStringLiteral("install"), Extra, QStringLiteral("--set-temp-repository"),
                                 m_repository[0] });
-    QVERIFY2(next.exitCode == 0, qPrintable(next.all().right(3000)));
-    QVERIFY2(next.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored")),
-             qPrintable(next.all().right(3000)));
     Versions expected = version1();
     expected.insert(Extra, QStringLiteral("1.0.0"));
-    const QString problem = stateProblem(expected);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + next.all().right(3000)));
+    const QString problem = restoredProblem(next, expected);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     updateStillOffered(expected);
 }
 
@@ -438,24 +456,14 @@ void tst_KilledMaintenance::killedInstallThenRemove()
 {
     // Killed while the new component's last operation waits: its files are
     // in place, the registry does not list it.
-    QFile flag(m_control + QLatin1String("/hold-install"));
-    QVERIFY(flag.open(QIODevice::WriteOnly));
-    flag.close();
-    const QString held = m_control + QLatin1String("/held");
-    const QByteArray killed = killedRun({ QStringLiteral("install"), Extra, QStringLiteral("--set-temp-repository"),
-                                          m_repository[0] },
-                                        [held](const QByteArray &) { return QFileInfo::exists(held); }, 0);
+    const QByteArray killed = killedWhileHeld("hold-install", { QStringLiteral("install"), Extra,
+                                                                QStringLiteral("--set-temp-repository"), m_repository[0] });
     QVERIFY2(killed.contains("<killed>"), killed.right(3000).constData());
-    flag.remove();
     QVERIFY(QFileInfo::exists(m_root + QLatin1Char('/') + folderOf(Extra) + QLatin1String("/bin/tool")));
 
     const QString removed = componentName(Components);
-    const Outcome next = tool({ QStringLiteral("remove"), removed });
-    QVERIFY2(next.exitCode == 0, qPrintable(next.all().right(3000)));
-    QVERIFY2(next.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored")),
-             qPrintable(next.all().right(3000)));
-    const QString problem = stateProblem(version1({ removed }));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + next.all().right(3000)));
+    const QString problem = restoredProblem(tool({ QStringLiteral("remove"), removed }), version1({ removed }));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // Killed once the update had written the maintenance tool's data and the
@@ -477,12 +485,8 @@ void tst_KilledMaintenance::killedAfterTheRecordWasWritten()
     mark.close();
 
     const QString removed = componentName(Components);
-    const Outcome next = tool({ QStringLiteral("remove"), removed });
-    QVERIFY2(next.exitCode == 0, qPrintable(next.all().right(3000)));
-    QVERIFY2(next.err.contains(QLatin1String("An earlier run was interrupted; the installation was restored")),
-             qPrintable(next.all().right(3000)));
-    const QString problem = stateProblem(version1({ removed }));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + next.all().right(3000)));
+    const QString problem = restoredProblem(tool({ QStringLiteral("remove"), removed }), version1({ removed }));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     updateStillOffered(version1({ removed }));
 }
 
