@@ -160,6 +160,7 @@ public:
         // the installation, hold the lock only while the core tidies.
         const bool readOnly = isCommandLineInterface && readsOnly(options);
         const bool changesFromStart = isCommandLineInterface && !readOnly;
+        Tavlo::PackageManagerCore::setReadsOnly(readOnly);
         if (magicMarker != Tavlo::BinaryMarker::Installer
             && !lockInstallation(changesFromStart, errorMessage)) {
             return false;

@@ -93,6 +93,10 @@ public:
     static void setCreateLocalRepositoryFromBinary(bool create);
     static int maxConcurrentOperations();
     static void setMaxConcurrentOperations(int count);
+    // The command only reads the installation (list, search, check-updates):
+    // what an interrupted run left is told of, not put right.
+    static bool readsOnly();
+    static void setReadsOnly(bool readsOnly);
     static QFont virtualComponentsFont();
     static void setVirtualComponentsFont(const QFont &font);
 
