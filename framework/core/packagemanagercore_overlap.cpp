@@ -229,6 +229,9 @@ bool PackageManagerCorePrivate::downloadAndUnpackComponents(const QList<Componen
         for (const auto &[operation, result] : steps) {
             if (backedUp.contains(operation)) {
                 results.insert(operation, result);
+                // What it placed stays to the end of the run.
+                if (decoders.addFinishedExtraction(operation->value(QStringLiteral("files"))))
+                    runner.setMaxThreadCount(decoders.count());
                 spent.performed(operation, result && operation->error() == UpdateOperation::NoError);
                 showCompleted();
                 continue;

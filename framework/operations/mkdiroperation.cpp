@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+
 namespace LumoUpdater {
 
 namespace {
@@ -42,6 +44,45 @@ bool removeDirectory(const QString &path, QString *errorString, bool force,
         if (error != 0)
             *errorString = qt_error_string(error);
         return false;
+    }
+    return true;
+}
+
+// Creates the folder and those above it that are missing. On failure the
+// reason names the folder it concerns and gives the system's words: the
+// folder in which one could not be made, or what stands in the way.
+bool makePath(const QString &argument, QString *reason)
+{
+    const QString path = QDir::cleanPath(QDir::root().absoluteFilePath(argument));
+    const QStringList sections = path.split(QLatin1Char('/'));
+    const auto inTheWay = [&](const QString &folder) {
+        if (folder == path) {
+            *reason = MkdirOperation::tr("Cannot create directory \"%1\": %2.")
+                .arg(QDir::toNativeSeparators(argument), qt_error_string(ENOTDIR));
+        } else {
+            *reason = MkdirOperation::tr("Cannot create directory \"%1\": \"%2\": %3.")
+                .arg(QDir::toNativeSeparators(argument), QDir::toNativeSeparators(folder),
+                     qt_error_string(ENOTDIR));
+        }
+        return false;
+    };
+    for (int i = 1; i < sections.count(); ++i) {
+        const QString folder = sections.mid(0, i + 1).join(QLatin1Char('/'));
+        const QFileInfo info(folder);
+        if (info.isDir())
+            continue;
+        if (info.exists() || info.isSymLink())
+            return inTheWay(folder);
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            const QString parent = i == 1 ? QDir::rootPath() : sections.mid(0, i).join(QLatin1Char('/'));
+            *reason = MkdirOperation::tr("Cannot create directory \"%1\" in \"%2\": %3.")
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(parent), qt_error_string(error));
+            return false;
+        }
+        // Made by another process meanwhile, it must be a folder too.
+        if (!QFileInfo(folder).isDir())
+            return inTheWay(folder);
     }
     return true;
 }
@@ -80,10 +121,9 @@ bool MkdirOperation::performOperation()
     if (!checkArgumentCount(1, 3, tr("<file to remove> [UNDOOPERATION, \"\"]")))
         return false;
 
-    const QString path = arguments().at(0);
-    if (!QDir::root().mkpath(path)) {
-        setError(StepFailure, tr("Cannot create directory \"%1\": %2")
-                 .arg(QDir::toNativeSeparators(path), tr("Unknown error.")));
+    QString reason;
+    if (!makePath(arguments().at(0), &reason)) {
+        setError(StepFailure, reason);
         return false;
     }
     return true;
