@@ -326,7 +326,8 @@ public:
     Status createOfflineInstaller(const QStringList &componentsToAdd, HybridInstaller hybrid);
     bool listAvailablePackages(const QString &regexp = QString(),
                                const QHash<QString, QString> &filters = QHash<QString, QString>());
-    // False, with nothing listed, when the registry cannot be read.
+    // False, with nothing listed, when the registry is there and cannot be
+    // read.
     bool listInstalledPackages(const QString &regexp = QString());
     bool listAvailableAliases(const QString &regexp = QString());
     bool fetchPackagesWithFallbackRepositories(const QStringList &components, bool &fallBackReposFetched);

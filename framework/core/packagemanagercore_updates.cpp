@@ -626,9 +626,13 @@ bool PackageManagerCore::listInstalledPackages(const QString &regexp)
     Q_D(PackageManagerCore);
     setPackageViewer();
     QMap<QString, LumoUpdater::LocalPackage> installed = d->localInstalledPackages();
-    // An empty list would say that nothing is installed.
-    if (d->m_localPackageHub->error() != LumoUpdater::LocalPackageHub::NoError)
+    // An empty list would say that nothing is installed; a registry that
+    // is not there says so, one that does not read fails, with its words.
+    const int error = d->m_localPackageHub->error();
+    if (error != LumoUpdater::LocalPackageHub::NoError && error != LumoUpdater::LocalPackageHub::NotRead) {
+        d->m_commandFailures.append(d->m_localPackageHub->errorString());
         return false;
+    }
     // A killed run's snapshot holds the registry it is restored to: the
     // components that differ from it are part-changed, the ones it was
     // removing among them.

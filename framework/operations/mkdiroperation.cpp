@@ -10,8 +10,6 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
-
 namespace LumoUpdater {
 
 namespace {
@@ -73,11 +71,15 @@ bool makePath(const QString &argument, QString *reason)
             continue;
         if (info.exists() || info.isSymLink())
             return inTheWay(folder);
-        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
-            const int error = errno;
+        // Through Qt's file engines: an elevated client's goes to its server.
+        errno = 0;
+        const bool made = QDir::root().mkdir(folder);
+        const int error = errno;
+        if (!made && !QFileInfo(folder).exists()) {
             const QString parent = i == 1 ? QDir::rootPath() : sections.mid(0, i).join(QLatin1Char('/'));
             *reason = MkdirOperation::tr("Cannot create directory \"%1\" in \"%2\": %3.")
-                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(parent), qt_error_string(error));
+                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(parent),
+                     error != 0 ? qt_error_string(error) : MkdirOperation::tr("Unknown error"));
             return false;
         }
         // Made by another process meanwhile, it must be a folder too.

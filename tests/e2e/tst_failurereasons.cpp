@@ -260,6 +260,8 @@ private Q_SLOTS:
         const QString reason = QStringLiteral("Failure to read packages from %1.").arg(registry);
         QVERIFY2(run.err.split(QLatin1Char('\n')).contains(reason), qPrintable(run.report()));
         QVERIFY2(!run.out.contains(QLatin1String("<package ")), qPrintable(run.report()));
+        if (arguments.constFirst() == QLatin1String("list"))
+            QVERIFY2(run.err.contains(QStringLiteral("Parse error in %1 at ").arg(registry)), qPrintable(run.report()));
         QVERIFY(QFileInfo::exists(m_site.target() + QStringLiteral("/bin/hello")));
     }
 
