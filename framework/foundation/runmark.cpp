@@ -1,12 +1,12 @@
 #include "runmark.h"
 
+#include "globals.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
-
-#include "globals.h"
 
 #include <cerrno>
 #include <csignal>
