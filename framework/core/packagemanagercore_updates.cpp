@@ -621,11 +621,18 @@ bool PackageManagerCore::listAvailablePackages(const QString &regexp,
     return true;
 }
 
-void PackageManagerCore::listInstalledPackages(const QString &regexp)
+bool PackageManagerCore::listInstalledPackages(const QString &regexp)
 {
     Q_D(PackageManagerCore);
     setPackageViewer();
     QMap<QString, LumoUpdater::LocalPackage> installed = d->localInstalledPackages();
+    // An empty list would say that nothing is installed; a registry that
+    // is not there says so, one that does not read fails, with its words.
+    const int error = d->m_localPackageHub->error();
+    if (error != LumoUpdater::LocalPackageHub::NoError && error != LumoUpdater::LocalPackageHub::NotRead) {
+        d->m_commandFailures.append(d->m_localPackageHub->errorString());
+        return false;
+    }
     // A killed run's snapshot holds the registry it is restored to: the
     // components that differ from it are part-changed, the ones it was
     // removing among them.
@@ -654,6 +661,7 @@ void PackageManagerCore::listInstalledPackages(const QString &regexp)
             kept.append(package);
     }
     LoggingHandler::instance().printLocalPackageInformation(kept);
+    return true;
 }
 
 } // namespace Tavlo
