@@ -78,7 +78,12 @@ QMessageBox::StandardButton showNewMessageBox(QWidget *parent, QMessageBox::Icon
         }
     }
 
+    const QPointer<QWidget> window = parent ? parent->window() : nullptr;
     const int result = box.exec();
+    // Without a window manager nobody gives the window back the keyboard:
+    // its default button and mnemonics would be dead.
+    if (window && window->isVisible())
+        window->activateWindow();
     if (result == -1)
         return QMessageBox::Cancel;
     return box.standardButton(box.clickedButton());
