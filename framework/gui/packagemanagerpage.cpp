@@ -82,8 +82,10 @@ void PackageManagerPage::setComplete(bool complete)
     if (next)
         next->setFocus(Qt::OtherFocusReason);
     emit completeChanged();
-    // The wizard enables the button only now; a disabled one took no focus.
-    if (next && complete && next->isEnabled() && QApplication::focusWidget() != next)
+    // The wizard enables the commit button only now, at the end of a run
+    // whose page has nothing else to take the keyboard; disabled, it took
+    // no focus.
+    if (next && complete && isCommitPage() && next->isEnabled() && QApplication::focusWidget() != next)
         next->setFocus(Qt::OtherFocusReason);
 }
 
