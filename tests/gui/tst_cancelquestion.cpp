@@ -90,6 +90,12 @@ void tst_CancelQuestion::whileDownloading()
     }
     QVERIFY2(server.start(), qPrintable(server.errorString()));
 
+    // The log a canceled run keeps in the temporary folder goes once the
+    // core, which writes it last, is gone.
+    struct RemovedAtEnd {
+        QString path;
+        ~RemovedAtEnd() { if (!path.isEmpty()) QFile::remove(path); }
+    } keptLog;
     Setup setup;
     auto core = setup.makeCore(BinaryMarker::Installer, false);
     core->setTemporaryRepositories({ server.url(QStringLiteral("/")).toString() }, true);
@@ -196,6 +202,8 @@ void tst_CancelQuestion::whileDownloading()
         QTest::keyClick(focused(), Qt::Key_Return);
     }
     QTRY_COMPARE(wizard->currentId(), int(Core::InstallationFinished));
+    if (cancel)
+        keptLog.path = core->keptLogFileName();
 }
 
 QTEST_MAIN(tst_CancelQuestion)
