@@ -169,6 +169,7 @@ public:
                                                mode, userArguments(), isCommandLineInterface);
         if (!changesFromStart)
             Tavlo::InstallationLock::instance().release();
+        m_core->setReadOnlyCommand(readOnly);
 
         // Headless runs keep English and load no translation.
         QLocale lang(QLocale::English);

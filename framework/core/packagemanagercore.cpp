@@ -166,6 +166,16 @@ QString PackageManagerCore::keptLogFileName()
     return d_func()->keptLogFileName();
 }
 
+void PackageManagerCore::setReadOnlyCommand(bool readOnly)
+{
+    d_func()->m_readOnlyCommand = readOnly;
+}
+
+bool PackageManagerCore::isReadOnlyCommand() const
+{
+    return d_func()->m_readOnlyCommand;
+}
+
 QStringList PackageManagerCore::repositoryFailures() const
 {
     return d_func()->m_repositoryFailures;

@@ -109,8 +109,13 @@ public:
     QString passwordKeyFileName() const override;
     QString error() const;
     // Where the log of a failed or canceled installation is kept: the
-    // roll-back removes the target and the log in it. Made on first call.
+    // roll-back removes the target and the log in it. Made on first call;
+    // empty for a command that changes nothing.
     QString keptLogFileName();
+    // A command that changes nothing (list, search, check-updates): a failed
+    // one keeps no log, and an installer's writes none.
+    void setReadOnlyCommand(bool readOnly);
+    bool isReadOnlyCommand() const;
     // "URL: reason" of each repository the last fetch could not read while
     // others answered.
     QStringList repositoryFailures() const;

@@ -304,6 +304,7 @@ public:
     void writeInstallationLog();
     QString keptLogFileName();
     QString writeKeptLog();
+    bool flushKeptLog(const QString &kept);
     // Removes what a killed run left beside the registry and the
     // maintenance tool's files: save-file temporaries and stale locks.
     void removeLeftoversOfKilledRuns(const QString &directory);
@@ -452,6 +453,7 @@ public:
     QString m_keptLogFileName;
     QStringList m_repositoryFailures;
     bool m_keptLogWritten = false;
+    bool m_readOnlyCommand = false;
     QString m_interruptionCause;
 };
 

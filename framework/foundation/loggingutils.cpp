@@ -162,6 +162,19 @@ void LoggingHandler::warnWhereErrorsGo(const QString &text) const
     }
 }
 
+bool LoggingHandler::showsInstallLog() const
+{
+    return isVerbose() && lcInstallerInstallLog().isDebugEnabled();
+}
+
+void LoggingHandler::showWithQuestion(const QString &text)
+{
+    const bool shown = showsInstallLog();
+    qCDebug(lcInstallerInstallLog).noquote() << text;
+    if (!shown)
+        writeToStdout(text.toLocal8Bit() + '\n');
+}
+
 QString LoggingHandler::trimmed(const QString &message)
 {
     QString text = message;
