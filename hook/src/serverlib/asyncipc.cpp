@@ -10,7 +10,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimerEvent>
 
+#include <exception>
 #include <functional>
+#include <new>
 #include <map>
 #include <memory>
 #include <set>
@@ -404,15 +406,38 @@ int AsyncIPC::asyncCall(const QString &name, const ArgumentList &arguments,
     return asyncCall(ServerAddress, name, arguments, listener, defaultCallTimeout());
 }
 
+namespace {
+// The reply's arguments as they go on the wire, written whole before any
+// byte is sent; the reason when they cannot be.
+QString writtenWhole(const ArgumentList &arguments, QByteArray *body)
+{
+    try {
+        QDataStream stream(body, QIODevice::WriteOnly);
+        stream.setVersion(StreamVersion);
+        writeArguments(stream, arguments);
+        if (stream.status() == QDataStream::Ok)
+            return QString();
+    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &e) {
+        body->clear();
+        return QStringLiteral("writing the result threw %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    body->clear();
+    return QStringLiteral("the result is too large to send");
+}
+}
+
 void AsyncIPC::callReply(quint32 peer, int id, const FunctionCallResult<ArgumentList> &result)
 {
     Q_D(AsyncIPC);
-    const quint32 flags = result.isError() ? quint32(ErrorFlag) : 0u;
+    QByteArray body;
+    QString failure = result.isError() ? result.errorMessage() : writtenWhole(result.value(), &body);
+    const quint32 flags = result.isError() || !failure.isEmpty() ? quint32(ErrorFlag) : 0u;
     d->sendMessage(peer, id, ReplyMessage, flags, [&](QDataStream &stream) {
-        if (result.isError())
-            stream << result.errorMessage();
+        if (flags & ErrorFlag)
+            stream << failure;
         else
-            writeArguments(stream, result.value());
+            stream.writeRawData(body.constData(), int(body.size()));
     });
 }
 
