@@ -62,7 +62,7 @@ class WexelClass_QSysInfo : public BindingClass
 public:
     WexelClass_QSysInfo() : BindingClass("QSysInfo", QSysInfo_tables()) {}
 };
-void *w_QMessageLogContext_0(void *o, void **a) { (void)o; (void)a; return new QMessageLogContext(); }
+void *w_QMessageLogContext_0(void *o, void **a) { (void)o; (void)a; return make<QMessageLogContext>(); }
 const ConstructorRow QMessageLogContext_c[] = {
     {&w_QMessageLogContext_0, &describe<void>, 0},
 };
@@ -107,7 +107,7 @@ void *w_QMessageLogger_14(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QMessageLogger_15(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical()); }
 void *w_QMessageLogger_16(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->critical(native<const QLoggingCategory &>(a[0]))); }
 void *w_QMessageLogger_17(void *o, void **a) { (void)o; (void)a; return give(self<QMessageLogger>(o)->noDebug()); }
-void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return new QMessageLogger(); }
+void *w_QMessageLogger_18(void *o, void **a) { (void)o; (void)a; return make<QMessageLogger>(); }
 const ConstructorRow QMessageLogger_c[] = {
     {&w_QMessageLogger_18, &describe<void>, 0},
 };
@@ -146,7 +146,7 @@ class WexelClass_QMessageLogger : public BindingClass
 public:
     WexelClass_QMessageLogger() : BindingClass("QMessageLogger", QMessageLogger_tables()) {}
 };
-void *w_QIncompatibleFlag_0(void *o, void **a) { (void)o; (void)a; return new QIncompatibleFlag(native<int>(a[0])); }
+void *w_QIncompatibleFlag_0(void *o, void **a) { (void)o; (void)a; return make<QIncompatibleFlag>(native<int>(a[0])); }
 const ConstructorRow QIncompatibleFlag_c[] = {
     {&w_QIncompatibleFlag_0, &describe<void, int>, 1},
 };
@@ -163,8 +163,8 @@ class WexelClass_QIncompatibleFlag : public BindingClass
 public:
     WexelClass_QIncompatibleFlag() : BindingClass("QIncompatibleFlag", QIncompatibleFlag_tables()) {}
 };
-void *w_QAtomicInt_0(void *o, void **a) { (void)o; (void)a; return new QAtomicInt(); }
-void *w_QAtomicInt_1(void *o, void **a) { (void)o; (void)a; return new QAtomicInt(native<int>(a[0])); }
+void *w_QAtomicInt_0(void *o, void **a) { (void)o; (void)a; return make<QAtomicInt>(); }
+void *w_QAtomicInt_1(void *o, void **a) { (void)o; (void)a; return make<QAtomicInt>(native<int>(a[0])); }
 const ConstructorRow QAtomicInt_c[] = {
     {&w_QAtomicInt_0, &describe<void>, 0},
     {&w_QAtomicInt_1, &describe<void, int>, 1},
@@ -234,12 +234,12 @@ void *w_QKeyCombination_0(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QKeyCombination_1(void *o, void **a) { (void)o; (void)a; return give(self<QKeyCombination>(o)->key()); }
 void *w_QKeyCombination_2(void *o, void **a) { (void)o; (void)a; return give(QKeyCombination::fromCombined(native<int>(a[0]))); }
 void *w_QKeyCombination_3(void *o, void **a) { (void)o; (void)a; return give(self<QKeyCombination>(o)->toCombined()); }
-void *w_QKeyCombination_4(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(); }
-void *w_QKeyCombination_5(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<Qt::Key>(a[0])); }
-void *w_QKeyCombination_6(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::Modifier>>(a[0])); }
-void *w_QKeyCombination_7(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::Modifier>>(a[0]), native<Qt::Key>(a[1])); }
-void *w_QKeyCombination_8(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::KeyboardModifier>>(a[0])); }
-void *w_QKeyCombination_9(void *o, void **a) { (void)o; (void)a; return new QKeyCombination(native<QFlags<Qt::KeyboardModifier>>(a[0]), native<Qt::Key>(a[1])); }
+void *w_QKeyCombination_4(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(); }
+void *w_QKeyCombination_5(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<Qt::Key>(a[0])); }
+void *w_QKeyCombination_6(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::Modifier>>(a[0])); }
+void *w_QKeyCombination_7(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::Modifier>>(a[0]), native<Qt::Key>(a[1])); }
+void *w_QKeyCombination_8(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::KeyboardModifier>>(a[0])); }
+void *w_QKeyCombination_9(void *o, void **a) { (void)o; (void)a; return make<QKeyCombination>(native<QFlags<Qt::KeyboardModifier>>(a[0]), native<Qt::Key>(a[1])); }
 const ConstructorRow QKeyCombination_c[] = {
     {&w_QKeyCombination_4, &describe<void>, 0},
     {&w_QKeyCombination_5, &describe<void, Qt::Key>, 1},
@@ -283,8 +283,8 @@ public:
 };
 void *w_QGenericArgument_0(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->data()); }
 void *w_QGenericArgument_1(void *o, void **a) { (void)o; (void)a; return give(self<QGenericArgument>(o)->name()); }
-void *w_QGenericArgument_2(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(); }
-void *w_QGenericArgument_3(void *o, void **a) { (void)o; (void)a; return new QGenericArgument(native<const char *>(a[0])); }
+void *w_QGenericArgument_2(void *o, void **a) { (void)o; (void)a; return make<QGenericArgument>(); }
+void *w_QGenericArgument_3(void *o, void **a) { (void)o; (void)a; return make<QGenericArgument>(native<const char *>(a[0])); }
 const ConstructorRow QGenericArgument_c[] = {
     {&w_QGenericArgument_2, &describe<void>, 0},
     {&w_QGenericArgument_3, &describe<void, const char *>, 1},
@@ -308,8 +308,8 @@ class WexelClass_QGenericArgument : public BindingClass
 public:
     WexelClass_QGenericArgument() : BindingClass("QGenericArgument", QGenericArgument_tables()) {}
 };
-void *w_QGenericReturnArgument_0(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(); }
-void *w_QGenericReturnArgument_1(void *o, void **a) { (void)o; (void)a; return new QGenericReturnArgument(native<const char *>(a[0])); }
+void *w_QGenericReturnArgument_0(void *o, void **a) { (void)o; (void)a; return make<QGenericReturnArgument>(); }
+void *w_QGenericReturnArgument_1(void *o, void **a) { (void)o; (void)a; return make<QGenericReturnArgument>(native<const char *>(a[0])); }
 const ConstructorRow QGenericReturnArgument_c[] = {
     {&w_QGenericReturnArgument_0, &describe<void>, 0},
     {&w_QGenericReturnArgument_1, &describe<void, const char *>, 1},
@@ -546,8 +546,8 @@ class WexelClass_QMetaObject : public BindingClass
 public:
     WexelClass_QMetaObject() : BindingClass("QMetaObject", QMetaObject_tables()) {}
 };
-void *w_QMetaObject__SuperData_0(void *o, void **a) { (void)o; (void)a; return new QMetaObject::SuperData(); }
-void *w_QMetaObject__SuperData_1(void *o, void **a) { (void)o; (void)a; return new QMetaObject::SuperData(native<const QMetaObject *>(a[0])); }
+void *w_QMetaObject__SuperData_0(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::SuperData>(); }
+void *w_QMetaObject__SuperData_1(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::SuperData>(native<const QMetaObject *>(a[0])); }
 const ConstructorRow QMetaObject__SuperData_c[] = {
     {&w_QMetaObject__SuperData_0, &describe<void>, 0},
     {&w_QMetaObject__SuperData_1, &describe<void, const QMetaObject *>, 1},
@@ -577,9 +577,9 @@ public:
     WexelClass_QMetaObject__Data() : BindingClass("QMetaObject::Data", QMetaObject__Data_tables()) {}
 };
 void *w_QMetaObject__Connection_0(void *o, void **a) { (void)o; (void)a; self<QMetaObject::Connection>(o)->swap(native<QMetaObject::Connection &>(a[0])); return nullptr; }
-void *w_QMetaObject__Connection_1(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(); }
-void *w_QMetaObject__Connection_2(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(native<const QMetaObject::Connection &>(a[0])); }
-void *w_QMetaObject__Connection_3(void *o, void **a) { (void)o; (void)a; return new QMetaObject::Connection(QMetaObject::Connection(native<QMetaObject::Connection>(a[0]))); }
+void *w_QMetaObject__Connection_1(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::Connection>(); }
+void *w_QMetaObject__Connection_2(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::Connection>(native<const QMetaObject::Connection &>(a[0])); }
+void *w_QMetaObject__Connection_3(void *o, void **a) { (void)o; (void)a; return make<QMetaObject::Connection>(QMetaObject::Connection(native<QMetaObject::Connection>(a[0]))); }
 const ConstructorRow QMetaObject__Connection_c[] = {
     {&w_QMetaObject__Connection_1, &describe<void>, 0},
     {&w_QMetaObject__Connection_2, &describe<void, const QMetaObject::Connection &>, 1},
@@ -605,7 +605,7 @@ public:
 };
 void *w_QLatin1Char_0(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1Char>(o)->toLatin1()); }
 void *w_QLatin1Char_1(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1Char>(o)->unicode()); }
-void *w_QLatin1Char_2(void *o, void **a) { (void)o; (void)a; return new QLatin1Char(native<char>(a[0])); }
+void *w_QLatin1Char_2(void *o, void **a) { (void)o; (void)a; return make<QLatin1Char>(native<char>(a[0])); }
 const ConstructorRow QLatin1Char_c[] = {
     {&w_QLatin1Char_2, &describe<void, char>, 1},
 };
@@ -707,17 +707,17 @@ void *w_QChar_74(void *o, void **a) { (void)o; (void)a; return give(QChar::isDig
 void *w_QChar_75(void *o, void **a) { (void)o; (void)a; return give(QChar::isLower(native<char32_t>(a[0]))); }
 void *w_QChar_76(void *o, void **a) { (void)o; (void)a; return give(QChar::isUpper(native<char32_t>(a[0]))); }
 void *w_QChar_77(void *o, void **a) { (void)o; (void)a; return give(QChar::isTitleCase(native<char32_t>(a[0]))); }
-void *w_QChar_78(void *o, void **a) { (void)o; (void)a; return new QChar(); }
-void *w_QChar_79(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned short>(a[0])); }
-void *w_QChar_80(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0]), native<unsigned char>(a[1])); }
-void *w_QChar_81(void *o, void **a) { (void)o; (void)a; return new QChar(native<short>(a[0])); }
-void *w_QChar_82(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned int>(a[0])); }
-void *w_QChar_83(void *o, void **a) { (void)o; (void)a; return new QChar(native<int>(a[0])); }
-void *w_QChar_84(void *o, void **a) { (void)o; (void)a; return new QChar(native<QChar::SpecialCharacter>(a[0])); }
-void *w_QChar_85(void *o, void **a) { (void)o; (void)a; return new QChar(native<QLatin1Char>(a[0])); }
-void *w_QChar_86(void *o, void **a) { (void)o; (void)a; return new QChar(native<char16_t>(a[0])); }
-void *w_QChar_87(void *o, void **a) { (void)o; (void)a; return new QChar(native<char>(a[0])); }
-void *w_QChar_88(void *o, void **a) { (void)o; (void)a; return new QChar(native<unsigned char>(a[0])); }
+void *w_QChar_78(void *o, void **a) { (void)o; (void)a; return make<QChar>(); }
+void *w_QChar_79(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned short>(a[0])); }
+void *w_QChar_80(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned char>(a[0]), native<unsigned char>(a[1])); }
+void *w_QChar_81(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<short>(a[0])); }
+void *w_QChar_82(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned int>(a[0])); }
+void *w_QChar_83(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<int>(a[0])); }
+void *w_QChar_84(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<QChar::SpecialCharacter>(a[0])); }
+void *w_QChar_85(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<QLatin1Char>(a[0])); }
+void *w_QChar_86(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<char16_t>(a[0])); }
+void *w_QChar_87(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<char>(a[0])); }
+void *w_QChar_88(void *o, void **a) { (void)o; (void)a; return make<QChar>(native<unsigned char>(a[0])); }
 const ConstructorRow QChar_c[] = {
     {&w_QChar_78, &describe<void>, 0},
     {&w_QChar_79, &describe<void, unsigned short>, 1},
@@ -1236,7 +1236,7 @@ void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
 void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::first: the view is empty"); return give(self<QByteArrayView>(o)->first()); }
 void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::last: the view is empty"); return give(self<QByteArrayView>(o)->last()); }
-void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return new QByteArrayView(); }
+void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return make<QByteArrayView>(); }
 const ConstructorRow QByteArrayView_c[] = {
     {&w_QByteArrayView_72, &describe<void>, 0},
 };
@@ -1528,12 +1528,12 @@ void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o
 void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
 void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
 void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
-void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return new QByteArray(); }
-void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const char *>(a[0])); }
-void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return new QByteArray(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<long long>(a[0]), native<char>(a[1])); }
-void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return new QByteArray(native<const QByteArray &>(a[0])); }
-void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return new QByteArray(QByteArray(native<QByteArray>(a[0]))); }
+void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(); }
+void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const char *>(a[0])); }
+void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return make<QByteArray>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<long long>(a[0]), native<char>(a[1])); }
+void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(QByteArray(native<QByteArray>(a[0]))); }
 const ConstructorRow QByteArray_c[] = {
     {&w_QByteArray_198, &describe<void>, 0},
     {&w_QByteArray_199, &describe<void, const char *>, 1},
@@ -1779,7 +1779,7 @@ public:
     WexelClass_QByteArray() : BindingClass("QByteArray", QByteArray_tables()) {}
 };
 void *w_QByteArray__FromBase64Result_0(void *o, void **a) { (void)o; (void)a; self<QByteArray::FromBase64Result>(o)->swap(native<QByteArray::FromBase64Result &>(a[0])); return nullptr; }
-void *w_QByteArray__FromBase64Result_1(void *o, void **a) { (void)o; (void)a; return new QByteArray::FromBase64Result(); }
+void *w_QByteArray__FromBase64Result_1(void *o, void **a) { (void)o; (void)a; return make<QByteArray::FromBase64Result>(); }
 const ConstructorRow QByteArray__FromBase64Result_c[] = {
     {&w_QByteArray__FromBase64Result_1, &describe<void>, 0},
 };
@@ -1945,7 +1945,7 @@ void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
 void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::first: the view is empty"); return give(self<QStringView>(o)->first()); }
 void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::last: the view is empty"); return give(self<QStringView>(o)->last()); }
-void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return new QStringView(); }
+void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return make<QStringView>(); }
 const ConstructorRow QStringView_c[] = {
     {&w_QStringView_133, &describe<void>, 0},
 };
@@ -2116,12 +2116,12 @@ void *w_QAnyStringView_12(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QAnyStringView_13(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isNull()); }
 void *w_QAnyStringView_14(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->isEmpty()); }
 void *w_QAnyStringView_15(void *o, void **a) { (void)o; (void)a; return give(self<QAnyStringView>(o)->length()); }
-void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(); }
-void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QByteArray &>(a[0])); }
-void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QString &>(a[0])); }
-void *w_QAnyStringView_19(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QLatin1String>(a[0])); }
-void *w_QAnyStringView_20(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<const QChar &>(a[0])); }
-void *w_QAnyStringView_21(void *o, void **a) { (void)o; (void)a; return new QAnyStringView(native<QStringView>(a[0])); }
+void *w_QAnyStringView_16(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(); }
+void *w_QAnyStringView_17(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<const QByteArray &>(a[0])); }
+void *w_QAnyStringView_18(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<const QString &>(a[0])); }
+void *w_QAnyStringView_19(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<QLatin1String>(a[0])); }
+void *w_QAnyStringView_20(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<const QChar &>(a[0])); }
+void *w_QAnyStringView_21(void *o, void **a) { (void)o; (void)a; return make<QAnyStringView>(native<QStringView>(a[0])); }
 const ConstructorRow QAnyStringView_c[] = {
     {&w_QAnyStringView_16, &describe<void>, 0},
     {&w_QAnyStringView_17, &describe<void, const QByteArray &>, 1},
@@ -2285,11 +2285,11 @@ void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<lo
 void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
 void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
 void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
-void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return new QLatin1String(); }
-void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const char *>(a[0])); }
-void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return new QLatin1String(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<const QByteArray &>(a[0])); }
-void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return new QLatin1String(native<QByteArrayView>(a[0])); }
+void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(); }
+void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const char *>(a[0])); }
+void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return make<QLatin1String>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const QByteArray &>(a[0])); }
+void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<QByteArrayView>(a[0])); }
 const ConstructorRow QLatin1String_c[] = {
     {&w_QLatin1String_111, &describe<void>, 0},
     {&w_QLatin1String_112, &describe<void, const char *>, 1},
@@ -2778,14 +2778,14 @@ void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
 void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
 void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; return new QString(); }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; return new QString(native<QChar>(a[0])); }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; return new QString(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; return new QString(native<QLatin1String>(a[0])); }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; return new QString(native<const QString &>(a[0])); }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; return new QString(QString(native<QString>(a[0]))); }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return new QString(native<const char *>(a[0])); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return new QString(native<const QByteArray &>(a[0])); }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; return make<QString>(); }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QChar>(a[0])); }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; return make<QString>(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QLatin1String>(a[0])); }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QString &>(a[0])); }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return make<QString>(QString(native<QString>(a[0]))); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const char *>(a[0])); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
     {&w_QString_352, &describe<void>, 0},
     {&w_QString_353, &describe<void, QChar>, 1},
@@ -3188,8 +3188,8 @@ public:
 void *w_QHashSeed_0(void *o, void **a) { (void)o; (void)a; return give(QHashSeed::globalSeed()); }
 void *w_QHashSeed_1(void *o, void **a) { (void)o; (void)a; QHashSeed::setDeterministicGlobalSeed(); return nullptr; }
 void *w_QHashSeed_2(void *o, void **a) { (void)o; (void)a; QHashSeed::resetRandomGlobalSeed(); return nullptr; }
-void *w_QHashSeed_3(void *o, void **a) { (void)o; (void)a; return new QHashSeed(); }
-void *w_QHashSeed_4(void *o, void **a) { (void)o; (void)a; return new QHashSeed(native<unsigned long>(a[0])); }
+void *w_QHashSeed_3(void *o, void **a) { (void)o; (void)a; return make<QHashSeed>(); }
+void *w_QHashSeed_4(void *o, void **a) { (void)o; (void)a; return make<QHashSeed>(native<unsigned long>(a[0])); }
 const ConstructorRow QHashSeed_c[] = {
     {&w_QHashSeed_3, &describe<void>, 0},
     {&w_QHashSeed_4, &describe<void, unsigned long>, 1},
@@ -3222,12 +3222,12 @@ void *w_QStringMatcher_4(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QStringMatcher_5(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->indexIn(native<QStringView>(a[0]), native<long long>(a[1]))); }
 void *w_QStringMatcher_6(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->pattern()); }
 void *w_QStringMatcher_7(void *o, void **a) { (void)o; (void)a; return give(self<QStringMatcher>(o)->caseSensitivity()); }
-void *w_QStringMatcher_8(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(); }
-void *w_QStringMatcher_9(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0])); }
-void *w_QStringMatcher_10(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
-void *w_QStringMatcher_11(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0])); }
-void *w_QStringMatcher_12(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
-void *w_QStringMatcher_13(void *o, void **a) { (void)o; (void)a; return new QStringMatcher(native<const QStringMatcher &>(a[0])); }
+void *w_QStringMatcher_8(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(); }
+void *w_QStringMatcher_9(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<const QString &>(a[0])); }
+void *w_QStringMatcher_10(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<const QString &>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
+void *w_QStringMatcher_11(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<QStringView>(a[0])); }
+void *w_QStringMatcher_12(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<QStringView>(a[0]), native<Qt::CaseSensitivity>(a[1])); }
+void *w_QStringMatcher_13(void *o, void **a) { (void)o; (void)a; return make<QStringMatcher>(native<const QStringMatcher &>(a[0])); }
 const ConstructorRow QStringMatcher_c[] = {
     {&w_QStringMatcher_8, &describe<void>, 0},
     {&w_QStringMatcher_9, &describe<void, const QString &>, 1},
@@ -3340,17 +3340,19 @@ void *w_QDataStream_17(void *o, void **a) { (void)o; (void)a; return give(self<Q
 void *w_QDataStream_18(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->rollbackTransaction(); return nullptr; }
 void *w_QDataStream_19(void *o, void **a) { (void)o; (void)a; self<QDataStream>(o)->abortTransaction(); return nullptr; }
 void *w_QDataStream_20(void *o, void **a) { (void)o; (void)a; return give(self<QDataStream>(o)->isDeviceTransactionStarted()); }
-void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return new QDataStream(); }
-void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<QIODevice *>(a[0])); }
-void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return new QDataStream(native<const QByteArray &>(a[0])); }
+void *w_QDataStream_21(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(); }
+void *w_QDataStream_22(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(native<QIODevice *>(a[0])); }
+void *w_QDataStream_23(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(native<QByteArray *>(a[0]), native<QFlags<QIODeviceBase::OpenModeFlag>>(a[1])); }
+void *w_QDataStream_24(void *o, void **a) { (void)o; (void)a; return make<QDataStream>(native<const QByteArray &>(a[0])); }
 const ConstructorRow QDataStream_c[] = {
     {&w_QDataStream_21, &describe<void>, 0},
-    {&w_QDataStream_22, &describe<void, QIODevice *>, 1},
-    {&w_QDataStream_23, &describe<void, const QByteArray &>, 1},
+    {&w_QDataStream_22, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QDataStream_23, &describe<void, QByteArray *, QFlags<QIODeviceBase::OpenModeFlag>>, 2, 0, 1},
+    {&w_QDataStream_24, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QDataStream_m[] = {
     {"device", &w_QDataStream_0, &describe<QIODevice *>, 0, false},
-    {"setDevice", &w_QDataStream_1, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QDataStream_1, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"atEnd", &w_QDataStream_2, &describe<bool>, 0, false},
     {"status", &w_QDataStream_3, &describe<QDataStream::Status>, 0, false},
     {"setStatus", &w_QDataStream_4, &describe<void, QDataStream::Status>, 1, false},
@@ -3468,7 +3470,7 @@ void *w_QMetaContainer_4(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaContainer_5(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->canClear()); }
 void *w_QMetaContainer_6(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasIterator()); }
 void *w_QMetaContainer_7(void *o, void **a) { (void)o; (void)a; return give(self<QMetaContainer>(o)->hasConstIterator()); }
-void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return new QMetaContainer(); }
+void *w_QMetaContainer_8(void *o, void **a) { (void)o; (void)a; return make<QMetaContainer>(); }
 const ConstructorRow QMetaContainer_c[] = {
     {&w_QMetaContainer_8, &describe<void>, 0},
 };
@@ -3513,7 +3515,7 @@ void *w_QMetaSequence_12(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QMetaSequence_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseValueAtIterator()); }
 void *w_QMetaSequence_14(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canEraseRangeAtIterator()); }
 void *w_QMetaSequence_15(void *o, void **a) { (void)o; (void)a; return give(self<QMetaSequence>(o)->canGetValueAtConstIterator()); }
-void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return new QMetaSequence(); }
+void *w_QMetaSequence_16(void *o, void **a) { (void)o; (void)a; return make<QMetaSequence>(); }
 const ConstructorRow QMetaSequence_c[] = {
     {&w_QMetaSequence_16, &describe<void>, 0},
 };
@@ -3566,7 +3568,7 @@ void *w_QMetaAssociation_10(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QMetaAssociation_11(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canSetMappedAtIterator()); }
 void *w_QMetaAssociation_12(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateIteratorAtKey()); }
 void *w_QMetaAssociation_13(void *o, void **a) { (void)o; (void)a; return give(self<QMetaAssociation>(o)->canCreateConstIteratorAtKey()); }
-void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return new QMetaAssociation(); }
+void *w_QMetaAssociation_14(void *o, void **a) { (void)o; (void)a; return make<QMetaAssociation>(); }
 const ConstructorRow QMetaAssociation_c[] = {
     {&w_QMetaAssociation_14, &describe<void>, 0},
 };
@@ -3627,8 +3629,8 @@ void *w_QMetaType_20(void *o, void **a) { (void)o; (void)a; return give(QMetaTyp
 void *w_QMetaType_21(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterConverterFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
 void *w_QMetaType_22(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMutableViewFunction(native<QMetaType>(a[0]), native<QMetaType>(a[1])); return nullptr; }
 void *w_QMetaType_23(void *o, void **a) { (void)o; (void)a; QMetaType::unregisterMetaType(native<QMetaType>(a[0])); return nullptr; }
-void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return new QMetaType(native<int>(a[0])); }
-void *w_QMetaType_25(void *o, void **a) { (void)o; (void)a; return new QMetaType(); }
+void *w_QMetaType_24(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(native<int>(a[0])); }
+void *w_QMetaType_25(void *o, void **a) { (void)o; (void)a; return make<QMetaType>(); }
 const ConstructorRow QMetaType_c[] = {
     {&w_QMetaType_24, &describe<void, int>, 1},
     {&w_QMetaType_25, &describe<void>, 0},
@@ -3804,7 +3806,7 @@ public:
 void *w_QBindingStorage_0(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isEmpty()); }
 void *w_QBindingStorage_1(void *o, void **a) { (void)o; (void)a; return give(self<QBindingStorage>(o)->isValid()); }
 void *w_QBindingStorage_2(void *o, void **a) { (void)o; (void)a; self<QBindingStorage>(o)->registerDependency(native<const QUntypedPropertyData *>(a[0])); return nullptr; }
-void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return new QBindingStorage(); }
+void *w_QBindingStorage_3(void *o, void **a) { (void)o; (void)a; return make<QBindingStorage>(); }
 const ConstructorRow QBindingStorage_c[] = {
     {&w_QBindingStorage_3, &describe<void>, 0},
 };
@@ -3866,7 +3868,7 @@ void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObje
 void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
 void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
 void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QObject *>(a[0]), self<QObject>(o)))) return refuse("QObject::setParent: the parent is the object itself or one of its descendants"); self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
 void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
 void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
 void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
@@ -3983,8 +3985,8 @@ public:
 };
 void *w_QSignalBlocker_0(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->reblock(); return nullptr; }
 void *w_QSignalBlocker_1(void *o, void **a) { (void)o; (void)a; self<QSignalBlocker>(o)->unblock(); return nullptr; }
-void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject *>(a[0])); }
-void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return new QSignalBlocker(native<QObject &>(a[0])); }
+void *w_QSignalBlocker_2(void *o, void **a) { (void)o; (void)a; return make<QSignalBlocker>(native<QObject *>(a[0])); }
+void *w_QSignalBlocker_3(void *o, void **a) { (void)o; (void)a; return make<QSignalBlocker>(native<QObject &>(a[0])); }
 const ConstructorRow QSignalBlocker_c[] = {
     {&w_QSignalBlocker_2, &describe<void, QObject *>, 1},
     {&w_QSignalBlocker_3, &describe<void, QObject &>, 1},

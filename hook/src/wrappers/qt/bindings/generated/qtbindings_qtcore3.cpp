@@ -109,8 +109,8 @@ void *w_QMimeType_11(void *o, void **a) { (void)o; (void)a; return give(self<QMi
 void *w_QMimeType_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->preferredSuffix()); }
 void *w_QMimeType_13(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->inherits(native<const QString &>(a[0]))); }
 void *w_QMimeType_14(void *o, void **a) { (void)o; (void)a; return give(self<QMimeType>(o)->filterString()); }
-void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return new QMimeType(); }
-void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return new QMimeType(native<const QMimeType &>(a[0])); }
+void *w_QMimeType_15(void *o, void **a) { (void)o; (void)a; return make<QMimeType>(); }
+void *w_QMimeType_16(void *o, void **a) { (void)o; (void)a; return make<QMimeType>(native<const QMimeType &>(a[0])); }
 const ConstructorRow QMimeType_c[] = {
     {&w_QMimeType_15, &describe<void>, 0},
     {&w_QMimeType_16, &describe<void, const QMimeType &>, 1},
@@ -177,7 +177,7 @@ void *w_QMimeDatabase_9(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QMimeDatabase_10(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->mimeTypeForFileNameAndData(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
 void *w_QMimeDatabase_11(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->suffixForFileName(native<const QString &>(a[0]))); }
 void *w_QMimeDatabase_12(void *o, void **a) { (void)o; (void)a; return give(self<QMimeDatabase>(o)->allMimeTypes()); }
-void *w_QMimeDatabase_13(void *o, void **a) { (void)o; (void)a; return new QMimeDatabase(); }
+void *w_QMimeDatabase_13(void *o, void **a) { (void)o; (void)a; return make<QMimeDatabase>(); }
 const ConstructorRow QMimeDatabase_c[] = {
     {&w_QMimeDatabase_13, &describe<void>, 0},
 };
@@ -224,7 +224,7 @@ public:
 void *w_QObjectCleanupHandler_0(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->metaObject()); }
 void *w_QObjectCleanupHandler_1(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QObjectCleanupHandler_2(void *o, void **a) { (void)o; (void)a; return give(QObjectCleanupHandler::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
+void *w_QObjectCleanupHandler_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QObjectCleanupHandler>(o), native<QObject *>(a[0])))) return refuse("QObjectCleanupHandler::add: the child is the object itself or one of its ancestors"); return give(self<QObjectCleanupHandler>(o)->add(native<QObject *>(a[0]))); }
 void *w_QObjectCleanupHandler_4(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->remove(native<QObject *>(a[0])); return nullptr; }
 void *w_QObjectCleanupHandler_5(void *o, void **a) { (void)o; (void)a; return give(self<QObjectCleanupHandler>(o)->isEmpty()); }
 void *w_QObjectCleanupHandler_6(void *o, void **a) { (void)o; (void)a; self<QObjectCleanupHandler>(o)->clear(); return nullptr; }
@@ -269,9 +269,9 @@ void *w_QOperatingSystemVersionBase_6(void *o, void **a) { (void)o; (void)a; ret
 void *w_QOperatingSystemVersionBase_7(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->segmentCount()); }
 void *w_QOperatingSystemVersionBase_8(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->type()); }
 void *w_QOperatingSystemVersionBase_9(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersionBase>(o)->name()); }
-void *w_QOperatingSystemVersionBase_10(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1])); }
-void *w_QOperatingSystemVersionBase_11(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QOperatingSystemVersionBase_12(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersionBase(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QOperatingSystemVersionBase_10(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersionBase>(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1])); }
+void *w_QOperatingSystemVersionBase_11(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersionBase>(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QOperatingSystemVersionBase_12(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersionBase>(native<QOperatingSystemVersionBase::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QOperatingSystemVersionBase_c[] = {
     {&w_QOperatingSystemVersionBase_10, &describe<void, QOperatingSystemVersionBase::OSType, int>, 2},
     {&w_QOperatingSystemVersionBase_11, &describe<void, QOperatingSystemVersionBase::OSType, int, int>, 3},
@@ -327,10 +327,10 @@ void *w_QOperatingSystemVersion_5(void *o, void **a) { (void)o; (void)a; return 
 void *w_QOperatingSystemVersion_6(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->segmentCount()); }
 void *w_QOperatingSystemVersion_7(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->type()); }
 void *w_QOperatingSystemVersion_8(void *o, void **a) { (void)o; (void)a; return give(self<QOperatingSystemVersion>(o)->name()); }
-void *w_QOperatingSystemVersion_9(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<const QOperatingSystemVersionBase &>(a[0])); }
-void *w_QOperatingSystemVersion_10(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1])); }
-void *w_QOperatingSystemVersion_11(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
-void *w_QOperatingSystemVersion_12(void *o, void **a) { (void)o; (void)a; return new QOperatingSystemVersion(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QOperatingSystemVersion_9(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<const QOperatingSystemVersionBase &>(a[0])); }
+void *w_QOperatingSystemVersion_10(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1])); }
+void *w_QOperatingSystemVersion_11(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2])); }
+void *w_QOperatingSystemVersion_12(void *o, void **a) { (void)o; (void)a; return make<QOperatingSystemVersion>(native<QOperatingSystemVersion::OSType>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QOperatingSystemVersion_c[] = {
     {&w_QOperatingSystemVersion_9, &describe<void, const QOperatingSystemVersionBase &>, 1},
     {&w_QOperatingSystemVersion_10, &describe<void, QOperatingSystemVersion::OSType, int>, 2},
@@ -461,7 +461,7 @@ public:
     WexelPropertyDelegate_QPauseAnimation() : BindingPropertyDelegate("QPauseAnimation", WEXEL_ROWS(QPauseAnimation_p)) {}
 };
 void *w_QPluginMetaData_0(void *o, void **a) { (void)o; (void)a; return give(QPluginMetaData::archRequirements()); }
-void *w_QPluginMetaData_1(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData(); }
+void *w_QPluginMetaData_1(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData>(); }
 const ConstructorRow QPluginMetaData_c[] = {
     {&w_QPluginMetaData_1, &describe<void>, 0},
 };
@@ -490,7 +490,7 @@ class WexelClass_QPluginMetaData : public BindingClass
 public:
     WexelClass_QPluginMetaData() : BindingClass("QPluginMetaData", QPluginMetaData_tables()) {}
 };
-void *w_QPluginMetaData__Header_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::Header(); }
+void *w_QPluginMetaData__Header_0(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData::Header>(); }
 const ConstructorRow QPluginMetaData__Header_c[] = {
     {&w_QPluginMetaData__Header_0, &describe<void>, 0},
 };
@@ -523,7 +523,7 @@ class WexelClass_QPluginMetaData__Header : public BindingClass
 public:
     WexelClass_QPluginMetaData__Header() : BindingClass("QPluginMetaData::Header", QPluginMetaData__Header_tables()) {}
 };
-void *w_QPluginMetaData__MagicHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::MagicHeader(); }
+void *w_QPluginMetaData__MagicHeader_0(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData::MagicHeader>(); }
 const ConstructorRow QPluginMetaData__MagicHeader_c[] = {
     {&w_QPluginMetaData__MagicHeader_0, &describe<void>, 0},
 };
@@ -547,7 +547,7 @@ class WexelClass_QPluginMetaData__MagicHeader : public BindingClass
 public:
     WexelClass_QPluginMetaData__MagicHeader() : BindingClass("QPluginMetaData::MagicHeader", QPluginMetaData__MagicHeader_tables()) {}
 };
-void *w_QPluginMetaData__ElfNoteHeader_0(void *o, void **a) { (void)o; (void)a; return new QPluginMetaData::ElfNoteHeader(native<unsigned int>(a[0])); }
+void *w_QPluginMetaData__ElfNoteHeader_0(void *o, void **a) { (void)o; (void)a; return make<QPluginMetaData::ElfNoteHeader>(native<unsigned int>(a[0])); }
 const ConstructorRow QPluginMetaData__ElfNoteHeader_c[] = {
     {&w_QPluginMetaData__ElfNoteHeader_0, &describe<void, unsigned int>, 1},
 };
@@ -677,9 +677,9 @@ void *w_QProcessEnvironment_9(void *o, void **a) { (void)o; (void)a; return give
 void *w_QProcessEnvironment_10(void *o, void **a) { (void)o; (void)a; return give(self<QProcessEnvironment>(o)->keys()); }
 void *w_QProcessEnvironment_11(void *o, void **a) { (void)o; (void)a; self<QProcessEnvironment>(o)->insert(native<const QProcessEnvironment &>(a[0])); return nullptr; }
 void *w_QProcessEnvironment_12(void *o, void **a) { (void)o; (void)a; return give(QProcessEnvironment::systemEnvironment()); }
-void *w_QProcessEnvironment_13(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(); }
-void *w_QProcessEnvironment_14(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(native<QProcessEnvironment::Initialization>(a[0])); }
-void *w_QProcessEnvironment_15(void *o, void **a) { (void)o; (void)a; return new QProcessEnvironment(native<const QProcessEnvironment &>(a[0])); }
+void *w_QProcessEnvironment_13(void *o, void **a) { (void)o; (void)a; return make<QProcessEnvironment>(); }
+void *w_QProcessEnvironment_14(void *o, void **a) { (void)o; (void)a; return make<QProcessEnvironment>(native<QProcessEnvironment::Initialization>(a[0])); }
+void *w_QProcessEnvironment_15(void *o, void **a) { (void)o; (void)a; return make<QProcessEnvironment>(native<const QProcessEnvironment &>(a[0])); }
 const ConstructorRow QProcessEnvironment_c[] = {
     {&w_QProcessEnvironment_13, &describe<void>, 0},
     {&w_QProcessEnvironment_14, &describe<void, QProcessEnvironment::Initialization>, 1},
@@ -946,7 +946,7 @@ class WexelClass_QPropertyProxyBindingData : public BindingClass
 public:
     WexelClass_QPropertyProxyBindingData() : BindingClass("QPropertyProxyBindingData", QPropertyProxyBindingData_tables()) {}
 };
-void *w_QPropertyBindingSourceLocation_0(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingSourceLocation(); }
+void *w_QPropertyBindingSourceLocation_0(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingSourceLocation>(); }
 const ConstructorRow QPropertyBindingSourceLocation_c[] = {
     {&w_QPropertyBindingSourceLocation_0, &describe<void>, 0},
 };
@@ -976,11 +976,11 @@ public:
 void *w_QPropertyBindingError_0(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->hasError()); }
 void *w_QPropertyBindingError_1(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->type()); }
 void *w_QPropertyBindingError_2(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyBindingError>(o)->description()); }
-void *w_QPropertyBindingError_3(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(); }
-void *w_QPropertyBindingError_4(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0])); }
-void *w_QPropertyBindingError_5(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<QPropertyBindingError::Type>(a[0]), native<const QString &>(a[1])); }
-void *w_QPropertyBindingError_6(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(native<const QPropertyBindingError &>(a[0])); }
-void *w_QPropertyBindingError_7(void *o, void **a) { (void)o; (void)a; return new QPropertyBindingError(QPropertyBindingError(native<QPropertyBindingError>(a[0]))); }
+void *w_QPropertyBindingError_3(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(); }
+void *w_QPropertyBindingError_4(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(native<QPropertyBindingError::Type>(a[0])); }
+void *w_QPropertyBindingError_5(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(native<QPropertyBindingError::Type>(a[0]), native<const QString &>(a[1])); }
+void *w_QPropertyBindingError_6(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(native<const QPropertyBindingError &>(a[0])); }
+void *w_QPropertyBindingError_7(void *o, void **a) { (void)o; (void)a; return make<QPropertyBindingError>(QPropertyBindingError(native<QPropertyBindingError>(a[0]))); }
 const ConstructorRow QPropertyBindingError_c[] = {
     {&w_QPropertyBindingError_3, &describe<void>, 0},
     {&w_QPropertyBindingError_4, &describe<void, QPropertyBindingError::Type>, 1},
@@ -1022,9 +1022,9 @@ public:
 void *w_QUntypedPropertyBinding_0(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->isNull()); }
 void *w_QUntypedPropertyBinding_1(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->error()); }
 void *w_QUntypedPropertyBinding_2(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedPropertyBinding>(o)->valueMetaType()); }
-void *w_QUntypedPropertyBinding_3(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(); }
-void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(QUntypedPropertyBinding(native<QUntypedPropertyBinding>(a[0]))); }
-void *w_QUntypedPropertyBinding_5(void *o, void **a) { (void)o; (void)a; return new QUntypedPropertyBinding(native<const QUntypedPropertyBinding &>(a[0])); }
+void *w_QUntypedPropertyBinding_3(void *o, void **a) { (void)o; (void)a; return make<QUntypedPropertyBinding>(); }
+void *w_QUntypedPropertyBinding_4(void *o, void **a) { (void)o; (void)a; return make<QUntypedPropertyBinding>(QUntypedPropertyBinding(native<QUntypedPropertyBinding>(a[0]))); }
+void *w_QUntypedPropertyBinding_5(void *o, void **a) { (void)o; (void)a; return make<QUntypedPropertyBinding>(native<const QUntypedPropertyBinding &>(a[0])); }
 const ConstructorRow QUntypedPropertyBinding_c[] = {
     {&w_QUntypedPropertyBinding_3, &describe<void>, 0},
     {&w_QUntypedPropertyBinding_4, &describe<void, QUntypedPropertyBinding>, 1},
@@ -1072,7 +1072,7 @@ class WexelClass_QPropertyObserverBase : public BindingClass
 public:
     WexelClass_QPropertyObserverBase() : BindingClass("QPropertyObserverBase", QPropertyObserverBase_tables()) {}
 };
-void *w_QPropertyObserver_0(void *o, void **a) { (void)o; (void)a; return new QPropertyObserver(); }
+void *w_QPropertyObserver_0(void *o, void **a) { (void)o; (void)a; return make<QPropertyObserver>(); }
 const ConstructorRow QPropertyObserver_c[] = {
     {&w_QPropertyObserver_0, &describe<void>, 0},
 };
@@ -1090,7 +1090,7 @@ class WexelClass_QPropertyObserver : public BindingClass
 public:
     WexelClass_QPropertyObserver() : BindingClass("QPropertyObserver", QPropertyObserver_tables()) {}
 };
-void *w_QPropertyNotifier_0(void *o, void **a) { (void)o; (void)a; return new QPropertyNotifier(); }
+void *w_QPropertyNotifier_0(void *o, void **a) { (void)o; (void)a; return make<QPropertyNotifier>(); }
 const ConstructorRow QPropertyNotifier_c[] = {
     {&w_QPropertyNotifier_0, &describe<void>, 0},
 };
@@ -1119,7 +1119,7 @@ void *w_QUntypedBindable_7(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QUntypedBindable_8(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->setBinding(native<const QUntypedPropertyBinding &>(a[0]))); }
 void *w_QUntypedBindable_9(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->hasBinding()); }
 void *w_QUntypedBindable_10(void *o, void **a) { (void)o; (void)a; return give(self<QUntypedBindable>(o)->metaType()); }
-void *w_QUntypedBindable_11(void *o, void **a) { (void)o; (void)a; return new QUntypedBindable(); }
+void *w_QUntypedBindable_11(void *o, void **a) { (void)o; (void)a; return make<QUntypedBindable>(); }
 const ConstructorRow QUntypedBindable_c[] = {
     {&w_QUntypedBindable_11, &describe<void>, 0},
 };
@@ -1304,9 +1304,9 @@ void *w_QRandomGenerator_20(void *o, void **a) { (void)o; (void)a; return give(Q
 void *w_QRandomGenerator_21(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::system()); }
 void *w_QRandomGenerator_22(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::global()); }
 void *w_QRandomGenerator_23(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator::securelySeeded()); }
-void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(); }
-void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator(native<const QRandomGenerator &>(a[0])); }
+void *w_QRandomGenerator_24(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator>(); }
+void *w_QRandomGenerator_25(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator>(native<unsigned int>(a[0])); }
+void *w_QRandomGenerator_26(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator>(native<const QRandomGenerator &>(a[0])); }
 const ConstructorRow QRandomGenerator_c[] = {
     {&w_QRandomGenerator_24, &describe<void>, 0},
     {&w_QRandomGenerator_25, &describe<void, unsigned int>, 1},
@@ -1361,9 +1361,9 @@ void *w_QRandomGenerator64_3(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QRandomGenerator64_4(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::system()); }
 void *w_QRandomGenerator64_5(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::global()); }
 void *w_QRandomGenerator64_6(void *o, void **a) { (void)o; (void)a; return give(QRandomGenerator64::securelySeeded()); }
-void *w_QRandomGenerator64_7(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(); }
-void *w_QRandomGenerator64_8(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(native<unsigned int>(a[0])); }
-void *w_QRandomGenerator64_9(void *o, void **a) { (void)o; (void)a; return new QRandomGenerator64(native<const QRandomGenerator &>(a[0])); }
+void *w_QRandomGenerator64_7(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator64>(); }
+void *w_QRandomGenerator64_8(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator64>(native<unsigned int>(a[0])); }
+void *w_QRandomGenerator64_9(void *o, void **a) { (void)o; (void)a; return make<QRandomGenerator64>(native<const QRandomGenerator &>(a[0])); }
 const ConstructorRow QRandomGenerator64_c[] = {
     {&w_QRandomGenerator64_7, &describe<void>, 0},
     {&w_QRandomGenerator64_8, &describe<void, unsigned int>, 1},
@@ -1398,8 +1398,8 @@ void *w_QReadWriteLock_0(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QReadWriteLock_1(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForRead(native<int>(a[0]))); }
 void *w_QReadWriteLock_2(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForWrite()); }
 void *w_QReadWriteLock_3(void *o, void **a) { (void)o; (void)a; return give(self<QReadWriteLock>(o)->tryLockForWrite(native<int>(a[0]))); }
-void *w_QReadWriteLock_4(void *o, void **a) { (void)o; (void)a; return new QReadWriteLock(); }
-void *w_QReadWriteLock_5(void *o, void **a) { (void)o; (void)a; return new QReadWriteLock(native<QReadWriteLock::RecursionMode>(a[0])); }
+void *w_QReadWriteLock_4(void *o, void **a) { (void)o; (void)a; return make<QReadWriteLock>(); }
+void *w_QReadWriteLock_5(void *o, void **a) { (void)o; (void)a; return make<QReadWriteLock>(native<QReadWriteLock::RecursionMode>(a[0])); }
 const ConstructorRow QReadWriteLock_c[] = {
     {&w_QReadWriteLock_4, &describe<void>, 0},
     {&w_QReadWriteLock_5, &describe<void, QReadWriteLock::RecursionMode>, 1},
@@ -1496,8 +1496,8 @@ void *w_QSize_16(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(
 void *w_QSize_17(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->rwidth()); }
 void *w_QSize_18(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->rheight()); }
 void *w_QSize_19(void *o, void **a) { (void)o; (void)a; return give(self<QSize>(o)->toSizeF()); }
-void *w_QSize_20(void *o, void **a) { (void)o; (void)a; return new QSize(); }
-void *w_QSize_21(void *o, void **a) { (void)o; (void)a; return new QSize(native<int>(a[0]), native<int>(a[1])); }
+void *w_QSize_20(void *o, void **a) { (void)o; (void)a; return make<QSize>(); }
+void *w_QSize_21(void *o, void **a) { (void)o; (void)a; return make<QSize>(native<int>(a[0]), native<int>(a[1])); }
 const ConstructorRow QSize_c[] = {
     {&w_QSize_20, &describe<void>, 0},
     {&w_QSize_21, &describe<void, int, int>, 2},
@@ -1569,9 +1569,9 @@ void *w_QSizeF_16(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF
 void *w_QSizeF_17(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->rwidth()); }
 void *w_QSizeF_18(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->rheight()); }
 void *w_QSizeF_19(void *o, void **a) { (void)o; (void)a; return give(self<QSizeF>(o)->toSize()); }
-void *w_QSizeF_20(void *o, void **a) { (void)o; (void)a; return new QSizeF(); }
-void *w_QSizeF_21(void *o, void **a) { (void)o; (void)a; return new QSizeF(native<const QSize &>(a[0])); }
-void *w_QSizeF_22(void *o, void **a) { (void)o; (void)a; return new QSizeF(native<double>(a[0]), native<double>(a[1])); }
+void *w_QSizeF_20(void *o, void **a) { (void)o; (void)a; return make<QSizeF>(); }
+void *w_QSizeF_21(void *o, void **a) { (void)o; (void)a; return make<QSizeF>(native<const QSize &>(a[0])); }
+void *w_QSizeF_22(void *o, void **a) { (void)o; (void)a; return make<QSizeF>(native<double>(a[0]), native<double>(a[1])); }
 const ConstructorRow QSizeF_c[] = {
     {&w_QSizeF_20, &describe<void>, 0},
     {&w_QSizeF_21, &describe<void, const QSize &>, 1},
@@ -1688,10 +1688,10 @@ void *w_QRect_60(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(
 void *w_QRect_61(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->marginsRemoved(native<const QMargins &>(a[0]))); }
 void *w_QRect_62(void *o, void **a) { (void)o; (void)a; return give(QRect::span(native<const QPoint &>(a[0]), native<const QPoint &>(a[1]))); }
 void *w_QRect_63(void *o, void **a) { (void)o; (void)a; return give(self<QRect>(o)->toRectF()); }
-void *w_QRect_64(void *o, void **a) { (void)o; (void)a; return new QRect(); }
-void *w_QRect_65(void *o, void **a) { (void)o; (void)a; return new QRect(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
-void *w_QRect_66(void *o, void **a) { (void)o; (void)a; return new QRect(native<const QPoint &>(a[0]), native<const QSize &>(a[1])); }
-void *w_QRect_67(void *o, void **a) { (void)o; (void)a; return new QRect(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QRect_64(void *o, void **a) { (void)o; (void)a; return make<QRect>(); }
+void *w_QRect_65(void *o, void **a) { (void)o; (void)a; return make<QRect>(native<const QPoint &>(a[0]), native<const QPoint &>(a[1])); }
+void *w_QRect_66(void *o, void **a) { (void)o; (void)a; return make<QRect>(native<const QPoint &>(a[0]), native<const QSize &>(a[1])); }
+void *w_QRect_67(void *o, void **a) { (void)o; (void)a; return make<QRect>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
 const ConstructorRow QRect_c[] = {
     {&w_QRect_64, &describe<void>, 0},
     {&w_QRect_65, &describe<void, const QPoint &, const QPoint &>, 2},
@@ -1861,11 +1861,11 @@ void *w_QRectF_57(void *o, void **a) { (void)o; (void)a; return give(self<QRectF
 void *w_QRectF_58(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->marginsRemoved(native<const QMarginsF &>(a[0]))); }
 void *w_QRectF_59(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->toRect()); }
 void *w_QRectF_60(void *o, void **a) { (void)o; (void)a; return give(self<QRectF>(o)->toAlignedRect()); }
-void *w_QRectF_61(void *o, void **a) { (void)o; (void)a; return new QRectF(); }
-void *w_QRectF_62(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QPointF &>(a[0]), native<const QSizeF &>(a[1])); }
-void *w_QRectF_63(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
-void *w_QRectF_64(void *o, void **a) { (void)o; (void)a; return new QRectF(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
-void *w_QRectF_65(void *o, void **a) { (void)o; (void)a; return new QRectF(native<const QRect &>(a[0])); }
+void *w_QRectF_61(void *o, void **a) { (void)o; (void)a; return make<QRectF>(); }
+void *w_QRectF_62(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<const QPointF &>(a[0]), native<const QSizeF &>(a[1])); }
+void *w_QRectF_63(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<const QPointF &>(a[0]), native<const QPointF &>(a[1])); }
+void *w_QRectF_64(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); }
+void *w_QRectF_65(void *o, void **a) { (void)o; (void)a; return make<QRectF>(native<const QRect &>(a[0])); }
 const ConstructorRow QRectF_c[] = {
     {&w_QRectF_61, &describe<void>, 0},
     {&w_QRectF_62, &describe<void, const QPointF &, const QSizeF &>, 2},
@@ -1988,9 +1988,9 @@ void *w_QResource_12(void *o, void **a) { (void)o; (void)a; return give(QResourc
 void *w_QResource_13(void *o, void **a) { (void)o; (void)a; return give(QResource::registerResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
 void *w_QResource_14(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]))); }
 void *w_QResource_15(void *o, void **a) { (void)o; (void)a; return give(QResource::unregisterResource(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return new QResource(); }
-void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0])); }
-void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return new QResource(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
+void *w_QResource_16(void *o, void **a) { (void)o; (void)a; return make<QResource>(); }
+void *w_QResource_17(void *o, void **a) { (void)o; (void)a; return make<QResource>(native<const QString &>(a[0])); }
+void *w_QResource_18(void *o, void **a) { (void)o; (void)a; return make<QResource>(native<const QString &>(a[0]), native<const QLocale &>(a[1])); }
 const ConstructorRow QResource_c[] = {
     {&w_QResource_16, &describe<void>, 0},
     {&w_QResource_17, &describe<void, const QString &>, 1},
@@ -2114,8 +2114,8 @@ void *w_QSemaphore_3(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)-
 void *w_QSemaphore_4(void *o, void **a) { (void)o; (void)a; self<QSemaphore>(o)->release(native<int>(a[0])); return nullptr; }
 void *w_QSemaphore_5(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->available()); }
 void *w_QSemaphore_6(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphore>(o)->try_acquire()); }
-void *w_QSemaphore_7(void *o, void **a) { (void)o; (void)a; return new QSemaphore(); }
-void *w_QSemaphore_8(void *o, void **a) { (void)o; (void)a; return new QSemaphore(native<int>(a[0])); }
+void *w_QSemaphore_7(void *o, void **a) { (void)o; (void)a; return make<QSemaphore>(); }
+void *w_QSemaphore_8(void *o, void **a) { (void)o; (void)a; return make<QSemaphore>(native<int>(a[0])); }
 const ConstructorRow QSemaphore_c[] = {
     {&w_QSemaphore_7, &describe<void>, 0},
     {&w_QSemaphore_8, &describe<void, int>, 1},
@@ -2147,9 +2147,9 @@ public:
 void *w_QSemaphoreReleaser_0(void *o, void **a) { (void)o; (void)a; self<QSemaphoreReleaser>(o)->swap(native<QSemaphoreReleaser &>(a[0])); return nullptr; }
 void *w_QSemaphoreReleaser_1(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphoreReleaser>(o)->semaphore()); }
 void *w_QSemaphoreReleaser_2(void *o, void **a) { (void)o; (void)a; return give(self<QSemaphoreReleaser>(o)->cancel()); }
-void *w_QSemaphoreReleaser_3(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(); }
-void *w_QSemaphoreReleaser_4(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore &>(a[0])); }
-void *w_QSemaphoreReleaser_5(void *o, void **a) { (void)o; (void)a; return new QSemaphoreReleaser(native<QSemaphore &>(a[0]), native<int>(a[1])); }
+void *w_QSemaphoreReleaser_3(void *o, void **a) { (void)o; (void)a; return make<QSemaphoreReleaser>(); }
+void *w_QSemaphoreReleaser_4(void *o, void **a) { (void)o; (void)a; return make<QSemaphoreReleaser>(native<QSemaphore &>(a[0])); }
+void *w_QSemaphoreReleaser_5(void *o, void **a) { (void)o; (void)a; return make<QSemaphoreReleaser>(native<QSemaphore &>(a[0]), native<int>(a[1])); }
 const ConstructorRow QSemaphoreReleaser_c[] = {
     {&w_QSemaphoreReleaser_3, &describe<void>, 0},
     {&w_QSemaphoreReleaser_4, &describe<void, QSemaphore &>, 1},
@@ -2254,7 +2254,7 @@ void *w_QSequentialIterable_3(void *o, void **a) { (void)o; (void)a; self<QSeque
 void *w_QSequentialIterable_4(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(); return nullptr; }
 void *w_QSequentialIterable_5(void *o, void **a) { (void)o; (void)a; self<QSequentialIterable>(o)->removeValue(native<QSequentialIterable::Position>(a[0])); return nullptr; }
 void *w_QSequentialIterable_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialIterable>(o)->valueMetaType()); }
-void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return new QSequentialIterable(); }
+void *w_QSequentialIterable_7(void *o, void **a) { (void)o; (void)a; return make<QSequentialIterable>(); }
 const ConstructorRow QSequentialIterable_c[] = {
     {&w_QSequentialIterable_7, &describe<void>, 0},
 };
@@ -2674,8 +2674,8 @@ public:
     WexelPropertyDelegate_QSocketNotifier() : BindingPropertyDelegate("QSocketNotifier", WEXEL_ROWS(QSocketNotifier_p)) {}
 };
 void *w_QSocketDescriptor_0(void *o, void **a) { (void)o; (void)a; return give(self<QSocketDescriptor>(o)->isValid()); }
-void *w_QSocketDescriptor_1(void *o, void **a) { (void)o; (void)a; return new QSocketDescriptor(); }
-void *w_QSocketDescriptor_2(void *o, void **a) { (void)o; (void)a; return new QSocketDescriptor(native<int>(a[0])); }
+void *w_QSocketDescriptor_1(void *o, void **a) { (void)o; (void)a; return make<QSocketDescriptor>(); }
+void *w_QSocketDescriptor_2(void *o, void **a) { (void)o; (void)a; return make<QSocketDescriptor>(native<int>(a[0])); }
 const ConstructorRow QSocketDescriptor_c[] = {
     {&w_QSocketDescriptor_1, &describe<void>, 0},
     {&w_QSocketDescriptor_2, &describe<void, int>, 1},
@@ -2969,10 +2969,10 @@ void *w_QStorageInfo_15(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QStorageInfo_16(void *o, void **a) { (void)o; (void)a; self<QStorageInfo>(o)->refresh(); return nullptr; }
 void *w_QStorageInfo_17(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::mountedVolumes()); }
 void *w_QStorageInfo_18(void *o, void **a) { (void)o; (void)a; return give(QStorageInfo::root()); }
-void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(); }
-void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QString &>(a[0])); }
-void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QDir &>(a[0])); }
-void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return new QStorageInfo(native<const QStorageInfo &>(a[0])); }
+void *w_QStorageInfo_19(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(); }
+void *w_QStorageInfo_20(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(native<const QString &>(a[0])); }
+void *w_QStorageInfo_21(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(native<const QDir &>(a[0])); }
+void *w_QStorageInfo_22(void *o, void **a) { (void)o; (void)a; return make<QStorageInfo>(native<const QStorageInfo &>(a[0])); }
 const ConstructorRow QStorageInfo_c[] = {
     {&w_QStorageInfo_19, &describe<void>, 0},
     {&w_QStorageInfo_20, &describe<void, const QString &>, 1},
@@ -3028,11 +3028,11 @@ public:
     WexelClass_QAbstractConcatenable() : BindingClass("QAbstractConcatenable", QAbstractConcatenable_tables()) {}
 };
 void *w_QStringEncoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringEncoder>(o)->requiredSpace(native<long long>(a[0]))); }
-void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(); }
-void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0])); }
-void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return new QStringEncoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringEncoder_1(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(); }
+void *w_QStringEncoder_2(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<QStringConverter::Encoding>(a[0])); }
+void *w_QStringEncoder_3(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringEncoder_4(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<const char *>(a[0])); }
+void *w_QStringEncoder_5(void *o, void **a) { (void)o; (void)a; return make<QStringEncoder>(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
 const ConstructorRow QStringEncoder_c[] = {
     {&w_QStringEncoder_1, &describe<void>, 0},
     {&w_QStringEncoder_2, &describe<void, QStringConverter::Encoding>, 1},
@@ -3062,11 +3062,11 @@ public:
 void *w_QStringDecoder_0(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->requiredSpace(native<long long>(a[0]))); }
 void *w_QStringDecoder_1(void *o, void **a) { (void)o; (void)a; return give(self<QStringDecoder>(o)->appendToBuffer(native<QChar *>(a[0]), native<QByteArrayView>(a[1]))); }
 void *w_QStringDecoder_2(void *o, void **a) { (void)o; (void)a; return give(QStringDecoder::decoderForHtml(native<QByteArrayView>(a[0]))); }
-void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0])); }
-void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
-void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(); }
-void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0])); }
-void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return new QStringDecoder(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringDecoder_3(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<QStringConverter::Encoding>(a[0])); }
+void *w_QStringDecoder_4(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<QStringConverter::Encoding>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
+void *w_QStringDecoder_5(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(); }
+void *w_QStringDecoder_6(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<const char *>(a[0])); }
+void *w_QStringDecoder_7(void *o, void **a) { (void)o; (void)a; return make<QStringDecoder>(native<const char *>(a[0]), native<QFlags<QStringConverterBase::Flag>>(a[1])); }
 const ConstructorRow QStringDecoder_c[] = {
     {&w_QStringDecoder_3, &describe<void, QStringConverter::Encoding>, 1},
     {&w_QStringDecoder_4, &describe<void, QStringConverter::Encoding, QFlags<QStringConverterBase::Flag>>, 2},
@@ -3179,9 +3179,9 @@ void *w_QSystemSemaphore_6(void *o, void **a) { (void)o; (void)a; return give(se
 void *w_QSystemSemaphore_7(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->release(native<int>(a[0]))); }
 void *w_QSystemSemaphore_8(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->error()); }
 void *w_QSystemSemaphore_9(void *o, void **a) { (void)o; (void)a; return give(self<QSystemSemaphore>(o)->errorString()); }
-void *w_QSystemSemaphore_10(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0])); }
-void *w_QSystemSemaphore_11(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1])); }
-void *w_QSystemSemaphore_12(void *o, void **a) { (void)o; (void)a; return new QSystemSemaphore(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); }
+void *w_QSystemSemaphore_10(void *o, void **a) { (void)o; (void)a; return make<QSystemSemaphore>(native<const QString &>(a[0])); }
+void *w_QSystemSemaphore_11(void *o, void **a) { (void)o; (void)a; return make<QSystemSemaphore>(native<const QString &>(a[0]), native<int>(a[1])); }
+void *w_QSystemSemaphore_12(void *o, void **a) { (void)o; (void)a; return make<QSystemSemaphore>(native<const QString &>(a[0]), native<int>(a[1]), native<QSystemSemaphore::AccessMode>(a[2])); }
 const ConstructorRow QSystemSemaphore_c[] = {
     {&w_QSystemSemaphore_10, &describe<void, const QString &>, 1},
     {&w_QSystemSemaphore_11, &describe<void, const QString &, int>, 2},
@@ -3249,8 +3249,8 @@ void *w_QTemporaryDir_4(void *o, void **a) { (void)o; (void)a; self<QTemporaryDi
 void *w_QTemporaryDir_5(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->remove()); }
 void *w_QTemporaryDir_6(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->path()); }
 void *w_QTemporaryDir_7(void *o, void **a) { (void)o; (void)a; return give(self<QTemporaryDir>(o)->filePath(native<const QString &>(a[0]))); }
-void *w_QTemporaryDir_8(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(); }
-void *w_QTemporaryDir_9(void *o, void **a) { (void)o; (void)a; return new QTemporaryDir(native<const QString &>(a[0])); }
+void *w_QTemporaryDir_8(void *o, void **a) { (void)o; (void)a; return make<QTemporaryDir>(); }
+void *w_QTemporaryDir_9(void *o, void **a) { (void)o; (void)a; return make<QTemporaryDir>(native<const QString &>(a[0])); }
 const ConstructorRow QTemporaryDir_c[] = {
     {&w_QTemporaryDir_8, &describe<void>, 0},
     {&w_QTemporaryDir_9, &describe<void, const QString &>, 1},
@@ -3362,10 +3362,10 @@ void *w_QTextBoundaryFinder_7(void *o, void **a) { (void)o; (void)a; return give
 void *w_QTextBoundaryFinder_8(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->toPreviousBoundary()); }
 void *w_QTextBoundaryFinder_9(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->isAtBoundary()); }
 void *w_QTextBoundaryFinder_10(void *o, void **a) { (void)o; (void)a; return give(self<QTextBoundaryFinder>(o)->boundaryReasons()); }
-void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(); }
-void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<const QTextBoundaryFinder &>(a[0])); }
-void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
-void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return new QTextBoundaryFinder(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
+void *w_QTextBoundaryFinder_11(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(); }
+void *w_QTextBoundaryFinder_12(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(native<const QTextBoundaryFinder &>(a[0])); }
+void *w_QTextBoundaryFinder_13(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<const QString &>(a[1])); }
+void *w_QTextBoundaryFinder_14(void *o, void **a) { (void)o; (void)a; return make<QTextBoundaryFinder>(native<QTextBoundaryFinder::BoundaryType>(a[0]), native<QStringView>(a[1])); }
 const ConstructorRow QTextBoundaryFinder_c[] = {
     {&w_QTextBoundaryFinder_11, &describe<void>, 0},
     {&w_QTextBoundaryFinder_12, &describe<void, const QTextBoundaryFinder &>, 1},
@@ -3675,13 +3675,13 @@ void *w_QTimeZone_30(void *o, void **a) { (void)o; (void)a; return give(QTimeZon
 void *w_QTimeZone_31(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToDefaultIanaId(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
 void *w_QTimeZone_32(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]))); }
 void *w_QTimeZone_33(void *o, void **a) { (void)o; (void)a; return give(QTimeZone::windowsIdToIanaIds(native<const QByteArray &>(a[0]), native<QLocale::Country>(a[1]))); }
-void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return new QTimeZone(); }
-void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0])); }
-void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<int>(a[0])); }
-void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
-void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
-void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
-void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return new QTimeZone(native<const QTimeZone &>(a[0])); }
+void *w_QTimeZone_34(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(); }
+void *w_QTimeZone_35(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0])); }
+void *w_QTimeZone_36(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<int>(a[0])); }
+void *w_QTimeZone_37(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3])); }
+void *w_QTimeZone_38(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4])); }
+void *w_QTimeZone_39(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QByteArray &>(a[0]), native<int>(a[1]), native<const QString &>(a[2]), native<const QString &>(a[3]), native<QLocale::Country>(a[4]), native<const QString &>(a[5])); }
+void *w_QTimeZone_40(void *o, void **a) { (void)o; (void)a; return make<QTimeZone>(native<const QTimeZone &>(a[0])); }
 const ConstructorRow QTimeZone_c[] = {
     {&w_QTimeZone_34, &describe<void>, 0},
     {&w_QTimeZone_35, &describe<void, const QByteArray &>, 1},
@@ -3760,7 +3760,7 @@ class WexelClass_QTimeZone : public BindingClass
 public:
     WexelClass_QTimeZone() : BindingClass("QTimeZone", QTimeZone_tables()) {}
 };
-void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return new QTimeZone::OffsetData(); }
+void *w_QTimeZone__OffsetData_0(void *o, void **a) { (void)o; (void)a; return make<QTimeZone::OffsetData>(); }
 const ConstructorRow QTimeZone__OffsetData_c[] = {
     {&w_QTimeZone__OffsetData_0, &describe<void>, 0},
 };
@@ -3968,10 +3968,10 @@ void *w_QUrlQuery_18(void *o, void **a) { (void)o; (void)a; return give(self<QUr
 void *w_QUrlQuery_19(void *o, void **a) { (void)o; (void)a; self<QUrlQuery>(o)->removeAllQueryItems(native<const QString &>(a[0])); return nullptr; }
 void *w_QUrlQuery_20(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryValueDelimiter()); }
 void *w_QUrlQuery_21(void *o, void **a) { (void)o; (void)a; return give(QUrlQuery::defaultQueryPairDelimiter()); }
-void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(); }
-void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrl &>(a[0])); }
-void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QString &>(a[0])); }
-void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return new QUrlQuery(native<const QUrlQuery &>(a[0])); }
+void *w_QUrlQuery_22(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(); }
+void *w_QUrlQuery_23(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(native<const QUrl &>(a[0])); }
+void *w_QUrlQuery_24(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(native<const QString &>(a[0])); }
+void *w_QUrlQuery_25(void *o, void **a) { (void)o; (void)a; return make<QUrlQuery>(native<const QUrlQuery &>(a[0])); }
 const ConstructorRow QUrlQuery_c[] = {
     {&w_QUrlQuery_22, &describe<void>, 0},
     {&w_QUrlQuery_23, &describe<void, const QUrl &>, 1},
@@ -4036,7 +4036,7 @@ void *w_QWaitCondition_6(void *o, void **a) { (void)o; (void)a; self<QWaitCondit
 void *w_QWaitCondition_7(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->wakeAll(); return nullptr; }
 void *w_QWaitCondition_8(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_one(); return nullptr; }
 void *w_QWaitCondition_9(void *o, void **a) { (void)o; (void)a; self<QWaitCondition>(o)->notify_all(); return nullptr; }
-void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return new QWaitCondition(); }
+void *w_QWaitCondition_10(void *o, void **a) { (void)o; (void)a; return make<QWaitCondition>(); }
 const ConstructorRow QWaitCondition_c[] = {
     {&w_QWaitCondition_10, &describe<void>, 0},
 };
@@ -4073,9 +4073,9 @@ void *w_QXmlStreamAttribute_2(void *o, void **a) { (void)o; (void)a; return give
 void *w_QXmlStreamAttribute_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->prefix()); }
 void *w_QXmlStreamAttribute_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->value()); }
 void *w_QXmlStreamAttribute_5(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttribute>(o)->isDefault()); }
-void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(); }
-void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1])); }
-void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
+void *w_QXmlStreamAttribute_6(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttribute>(); }
+void *w_QXmlStreamAttribute_7(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttribute>(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QXmlStreamAttribute_8(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttribute>(native<const QString &>(a[0]), native<const QString &>(a[1]), native<const QString &>(a[2])); }
 const ConstructorRow QXmlStreamAttribute_c[] = {
     {&w_QXmlStreamAttribute_6, &describe<void>, 0},
     {&w_QXmlStreamAttribute_7, &describe<void, const QString &, const QString &>, 2},
@@ -4115,7 +4115,7 @@ void *w_QXmlStreamAttributes_6(void *o, void **a) { (void)o; (void)a; self<QXmlS
 void *w_QXmlStreamAttributes_7(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]))); }
 void *w_QXmlStreamAttributes_8(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<QLatin1String>(a[0]))); }
 void *w_QXmlStreamAttributes_9(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamAttributes>(o)->hasAttribute(native<const QString &>(a[0]), native<const QString &>(a[1]))); }
-void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return new QXmlStreamAttributes(); }
+void *w_QXmlStreamAttributes_10(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamAttributes>(); }
 const ConstructorRow QXmlStreamAttributes_c[] = {
     {&w_QXmlStreamAttributes_10, &describe<void>, 0},
 };
@@ -4148,8 +4148,8 @@ public:
 };
 void *w_QXmlStreamNamespaceDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->prefix()); }
 void *w_QXmlStreamNamespaceDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNamespaceDeclaration>(o)->namespaceUri()); }
-void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(); }
-void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNamespaceDeclaration(native<const QString &>(a[0]), native<const QString &>(a[1])); }
+void *w_QXmlStreamNamespaceDeclaration_2(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamNamespaceDeclaration>(); }
+void *w_QXmlStreamNamespaceDeclaration_3(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamNamespaceDeclaration>(native<const QString &>(a[0]), native<const QString &>(a[1])); }
 const ConstructorRow QXmlStreamNamespaceDeclaration_c[] = {
     {&w_QXmlStreamNamespaceDeclaration_2, &describe<void>, 0},
     {&w_QXmlStreamNamespaceDeclaration_3, &describe<void, const QString &, const QString &>, 2},
@@ -4177,7 +4177,7 @@ public:
 void *w_QXmlStreamNotationDeclaration_0(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->name()); }
 void *w_QXmlStreamNotationDeclaration_1(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->systemId()); }
 void *w_QXmlStreamNotationDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamNotationDeclaration>(o)->publicId()); }
-void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return new QXmlStreamNotationDeclaration(); }
+void *w_QXmlStreamNotationDeclaration_3(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamNotationDeclaration>(); }
 const ConstructorRow QXmlStreamNotationDeclaration_c[] = {
     {&w_QXmlStreamNotationDeclaration_3, &describe<void>, 0},
 };
@@ -4207,7 +4207,7 @@ void *w_QXmlStreamEntityDeclaration_1(void *o, void **a) { (void)o; (void)a; ret
 void *w_QXmlStreamEntityDeclaration_2(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->systemId()); }
 void *w_QXmlStreamEntityDeclaration_3(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->publicId()); }
 void *w_QXmlStreamEntityDeclaration_4(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamEntityDeclaration>(o)->value()); }
-void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return new QXmlStreamEntityDeclaration(); }
+void *w_QXmlStreamEntityDeclaration_5(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamEntityDeclaration>(); }
 const ConstructorRow QXmlStreamEntityDeclaration_c[] = {
     {&w_QXmlStreamEntityDeclaration_5, &describe<void>, 0},
 };
@@ -4311,20 +4311,20 @@ void *w_QXmlStreamReader_54(void *o, void **a) { (void)o; (void)a; return give(s
 void *w_QXmlStreamReader_55(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->hasError()); }
 void *w_QXmlStreamReader_56(void *o, void **a) { (void)o; (void)a; self<QXmlStreamReader>(o)->setEntityResolver(native<QXmlStreamEntityResolver *>(a[0])); return nullptr; }
 void *w_QXmlStreamReader_57(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamReader>(o)->entityResolver()); }
-void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(); }
-void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<QIODevice *>(a[0])); }
-void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QByteArray &>(a[0])); }
-void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const QString &>(a[0])); }
-void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return new QXmlStreamReader(native<const char *>(a[0])); }
+void *w_QXmlStreamReader_58(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(); }
+void *w_QXmlStreamReader_59(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamReader_60(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<const QByteArray &>(a[0])); }
+void *w_QXmlStreamReader_61(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<const QString &>(a[0])); }
+void *w_QXmlStreamReader_62(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamReader>(native<const char *>(a[0])); }
 const ConstructorRow QXmlStreamReader_c[] = {
     {&w_QXmlStreamReader_58, &describe<void>, 0},
-    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1},
+    {&w_QXmlStreamReader_59, &describe<void, QIODevice *>, 1, 0, 1},
     {&w_QXmlStreamReader_60, &describe<void, const QByteArray &>, 1},
     {&w_QXmlStreamReader_61, &describe<void, const QString &>, 1},
     {&w_QXmlStreamReader_62, &describe<void, const char *>, 1},
 };
 const MethodRow QXmlStreamReader_m[] = {
-    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QXmlStreamReader_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QXmlStreamReader_1, &describe<QIODevice *>, 0, false},
     {"addData", &w_QXmlStreamReader_2, &describe<void, const QByteArray &>, 1, false},
     {"addData", &w_QXmlStreamReader_3, &describe<void, const QString &>, 1, false},
@@ -4474,14 +4474,18 @@ void *w_QXmlStreamWriter_29(void *o, void **a) { (void)o; (void)a; self<QXmlStre
 void *w_QXmlStreamWriter_30(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeStartElement(native<const QString &>(a[0]), native<const QString &>(a[1])); return nullptr; }
 void *w_QXmlStreamWriter_31(void *o, void **a) { (void)o; (void)a; self<QXmlStreamWriter>(o)->writeCurrentToken(native<const QXmlStreamReader &>(a[0])); return nullptr; }
 void *w_QXmlStreamWriter_32(void *o, void **a) { (void)o; (void)a; return give(self<QXmlStreamWriter>(o)->hasError()); }
-void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(); }
-void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return new QXmlStreamWriter(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamWriter_33(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(); }
+void *w_QXmlStreamWriter_34(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(native<QIODevice *>(a[0])); }
+void *w_QXmlStreamWriter_35(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(native<QByteArray *>(a[0])); }
+void *w_QXmlStreamWriter_36(void *o, void **a) { (void)o; (void)a; return make<QXmlStreamWriter>(native<QString *>(a[0])); }
 const ConstructorRow QXmlStreamWriter_c[] = {
     {&w_QXmlStreamWriter_33, &describe<void>, 0},
-    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1},
+    {&w_QXmlStreamWriter_34, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QXmlStreamWriter_35, &describe<void, QByteArray *>, 1, 0, 1},
+    {&w_QXmlStreamWriter_36, &describe<void, QString *>, 1, 0, 1},
 };
 const MethodRow QXmlStreamWriter_m[] = {
-    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false},
+    {"setDevice", &w_QXmlStreamWriter_0, &describe<void, QIODevice *>, 1, false, 0, 0, 1},
     {"device", &w_QXmlStreamWriter_1, &describe<QIODevice *>, 0, false},
     {"setAutoFormatting", &w_QXmlStreamWriter_2, &describe<void, bool>, 1, false},
     {"autoFormatting", &w_QXmlStreamWriter_3, &describe<bool>, 0, false},
