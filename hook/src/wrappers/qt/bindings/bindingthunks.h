@@ -514,6 +514,19 @@ bool reaches(const F *from, const T *target)
     return false;
 }
 
+// The element a pointer into a value's storage points at, as a value of its
+// own (text as a QByteArray): the pointer would dangle once the value moves
+// its storage.
+template<typename P>
+auto copied(P p)
+{
+    using E = std::remove_cv_t<std::remove_pointer_t<P>>;
+    if constexpr (std::is_same_v<E, char>)
+        return QByteArray(p);
+    else
+        return p ? E(*p) : E();
+}
+
 template<typename T>
 void destroy(void *data, bool array)
 {
