@@ -73,6 +73,10 @@ def thunk_body(e, call):
         body.append('return %s;' % call)
     elif e.result == 'void':
         body += ['%s;' % call, 'return nullptr;']
+    elif getattr(e, 'storage', None) == 'copy':
+        body.append('return give(copied(%s));' % call)
+    elif getattr(e, 'storage', None) == 'opaque':
+        body.append('return give(static_cast<const void *>(%s));' % call)
     else:
         body.append('return give(%s);' % call)
     return ' '.join(body)

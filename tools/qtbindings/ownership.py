@@ -146,11 +146,38 @@ def owned_by_argument(info, e, owners):
     return 0
 
 
+STORAGE_START = {'data', 'constData', 'unicode', 'utf16', 'begin', 'cbegin', 'constBegin'}
+STORAGE_END = {'end', 'cend', 'constEnd'}
+REALLOCATING = {'resize', 'reserve', 'squeeze', 'detach'}
+
+
+def storage_pointer(info, e):
+    """A pointer into the storage of a value that a later call can move
+    (a QString's data()) crosses as a copy of the element it points at; an
+    end pointer, which points at none, as the opaque "void" object, which no
+    member takes. Sets e.storage and the result the script sees."""
+    if info.qobject or e.kind != 'method' or e.static or e.cresult is None \
+            or e.cresult.kind != ci.TypeKind.POINTER or not any(x.name in REALLOCATING for x in info.entries):
+        return
+    pointee = e.cresult.get_pointee().get_canonical()
+    if pointee.kind in (ci.TypeKind.VOID, ci.TypeKind.UCHAR):
+        return
+    if e.name in STORAGE_END:
+        e.storage = 'opaque'
+        e.result = 'const void *'
+    elif e.name in STORAGE_START:
+        e.storage = 'copy'
+        element = pointee.spelling.replace('const ', '')
+        e.result = 'QByteArray' if element == 'char' else element
+
+
 def assign_ownership(classes, curated):
-    """Sets each entry's adopts, gives, keeps, owned_by and cycle checks."""
+    """Sets each entry's adopts, gives, keeps, owned_by, cycle checks and
+    the copy of a pointer into a value's storage."""
     owners = owners_of_items(classes, curated)
     for info in classes.values():
         for e in info.entries:
+            storage_pointer(info, e)
             member = '%s::%s' % (info.name, e.name)
             if member in curated['owns-not']:
                 continue
