@@ -1339,9 +1339,9 @@ void *w_QByteArray_5(void *o, void **a) { (void)o; (void)a; return give(self<QBy
 void *w_QByteArray_6(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->capacity()); }
 void *w_QByteArray_7(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->reserve(native<long long>(a[0])); return nullptr; }
 void *w_QByteArray_8(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->squeeze(); return nullptr; }
-void *w_QByteArray_9(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->data()); }
-void *w_QByteArray_10(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->data()); }
-void *w_QByteArray_11(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constData()); }
+void *w_QByteArray_9(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->data())); }
+void *w_QByteArray_10(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->data())); }
+void *w_QByteArray_11(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->constData())); }
 void *w_QByteArray_12(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->detach(); return nullptr; }
 void *w_QByteArray_13(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isDetached()); }
 void *w_QByteArray_14(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isSharedWith(native<const QByteArray &>(a[0]))); }
@@ -1508,14 +1508,14 @@ void *w_QByteArray_174(void *o, void **a) { (void)o; (void)a; return give(QByteA
 void *w_QByteArray_175(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromHex(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_176(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]))); }
 void *w_QByteArray_177(void *o, void **a) { (void)o; (void)a; return give(QByteArray::fromPercentEncoding(native<const QByteArray &>(a[0]), native<char>(a[1]))); }
-void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->begin()); }
-void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cbegin()); }
-void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constBegin()); }
-void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->end()); }
-void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->cend()); }
-void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->constEnd()); }
+void *w_QByteArray_178(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->begin())); }
+void *w_QByteArray_179(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->begin())); }
+void *w_QByteArray_180(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->cbegin())); }
+void *w_QByteArray_181(void *o, void **a) { (void)o; (void)a; return give(copied(self<QByteArray>(o)->constBegin())); }
+void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->end())); }
+void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->end())); }
+void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->cend())); }
+void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->constEnd())); }
 void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
 void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
 void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
@@ -1552,9 +1552,9 @@ const MethodRow QByteArray_m[] = {
     {"capacity", &w_QByteArray_6, &describe<long long>, 0, false},
     {"reserve", &w_QByteArray_7, &describe<void, long long>, 1, false},
     {"squeeze", &w_QByteArray_8, &describe<void>, 0, false},
-    {"data", &w_QByteArray_9, &describe<char *>, 0, false},
-    {"data", &w_QByteArray_10, &describe<const char *>, 0, false},
-    {"constData", &w_QByteArray_11, &describe<const char *>, 0, false},
+    {"data", &w_QByteArray_9, &describe<QByteArray>, 0, false},
+    {"data", &w_QByteArray_10, &describe<QByteArray>, 0, false},
+    {"constData", &w_QByteArray_11, &describe<QByteArray>, 0, false},
     {"detach", &w_QByteArray_12, &describe<void>, 0, false},
     {"isDetached", &w_QByteArray_13, &describe<bool>, 0, false},
     {"isSharedWith", &w_QByteArray_14, &describe<bool, const QByteArray &>, 1, false},
@@ -1721,14 +1721,14 @@ const MethodRow QByteArray_m[] = {
     {"fromHex", &w_QByteArray_175, &describe<QByteArray, const QByteArray &>, 1, true},
     {"fromPercentEncoding", &w_QByteArray_176, &describe<QByteArray, const QByteArray &>, 1, true},
     {"fromPercentEncoding", &w_QByteArray_177, &describe<QByteArray, const QByteArray &, char>, 2, true},
-    {"begin", &w_QByteArray_178, &describe<char *>, 0, false},
-    {"begin", &w_QByteArray_179, &describe<const char *>, 0, false},
-    {"cbegin", &w_QByteArray_180, &describe<const char *>, 0, false},
-    {"constBegin", &w_QByteArray_181, &describe<const char *>, 0, false},
-    {"end", &w_QByteArray_182, &describe<char *>, 0, false},
-    {"end", &w_QByteArray_183, &describe<const char *>, 0, false},
-    {"cend", &w_QByteArray_184, &describe<const char *>, 0, false},
-    {"constEnd", &w_QByteArray_185, &describe<const char *>, 0, false},
+    {"begin", &w_QByteArray_178, &describe<QByteArray>, 0, false},
+    {"begin", &w_QByteArray_179, &describe<QByteArray>, 0, false},
+    {"cbegin", &w_QByteArray_180, &describe<QByteArray>, 0, false},
+    {"constBegin", &w_QByteArray_181, &describe<QByteArray>, 0, false},
+    {"end", &w_QByteArray_182, &describe<const void *>, 0, false},
+    {"end", &w_QByteArray_183, &describe<const void *>, 0, false},
+    {"cend", &w_QByteArray_184, &describe<const void *>, 0, false},
+    {"constEnd", &w_QByteArray_185, &describe<const void *>, 0, false},
     {"push_back", &w_QByteArray_186, &describe<void, char>, 1, false},
     {"push_back", &w_QByteArray_187, &describe<void, const char *>, 1, false},
     {"push_back", &w_QByteArray_188, &describe<void, const QByteArray &>, 1, false},
@@ -2439,10 +2439,10 @@ void *w_QString_9(void *o, void **a) { (void)o; (void)a; self<QString>(o)->chop(
 void *w_QString_10(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->capacity()); }
 void *w_QString_11(void *o, void **a) { (void)o; (void)a; self<QString>(o)->reserve(native<long long>(a[0])); return nullptr; }
 void *w_QString_12(void *o, void **a) { (void)o; (void)a; self<QString>(o)->squeeze(); return nullptr; }
-void *w_QString_13(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->unicode()); }
-void *w_QString_14(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->data()); }
-void *w_QString_15(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->data()); }
-void *w_QString_16(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constData()); }
+void *w_QString_13(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->unicode())); }
+void *w_QString_14(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->data())); }
+void *w_QString_15(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->data())); }
+void *w_QString_16(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->constData())); }
 void *w_QString_17(void *o, void **a) { (void)o; (void)a; self<QString>(o)->detach(); return nullptr; }
 void *w_QString_18(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isDetached()); }
 void *w_QString_19(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSharedWith(native<const QString &>(a[0]))); }
@@ -2761,14 +2761,14 @@ void *w_QString_331(void *o, void **a) { (void)o; (void)a; return give(self<QStr
 void *w_QString_332(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->append(native<const QByteArray &>(a[0]))); }
 void *w_QString_333(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const char *>(a[1]))); }
 void *w_QString_334(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->insert(native<long long>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->begin()); }
-void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cbegin()); }
-void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constBegin()); }
-void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->end()); }
-void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->cend()); }
-void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->constEnd()); }
+void *w_QString_335(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->begin())); }
+void *w_QString_336(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->begin())); }
+void *w_QString_337(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->cbegin())); }
+void *w_QString_338(void *o, void **a) { (void)o; (void)a; return give(copied(self<QString>(o)->constBegin())); }
+void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->end())); }
+void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->end())); }
+void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->cend())); }
+void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->constEnd())); }
 void *w_QString_343(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
 void *w_QString_344(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
 void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
@@ -2810,10 +2810,10 @@ const MethodRow QString_m[] = {
     {"capacity", &w_QString_10, &describe<long long>, 0, false},
     {"reserve", &w_QString_11, &describe<void, long long>, 1, false},
     {"squeeze", &w_QString_12, &describe<void>, 0, false},
-    {"unicode", &w_QString_13, &describe<const QChar *>, 0, false},
-    {"data", &w_QString_14, &describe<QChar *>, 0, false},
-    {"data", &w_QString_15, &describe<const QChar *>, 0, false},
-    {"constData", &w_QString_16, &describe<const QChar *>, 0, false},
+    {"unicode", &w_QString_13, &describe<QChar>, 0, false},
+    {"data", &w_QString_14, &describe<QChar>, 0, false},
+    {"data", &w_QString_15, &describe<QChar>, 0, false},
+    {"constData", &w_QString_16, &describe<QChar>, 0, false},
     {"detach", &w_QString_17, &describe<void>, 0, false},
     {"isDetached", &w_QString_18, &describe<bool>, 0, false},
     {"isSharedWith", &w_QString_19, &describe<bool, const QString &>, 1, false},
@@ -3132,14 +3132,14 @@ const MethodRow QString_m[] = {
     {"append", &w_QString_332, &describe<QString &, const QByteArray &>, 1, false},
     {"insert", &w_QString_333, &describe<QString &, long long, const char *>, 2, false},
     {"insert", &w_QString_334, &describe<QString &, long long, const QByteArray &>, 2, false},
-    {"begin", &w_QString_335, &describe<QChar *>, 0, false},
-    {"begin", &w_QString_336, &describe<const QChar *>, 0, false},
-    {"cbegin", &w_QString_337, &describe<const QChar *>, 0, false},
-    {"constBegin", &w_QString_338, &describe<const QChar *>, 0, false},
-    {"end", &w_QString_339, &describe<QChar *>, 0, false},
-    {"end", &w_QString_340, &describe<const QChar *>, 0, false},
-    {"cend", &w_QString_341, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QString_342, &describe<const QChar *>, 0, false},
+    {"begin", &w_QString_335, &describe<QChar>, 0, false},
+    {"begin", &w_QString_336, &describe<QChar>, 0, false},
+    {"cbegin", &w_QString_337, &describe<QChar>, 0, false},
+    {"constBegin", &w_QString_338, &describe<QChar>, 0, false},
+    {"end", &w_QString_339, &describe<const void *>, 0, false},
+    {"end", &w_QString_340, &describe<const void *>, 0, false},
+    {"cend", &w_QString_341, &describe<const void *>, 0, false},
+    {"constEnd", &w_QString_342, &describe<const void *>, 0, false},
     {"push_back", &w_QString_343, &describe<void, QChar>, 1, false},
     {"push_back", &w_QString_344, &describe<void, const QString &>, 1, false},
     {"push_front", &w_QString_345, &describe<void, QChar>, 1, false},

@@ -3857,7 +3857,7 @@ public:
 void *w_QPicture_0(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->isNull()); }
 void *w_QPicture_1(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->devType()); }
 void *w_QPicture_2(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->size()); }
-void *w_QPicture_3(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->data()); }
+void *w_QPicture_3(void *o, void **a) { (void)o; (void)a; return give(copied(self<QPicture>(o)->data())); }
 void *w_QPicture_4(void *o, void **a) { (void)o; (void)a; if (!(quint64(native<unsigned int>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QPicture::setData: size is longer than the text given"); self<QPicture>(o)->setData(native<const char *>(a[0]), native<unsigned int>(a[1])); return nullptr; }
 void *w_QPicture_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QPicture::play: p must not be null"); return give(self<QPicture>(o)->play(native<QPainter *>(a[0]))); }
 void *w_QPicture_6(void *o, void **a) { (void)o; (void)a; return give(self<QPicture>(o)->load(native<QIODevice *>(a[0]))); }
@@ -3882,7 +3882,7 @@ const MethodRow QPicture_m[] = {
     {"isNull", &w_QPicture_0, &describe<bool>, 0, false},
     {"devType", &w_QPicture_1, &describe<int>, 0, false},
     {"size", &w_QPicture_2, &describe<unsigned int>, 0, false},
-    {"data", &w_QPicture_3, &describe<const char *>, 0, false},
+    {"data", &w_QPicture_3, &describe<QByteArray>, 0, false},
     {"setData", &w_QPicture_4, &describe<void, const char *, unsigned int>, 2, false},
     {"play", &w_QPicture_5, &describe<bool, QPainter *>, 1, false},
     {"load", &w_QPicture_6, &describe<bool, QIODevice *>, 1, false},
