@@ -6,3 +6,5 @@ target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/hookscriptclient.cp
 target_compile_definitions(${target} PRIVATE
     TAVLO_QT_OWNERSHIP_TABLE="${PROJECT_SOURCE_DIR}/hook/src/wrappers/qt/bindings/generated/ownership.txt")
 set_tests_properties(${target} PROPERTIES TIMEOUT 60)
+# One of the tests that start the shipped executable (scripts/test-shipped).
+set_property(TEST ${target} APPEND PROPERTY LABELS shipped)

@@ -349,6 +349,13 @@ void tst_HookQtOwnership::sequences_data()
     row("a painter's image", "i=QImage(4, 4, 4); p=QPainter(i); release(i); p.isActive()", "true");
     row("a painter begun on an image", "p=QPainter(); i=QImage(4, 4, 4); p.begin(i); release(i); p.isActive()",
         "true");
+    // A pointer into a value's storage is a copy of what it points at.
+    row("a string's data after the string grew",
+        "s=QString:'abc'; p=s.data(); s.resize(100000); p.unicode()", "97");
+    row("a string's first character after the string went",
+        "s=QString:'xyz'; p=s.constData(); release(s); p.unicode()", "120");
+    row("an array's data after the array grew", "b=QByteArray:'abc'; p=b.data(); b.resize(100000); p.size()", "3");
+    row("a string's end", "s=QString:'abc'; e=s.end(); s.resize(100000); QString:'ok'", "ok");
     // Parent cycles are refused.
     row("a widget its own parent", "w=QWidget(); w.setParent(w)", "the parent is the object itself");
     row("a widget under its child", "a=QWidget(); b=QWidget(a); a.setParent(b)", "the parent is the object itself");
