@@ -233,11 +233,27 @@ void AsyncIPCPrivate::finalizeCall(Receiver *receiver)
         return;
     }
     IPCResponseHandlerIface *target = handlerOrDefault();
-    if (target->callRequest(receiver->source, receiver->callId, name, arguments))
+    IncomingCall *call = nullptr;
+    QString reason;
+    // What the handler throws (a conversion, an allocation) is the call's
+    // refusal, never the application's end.
+    try {
+        if (target->callRequest(receiver->source, receiver->callId, name, arguments))
+            return;
+        call = new IncomingCall(this, receiver->source, receiver->callId);
+        waitingCalls.insert(call);
+        target->handleCall(receiver->source, name, arguments, call);
         return;
-    auto *call = new IncomingCall(this, receiver->source, receiver->callId);
-    waitingCalls.insert(call);
-    target->handleCall(receiver->source, name, arguments, call);
+    } catch (const std::exception &e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("an exception");
+    }
+    const auto error = FunctionCallResult<ArgumentList>::error(QStringLiteral("%1 threw %2").arg(name, reason));
+    if (call && waitingCalls.count(call))
+        call->response(error);
+    else if (!call)
+        q->callReply(receiver->source, receiver->callId, error);
 }
 
 void AsyncIPCPrivate::finalizeReply(Receiver *receiver)

@@ -313,7 +313,7 @@ void tieResult(bool qobjectSelf, const SharedPtr<Object> &self, const SharedPtr<
         registry->tie(result->data(), result);
     else if (self && self->data() && qobjectSelf)
         registry->tie(static_cast<QObject *>(self->data()), result);
-    else if (self && self->data())
+    else if (self && self->data() && registry->isTracked(self->data()))
         registry->tie(self->data(), result);
 }
 

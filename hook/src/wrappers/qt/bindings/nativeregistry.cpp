@@ -67,8 +67,6 @@ void NativeRegistry::tie(const void *native, const SharedPtr<Object> &wrapper)
     const auto it = m_natives.find(native);
     if (it != m_natives.end())
         it->tied.push_back(wrapper);
-    else
-        m_tiedToNative[native].push_back(wrapper);
 }
 
 void NativeRegistry::tie(QObject *origin, const SharedPtr<Object> &wrapper)
@@ -90,13 +88,11 @@ void NativeRegistry::keep(QObject *holder, const SharedPtr<Object> &kept)
 void NativeRegistry::gone(const void *native)
 {
     Native n = m_natives.take(native);
-    ObjectList dependents = m_tiedToNative.take(native);
     if (n.owner) {
         n.owner->setAutoDelete(false);
         n.owner->put(nullptr);
     }
     nullAll(n.tied);
-    nullAll(dependents);
 }
 
 void NativeRegistry::madeQObject(QObject *object)

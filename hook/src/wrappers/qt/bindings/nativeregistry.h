@@ -28,7 +28,8 @@ public:
     // The script object that deletes it, or null.
     Object *owner(const void *native) const;
     void setOwner(const void *native, Object *owner);
-    // `wrapper` points at the native or into it: null once the native is gone.
+    // `wrapper` points at a tracked native or at what it hands out: null
+    // once the native is gone.
     void tie(const void *native, const SharedPtr<Object> &wrapper);
     // `wrapper` points at what `origin` hands out: null once origin is gone.
     void tie(QObject *origin, const SharedPtr<Object> &wrapper);
@@ -51,7 +52,6 @@ private:
     void qobjectGone(QObject *object);
 
     QHash<const void *, Native> m_natives;
-    QHash<const void *, ObjectList> m_tiedToNative;
     QHash<QObject *, ObjectList> m_tiedToQObject;
     QHash<QObject *, ObjectList> m_keptByQObject;
     QSet<const QObject *> m_madeQObjects;
