@@ -322,6 +322,12 @@ void tst_HookQtOwnership::sequences_data()
         gone);
     row("an item the tree handed out",
         "t=QTreeWidget(); t.addTopLevelItem(QTreeWidgetItem()); i=t.topLevelItem(0); release(t); i.childCount()", gone);
+    // What an item hands out keeps the script's item alive.
+    row("a child an item handed out",
+        "p=QStandardItem(); p.appendRow(QStandardItem()); c=p.child(0); release(p); c.rowCount()", "0");
+    row("a child an item handed out, its model let go",
+        "m=QStandardItemModel(); m.appendRow(QStandardItem()); m.item(0).appendRow(QStandardItem());"
+        "c=m.item(0).child(0); release(m); c.rowCount()", gone);
     row("an item let go after its owner",
         "s=QGraphicsScene(); r=QGraphicsRectItem(); s.addItem(r); release(s); release(r); QString:'ok'", "ok");
     // What an owner gives back is the script's again.
