@@ -383,6 +383,8 @@ void tst_HookQtOwnership::sequences_data()
     row("the wizard moved to a thread",
         "t=QThread(); find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.window().moveToThread(t)",
         "a script moves to another thread only what it made");
+    row("an action a script's menu made", "m=QMenu(); a=m.addAction(QString:'x'); a.deleteLater(); wait(50); m.actions().size()",
+        "0");
     row("the wizard still answers", "find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.isVisible()",
         "true");
     // A running thread is asked to quit and kept until it has finished.

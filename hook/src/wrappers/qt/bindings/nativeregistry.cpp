@@ -103,6 +103,15 @@ void NativeRegistry::madeQObject(QObject *object)
     m_madeQObjects.insert(object);
 }
 
+bool NativeRegistry::isScriptMade(const QObject *object) const
+{
+    for (const QObject *o = object; o; o = o->parent()) {
+        if (m_madeQObjects.contains(o))
+            return true;
+    }
+    return false;
+}
+
 void NativeRegistry::watch(QObject *object)
 {
     if (m_watched.contains(object))

@@ -39,7 +39,9 @@ public:
     void gone(const void *native);
 
     void madeQObject(QObject *object);
-    bool isScriptMade(const QObject *object) const { return m_madeQObjects.contains(object); }
+    // Whether a script made the object or one it belongs to (an action a
+    // script's menu made).
+    bool isScriptMade(const QObject *object) const;
 
 private:
     struct Native
