@@ -423,23 +423,30 @@ int AsyncIPC::asyncCall(const QString &name, const ArgumentList &arguments,
 }
 
 namespace {
+// Near the most a QByteArray holds.
+constexpr qsizetype MaxWholeReply = qsizetype(1) << 30;
+
 // The reply's arguments as they go on the wire, written whole before any
 // byte is sent; the reason when they cannot be.
 QString writtenWhole(const ArgumentList &arguments, QByteArray *body)
 {
+    QString why;
     try {
         QDataStream stream(body, QIODevice::WriteOnly);
         stream.setVersion(StreamVersion);
         writeArguments(stream, arguments);
         if (stream.status() == QDataStream::Ok)
             return QString();
+        // A value without a stream form, or bytes past what an array holds.
+        why = body->size() >= MaxWholeReply ? QStringLiteral("the result is too large to send")
+                                            : QStringLiteral("the result has a value that cannot be sent");
     } catch (const std::bad_alloc &) {
+        why = QStringLiteral("the result is too large to send");
     } catch (const std::exception &e) {
-        body->clear();
-        return QStringLiteral("writing the result threw %1").arg(QString::fromLocal8Bit(e.what()));
+        why = QStringLiteral("writing the result threw %1").arg(QString::fromLocal8Bit(e.what()));
     }
     body->clear();
-    return QStringLiteral("the result is too large to send");
+    return why;
 }
 }
 
