@@ -390,6 +390,9 @@ void tst_HookQtOwnership::sequences_data()
     // A running thread is asked to quit and kept until it has finished.
     row("a running thread let go", "t=QThread(); t.start(); release(t); wait(100); QString:'ok'", "ok");
     row("a running thread deleted later", "t=QThread(); t.start(); t.deleteLater(); wait(100); QString:'ok'", "ok");
+    row("an event posted to an object of a script's thread",
+        "t=QThread(); t.start(); o=QObject(); o.moveToThread(t); e=QEvent(2000); QCoreApplication.postEvent(o, e);"
+        "wait(100); release(e); release(o); wait(100); release(t); wait(100); QString:'ok'", "ok");
     // A reply is sent whole or not at all.
     row("a result too large to send", "s=QString:'%1'.arg(1, 2147483647); s.size()", "");
 }

@@ -693,9 +693,14 @@ void BindingClass::deleteObjectData(void *data, const ObjectAttribute &attribute
         auto *object = static_cast<QObject *>(data);
         if (s_watch.forgetOwned)
             s_watch.forgetOwned(object);
-        // A QObject with a parent belongs to its parent.
+        // A QObject with a parent belongs to its parent; one the script moved
+        // to another thread goes there.
         if (object->parent() || deletedWhenFinished(object))
             return;
+        if (object->thread() != QThread::currentThread()) {
+            object->deleteLater();
+            return;
+        }
     } else if (NativeRegistry *registry = NativeRegistry::self(); registry->isTracked(data)) {
         // The script's object no longer owns it; an owner in Qt keeps it.
         registry->setOwner(data, nullptr);

@@ -2,6 +2,8 @@
 
 #include "bindingclass.h"
 
+#include <QThread>
+
 #include <utility>
 
 namespace Wexel::Binding {
@@ -87,6 +89,12 @@ void NativeRegistry::keep(QObject *holder, const SharedPtr<Object> &kept)
 
 void NativeRegistry::gone(const void *native)
 {
+    // The script's objects live on the registry's thread: a native deleted
+    // on another (an event delivered there) is noted there.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, native] { gone(native); }, Qt::QueuedConnection);
+        return;
+    }
     Native n = m_natives.take(native);
     if (n.owner) {
         n.owner->setAutoDelete(false);
@@ -123,6 +131,10 @@ void NativeRegistry::watch(QObject *object)
 // The object is being destroyed: it is a key only.
 void NativeRegistry::qobjectGone(QObject *object)
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, object] { qobjectGone(object); }, Qt::QueuedConnection);
+        return;
+    }
     m_watched.remove(object);
     m_madeQObjects.remove(object);
     ObjectList tied = m_tiedToQObject.take(object);
