@@ -527,6 +527,15 @@ auto copied(P p)
         return p ? E(*p) : E();
 }
 
+// The element an iterator points at as a value of its own; a default one
+// at the end, where it points at none.
+template<typename I>
+auto copiedAt(I it, I end)
+{
+    using E = std::remove_cv_t<std::remove_reference_t<decltype(*it)>>;
+    return it == end ? E() : E(*it);
+}
+
 template<typename T>
 void destroy(void *data, bool array)
 {
