@@ -75,6 +75,13 @@ def thunk_body(e, call):
         body += ['%s;' % call, 'return nullptr;']
     elif getattr(e, 'storage', None) == 'copy':
         body.append('return give(copied(%s));' % call)
+    elif getattr(e, 'storage', None) == 'bindable':
+        body.append('return give(%s.value());' % call)
+    elif getattr(e, 'storage', None) == 'reverse':
+        end = call.replace('->%s(' % e.name, '->%s(' % e.end_name)
+        body.append('return give(copiedAt(%s, %s));' % (call, end))
+    elif getattr(e, 'storage', None) == 'opaque-base':
+        body.append('return give(static_cast<const void *>(%s.base()));' % call)
     elif getattr(e, 'storage', None) == 'opaque':
         body.append('return give(static_cast<const void *>(%s));' % call)
     else:

@@ -97,6 +97,7 @@ def decide(classes, curated, resolver):
     for info in classes.values():
         kept = []
         for e in info.entries:
+            ownership.storage_handle(e)
             why = resolver.why_not(e)
             if why:
                 if e.key:

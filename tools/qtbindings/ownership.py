@@ -171,6 +171,44 @@ def storage_pointer(info, e):
         e.result = 'QByteArray' if element == 'char' else element
 
 
+REVERSE_START = {'rbegin': 'rend', 'crbegin': 'crend'}
+REVERSE_END = {'rend', 'crend'}
+
+
+def storage_handle(e):
+    """A handle into an object's storage whose class no script has: a
+    bindable of a property crosses as a copy of its value, a reverse
+    iterator as a copy of the element it points at (a default one past the
+    end) and a reverse end, which points at none, as the opaque "void"
+    object. Sets e.storage and the result the script sees; runs before the
+    result's class is looked up."""
+    r = e.cresult
+    if e.kind != 'method' or e.static or r is None or r.kind != ci.TypeKind.RECORD \
+            or r.get_num_template_arguments() != 1:
+        return
+    name = r.spelling
+    if name.startswith('QBindable<'):
+        e.storage = 'bindable'
+        e.cresult = r.get_template_argument_type(0).get_canonical()
+    elif name.startswith('std::reverse_iterator<') and e.name in REVERSE_START:
+        pointer = r.get_template_argument_type(0).get_canonical()
+        if pointer.kind != ci.TypeKind.POINTER:
+            return
+        e.storage = 'reverse'
+        e.cresult = pointer.get_pointee().get_canonical()
+        e.end_name = REVERSE_START[e.name]
+    elif name.startswith('std::reverse_iterator<') and e.name in REVERSE_END:
+        e.storage = 'opaque-base'
+        e.result = 'const void *'
+        # Looked up as the address it wraps.
+        e.cresult = r.get_template_argument_type(0).get_canonical()
+        return
+    else:
+        return
+    e.result = e.cresult.spelling.replace('const ', '') if e.cresult.kind != ci.TypeKind.POINTER \
+        else e.cresult.spelling
+
+
 def assign_ownership(classes, curated):
     """Sets each entry's adopts, gives, keeps, owned_by, cycle checks and
     the copy of a pointer into a value's storage."""
