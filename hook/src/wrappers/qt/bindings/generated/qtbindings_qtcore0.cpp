@@ -1228,17 +1228,21 @@ void *w_QByteArrayView_60(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QByteArrayView_61(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->end()); }
 void *w_QByteArrayView_62(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cbegin()); }
 void *w_QByteArrayView_63(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->cend()); }
-void *w_QByteArrayView_64(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
-void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::front: the view is empty"); return give(self<QByteArrayView>(o)->front()); }
-void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::back: the view is empty"); return give(self<QByteArrayView>(o)->back()); }
-void *w_QByteArrayView_67(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
-void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
-void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
-void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::first: the view is empty"); return give(self<QByteArrayView>(o)->first()); }
-void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::last: the view is empty"); return give(self<QByteArrayView>(o)->last()); }
-void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return make<QByteArrayView>(); }
+void *w_QByteArrayView_64(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArrayView>(o)->rbegin(), self<QByteArrayView>(o)->rend())); }
+void *w_QByteArrayView_65(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArrayView>(o)->rend().base())); }
+void *w_QByteArrayView_66(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArrayView>(o)->crbegin(), self<QByteArrayView>(o)->crend())); }
+void *w_QByteArrayView_67(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArrayView>(o)->crend().base())); }
+void *w_QByteArrayView_68(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->empty()); }
+void *w_QByteArrayView_69(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::front: the view is empty"); return give(self<QByteArrayView>(o)->front()); }
+void *w_QByteArrayView_70(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::back: the view is empty"); return give(self<QByteArrayView>(o)->back()); }
+void *w_QByteArrayView_71(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isNull()); }
+void *w_QByteArrayView_72(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->isEmpty()); }
+void *w_QByteArrayView_73(void *o, void **a) { (void)o; (void)a; return give(self<QByteArrayView>(o)->length()); }
+void *w_QByteArrayView_74(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::first: the view is empty"); return give(self<QByteArrayView>(o)->first()); }
+void *w_QByteArrayView_75(void *o, void **a) { (void)o; (void)a; if (!(!self<QByteArrayView>(o)->isEmpty())) return refuse("QByteArrayView::last: the view is empty"); return give(self<QByteArrayView>(o)->last()); }
+void *w_QByteArrayView_76(void *o, void **a) { (void)o; (void)a; return make<QByteArrayView>(); }
 const ConstructorRow QByteArrayView_c[] = {
-    {&w_QByteArrayView_72, &describe<void>, 0},
+    {&w_QByteArrayView_76, &describe<void>, 0},
 };
 const MethodRow QByteArrayView_m[] = {
     {"toByteArray", &w_QByteArrayView_0, &describe<QByteArray>, 0, false},
@@ -1305,14 +1309,18 @@ const MethodRow QByteArrayView_m[] = {
     {"end", &w_QByteArrayView_61, &describe<const char *>, 0, false},
     {"cbegin", &w_QByteArrayView_62, &describe<const char *>, 0, false},
     {"cend", &w_QByteArrayView_63, &describe<const char *>, 0, false},
-    {"empty", &w_QByteArrayView_64, &describe<bool>, 0, false},
-    {"front", &w_QByteArrayView_65, &describe<char>, 0, false},
-    {"back", &w_QByteArrayView_66, &describe<char>, 0, false},
-    {"isNull", &w_QByteArrayView_67, &describe<bool>, 0, false},
-    {"isEmpty", &w_QByteArrayView_68, &describe<bool>, 0, false},
-    {"length", &w_QByteArrayView_69, &describe<long long>, 0, false},
-    {"first", &w_QByteArrayView_70, &describe<char>, 0, false},
-    {"last", &w_QByteArrayView_71, &describe<char>, 0, false},
+    {"rbegin", &w_QByteArrayView_64, &describe<char>, 0, false},
+    {"rend", &w_QByteArrayView_65, &describe<const void *>, 0, false},
+    {"crbegin", &w_QByteArrayView_66, &describe<char>, 0, false},
+    {"crend", &w_QByteArrayView_67, &describe<const void *>, 0, false},
+    {"empty", &w_QByteArrayView_68, &describe<bool>, 0, false},
+    {"front", &w_QByteArrayView_69, &describe<char>, 0, false},
+    {"back", &w_QByteArrayView_70, &describe<char>, 0, false},
+    {"isNull", &w_QByteArrayView_71, &describe<bool>, 0, false},
+    {"isEmpty", &w_QByteArrayView_72, &describe<bool>, 0, false},
+    {"length", &w_QByteArrayView_73, &describe<long long>, 0, false},
+    {"first", &w_QByteArrayView_74, &describe<char>, 0, false},
+    {"last", &w_QByteArrayView_75, &describe<char>, 0, false},
 };
 Tables QByteArrayView_tables()
 {
@@ -1516,31 +1524,37 @@ void *w_QByteArray_182(void *o, void **a) { (void)o; (void)a; return give(static
 void *w_QByteArray_183(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->end())); }
 void *w_QByteArray_184(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->cend())); }
 void *w_QByteArray_185(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->constEnd())); }
-void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
-void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
-void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
-void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
-void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
-void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
-void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
-void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(); }
-void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const char *>(a[0])); }
-void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return make<QByteArray>(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<long long>(a[0]), native<char>(a[1])); }
-void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const QByteArray &>(a[0])); }
-void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(QByteArray(native<QByteArray>(a[0]))); }
+void *w_QByteArray_186(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArray>(o)->rbegin(), self<QByteArray>(o)->rend())); }
+void *w_QByteArray_187(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->rend().base())); }
+void *w_QByteArray_188(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArray>(o)->rbegin(), self<QByteArray>(o)->rend())); }
+void *w_QByteArray_189(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->rend().base())); }
+void *w_QByteArray_190(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QByteArray>(o)->crbegin(), self<QByteArray>(o)->crend())); }
+void *w_QByteArray_191(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QByteArray>(o)->crend().base())); }
+void *w_QByteArray_192(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_193(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_194(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_195(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_back(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_196(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<char>(a[0])); return nullptr; }
+void *w_QByteArray_197(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const char *>(a[0])); return nullptr; }
+void *w_QByteArray_198(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QByteArray_199(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->push_front(native<QByteArrayView>(a[0])); return nullptr; }
+void *w_QByteArray_200(void *o, void **a) { (void)o; (void)a; self<QByteArray>(o)->shrink_to_fit(); return nullptr; }
+void *w_QByteArray_201(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->size()); }
+void *w_QByteArray_202(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->length()); }
+void *w_QByteArray_203(void *o, void **a) { (void)o; (void)a; return give(self<QByteArray>(o)->isNull()); }
+void *w_QByteArray_204(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(); }
+void *w_QByteArray_205(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const char *>(a[0])); }
+void *w_QByteArray_206(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QByteArray::QByteArray: size is longer than the text given"); return make<QByteArray>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QByteArray_207(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<long long>(a[0]), native<char>(a[1])); }
+void *w_QByteArray_208(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(native<const QByteArray &>(a[0])); }
+void *w_QByteArray_209(void *o, void **a) { (void)o; (void)a; return make<QByteArray>(QByteArray(native<QByteArray>(a[0]))); }
 const ConstructorRow QByteArray_c[] = {
-    {&w_QByteArray_198, &describe<void>, 0},
-    {&w_QByteArray_199, &describe<void, const char *>, 1},
-    {&w_QByteArray_200, &describe<void, const char *, long long>, 2},
-    {&w_QByteArray_201, &describe<void, long long, char>, 2},
-    {&w_QByteArray_202, &describe<void, const QByteArray &>, 1},
-    {&w_QByteArray_203, &describe<void, QByteArray>, 1},
+    {&w_QByteArray_204, &describe<void>, 0},
+    {&w_QByteArray_205, &describe<void, const char *>, 1},
+    {&w_QByteArray_206, &describe<void, const char *, long long>, 2},
+    {&w_QByteArray_207, &describe<void, long long, char>, 2},
+    {&w_QByteArray_208, &describe<void, const QByteArray &>, 1},
+    {&w_QByteArray_209, &describe<void, QByteArray>, 1},
 };
 const MethodRow QByteArray_m[] = {
     {"swap", &w_QByteArray_0, &describe<void, QByteArray &>, 1, false},
@@ -1729,18 +1743,24 @@ const MethodRow QByteArray_m[] = {
     {"end", &w_QByteArray_183, &describe<const void *>, 0, false},
     {"cend", &w_QByteArray_184, &describe<const void *>, 0, false},
     {"constEnd", &w_QByteArray_185, &describe<const void *>, 0, false},
-    {"push_back", &w_QByteArray_186, &describe<void, char>, 1, false},
-    {"push_back", &w_QByteArray_187, &describe<void, const char *>, 1, false},
-    {"push_back", &w_QByteArray_188, &describe<void, const QByteArray &>, 1, false},
-    {"push_back", &w_QByteArray_189, &describe<void, QByteArrayView>, 1, false},
-    {"push_front", &w_QByteArray_190, &describe<void, char>, 1, false},
-    {"push_front", &w_QByteArray_191, &describe<void, const char *>, 1, false},
-    {"push_front", &w_QByteArray_192, &describe<void, const QByteArray &>, 1, false},
-    {"push_front", &w_QByteArray_193, &describe<void, QByteArrayView>, 1, false},
-    {"shrink_to_fit", &w_QByteArray_194, &describe<void>, 0, false},
-    {"size", &w_QByteArray_195, &describe<long long>, 0, false},
-    {"length", &w_QByteArray_196, &describe<long long>, 0, false},
-    {"isNull", &w_QByteArray_197, &describe<bool>, 0, false},
+    {"rbegin", &w_QByteArray_186, &describe<char>, 0, false},
+    {"rend", &w_QByteArray_187, &describe<const void *>, 0, false},
+    {"rbegin", &w_QByteArray_188, &describe<char>, 0, false},
+    {"rend", &w_QByteArray_189, &describe<const void *>, 0, false},
+    {"crbegin", &w_QByteArray_190, &describe<char>, 0, false},
+    {"crend", &w_QByteArray_191, &describe<const void *>, 0, false},
+    {"push_back", &w_QByteArray_192, &describe<void, char>, 1, false},
+    {"push_back", &w_QByteArray_193, &describe<void, const char *>, 1, false},
+    {"push_back", &w_QByteArray_194, &describe<void, const QByteArray &>, 1, false},
+    {"push_back", &w_QByteArray_195, &describe<void, QByteArrayView>, 1, false},
+    {"push_front", &w_QByteArray_196, &describe<void, char>, 1, false},
+    {"push_front", &w_QByteArray_197, &describe<void, const char *>, 1, false},
+    {"push_front", &w_QByteArray_198, &describe<void, const QByteArray &>, 1, false},
+    {"push_front", &w_QByteArray_199, &describe<void, QByteArrayView>, 1, false},
+    {"shrink_to_fit", &w_QByteArray_200, &describe<void>, 0, false},
+    {"size", &w_QByteArray_201, &describe<long long>, 0, false},
+    {"length", &w_QByteArray_202, &describe<long long>, 0, false},
+    {"isNull", &w_QByteArray_203, &describe<bool>, 0, false},
 };
 const Enum::Item QByteArray_e0[] = {
     {"Base64Encoding", int(QByteArray::Base64Encoding)},
@@ -1935,19 +1955,23 @@ void *w_QStringView_119(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QStringView_120(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->end()); }
 void *w_QStringView_121(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cbegin()); }
 void *w_QStringView_122(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->cend()); }
-void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
-void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::front: the view is empty"); return give(self<QStringView>(o)->front()); }
-void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::back: the view is empty"); return give(self<QStringView>(o)->back()); }
-void *w_QStringView_126(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
-void *w_QStringView_127(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
-void *w_QStringView_128(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
-void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
-void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
-void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::first: the view is empty"); return give(self<QStringView>(o)->first()); }
-void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::last: the view is empty"); return give(self<QStringView>(o)->last()); }
-void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return make<QStringView>(); }
+void *w_QStringView_123(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QStringView>(o)->rbegin(), self<QStringView>(o)->rend())); }
+void *w_QStringView_124(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QStringView>(o)->rend().base())); }
+void *w_QStringView_125(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QStringView>(o)->crbegin(), self<QStringView>(o)->crend())); }
+void *w_QStringView_126(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QStringView>(o)->crend().base())); }
+void *w_QStringView_127(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->empty()); }
+void *w_QStringView_128(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::front: the view is empty"); return give(self<QStringView>(o)->front()); }
+void *w_QStringView_129(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::back: the view is empty"); return give(self<QStringView>(o)->back()); }
+void *w_QStringView_130(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constBegin()); }
+void *w_QStringView_131(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->constEnd()); }
+void *w_QStringView_132(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isNull()); }
+void *w_QStringView_133(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->isEmpty()); }
+void *w_QStringView_134(void *o, void **a) { (void)o; (void)a; return give(self<QStringView>(o)->length()); }
+void *w_QStringView_135(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::first: the view is empty"); return give(self<QStringView>(o)->first()); }
+void *w_QStringView_136(void *o, void **a) { (void)o; (void)a; if (!(!self<QStringView>(o)->isEmpty())) return refuse("QStringView::last: the view is empty"); return give(self<QStringView>(o)->last()); }
+void *w_QStringView_137(void *o, void **a) { (void)o; (void)a; return make<QStringView>(); }
 const ConstructorRow QStringView_c[] = {
-    {&w_QStringView_133, &describe<void>, 0},
+    {&w_QStringView_137, &describe<void>, 0},
 };
 const MethodRow QStringView_m[] = {
     {"toString", &w_QStringView_0, &describe<QString>, 0, false},
@@ -2073,16 +2097,20 @@ const MethodRow QStringView_m[] = {
     {"end", &w_QStringView_120, &describe<const QChar *>, 0, false},
     {"cbegin", &w_QStringView_121, &describe<const QChar *>, 0, false},
     {"cend", &w_QStringView_122, &describe<const QChar *>, 0, false},
-    {"empty", &w_QStringView_123, &describe<bool>, 0, false},
-    {"front", &w_QStringView_124, &describe<QChar>, 0, false},
-    {"back", &w_QStringView_125, &describe<QChar>, 0, false},
-    {"constBegin", &w_QStringView_126, &describe<const QChar *>, 0, false},
-    {"constEnd", &w_QStringView_127, &describe<const QChar *>, 0, false},
-    {"isNull", &w_QStringView_128, &describe<bool>, 0, false},
-    {"isEmpty", &w_QStringView_129, &describe<bool>, 0, false},
-    {"length", &w_QStringView_130, &describe<long long>, 0, false},
-    {"first", &w_QStringView_131, &describe<QChar>, 0, false},
-    {"last", &w_QStringView_132, &describe<QChar>, 0, false},
+    {"rbegin", &w_QStringView_123, &describe<QChar>, 0, false},
+    {"rend", &w_QStringView_124, &describe<const void *>, 0, false},
+    {"crbegin", &w_QStringView_125, &describe<QChar>, 0, false},
+    {"crend", &w_QStringView_126, &describe<const void *>, 0, false},
+    {"empty", &w_QStringView_127, &describe<bool>, 0, false},
+    {"front", &w_QStringView_128, &describe<QChar>, 0, false},
+    {"back", &w_QStringView_129, &describe<QChar>, 0, false},
+    {"constBegin", &w_QStringView_130, &describe<const QChar *>, 0, false},
+    {"constEnd", &w_QStringView_131, &describe<const QChar *>, 0, false},
+    {"isNull", &w_QStringView_132, &describe<bool>, 0, false},
+    {"isEmpty", &w_QStringView_133, &describe<bool>, 0, false},
+    {"length", &w_QStringView_134, &describe<long long>, 0, false},
+    {"first", &w_QStringView_135, &describe<QChar>, 0, false},
+    {"last", &w_QStringView_136, &describe<QChar>, 0, false},
 };
 Tables QStringView_tables()
 {
@@ -2273,29 +2301,33 @@ void *w_QLatin1String_95(void *o, void **a) { (void)o; (void)a; return give(self
 void *w_QLatin1String_96(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cbegin()); }
 void *w_QLatin1String_97(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->end()); }
 void *w_QLatin1String_98(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->cend()); }
-void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]))); }
-void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
-void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
-void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::sliced: the position is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
-void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size()-native<long long>(a[1]))) return refuse("QLatin1String::sliced: the part is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
-void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::first: the count is not within the string"); return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
-void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::last: the count is not within the string"); return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
-void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chopped: the count is not within the string"); return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
-void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
-void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
-void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(); }
-void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const char *>(a[0])); }
-void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return make<QLatin1String>(native<const char *>(a[0]), native<long long>(a[1])); }
-void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const QByteArray &>(a[0])); }
-void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<QByteArrayView>(a[0])); }
+void *w_QLatin1String_99(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QLatin1String>(o)->rbegin(), self<QLatin1String>(o)->rend())); }
+void *w_QLatin1String_100(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QLatin1String>(o)->crbegin(), self<QLatin1String>(o)->crend())); }
+void *w_QLatin1String_101(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QLatin1String>(o)->rend().base())); }
+void *w_QLatin1String_102(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QLatin1String>(o)->crend().base())); }
+void *w_QLatin1String_103(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]))); }
+void *w_QLatin1String_104(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->mid(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_105(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->left(native<long long>(a[0]))); }
+void *w_QLatin1String_106(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->right(native<long long>(a[0]))); }
+void *w_QLatin1String_107(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::sliced: the position is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]))); }
+void *w_QLatin1String_108(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[1])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size()-native<long long>(a[1]))) return refuse("QLatin1String::sliced: the part is not within the string"); return give(self<QLatin1String>(o)->sliced(native<long long>(a[0]), native<long long>(a[1]))); }
+void *w_QLatin1String_109(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::first: the count is not within the string"); return give(self<QLatin1String>(o)->first(native<long long>(a[0]))); }
+void *w_QLatin1String_110(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::last: the count is not within the string"); return give(self<QLatin1String>(o)->last(native<long long>(a[0]))); }
+void *w_QLatin1String_111(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chopped: the count is not within the string"); return give(self<QLatin1String>(o)->chopped(native<long long>(a[0]))); }
+void *w_QLatin1String_112(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::chop: the count is not within the string"); self<QLatin1String>(o)->chop(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_113(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[0])>=0&&native<long long>(a[0])<=self<QLatin1String>(o)->size())) return refuse("QLatin1String::truncate: the count is not within the string"); self<QLatin1String>(o)->truncate(native<long long>(a[0])); return nullptr; }
+void *w_QLatin1String_114(void *o, void **a) { (void)o; (void)a; return give(self<QLatin1String>(o)->trimmed()); }
+void *w_QLatin1String_115(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(); }
+void *w_QLatin1String_116(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const char *>(a[0])); }
+void *w_QLatin1String_117(void *o, void **a) { (void)o; (void)a; if (!(native<long long>(a[1]) <= 0 || quint64(native<long long>(a[1])) <= qstrlen(native<const char *>(a[0])))) return refuse("QLatin1String::QLatin1String: sz is longer than the text given"); return make<QLatin1String>(native<const char *>(a[0]), native<long long>(a[1])); }
+void *w_QLatin1String_118(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<const QByteArray &>(a[0])); }
+void *w_QLatin1String_119(void *o, void **a) { (void)o; (void)a; return make<QLatin1String>(native<QByteArrayView>(a[0])); }
 const ConstructorRow QLatin1String_c[] = {
-    {&w_QLatin1String_111, &describe<void>, 0},
-    {&w_QLatin1String_112, &describe<void, const char *>, 1},
-    {&w_QLatin1String_113, &describe<void, const char *, long long>, 2},
-    {&w_QLatin1String_114, &describe<void, const QByteArray &>, 1},
-    {&w_QLatin1String_115, &describe<void, QByteArrayView>, 1},
+    {&w_QLatin1String_115, &describe<void>, 0},
+    {&w_QLatin1String_116, &describe<void, const char *>, 1},
+    {&w_QLatin1String_117, &describe<void, const char *, long long>, 2},
+    {&w_QLatin1String_118, &describe<void, const QByteArray &>, 1},
+    {&w_QLatin1String_119, &describe<void, QByteArrayView>, 1},
 };
 const MethodRow QLatin1String_m[] = {
     {"toString", &w_QLatin1String_0, &describe<QString>, 0, false},
@@ -2397,18 +2429,22 @@ const MethodRow QLatin1String_m[] = {
     {"cbegin", &w_QLatin1String_96, &describe<const char *>, 0, false},
     {"end", &w_QLatin1String_97, &describe<const char *>, 0, false},
     {"cend", &w_QLatin1String_98, &describe<const char *>, 0, false},
-    {"mid", &w_QLatin1String_99, &describe<QLatin1String, long long>, 1, false},
-    {"mid", &w_QLatin1String_100, &describe<QLatin1String, long long, long long>, 2, false},
-    {"left", &w_QLatin1String_101, &describe<QLatin1String, long long>, 1, false},
-    {"right", &w_QLatin1String_102, &describe<QLatin1String, long long>, 1, false},
-    {"sliced", &w_QLatin1String_103, &describe<QLatin1String, long long>, 1, false},
-    {"sliced", &w_QLatin1String_104, &describe<QLatin1String, long long, long long>, 2, false},
-    {"first", &w_QLatin1String_105, &describe<QLatin1String, long long>, 1, false},
-    {"last", &w_QLatin1String_106, &describe<QLatin1String, long long>, 1, false},
-    {"chopped", &w_QLatin1String_107, &describe<QLatin1String, long long>, 1, false},
-    {"chop", &w_QLatin1String_108, &describe<void, long long>, 1, false},
-    {"truncate", &w_QLatin1String_109, &describe<void, long long>, 1, false},
-    {"trimmed", &w_QLatin1String_110, &describe<QLatin1String>, 0, false},
+    {"rbegin", &w_QLatin1String_99, &describe<char>, 0, false},
+    {"crbegin", &w_QLatin1String_100, &describe<char>, 0, false},
+    {"rend", &w_QLatin1String_101, &describe<const void *>, 0, false},
+    {"crend", &w_QLatin1String_102, &describe<const void *>, 0, false},
+    {"mid", &w_QLatin1String_103, &describe<QLatin1String, long long>, 1, false},
+    {"mid", &w_QLatin1String_104, &describe<QLatin1String, long long, long long>, 2, false},
+    {"left", &w_QLatin1String_105, &describe<QLatin1String, long long>, 1, false},
+    {"right", &w_QLatin1String_106, &describe<QLatin1String, long long>, 1, false},
+    {"sliced", &w_QLatin1String_107, &describe<QLatin1String, long long>, 1, false},
+    {"sliced", &w_QLatin1String_108, &describe<QLatin1String, long long, long long>, 2, false},
+    {"first", &w_QLatin1String_109, &describe<QLatin1String, long long>, 1, false},
+    {"last", &w_QLatin1String_110, &describe<QLatin1String, long long>, 1, false},
+    {"chopped", &w_QLatin1String_111, &describe<QLatin1String, long long>, 1, false},
+    {"chop", &w_QLatin1String_112, &describe<void, long long>, 1, false},
+    {"truncate", &w_QLatin1String_113, &describe<void, long long>, 1, false},
+    {"trimmed", &w_QLatin1String_114, &describe<QLatin1String>, 0, false},
 };
 Tables QLatin1String_tables()
 {
@@ -2769,32 +2805,38 @@ void *w_QString_339(void *o, void **a) { (void)o; (void)a; return give(static_ca
 void *w_QString_340(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->end())); }
 void *w_QString_341(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->cend())); }
 void *w_QString_342(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->constEnd())); }
-void *w_QString_343(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
-void *w_QString_344(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_345(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
-void *w_QString_346(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
-void *w_QString_347(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
-void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
-void *w_QString_349(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
-void *w_QString_350(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
-void *w_QString_351(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
-void *w_QString_352(void *o, void **a) { (void)o; (void)a; return make<QString>(); }
-void *w_QString_353(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QChar>(a[0])); }
-void *w_QString_354(void *o, void **a) { (void)o; (void)a; return make<QString>(native<long long>(a[0]), native<QChar>(a[1])); }
-void *w_QString_355(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QLatin1String>(a[0])); }
-void *w_QString_356(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QString &>(a[0])); }
-void *w_QString_357(void *o, void **a) { (void)o; (void)a; return make<QString>(QString(native<QString>(a[0]))); }
-void *w_QString_358(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const char *>(a[0])); }
-void *w_QString_359(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QByteArray &>(a[0])); }
+void *w_QString_343(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QString>(o)->rbegin(), self<QString>(o)->rend())); }
+void *w_QString_344(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->rend().base())); }
+void *w_QString_345(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QString>(o)->rbegin(), self<QString>(o)->rend())); }
+void *w_QString_346(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->rend().base())); }
+void *w_QString_347(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QString>(o)->crbegin(), self<QString>(o)->crend())); }
+void *w_QString_348(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QString>(o)->crend().base())); }
+void *w_QString_349(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<QChar>(a[0])); return nullptr; }
+void *w_QString_350(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_back(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_351(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<QChar>(a[0])); return nullptr; }
+void *w_QString_352(void *o, void **a) { (void)o; (void)a; self<QString>(o)->push_front(native<const QString &>(a[0])); return nullptr; }
+void *w_QString_353(void *o, void **a) { (void)o; (void)a; self<QString>(o)->shrink_to_fit(); return nullptr; }
+void *w_QString_354(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isNull()); }
+void *w_QString_355(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isSimpleText()); }
+void *w_QString_356(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isRightToLeft()); }
+void *w_QString_357(void *o, void **a) { (void)o; (void)a; return give(self<QString>(o)->isValidUtf16()); }
+void *w_QString_358(void *o, void **a) { (void)o; (void)a; return make<QString>(); }
+void *w_QString_359(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QChar>(a[0])); }
+void *w_QString_360(void *o, void **a) { (void)o; (void)a; return make<QString>(native<long long>(a[0]), native<QChar>(a[1])); }
+void *w_QString_361(void *o, void **a) { (void)o; (void)a; return make<QString>(native<QLatin1String>(a[0])); }
+void *w_QString_362(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QString &>(a[0])); }
+void *w_QString_363(void *o, void **a) { (void)o; (void)a; return make<QString>(QString(native<QString>(a[0]))); }
+void *w_QString_364(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const char *>(a[0])); }
+void *w_QString_365(void *o, void **a) { (void)o; (void)a; return make<QString>(native<const QByteArray &>(a[0])); }
 const ConstructorRow QString_c[] = {
-    {&w_QString_352, &describe<void>, 0},
-    {&w_QString_353, &describe<void, QChar>, 1},
-    {&w_QString_354, &describe<void, long long, QChar>, 2},
-    {&w_QString_355, &describe<void, QLatin1String>, 1},
-    {&w_QString_356, &describe<void, const QString &>, 1},
-    {&w_QString_357, &describe<void, QString>, 1},
-    {&w_QString_358, &describe<void, const char *>, 1},
-    {&w_QString_359, &describe<void, const QByteArray &>, 1},
+    {&w_QString_358, &describe<void>, 0},
+    {&w_QString_359, &describe<void, QChar>, 1},
+    {&w_QString_360, &describe<void, long long, QChar>, 2},
+    {&w_QString_361, &describe<void, QLatin1String>, 1},
+    {&w_QString_362, &describe<void, const QString &>, 1},
+    {&w_QString_363, &describe<void, QString>, 1},
+    {&w_QString_364, &describe<void, const char *>, 1},
+    {&w_QString_365, &describe<void, const QByteArray &>, 1},
 };
 const MethodRow QString_m[] = {
     {"swap", &w_QString_0, &describe<void, QString &>, 1, false},
@@ -3140,15 +3182,21 @@ const MethodRow QString_m[] = {
     {"end", &w_QString_340, &describe<const void *>, 0, false},
     {"cend", &w_QString_341, &describe<const void *>, 0, false},
     {"constEnd", &w_QString_342, &describe<const void *>, 0, false},
-    {"push_back", &w_QString_343, &describe<void, QChar>, 1, false},
-    {"push_back", &w_QString_344, &describe<void, const QString &>, 1, false},
-    {"push_front", &w_QString_345, &describe<void, QChar>, 1, false},
-    {"push_front", &w_QString_346, &describe<void, const QString &>, 1, false},
-    {"shrink_to_fit", &w_QString_347, &describe<void>, 0, false},
-    {"isNull", &w_QString_348, &describe<bool>, 0, false},
-    {"isSimpleText", &w_QString_349, &describe<bool>, 0, false},
-    {"isRightToLeft", &w_QString_350, &describe<bool>, 0, false},
-    {"isValidUtf16", &w_QString_351, &describe<bool>, 0, false},
+    {"rbegin", &w_QString_343, &describe<QChar>, 0, false},
+    {"rend", &w_QString_344, &describe<const void *>, 0, false},
+    {"rbegin", &w_QString_345, &describe<QChar>, 0, false},
+    {"rend", &w_QString_346, &describe<const void *>, 0, false},
+    {"crbegin", &w_QString_347, &describe<QChar>, 0, false},
+    {"crend", &w_QString_348, &describe<const void *>, 0, false},
+    {"push_back", &w_QString_349, &describe<void, QChar>, 1, false},
+    {"push_back", &w_QString_350, &describe<void, const QString &>, 1, false},
+    {"push_front", &w_QString_351, &describe<void, QChar>, 1, false},
+    {"push_front", &w_QString_352, &describe<void, const QString &>, 1, false},
+    {"shrink_to_fit", &w_QString_353, &describe<void>, 0, false},
+    {"isNull", &w_QString_354, &describe<bool>, 0, false},
+    {"isSimpleText", &w_QString_355, &describe<bool>, 0, false},
+    {"isRightToLeft", &w_QString_356, &describe<bool>, 0, false},
+    {"isValidUtf16", &w_QString_357, &describe<bool>, 0, false},
 };
 const Enum::Item QString_e0[] = {
     {"SectionDefault", int(QString::SectionDefault)},
@@ -3855,54 +3903,55 @@ void *w_QObject_4(void *o, void **a) { (void)o; (void)a; if (!(a[1] != nullptr))
 void *w_QObject_5(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->objectName()); }
 void *w_QObject_6(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(native<QAnyStringView>(a[0])); return nullptr; }
 void *w_QObject_7(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->setObjectName(utf8View(a[0])); return nullptr; }
-void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
-void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
-void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
-void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
-void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
-void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
-void *w_QObject_14(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
-void *w_QObject_15(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
-void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
-void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
-void *w_QObject_19(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
-void *w_QObject_20(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
-void *w_QObject_21(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QObject *>(a[0]), self<QObject>(o)))) return refuse("QObject::setParent: the parent is the object itself or one of its descendants"); self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_22(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_24(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
-void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
-void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
-void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
-void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
-void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
-void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
-void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
-void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
-void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
-void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
-void *w_QObject_39(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
-void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
-void *w_QObject_41(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
-void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
-void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_8(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindableObjectName().value()); }
+void *w_QObject_9(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWidgetType()); }
+void *w_QObject_10(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isWindowType()); }
+void *w_QObject_11(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->isQuickItemType()); }
+void *w_QObject_12(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->signalsBlocked()); }
+void *w_QObject_13(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->blockSignals(native<bool>(a[0]))); }
+void *w_QObject_14(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->thread()); }
+void *w_QObject_15(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->moveToThread(native<QThread *>(a[0])); return nullptr; }
+void *w_QObject_16(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]))); }
+void *w_QObject_17(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<int>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_18(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]))); }
+void *w_QObject_19(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->startTimer(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]))); }
+void *w_QObject_20(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->killTimer(native<int>(a[0])); return nullptr; }
+void *w_QObject_21(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->children()); }
+void *w_QObject_22(void *o, void **a) { (void)o; (void)a; if (!(!reaches(native<QObject *>(a[0]), self<QObject>(o)))) return refuse("QObject::setParent: the parent is the object itself or one of its descendants"); self<QObject>(o)->setParent(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_23(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->installEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_24(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->removeEventFilter(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_25(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_26(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_27(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_28(void *o, void **a) { (void)o; (void)a; return give(QObject::connect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]), native<Qt::ConnectionType>(a[4]))); }
+void *w_QObject_29(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_30(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->connect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const char *>(a[2]), native<Qt::ConnectionType>(a[3]))); }
+void *w_QObject_31(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3]))); }
+void *w_QObject_32(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QObject *>(a[0]), native<const QMetaMethod &>(a[1]), native<const QObject *>(a[2]), native<const QMetaMethod &>(a[3]))); }
+void *w_QObject_33(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect()); }
+void *w_QObject_34(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]))); }
+void *w_QObject_35(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]))); }
+void *w_QObject_36(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const char *>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2]))); }
+void *w_QObject_37(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]))); }
+void *w_QObject_38(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->disconnect(native<const QObject *>(a[0]), native<const char *>(a[1]))); }
+void *w_QObject_39(void *o, void **a) { (void)o; (void)a; return give(QObject::disconnect(native<const QMetaObject::Connection &>(a[0]))); }
+void *w_QObject_40(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectTree(); return nullptr; }
+void *w_QObject_41(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->dumpObjectInfo(); return nullptr; }
+void *w_QObject_42(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->setProperty(native<const char *>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QObject_43(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->property(native<const char *>(a[0]))); }
+void *w_QObject_44(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->dynamicPropertyNames()); }
 void *w_QObject_45(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
-void *w_QObject_46(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
-void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
-void *w_QObject_48(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
-void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
-void *w_QObject_50(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
-void *w_QObject_51(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
-void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
+void *w_QObject_46(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->bindingStorage()); }
+void *w_QObject_47(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(); return nullptr; }
+void *w_QObject_48(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->destroyed(native<QObject *>(a[0])); return nullptr; }
+void *w_QObject_49(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->parent()); }
+void *w_QObject_50(void *o, void **a) { (void)o; (void)a; return give(self<QObject>(o)->inherits(native<const char *>(a[0]))); }
+void *w_QObject_51(void *o, void **a) { (void)o; (void)a; self<QObject>(o)->deleteLater(); return nullptr; }
+void *w_QObject_52(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject()); }
+void *w_QObject_53(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QObject(native<QObject *>(a[0]))); }
 const ConstructorRow QObject_c[] = {
-    {&w_QObject_51, &describe<void>, 0},
-    {&w_QObject_52, &describe<void, QObject *>, 1},
+    {&w_QObject_52, &describe<void>, 0},
+    {&w_QObject_53, &describe<void, QObject *>, 1},
 };
 const MethodRow QObject_m[] = {
     {"metaObject", &w_QObject_0, &describe<const QMetaObject *>, 0, false},
@@ -3913,49 +3962,50 @@ const MethodRow QObject_m[] = {
     {"objectName", &w_QObject_5, &describe<QString>, 0, false},
     {"setObjectName", &w_QObject_6, &describe<void, QAnyStringView>, 1, false},
     {"setObjectName", &w_QObject_7, &describe<void, Utf8Text>, 1, false},
-    {"isWidgetType", &w_QObject_8, &describe<bool>, 0, false},
-    {"isWindowType", &w_QObject_9, &describe<bool>, 0, false},
-    {"isQuickItemType", &w_QObject_10, &describe<bool>, 0, false},
-    {"signalsBlocked", &w_QObject_11, &describe<bool>, 0, false},
-    {"blockSignals", &w_QObject_12, &describe<bool, bool>, 1, false},
-    {"thread", &w_QObject_13, &describe<QThread *>, 0, false},
-    {"moveToThread", &w_QObject_14, &describe<void, QThread *>, 1, false},
-    {"startTimer", &w_QObject_15, &describe<int, int>, 1, false},
-    {"startTimer", &w_QObject_16, &describe<int, int, Qt::TimerType>, 2, false},
-    {"startTimer", &w_QObject_17, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
-    {"killTimer", &w_QObject_19, &describe<void, int>, 1, false},
-    {"children", &w_QObject_20, &describe<const QList<QObject *> &>, 0, false},
-    {"setParent", &w_QObject_21, &describe<void, QObject *>, 1, false},
-    {"installEventFilter", &w_QObject_22, &describe<void, QObject *>, 1, false},
-    {"removeEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
-    {"connect", &w_QObject_24, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
-    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
-    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
-    {"disconnect", &w_QObject_30, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
-    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
-    {"disconnect", &w_QObject_32, &describe<bool>, 0, false},
-    {"disconnect", &w_QObject_33, &describe<bool, const char *>, 1, false},
-    {"disconnect", &w_QObject_34, &describe<bool, const char *, const QObject *>, 2, false},
-    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *, const char *>, 3, false},
-    {"disconnect", &w_QObject_36, &describe<bool, const QObject *>, 1, false},
-    {"disconnect", &w_QObject_37, &describe<bool, const QObject *, const char *>, 2, false},
-    {"disconnect", &w_QObject_38, &describe<bool, const QMetaObject::Connection &>, 1, true},
-    {"dumpObjectTree", &w_QObject_39, &describe<void>, 0, false},
-    {"dumpObjectInfo", &w_QObject_40, &describe<void>, 0, false},
-    {"setProperty", &w_QObject_41, &describe<bool, const char *, const QVariant &>, 2, false},
-    {"property", &w_QObject_42, &describe<QVariant, const char *>, 1, false},
-    {"dynamicPropertyNames", &w_QObject_43, &describe<QList<QByteArray>>, 0, false},
-    {"bindingStorage", &w_QObject_44, &describe<QBindingStorage *>, 0, false},
-    {"bindingStorage", &w_QObject_45, &describe<const QBindingStorage *>, 0, false},
-    {"destroyed", &w_QObject_46, &describe<void>, 0, false},
-    {"destroyed", &w_QObject_47, &describe<void, QObject *>, 1, false},
-    {"parent", &w_QObject_48, &describe<QObject *>, 0, false},
-    {"inherits", &w_QObject_49, &describe<bool, const char *>, 1, false},
-    {"deleteLater", &w_QObject_50, &describe<void>, 0, false},
+    {"bindableObjectName", &w_QObject_8, &describe<QString>, 0, false},
+    {"isWidgetType", &w_QObject_9, &describe<bool>, 0, false},
+    {"isWindowType", &w_QObject_10, &describe<bool>, 0, false},
+    {"isQuickItemType", &w_QObject_11, &describe<bool>, 0, false},
+    {"signalsBlocked", &w_QObject_12, &describe<bool>, 0, false},
+    {"blockSignals", &w_QObject_13, &describe<bool, bool>, 1, false},
+    {"thread", &w_QObject_14, &describe<QThread *>, 0, false},
+    {"moveToThread", &w_QObject_15, &describe<void, QThread *>, 1, false},
+    {"startTimer", &w_QObject_16, &describe<int, int>, 1, false},
+    {"startTimer", &w_QObject_17, &describe<int, int, Qt::TimerType>, 2, false},
+    {"startTimer", &w_QObject_18, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"startTimer", &w_QObject_19, &describe<int, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType>, 2, false},
+    {"killTimer", &w_QObject_20, &describe<void, int>, 1, false},
+    {"children", &w_QObject_21, &describe<const QList<QObject *> &>, 0, false},
+    {"setParent", &w_QObject_22, &describe<void, QObject *>, 1, false},
+    {"installEventFilter", &w_QObject_23, &describe<void, QObject *>, 1, false},
+    {"removeEventFilter", &w_QObject_24, &describe<void, QObject *>, 1, false},
+    {"connect", &w_QObject_25, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"connect", &w_QObject_26, &describe<QMetaObject::Connection, const QObject *, const char *, const QObject *, const char *, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_27, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"connect", &w_QObject_28, &describe<QMetaObject::Connection, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &, Qt::ConnectionType>, 5, true},
+    {"connect", &w_QObject_29, &describe<QMetaObject::Connection, const QObject *, const char *, const char *>, 3, false},
+    {"connect", &w_QObject_30, &describe<QMetaObject::Connection, const QObject *, const char *, const char *, Qt::ConnectionType>, 4, false},
+    {"disconnect", &w_QObject_31, &describe<bool, const QObject *, const char *, const QObject *, const char *>, 4, true},
+    {"disconnect", &w_QObject_32, &describe<bool, const QObject *, const QMetaMethod &, const QObject *, const QMetaMethod &>, 4, true},
+    {"disconnect", &w_QObject_33, &describe<bool>, 0, false},
+    {"disconnect", &w_QObject_34, &describe<bool, const char *>, 1, false},
+    {"disconnect", &w_QObject_35, &describe<bool, const char *, const QObject *>, 2, false},
+    {"disconnect", &w_QObject_36, &describe<bool, const char *, const QObject *, const char *>, 3, false},
+    {"disconnect", &w_QObject_37, &describe<bool, const QObject *>, 1, false},
+    {"disconnect", &w_QObject_38, &describe<bool, const QObject *, const char *>, 2, false},
+    {"disconnect", &w_QObject_39, &describe<bool, const QMetaObject::Connection &>, 1, true},
+    {"dumpObjectTree", &w_QObject_40, &describe<void>, 0, false},
+    {"dumpObjectInfo", &w_QObject_41, &describe<void>, 0, false},
+    {"setProperty", &w_QObject_42, &describe<bool, const char *, const QVariant &>, 2, false},
+    {"property", &w_QObject_43, &describe<QVariant, const char *>, 1, false},
+    {"dynamicPropertyNames", &w_QObject_44, &describe<QList<QByteArray>>, 0, false},
+    {"bindingStorage", &w_QObject_45, &describe<QBindingStorage *>, 0, false},
+    {"bindingStorage", &w_QObject_46, &describe<const QBindingStorage *>, 0, false},
+    {"destroyed", &w_QObject_47, &describe<void>, 0, false},
+    {"destroyed", &w_QObject_48, &describe<void, QObject *>, 1, false},
+    {"parent", &w_QObject_49, &describe<QObject *>, 0, false},
+    {"inherits", &w_QObject_50, &describe<bool, const char *>, 1, false},
+    {"deleteLater", &w_QObject_51, &describe<void>, 0, false},
 };
 Tables QObject_tables()
 {

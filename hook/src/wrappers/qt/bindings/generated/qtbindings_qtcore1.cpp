@@ -15,53 +15,63 @@ void *w_QAbstractAnimation_0(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QAbstractAnimation_1(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QAbstractAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QAbstractAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->state()); }
-void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
-void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
-void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
-void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
-void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
-void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
-void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
-void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
-void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
-void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
-void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
-void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
-void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
-void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
-void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableState().value()); }
+void *w_QAbstractAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->group()); }
+void *w_QAbstractAnimation_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->direction()); }
+void *w_QAbstractAnimation_7(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setDirection(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableDirection().value()); }
+void *w_QAbstractAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentTime()); }
+void *w_QAbstractAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableCurrentTime().value()); }
+void *w_QAbstractAnimation_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoopTime()); }
+void *w_QAbstractAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->loopCount()); }
+void *w_QAbstractAnimation_13(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableLoopCount().value()); }
+void *w_QAbstractAnimation_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->currentLoop()); }
+void *w_QAbstractAnimation_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->bindableCurrentLoop().value()); }
+void *w_QAbstractAnimation_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->duration()); }
+void *w_QAbstractAnimation_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractAnimation>(o)->totalDuration()); }
+void *w_QAbstractAnimation_19(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->finished(); return nullptr; }
+void *w_QAbstractAnimation_20(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stateChanged(native<QAbstractAnimation::State>(a[0]), native<QAbstractAnimation::State>(a[1])); return nullptr; }
+void *w_QAbstractAnimation_21(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->currentLoopChanged(native<int>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_22(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->directionChanged(native<QAbstractAnimation::Direction>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_23(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(); return nullptr; }
+void *w_QAbstractAnimation_24(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->start(native<QAbstractAnimation::DeletionPolicy>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_25(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->pause(); return nullptr; }
+void *w_QAbstractAnimation_26(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->resume(); return nullptr; }
+void *w_QAbstractAnimation_27(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QAbstractAnimation_28(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->stop(); return nullptr; }
+void *w_QAbstractAnimation_29(void *o, void **a) { (void)o; (void)a; self<QAbstractAnimation>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
 const MethodRow QAbstractAnimation_m[] = {
     {"metaObject", &w_QAbstractAnimation_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QAbstractAnimation_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QAbstractAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"state", &w_QAbstractAnimation_3, &describe<QAbstractAnimation::State>, 0, false},
-    {"group", &w_QAbstractAnimation_4, &describe<QAnimationGroup *>, 0, false},
-    {"direction", &w_QAbstractAnimation_5, &describe<QAbstractAnimation::Direction>, 0, false},
-    {"setDirection", &w_QAbstractAnimation_6, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"currentTime", &w_QAbstractAnimation_7, &describe<int>, 0, false},
-    {"currentLoopTime", &w_QAbstractAnimation_8, &describe<int>, 0, false},
-    {"loopCount", &w_QAbstractAnimation_9, &describe<int>, 0, false},
-    {"setLoopCount", &w_QAbstractAnimation_10, &describe<void, int>, 1, false},
-    {"currentLoop", &w_QAbstractAnimation_11, &describe<int>, 0, false},
-    {"duration", &w_QAbstractAnimation_12, &describe<int>, 0, false},
-    {"totalDuration", &w_QAbstractAnimation_13, &describe<int>, 0, false},
-    {"finished", &w_QAbstractAnimation_14, &describe<void>, 0, false},
-    {"stateChanged", &w_QAbstractAnimation_15, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
-    {"currentLoopChanged", &w_QAbstractAnimation_16, &describe<void, int>, 1, false},
-    {"directionChanged", &w_QAbstractAnimation_17, &describe<void, QAbstractAnimation::Direction>, 1, false},
-    {"start", &w_QAbstractAnimation_18, &describe<void>, 0, false},
-    {"start", &w_QAbstractAnimation_19, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
-    {"pause", &w_QAbstractAnimation_20, &describe<void>, 0, false},
-    {"resume", &w_QAbstractAnimation_21, &describe<void>, 0, false},
-    {"setPaused", &w_QAbstractAnimation_22, &describe<void, bool>, 1, false},
-    {"stop", &w_QAbstractAnimation_23, &describe<void>, 0, false},
-    {"setCurrentTime", &w_QAbstractAnimation_24, &describe<void, int>, 1, false},
+    {"bindableState", &w_QAbstractAnimation_4, &describe<QAbstractAnimation::State>, 0, false},
+    {"group", &w_QAbstractAnimation_5, &describe<QAnimationGroup *>, 0, false},
+    {"direction", &w_QAbstractAnimation_6, &describe<QAbstractAnimation::Direction>, 0, false},
+    {"setDirection", &w_QAbstractAnimation_7, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"bindableDirection", &w_QAbstractAnimation_8, &describe<QAbstractAnimation::Direction>, 0, false},
+    {"currentTime", &w_QAbstractAnimation_9, &describe<int>, 0, false},
+    {"bindableCurrentTime", &w_QAbstractAnimation_10, &describe<int>, 0, false},
+    {"currentLoopTime", &w_QAbstractAnimation_11, &describe<int>, 0, false},
+    {"loopCount", &w_QAbstractAnimation_12, &describe<int>, 0, false},
+    {"setLoopCount", &w_QAbstractAnimation_13, &describe<void, int>, 1, false},
+    {"bindableLoopCount", &w_QAbstractAnimation_14, &describe<int>, 0, false},
+    {"currentLoop", &w_QAbstractAnimation_15, &describe<int>, 0, false},
+    {"bindableCurrentLoop", &w_QAbstractAnimation_16, &describe<int>, 0, false},
+    {"duration", &w_QAbstractAnimation_17, &describe<int>, 0, false},
+    {"totalDuration", &w_QAbstractAnimation_18, &describe<int>, 0, false},
+    {"finished", &w_QAbstractAnimation_19, &describe<void>, 0, false},
+    {"stateChanged", &w_QAbstractAnimation_20, &describe<void, QAbstractAnimation::State, QAbstractAnimation::State>, 2, false},
+    {"currentLoopChanged", &w_QAbstractAnimation_21, &describe<void, int>, 1, false},
+    {"directionChanged", &w_QAbstractAnimation_22, &describe<void, QAbstractAnimation::Direction>, 1, false},
+    {"start", &w_QAbstractAnimation_23, &describe<void>, 0, false},
+    {"start", &w_QAbstractAnimation_24, &describe<void, QAbstractAnimation::DeletionPolicy>, 1, false},
+    {"pause", &w_QAbstractAnimation_25, &describe<void>, 0, false},
+    {"resume", &w_QAbstractAnimation_26, &describe<void>, 0, false},
+    {"setPaused", &w_QAbstractAnimation_27, &describe<void, bool>, 1, false},
+    {"stop", &w_QAbstractAnimation_28, &describe<void>, 0, false},
+    {"setCurrentTime", &w_QAbstractAnimation_29, &describe<void, int>, 1, false},
 };
 const Enum::Item QAbstractAnimation_e2[] = {
     {"KeepWhenStopped", int(QAbstractAnimation::KeepWhenStopped)},
@@ -1510,74 +1520,76 @@ void *w_QAbstractProxyModel_1(void *o, void **a) { (void)o; (void)a; return give
 void *w_QAbstractProxyModel_2(void *o, void **a) { (void)o; (void)a; return give(QAbstractProxyModel::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QAbstractProxyModel_3(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->setSourceModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
 void *w_QAbstractProxyModel_4(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sourceModel()); }
-void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
-void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
-void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
-void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
-void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
-void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
-void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
+void *w_QAbstractProxyModel_5(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->bindableSourceModel().value()); }
+void *w_QAbstractProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapToSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapFromSource(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
+void *w_QAbstractProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->submit()); }
+void *w_QAbstractProxyModel_11(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->revert(); return nullptr; }
+void *w_QAbstractProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QAbstractProxyModel_14(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QAbstractProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QAbstractProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QAbstractProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QAbstractProxyModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QAbstractProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->clearItemData(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QAbstractProxyModel_26(void *o, void **a) { (void)o; (void)a; self<QAbstractProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QAbstractProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_28(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren()); }
+void *w_QAbstractProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QAbstractProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QAbstractProxyModel_31(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QAbstractProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->canDropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QAbstractProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->mimeTypes()); }
+void *w_QAbstractProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDragActions()); }
+void *w_QAbstractProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QAbstractProxyModel>(o)->supportedDropActions()); }
 const MethodRow QAbstractProxyModel_m[] = {
     {"metaObject", &w_QAbstractProxyModel_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QAbstractProxyModel_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QAbstractProxyModel_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"setSourceModel", &w_QAbstractProxyModel_3, &describe<void, QAbstractItemModel *>, 1, false},
     {"sourceModel", &w_QAbstractProxyModel_4, &describe<QAbstractItemModel *>, 0, false},
-    {"mapToSource", &w_QAbstractProxyModel_5, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapFromSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"mapSelectionToSource", &w_QAbstractProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"mapSelectionFromSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
-    {"submit", &w_QAbstractProxyModel_9, &describe<bool>, 0, false},
-    {"revert", &w_QAbstractProxyModel_10, &describe<void>, 0, false},
-    {"data", &w_QAbstractProxyModel_11, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_13, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"flags", &w_QAbstractProxyModel_15, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"setData", &w_QAbstractProxyModel_16, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_18, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"clearItemData", &w_QAbstractProxyModel_20, &describe<bool, const QModelIndex &>, 1, false},
-    {"buddy", &w_QAbstractProxyModel_21, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QAbstractProxyModel_22, &describe<bool, const QModelIndex &>, 1, false},
-    {"fetchMore", &w_QAbstractProxyModel_23, &describe<void, const QModelIndex &>, 1, false},
-    {"sort", &w_QAbstractProxyModel_24, &describe<void, int>, 1, false},
-    {"sort", &w_QAbstractProxyModel_25, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"span", &w_QAbstractProxyModel_26, &describe<QSize, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QAbstractProxyModel_27, &describe<bool>, 0, false},
-    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool, const QModelIndex &>, 1, false},
-    {"sibling", &w_QAbstractProxyModel_29, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"mimeData", &w_QAbstractProxyModel_30, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"canDropMimeData", &w_QAbstractProxyModel_31, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"dropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"mimeTypes", &w_QAbstractProxyModel_33, &describe<QList<QString>>, 0, false},
-    {"supportedDragActions", &w_QAbstractProxyModel_34, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"supportedDropActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"bindableSourceModel", &w_QAbstractProxyModel_5, &describe<QAbstractItemModel *>, 0, false},
+    {"mapToSource", &w_QAbstractProxyModel_6, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapFromSource", &w_QAbstractProxyModel_7, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"mapSelectionToSource", &w_QAbstractProxyModel_8, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"mapSelectionFromSource", &w_QAbstractProxyModel_9, &describe<QItemSelection, const QItemSelection &>, 1, false},
+    {"submit", &w_QAbstractProxyModel_10, &describe<bool>, 0, false},
+    {"revert", &w_QAbstractProxyModel_11, &describe<void>, 0, false},
+    {"data", &w_QAbstractProxyModel_12, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QAbstractProxyModel_13, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_14, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QAbstractProxyModel_15, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"flags", &w_QAbstractProxyModel_16, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"setData", &w_QAbstractProxyModel_17, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QAbstractProxyModel_18, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_19, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QAbstractProxyModel_20, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"clearItemData", &w_QAbstractProxyModel_21, &describe<bool, const QModelIndex &>, 1, false},
+    {"buddy", &w_QAbstractProxyModel_22, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QAbstractProxyModel_23, &describe<bool, const QModelIndex &>, 1, false},
+    {"fetchMore", &w_QAbstractProxyModel_24, &describe<void, const QModelIndex &>, 1, false},
+    {"sort", &w_QAbstractProxyModel_25, &describe<void, int>, 1, false},
+    {"sort", &w_QAbstractProxyModel_26, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"span", &w_QAbstractProxyModel_27, &describe<QSize, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QAbstractProxyModel_28, &describe<bool>, 0, false},
+    {"hasChildren", &w_QAbstractProxyModel_29, &describe<bool, const QModelIndex &>, 1, false},
+    {"sibling", &w_QAbstractProxyModel_30, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"mimeData", &w_QAbstractProxyModel_31, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"canDropMimeData", &w_QAbstractProxyModel_32, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"dropMimeData", &w_QAbstractProxyModel_33, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"mimeTypes", &w_QAbstractProxyModel_34, &describe<QList<QString>>, 0, false},
+    {"supportedDragActions", &w_QAbstractProxyModel_35, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"supportedDropActions", &w_QAbstractProxyModel_36, &describe<QFlags<Qt::DropAction>>, 0, false},
 };
 Tables QAbstractProxyModel_tables()
 {

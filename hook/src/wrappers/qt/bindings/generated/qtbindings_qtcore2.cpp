@@ -2662,26 +2662,27 @@ void *w_QItemSelectionModel_18(void *o, void **a) { (void)o; (void)a; return giv
 void *w_QItemSelectionModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->selection()); }
 void *w_QItemSelectionModel_20(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
 void *w_QItemSelectionModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->model()); }
-void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
-void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
-void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
-void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
-void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
-void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
-void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
-void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
-void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
+void *w_QItemSelectionModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QItemSelectionModel>(o)->bindableModel().value()); }
+void *w_QItemSelectionModel_23(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setModel(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_24(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->setCurrentIndex(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_25(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QModelIndex &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_26(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->select(native<const QItemSelection &>(a[0]), native<QFlags<QItemSelectionModel::SelectionFlag>>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_27(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clear(); return nullptr; }
+void *w_QItemSelectionModel_28(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->reset(); return nullptr; }
+void *w_QItemSelectionModel_29(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearSelection(); return nullptr; }
+void *w_QItemSelectionModel_30(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->clearCurrentIndex(); return nullptr; }
+void *w_QItemSelectionModel_31(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->selectionChanged(native<const QItemSelection &>(a[0]), native<const QItemSelection &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_32(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_33(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentRowChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_34(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->currentColumnChanged(native<const QModelIndex &>(a[0]), native<const QModelIndex &>(a[1])); return nullptr; }
+void *w_QItemSelectionModel_35(void *o, void **a) { (void)o; (void)a; self<QItemSelectionModel>(o)->modelChanged(native<QAbstractItemModel *>(a[0])); return nullptr; }
+void *w_QItemSelectionModel_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel()); }
+void *w_QItemSelectionModel_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]))); }
+void *w_QItemSelectionModel_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QItemSelectionModel(native<QAbstractItemModel *>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QItemSelectionModel_c[] = {
-    {&w_QItemSelectionModel_35, &describe<void>, 0},
-    {&w_QItemSelectionModel_36, &describe<void, QAbstractItemModel *>, 1},
-    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *, QObject *>, 2},
+    {&w_QItemSelectionModel_36, &describe<void>, 0},
+    {&w_QItemSelectionModel_37, &describe<void, QAbstractItemModel *>, 1},
+    {&w_QItemSelectionModel_38, &describe<void, QAbstractItemModel *, QObject *>, 2},
 };
 const MethodRow QItemSelectionModel_m[] = {
     {"metaObject", &w_QItemSelectionModel_0, &describe<const QMetaObject *>, 0, false},
@@ -2706,19 +2707,20 @@ const MethodRow QItemSelectionModel_m[] = {
     {"selection", &w_QItemSelectionModel_19, &describe<const QItemSelection>, 0, false},
     {"model", &w_QItemSelectionModel_20, &describe<const QAbstractItemModel *>, 0, false},
     {"model", &w_QItemSelectionModel_21, &describe<QAbstractItemModel *>, 0, false},
-    {"setModel", &w_QItemSelectionModel_22, &describe<void, QAbstractItemModel *>, 1, false},
-    {"setCurrentIndex", &w_QItemSelectionModel_23, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"select", &w_QItemSelectionModel_25, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
-    {"clear", &w_QItemSelectionModel_26, &describe<void>, 0, false},
-    {"reset", &w_QItemSelectionModel_27, &describe<void>, 0, false},
-    {"clearSelection", &w_QItemSelectionModel_28, &describe<void>, 0, false},
-    {"clearCurrentIndex", &w_QItemSelectionModel_29, &describe<void>, 0, false},
-    {"selectionChanged", &w_QItemSelectionModel_30, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
-    {"currentChanged", &w_QItemSelectionModel_31, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentRowChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"currentColumnChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
-    {"modelChanged", &w_QItemSelectionModel_34, &describe<void, QAbstractItemModel *>, 1, false},
+    {"bindableModel", &w_QItemSelectionModel_22, &describe<QAbstractItemModel *>, 0, false},
+    {"setModel", &w_QItemSelectionModel_23, &describe<void, QAbstractItemModel *>, 1, false},
+    {"setCurrentIndex", &w_QItemSelectionModel_24, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_25, &describe<void, const QModelIndex &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"select", &w_QItemSelectionModel_26, &describe<void, const QItemSelection &, QFlags<QItemSelectionModel::SelectionFlag>>, 2, false},
+    {"clear", &w_QItemSelectionModel_27, &describe<void>, 0, false},
+    {"reset", &w_QItemSelectionModel_28, &describe<void>, 0, false},
+    {"clearSelection", &w_QItemSelectionModel_29, &describe<void>, 0, false},
+    {"clearCurrentIndex", &w_QItemSelectionModel_30, &describe<void>, 0, false},
+    {"selectionChanged", &w_QItemSelectionModel_31, &describe<void, const QItemSelection &, const QItemSelection &>, 2, false},
+    {"currentChanged", &w_QItemSelectionModel_32, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentRowChanged", &w_QItemSelectionModel_33, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"currentColumnChanged", &w_QItemSelectionModel_34, &describe<void, const QModelIndex &, const QModelIndex &>, 2, false},
+    {"modelChanged", &w_QItemSelectionModel_35, &describe<void, QAbstractItemModel *>, 1, false},
 };
 const EnumRow QItemSelectionModel_en[] = {
     {"SelectionFlag", nullptr, nullptr, false},

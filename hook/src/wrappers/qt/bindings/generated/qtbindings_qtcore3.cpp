@@ -417,15 +417,16 @@ void *w_QPauseAnimation_1(void *o, void **a) { (void)o; (void)a; return give(sel
 void *w_QPauseAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPauseAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QPauseAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->duration()); }
 void *w_QPauseAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPauseAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
-void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
-void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
-void *w_QPauseAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
+void *w_QPauseAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPauseAnimation>(o)->bindableDuration().value()); }
+void *w_QPauseAnimation_6(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation()); }
+void *w_QPauseAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<QObject *>(a[0]))); }
+void *w_QPauseAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]))); }
+void *w_QPauseAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPauseAnimation(native<int>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QPauseAnimation_c[] = {
-    {&w_QPauseAnimation_5, &describe<void>, 0},
-    {&w_QPauseAnimation_6, &describe<void, QObject *>, 1},
-    {&w_QPauseAnimation_7, &describe<void, int>, 1},
-    {&w_QPauseAnimation_8, &describe<void, int, QObject *>, 2},
+    {&w_QPauseAnimation_6, &describe<void>, 0},
+    {&w_QPauseAnimation_7, &describe<void, QObject *>, 1},
+    {&w_QPauseAnimation_8, &describe<void, int>, 1},
+    {&w_QPauseAnimation_9, &describe<void, int, QObject *>, 2},
 };
 const MethodRow QPauseAnimation_m[] = {
     {"metaObject", &w_QPauseAnimation_0, &describe<const QMetaObject *>, 0, false},
@@ -433,6 +434,7 @@ const MethodRow QPauseAnimation_m[] = {
     {"tr", &w_QPauseAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"duration", &w_QPauseAnimation_3, &describe<int>, 0, false},
     {"setDuration", &w_QPauseAnimation_4, &describe<void, int>, 1, false},
+    {"bindableDuration", &w_QPauseAnimation_5, &describe<int>, 0, false},
 };
 Tables QPauseAnimation_tables()
 {
@@ -1171,14 +1173,16 @@ void *w_QVariantAnimation_8(void *o, void **a) { (void)o; (void)a; self<QVariant
 void *w_QVariantAnimation_9(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->currentValue()); }
 void *w_QVariantAnimation_10(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->duration()); }
 void *w_QVariantAnimation_11(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
-void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
-void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
-void *w_QVariantAnimation_16(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
+void *w_QVariantAnimation_12(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->bindableDuration().value()); }
+void *w_QVariantAnimation_13(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->easingCurve()); }
+void *w_QVariantAnimation_14(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_15(void *o, void **a) { (void)o; (void)a; return give(self<QVariantAnimation>(o)->bindableEasingCurve().value()); }
+void *w_QVariantAnimation_16(void *o, void **a) { (void)o; (void)a; self<QVariantAnimation>(o)->valueChanged(native<const QVariant &>(a[0])); return nullptr; }
+void *w_QVariantAnimation_17(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation()); }
+void *w_QVariantAnimation_18(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QVariantAnimation(native<QObject *>(a[0]))); }
 const ConstructorRow QVariantAnimation_c[] = {
-    {&w_QVariantAnimation_15, &describe<void>, 0},
-    {&w_QVariantAnimation_16, &describe<void, QObject *>, 1},
+    {&w_QVariantAnimation_17, &describe<void>, 0},
+    {&w_QVariantAnimation_18, &describe<void, QObject *>, 1},
 };
 const MethodRow QVariantAnimation_m[] = {
     {"metaObject", &w_QVariantAnimation_0, &describe<const QMetaObject *>, 0, false},
@@ -1193,9 +1197,11 @@ const MethodRow QVariantAnimation_m[] = {
     {"currentValue", &w_QVariantAnimation_9, &describe<QVariant>, 0, false},
     {"duration", &w_QVariantAnimation_10, &describe<int>, 0, false},
     {"setDuration", &w_QVariantAnimation_11, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QVariantAnimation_12, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QVariantAnimation_13, &describe<void, const QEasingCurve &>, 1, false},
-    {"valueChanged", &w_QVariantAnimation_14, &describe<void, const QVariant &>, 1, false},
+    {"bindableDuration", &w_QVariantAnimation_12, &describe<int>, 0, false},
+    {"easingCurve", &w_QVariantAnimation_13, &describe<QEasingCurve>, 0, false},
+    {"setEasingCurve", &w_QVariantAnimation_14, &describe<void, const QEasingCurve &>, 1, false},
+    {"bindableEasingCurve", &w_QVariantAnimation_15, &describe<QEasingCurve>, 0, false},
+    {"valueChanged", &w_QVariantAnimation_16, &describe<void, const QVariant &>, 1, false},
 };
 Tables QVariantAnimation_tables()
 {
@@ -1232,17 +1238,19 @@ void *w_QPropertyAnimation_1(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QPropertyAnimation_2(void *o, void **a) { (void)o; (void)a; return give(QPropertyAnimation::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QPropertyAnimation_3(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->targetObject()); }
 void *w_QPropertyAnimation_4(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setTargetObject(native<QObject *>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
-void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
-void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
-void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
-void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QPropertyAnimation_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QPropertyAnimation_5(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->bindableTargetObject().value()); }
+void *w_QPropertyAnimation_6(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->propertyName()); }
+void *w_QPropertyAnimation_7(void *o, void **a) { (void)o; (void)a; self<QPropertyAnimation>(o)->setPropertyName(native<const QByteArray &>(a[0])); return nullptr; }
+void *w_QPropertyAnimation_8(void *o, void **a) { (void)o; (void)a; return give(self<QPropertyAnimation>(o)->bindablePropertyName().value()); }
+void *w_QPropertyAnimation_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation()); }
+void *w_QPropertyAnimation_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]))); }
+void *w_QPropertyAnimation_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QPropertyAnimation_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QPropertyAnimation(native<QObject *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QPropertyAnimation_c[] = {
-    {&w_QPropertyAnimation_7, &describe<void>, 0},
-    {&w_QPropertyAnimation_8, &describe<void, QObject *>, 1},
-    {&w_QPropertyAnimation_9, &describe<void, QObject *, const QByteArray &>, 2},
-    {&w_QPropertyAnimation_10, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
+    {&w_QPropertyAnimation_9, &describe<void>, 0},
+    {&w_QPropertyAnimation_10, &describe<void, QObject *>, 1},
+    {&w_QPropertyAnimation_11, &describe<void, QObject *, const QByteArray &>, 2},
+    {&w_QPropertyAnimation_12, &describe<void, QObject *, const QByteArray &, QObject *>, 3},
 };
 const MethodRow QPropertyAnimation_m[] = {
     {"metaObject", &w_QPropertyAnimation_0, &describe<const QMetaObject *>, 0, false},
@@ -1250,8 +1258,10 @@ const MethodRow QPropertyAnimation_m[] = {
     {"tr", &w_QPropertyAnimation_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"targetObject", &w_QPropertyAnimation_3, &describe<QObject *>, 0, false},
     {"setTargetObject", &w_QPropertyAnimation_4, &describe<void, QObject *>, 1, false},
-    {"propertyName", &w_QPropertyAnimation_5, &describe<QByteArray>, 0, false},
-    {"setPropertyName", &w_QPropertyAnimation_6, &describe<void, const QByteArray &>, 1, false},
+    {"bindableTargetObject", &w_QPropertyAnimation_5, &describe<QObject *>, 0, false},
+    {"propertyName", &w_QPropertyAnimation_6, &describe<QByteArray>, 0, false},
+    {"setPropertyName", &w_QPropertyAnimation_7, &describe<void, const QByteArray &>, 1, false},
+    {"bindablePropertyName", &w_QPropertyAnimation_8, &describe<QByteArray>, 0, false},
 };
 Tables QPropertyAnimation_tables()
 {
@@ -2181,13 +2191,14 @@ void *w_QSequentialAnimationGroup_2(void *o, void **a) { (void)o; (void)a; retur
 void *w_QSequentialAnimationGroup_3(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->addPause(native<int>(a[0]))); }
 void *w_QSequentialAnimationGroup_4(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->insertPause(native<int>(a[0]), native<int>(a[1]))); }
 void *w_QSequentialAnimationGroup_5(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->currentAnimation()); }
-void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
-void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
-void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
-void *w_QSequentialAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
+void *w_QSequentialAnimationGroup_6(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->bindableCurrentAnimation().value()); }
+void *w_QSequentialAnimationGroup_7(void *o, void **a) { (void)o; (void)a; return give(self<QSequentialAnimationGroup>(o)->duration()); }
+void *w_QSequentialAnimationGroup_8(void *o, void **a) { (void)o; (void)a; self<QSequentialAnimationGroup>(o)->currentAnimationChanged(native<QAbstractAnimation *>(a[0])); return nullptr; }
+void *w_QSequentialAnimationGroup_9(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup()); }
+void *w_QSequentialAnimationGroup_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSequentialAnimationGroup(native<QObject *>(a[0]))); }
 const ConstructorRow QSequentialAnimationGroup_c[] = {
-    {&w_QSequentialAnimationGroup_8, &describe<void>, 0},
-    {&w_QSequentialAnimationGroup_9, &describe<void, QObject *>, 1},
+    {&w_QSequentialAnimationGroup_9, &describe<void>, 0},
+    {&w_QSequentialAnimationGroup_10, &describe<void, QObject *>, 1},
 };
 const MethodRow QSequentialAnimationGroup_m[] = {
     {"metaObject", &w_QSequentialAnimationGroup_0, &describe<const QMetaObject *>, 0, false},
@@ -2196,8 +2207,9 @@ const MethodRow QSequentialAnimationGroup_m[] = {
     {"addPause", &w_QSequentialAnimationGroup_3, &describe<QPauseAnimation *, int>, 1, false},
     {"insertPause", &w_QSequentialAnimationGroup_4, &describe<QPauseAnimation *, int, int>, 2, false},
     {"currentAnimation", &w_QSequentialAnimationGroup_5, &describe<QAbstractAnimation *>, 0, false},
-    {"duration", &w_QSequentialAnimationGroup_6, &describe<int>, 0, false},
-    {"currentAnimationChanged", &w_QSequentialAnimationGroup_7, &describe<void, QAbstractAnimation *>, 1, false},
+    {"bindableCurrentAnimation", &w_QSequentialAnimationGroup_6, &describe<QAbstractAnimation *>, 0, false},
+    {"duration", &w_QSequentialAnimationGroup_7, &describe<int>, 0, false},
+    {"currentAnimationChanged", &w_QSequentialAnimationGroup_8, &describe<void, QAbstractAnimation *>, 1, false},
 };
 Tables QSequentialAnimationGroup_tables()
 {
@@ -2708,84 +2720,94 @@ void *w_QSortFilterProxyModel_5(void *o, void **a) { (void)o; (void)a; return gi
 void *w_QSortFilterProxyModel_6(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionToSource(native<const QItemSelection &>(a[0]))); }
 void *w_QSortFilterProxyModel_7(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mapSelectionFromSource(native<const QItemSelection &>(a[0]))); }
 void *w_QSortFilterProxyModel_8(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRegularExpression()); }
-void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
-void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
-void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
-void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
-void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
-void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
-void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
-void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
-void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
-void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
-void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
-void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
-void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
-void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
-void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
-void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
-void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
-void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
-void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
-void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
-void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
-void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
-void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
-void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
-void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
-void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
-void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
-void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
-void *w_QSortFilterProxyModel_83(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
+void *w_QSortFilterProxyModel_9(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterRegularExpression().value()); }
+void *w_QSortFilterProxyModel_10(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterKeyColumn()); }
+void *w_QSortFilterProxyModel_11(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterKeyColumn(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_12(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterKeyColumn().value()); }
+void *w_QSortFilterProxyModel_13(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterCaseSensitivity()); }
+void *w_QSortFilterProxyModel_14(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_15(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterCaseSensitivity().value()); }
+void *w_QSortFilterProxyModel_16(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortCaseSensitivity()); }
+void *w_QSortFilterProxyModel_17(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortCaseSensitivity(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_18(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableSortCaseSensitivity().value()); }
+void *w_QSortFilterProxyModel_19(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isSortLocaleAware()); }
+void *w_QSortFilterProxyModel_20(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortLocaleAware(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_21(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableIsSortLocaleAware().value()); }
+void *w_QSortFilterProxyModel_22(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortColumn()); }
+void *w_QSortFilterProxyModel_23(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortOrder()); }
+void *w_QSortFilterProxyModel_24(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dynamicSortFilter()); }
+void *w_QSortFilterProxyModel_25(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setDynamicSortFilter(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_26(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableDynamicSortFilter().value()); }
+void *w_QSortFilterProxyModel_27(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sortRole()); }
+void *w_QSortFilterProxyModel_28(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_29(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableSortRole().value()); }
+void *w_QSortFilterProxyModel_30(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->filterRole()); }
+void *w_QSortFilterProxyModel_31(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRole(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_32(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableFilterRole().value()); }
+void *w_QSortFilterProxyModel_33(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->isRecursiveFilteringEnabled()); }
+void *w_QSortFilterProxyModel_34(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setRecursiveFilteringEnabled(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_35(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableRecursiveFilteringEnabled().value()); }
+void *w_QSortFilterProxyModel_36(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->autoAcceptChildRows()); }
+void *w_QSortFilterProxyModel_37(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setAutoAcceptChildRows(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_38(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->bindableAutoAcceptChildRows().value()); }
+void *w_QSortFilterProxyModel_39(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_40(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterRegularExpression(native<const QRegularExpression &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_41(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterWildcard(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_42(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->setFilterFixedString(native<const QString &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_43(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->invalidate(); return nullptr; }
+void *w_QSortFilterProxyModel_44(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_45(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->index(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_46(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->parent(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_47(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->sibling(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_48(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount()); }
+void *w_QSortFilterProxyModel_49(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->rowCount(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_50(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount()); }
+void *w_QSortFilterProxyModel_51(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->columnCount(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_52(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren()); }
+void *w_QSortFilterProxyModel_53(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->hasChildren(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_54(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_55(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->data(native<const QModelIndex &>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_56(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]))); }
+void *w_QSortFilterProxyModel_57(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setData(native<const QModelIndex &>(a[0]), native<const QVariant &>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_58(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]))); }
+void *w_QSortFilterProxyModel_59(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->headerData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<int>(a[2]))); }
+void *w_QSortFilterProxyModel_60(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_61(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->setHeaderData(native<int>(a[0]), native<Qt::Orientation>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_62(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QSortFilterProxyModel_63(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QSortFilterProxyModel_64(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_65(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_66(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_67(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->insertColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_68(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_69(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeRows(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QSortFilterProxyModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->removeColumns(native<int>(a[0]), native<int>(a[1]), native<const QModelIndex &>(a[2]))); }
+void *w_QSortFilterProxyModel_72(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->fetchMore(native<const QModelIndex &>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->canFetchMore(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->flags(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->buddy(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_76(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]))); }
+void *w_QSortFilterProxyModel_77(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]))); }
+void *w_QSortFilterProxyModel_78(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->match(native<const QModelIndex &>(a[0]), native<int>(a[1]), native<const QVariant &>(a[2]), native<int>(a[3]), native<QFlags<Qt::MatchFlag>>(a[4]))); }
+void *w_QSortFilterProxyModel_79(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->span(native<const QModelIndex &>(a[0]))); }
+void *w_QSortFilterProxyModel_80(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_81(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sort(native<int>(a[0]), native<Qt::SortOrder>(a[1])); return nullptr; }
+void *w_QSortFilterProxyModel_82(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->mimeTypes()); }
+void *w_QSortFilterProxyModel_83(void *o, void **a) { (void)o; (void)a; return give(self<QSortFilterProxyModel>(o)->supportedDropActions()); }
+void *w_QSortFilterProxyModel_84(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->dynamicSortFilterChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_85(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_86(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortCaseSensitivityChanged(native<Qt::CaseSensitivity>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_87(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortLocaleAwareChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_88(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->sortRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_89(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->filterRoleChanged(native<int>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_90(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->recursiveFilteringEnabledChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_91(void *o, void **a) { (void)o; (void)a; self<QSortFilterProxyModel>(o)->autoAcceptChildRowsChanged(native<bool>(a[0])); return nullptr; }
+void *w_QSortFilterProxyModel_92(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel()); }
+void *w_QSortFilterProxyModel_93(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QSortFilterProxyModel(native<QObject *>(a[0]))); }
 const ConstructorRow QSortFilterProxyModel_c[] = {
-    {&w_QSortFilterProxyModel_82, &describe<void>, 0},
-    {&w_QSortFilterProxyModel_83, &describe<void, QObject *>, 1},
+    {&w_QSortFilterProxyModel_92, &describe<void>, 0},
+    {&w_QSortFilterProxyModel_93, &describe<void, QObject *>, 1},
 };
 const MethodRow QSortFilterProxyModel_m[] = {
     {"metaObject", &w_QSortFilterProxyModel_0, &describe<const QMetaObject *>, 0, false},
@@ -2797,79 +2819,89 @@ const MethodRow QSortFilterProxyModel_m[] = {
     {"mapSelectionToSource", &w_QSortFilterProxyModel_6, &describe<QItemSelection, const QItemSelection &>, 1, false},
     {"mapSelectionFromSource", &w_QSortFilterProxyModel_7, &describe<QItemSelection, const QItemSelection &>, 1, false},
     {"filterRegularExpression", &w_QSortFilterProxyModel_8, &describe<QRegularExpression>, 0, false},
-    {"filterKeyColumn", &w_QSortFilterProxyModel_9, &describe<int>, 0, false},
-    {"setFilterKeyColumn", &w_QSortFilterProxyModel_10, &describe<void, int>, 1, false},
-    {"filterCaseSensitivity", &w_QSortFilterProxyModel_11, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_12, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<Qt::CaseSensitivity>, 0, false},
-    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_14, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"isSortLocaleAware", &w_QSortFilterProxyModel_15, &describe<bool>, 0, false},
-    {"setSortLocaleAware", &w_QSortFilterProxyModel_16, &describe<void, bool>, 1, false},
-    {"sortColumn", &w_QSortFilterProxyModel_17, &describe<int>, 0, false},
-    {"sortOrder", &w_QSortFilterProxyModel_18, &describe<Qt::SortOrder>, 0, false},
-    {"dynamicSortFilter", &w_QSortFilterProxyModel_19, &describe<bool>, 0, false},
-    {"setDynamicSortFilter", &w_QSortFilterProxyModel_20, &describe<void, bool>, 1, false},
-    {"sortRole", &w_QSortFilterProxyModel_21, &describe<int>, 0, false},
-    {"setSortRole", &w_QSortFilterProxyModel_22, &describe<void, int>, 1, false},
-    {"filterRole", &w_QSortFilterProxyModel_23, &describe<int>, 0, false},
-    {"setFilterRole", &w_QSortFilterProxyModel_24, &describe<void, int>, 1, false},
-    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_25, &describe<bool>, 0, false},
-    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_26, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRows", &w_QSortFilterProxyModel_27, &describe<bool>, 0, false},
-    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_28, &describe<void, bool>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_29, &describe<void, const QString &>, 1, false},
-    {"setFilterRegularExpression", &w_QSortFilterProxyModel_30, &describe<void, const QRegularExpression &>, 1, false},
-    {"setFilterWildcard", &w_QSortFilterProxyModel_31, &describe<void, const QString &>, 1, false},
-    {"setFilterFixedString", &w_QSortFilterProxyModel_32, &describe<void, const QString &>, 1, false},
-    {"invalidate", &w_QSortFilterProxyModel_33, &describe<void>, 0, false},
-    {"index", &w_QSortFilterProxyModel_34, &describe<QModelIndex, int, int>, 2, false},
-    {"index", &w_QSortFilterProxyModel_35, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"parent", &w_QSortFilterProxyModel_36, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"sibling", &w_QSortFilterProxyModel_37, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
-    {"rowCount", &w_QSortFilterProxyModel_38, &describe<int>, 0, false},
-    {"rowCount", &w_QSortFilterProxyModel_39, &describe<int, const QModelIndex &>, 1, false},
-    {"columnCount", &w_QSortFilterProxyModel_40, &describe<int>, 0, false},
-    {"columnCount", &w_QSortFilterProxyModel_41, &describe<int, const QModelIndex &>, 1, false},
-    {"hasChildren", &w_QSortFilterProxyModel_42, &describe<bool>, 0, false},
-    {"hasChildren", &w_QSortFilterProxyModel_43, &describe<bool, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_44, &describe<QVariant, const QModelIndex &>, 1, false},
-    {"data", &w_QSortFilterProxyModel_45, &describe<QVariant, const QModelIndex &, int>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_46, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
-    {"setData", &w_QSortFilterProxyModel_47, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
-    {"headerData", &w_QSortFilterProxyModel_48, &describe<QVariant, int, Qt::Orientation>, 2, false},
-    {"headerData", &w_QSortFilterProxyModel_49, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_50, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
-    {"setHeaderData", &w_QSortFilterProxyModel_51, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
-    {"mimeData", &w_QSortFilterProxyModel_52, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QSortFilterProxyModel_53, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"insertRows", &w_QSortFilterProxyModel_54, &describe<bool, int, int>, 2, false},
-    {"insertRows", &w_QSortFilterProxyModel_55, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"insertColumns", &w_QSortFilterProxyModel_56, &describe<bool, int, int>, 2, false},
-    {"insertColumns", &w_QSortFilterProxyModel_57, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeRows", &w_QSortFilterProxyModel_58, &describe<bool, int, int>, 2, false},
-    {"removeRows", &w_QSortFilterProxyModel_59, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"removeColumns", &w_QSortFilterProxyModel_60, &describe<bool, int, int>, 2, false},
-    {"removeColumns", &w_QSortFilterProxyModel_61, &describe<bool, int, int, const QModelIndex &>, 3, false},
-    {"fetchMore", &w_QSortFilterProxyModel_62, &describe<void, const QModelIndex &>, 1, false},
-    {"canFetchMore", &w_QSortFilterProxyModel_63, &describe<bool, const QModelIndex &>, 1, false},
-    {"flags", &w_QSortFilterProxyModel_64, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
-    {"buddy", &w_QSortFilterProxyModel_65, &describe<QModelIndex, const QModelIndex &>, 1, false},
-    {"match", &w_QSortFilterProxyModel_66, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
-    {"match", &w_QSortFilterProxyModel_67, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
-    {"match", &w_QSortFilterProxyModel_68, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
-    {"span", &w_QSortFilterProxyModel_69, &describe<QSize, const QModelIndex &>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_70, &describe<void, int>, 1, false},
-    {"sort", &w_QSortFilterProxyModel_71, &describe<void, int, Qt::SortOrder>, 2, false},
-    {"mimeTypes", &w_QSortFilterProxyModel_72, &describe<QList<QString>>, 0, false},
-    {"supportedDropActions", &w_QSortFilterProxyModel_73, &describe<QFlags<Qt::DropAction>>, 0, false},
-    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_74, &describe<void, bool>, 1, false},
-    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_75, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_76, &describe<void, Qt::CaseSensitivity>, 1, false},
-    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_77, &describe<void, bool>, 1, false},
-    {"sortRoleChanged", &w_QSortFilterProxyModel_78, &describe<void, int>, 1, false},
-    {"filterRoleChanged", &w_QSortFilterProxyModel_79, &describe<void, int>, 1, false},
-    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_80, &describe<void, bool>, 1, false},
-    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_81, &describe<void, bool>, 1, false},
+    {"bindableFilterRegularExpression", &w_QSortFilterProxyModel_9, &describe<QRegularExpression>, 0, false},
+    {"filterKeyColumn", &w_QSortFilterProxyModel_10, &describe<int>, 0, false},
+    {"setFilterKeyColumn", &w_QSortFilterProxyModel_11, &describe<void, int>, 1, false},
+    {"bindableFilterKeyColumn", &w_QSortFilterProxyModel_12, &describe<int>, 0, false},
+    {"filterCaseSensitivity", &w_QSortFilterProxyModel_13, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setFilterCaseSensitivity", &w_QSortFilterProxyModel_14, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"bindableFilterCaseSensitivity", &w_QSortFilterProxyModel_15, &describe<Qt::CaseSensitivity>, 0, false},
+    {"sortCaseSensitivity", &w_QSortFilterProxyModel_16, &describe<Qt::CaseSensitivity>, 0, false},
+    {"setSortCaseSensitivity", &w_QSortFilterProxyModel_17, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"bindableSortCaseSensitivity", &w_QSortFilterProxyModel_18, &describe<Qt::CaseSensitivity>, 0, false},
+    {"isSortLocaleAware", &w_QSortFilterProxyModel_19, &describe<bool>, 0, false},
+    {"setSortLocaleAware", &w_QSortFilterProxyModel_20, &describe<void, bool>, 1, false},
+    {"bindableIsSortLocaleAware", &w_QSortFilterProxyModel_21, &describe<bool>, 0, false},
+    {"sortColumn", &w_QSortFilterProxyModel_22, &describe<int>, 0, false},
+    {"sortOrder", &w_QSortFilterProxyModel_23, &describe<Qt::SortOrder>, 0, false},
+    {"dynamicSortFilter", &w_QSortFilterProxyModel_24, &describe<bool>, 0, false},
+    {"setDynamicSortFilter", &w_QSortFilterProxyModel_25, &describe<void, bool>, 1, false},
+    {"bindableDynamicSortFilter", &w_QSortFilterProxyModel_26, &describe<bool>, 0, false},
+    {"sortRole", &w_QSortFilterProxyModel_27, &describe<int>, 0, false},
+    {"setSortRole", &w_QSortFilterProxyModel_28, &describe<void, int>, 1, false},
+    {"bindableSortRole", &w_QSortFilterProxyModel_29, &describe<int>, 0, false},
+    {"filterRole", &w_QSortFilterProxyModel_30, &describe<int>, 0, false},
+    {"setFilterRole", &w_QSortFilterProxyModel_31, &describe<void, int>, 1, false},
+    {"bindableFilterRole", &w_QSortFilterProxyModel_32, &describe<int>, 0, false},
+    {"isRecursiveFilteringEnabled", &w_QSortFilterProxyModel_33, &describe<bool>, 0, false},
+    {"setRecursiveFilteringEnabled", &w_QSortFilterProxyModel_34, &describe<void, bool>, 1, false},
+    {"bindableRecursiveFilteringEnabled", &w_QSortFilterProxyModel_35, &describe<bool>, 0, false},
+    {"autoAcceptChildRows", &w_QSortFilterProxyModel_36, &describe<bool>, 0, false},
+    {"setAutoAcceptChildRows", &w_QSortFilterProxyModel_37, &describe<void, bool>, 1, false},
+    {"bindableAutoAcceptChildRows", &w_QSortFilterProxyModel_38, &describe<bool>, 0, false},
+    {"setFilterRegularExpression", &w_QSortFilterProxyModel_39, &describe<void, const QString &>, 1, false},
+    {"setFilterRegularExpression", &w_QSortFilterProxyModel_40, &describe<void, const QRegularExpression &>, 1, false},
+    {"setFilterWildcard", &w_QSortFilterProxyModel_41, &describe<void, const QString &>, 1, false},
+    {"setFilterFixedString", &w_QSortFilterProxyModel_42, &describe<void, const QString &>, 1, false},
+    {"invalidate", &w_QSortFilterProxyModel_43, &describe<void>, 0, false},
+    {"index", &w_QSortFilterProxyModel_44, &describe<QModelIndex, int, int>, 2, false},
+    {"index", &w_QSortFilterProxyModel_45, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"parent", &w_QSortFilterProxyModel_46, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"sibling", &w_QSortFilterProxyModel_47, &describe<QModelIndex, int, int, const QModelIndex &>, 3, false},
+    {"rowCount", &w_QSortFilterProxyModel_48, &describe<int>, 0, false},
+    {"rowCount", &w_QSortFilterProxyModel_49, &describe<int, const QModelIndex &>, 1, false},
+    {"columnCount", &w_QSortFilterProxyModel_50, &describe<int>, 0, false},
+    {"columnCount", &w_QSortFilterProxyModel_51, &describe<int, const QModelIndex &>, 1, false},
+    {"hasChildren", &w_QSortFilterProxyModel_52, &describe<bool>, 0, false},
+    {"hasChildren", &w_QSortFilterProxyModel_53, &describe<bool, const QModelIndex &>, 1, false},
+    {"data", &w_QSortFilterProxyModel_54, &describe<QVariant, const QModelIndex &>, 1, false},
+    {"data", &w_QSortFilterProxyModel_55, &describe<QVariant, const QModelIndex &, int>, 2, false},
+    {"setData", &w_QSortFilterProxyModel_56, &describe<bool, const QModelIndex &, const QVariant &>, 2, false},
+    {"setData", &w_QSortFilterProxyModel_57, &describe<bool, const QModelIndex &, const QVariant &, int>, 3, false},
+    {"headerData", &w_QSortFilterProxyModel_58, &describe<QVariant, int, Qt::Orientation>, 2, false},
+    {"headerData", &w_QSortFilterProxyModel_59, &describe<QVariant, int, Qt::Orientation, int>, 3, false},
+    {"setHeaderData", &w_QSortFilterProxyModel_60, &describe<bool, int, Qt::Orientation, const QVariant &>, 3, false},
+    {"setHeaderData", &w_QSortFilterProxyModel_61, &describe<bool, int, Qt::Orientation, const QVariant &, int>, 4, false},
+    {"mimeData", &w_QSortFilterProxyModel_62, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QSortFilterProxyModel_63, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"insertRows", &w_QSortFilterProxyModel_64, &describe<bool, int, int>, 2, false},
+    {"insertRows", &w_QSortFilterProxyModel_65, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"insertColumns", &w_QSortFilterProxyModel_66, &describe<bool, int, int>, 2, false},
+    {"insertColumns", &w_QSortFilterProxyModel_67, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeRows", &w_QSortFilterProxyModel_68, &describe<bool, int, int>, 2, false},
+    {"removeRows", &w_QSortFilterProxyModel_69, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"removeColumns", &w_QSortFilterProxyModel_70, &describe<bool, int, int>, 2, false},
+    {"removeColumns", &w_QSortFilterProxyModel_71, &describe<bool, int, int, const QModelIndex &>, 3, false},
+    {"fetchMore", &w_QSortFilterProxyModel_72, &describe<void, const QModelIndex &>, 1, false},
+    {"canFetchMore", &w_QSortFilterProxyModel_73, &describe<bool, const QModelIndex &>, 1, false},
+    {"flags", &w_QSortFilterProxyModel_74, &describe<QFlags<Qt::ItemFlag>, const QModelIndex &>, 1, false},
+    {"buddy", &w_QSortFilterProxyModel_75, &describe<QModelIndex, const QModelIndex &>, 1, false},
+    {"match", &w_QSortFilterProxyModel_76, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &>, 3, false},
+    {"match", &w_QSortFilterProxyModel_77, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int>, 4, false},
+    {"match", &w_QSortFilterProxyModel_78, &describe<QList<QModelIndex>, const QModelIndex &, int, const QVariant &, int, QFlags<Qt::MatchFlag>>, 5, false},
+    {"span", &w_QSortFilterProxyModel_79, &describe<QSize, const QModelIndex &>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_80, &describe<void, int>, 1, false},
+    {"sort", &w_QSortFilterProxyModel_81, &describe<void, int, Qt::SortOrder>, 2, false},
+    {"mimeTypes", &w_QSortFilterProxyModel_82, &describe<QList<QString>>, 0, false},
+    {"supportedDropActions", &w_QSortFilterProxyModel_83, &describe<QFlags<Qt::DropAction>>, 0, false},
+    {"dynamicSortFilterChanged", &w_QSortFilterProxyModel_84, &describe<void, bool>, 1, false},
+    {"filterCaseSensitivityChanged", &w_QSortFilterProxyModel_85, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortCaseSensitivityChanged", &w_QSortFilterProxyModel_86, &describe<void, Qt::CaseSensitivity>, 1, false},
+    {"sortLocaleAwareChanged", &w_QSortFilterProxyModel_87, &describe<void, bool>, 1, false},
+    {"sortRoleChanged", &w_QSortFilterProxyModel_88, &describe<void, int>, 1, false},
+    {"filterRoleChanged", &w_QSortFilterProxyModel_89, &describe<void, int>, 1, false},
+    {"recursiveFilteringEnabledChanged", &w_QSortFilterProxyModel_90, &describe<void, bool>, 1, false},
+    {"autoAcceptChildRowsChanged", &w_QSortFilterProxyModel_91, &describe<void, bool>, 1, false},
 };
 Tables QSortFilterProxyModel_tables()
 {
@@ -3445,37 +3477,43 @@ void *w_QTimeLine_2(void *o, void **a) { (void)o; (void)a; return give(QTimeLine
 void *w_QTimeLine_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->state()); }
 void *w_QTimeLine_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->loopCount()); }
 void *w_QTimeLine_5(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setLoopCount(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
-void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
-void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
-void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
-void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
-void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
-void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
-void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
-void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
-void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
-void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
-void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
-void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
-void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
-void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
-void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
-void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
-void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
-void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
-void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
-void *w_QTimeLine_32(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
+void *w_QTimeLine_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableLoopCount().value()); }
+void *w_QTimeLine_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->direction()); }
+void *w_QTimeLine_8(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDirection(native<QTimeLine::Direction>(a[0])); return nullptr; }
+void *w_QTimeLine_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableDirection().value()); }
+void *w_QTimeLine_10(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->duration()); }
+void *w_QTimeLine_11(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setDuration(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableDuration().value()); }
+void *w_QTimeLine_13(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->startFrame()); }
+void *w_QTimeLine_14(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setStartFrame(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->endFrame()); }
+void *w_QTimeLine_16(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEndFrame(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_17(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setFrameRange(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QTimeLine_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->updateInterval()); }
+void *w_QTimeLine_19(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setUpdateInterval(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_20(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableUpdateInterval().value()); }
+void *w_QTimeLine_21(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->easingCurve()); }
+void *w_QTimeLine_22(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setEasingCurve(native<const QEasingCurve &>(a[0])); return nullptr; }
+void *w_QTimeLine_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableEasingCurve().value()); }
+void *w_QTimeLine_24(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentTime()); }
+void *w_QTimeLine_25(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->bindableCurrentTime().value()); }
+void *w_QTimeLine_26(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentFrame()); }
+void *w_QTimeLine_27(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->currentValue()); }
+void *w_QTimeLine_28(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->frameForTime(native<int>(a[0]))); }
+void *w_QTimeLine_29(void *o, void **a) { (void)o; (void)a; return give(self<QTimeLine>(o)->valueForTime(native<int>(a[0]))); }
+void *w_QTimeLine_30(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->start(); return nullptr; }
+void *w_QTimeLine_31(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->resume(); return nullptr; }
+void *w_QTimeLine_32(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->stop(); return nullptr; }
+void *w_QTimeLine_33(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QTimeLine_34(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->setCurrentTime(native<int>(a[0])); return nullptr; }
+void *w_QTimeLine_35(void *o, void **a) { (void)o; (void)a; self<QTimeLine>(o)->toggleDirection(); return nullptr; }
+void *w_QTimeLine_36(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine()); }
+void *w_QTimeLine_37(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]))); }
+void *w_QTimeLine_38(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimeLine(native<int>(a[0]), native<QObject *>(a[1]))); }
 const ConstructorRow QTimeLine_c[] = {
-    {&w_QTimeLine_30, &describe<void>, 0},
-    {&w_QTimeLine_31, &describe<void, int>, 1},
-    {&w_QTimeLine_32, &describe<void, int, QObject *>, 2},
+    {&w_QTimeLine_36, &describe<void>, 0},
+    {&w_QTimeLine_37, &describe<void, int>, 1},
+    {&w_QTimeLine_38, &describe<void, int, QObject *>, 2},
 };
 const MethodRow QTimeLine_m[] = {
     {"metaObject", &w_QTimeLine_0, &describe<const QMetaObject *>, 0, false},
@@ -3484,30 +3522,36 @@ const MethodRow QTimeLine_m[] = {
     {"state", &w_QTimeLine_3, &describe<QTimeLine::State>, 0, false},
     {"loopCount", &w_QTimeLine_4, &describe<int>, 0, false},
     {"setLoopCount", &w_QTimeLine_5, &describe<void, int>, 1, false},
-    {"direction", &w_QTimeLine_6, &describe<QTimeLine::Direction>, 0, false},
-    {"setDirection", &w_QTimeLine_7, &describe<void, QTimeLine::Direction>, 1, false},
-    {"duration", &w_QTimeLine_8, &describe<int>, 0, false},
-    {"setDuration", &w_QTimeLine_9, &describe<void, int>, 1, false},
-    {"startFrame", &w_QTimeLine_10, &describe<int>, 0, false},
-    {"setStartFrame", &w_QTimeLine_11, &describe<void, int>, 1, false},
-    {"endFrame", &w_QTimeLine_12, &describe<int>, 0, false},
-    {"setEndFrame", &w_QTimeLine_13, &describe<void, int>, 1, false},
-    {"setFrameRange", &w_QTimeLine_14, &describe<void, int, int>, 2, false},
-    {"updateInterval", &w_QTimeLine_15, &describe<int>, 0, false},
-    {"setUpdateInterval", &w_QTimeLine_16, &describe<void, int>, 1, false},
-    {"easingCurve", &w_QTimeLine_17, &describe<QEasingCurve>, 0, false},
-    {"setEasingCurve", &w_QTimeLine_18, &describe<void, const QEasingCurve &>, 1, false},
-    {"currentTime", &w_QTimeLine_19, &describe<int>, 0, false},
-    {"currentFrame", &w_QTimeLine_20, &describe<int>, 0, false},
-    {"currentValue", &w_QTimeLine_21, &describe<double>, 0, false},
-    {"frameForTime", &w_QTimeLine_22, &describe<int, int>, 1, false},
-    {"valueForTime", &w_QTimeLine_23, &describe<double, int>, 1, false},
-    {"start", &w_QTimeLine_24, &describe<void>, 0, false},
-    {"resume", &w_QTimeLine_25, &describe<void>, 0, false},
-    {"stop", &w_QTimeLine_26, &describe<void>, 0, false},
-    {"setPaused", &w_QTimeLine_27, &describe<void, bool>, 1, false},
-    {"setCurrentTime", &w_QTimeLine_28, &describe<void, int>, 1, false},
-    {"toggleDirection", &w_QTimeLine_29, &describe<void>, 0, false},
+    {"bindableLoopCount", &w_QTimeLine_6, &describe<int>, 0, false},
+    {"direction", &w_QTimeLine_7, &describe<QTimeLine::Direction>, 0, false},
+    {"setDirection", &w_QTimeLine_8, &describe<void, QTimeLine::Direction>, 1, false},
+    {"bindableDirection", &w_QTimeLine_9, &describe<QTimeLine::Direction>, 0, false},
+    {"duration", &w_QTimeLine_10, &describe<int>, 0, false},
+    {"setDuration", &w_QTimeLine_11, &describe<void, int>, 1, false},
+    {"bindableDuration", &w_QTimeLine_12, &describe<int>, 0, false},
+    {"startFrame", &w_QTimeLine_13, &describe<int>, 0, false},
+    {"setStartFrame", &w_QTimeLine_14, &describe<void, int>, 1, false},
+    {"endFrame", &w_QTimeLine_15, &describe<int>, 0, false},
+    {"setEndFrame", &w_QTimeLine_16, &describe<void, int>, 1, false},
+    {"setFrameRange", &w_QTimeLine_17, &describe<void, int, int>, 2, false},
+    {"updateInterval", &w_QTimeLine_18, &describe<int>, 0, false},
+    {"setUpdateInterval", &w_QTimeLine_19, &describe<void, int>, 1, false},
+    {"bindableUpdateInterval", &w_QTimeLine_20, &describe<int>, 0, false},
+    {"easingCurve", &w_QTimeLine_21, &describe<QEasingCurve>, 0, false},
+    {"setEasingCurve", &w_QTimeLine_22, &describe<void, const QEasingCurve &>, 1, false},
+    {"bindableEasingCurve", &w_QTimeLine_23, &describe<QEasingCurve>, 0, false},
+    {"currentTime", &w_QTimeLine_24, &describe<int>, 0, false},
+    {"bindableCurrentTime", &w_QTimeLine_25, &describe<int>, 0, false},
+    {"currentFrame", &w_QTimeLine_26, &describe<int>, 0, false},
+    {"currentValue", &w_QTimeLine_27, &describe<double>, 0, false},
+    {"frameForTime", &w_QTimeLine_28, &describe<int, int>, 1, false},
+    {"valueForTime", &w_QTimeLine_29, &describe<double, int>, 1, false},
+    {"start", &w_QTimeLine_30, &describe<void>, 0, false},
+    {"resume", &w_QTimeLine_31, &describe<void>, 0, false},
+    {"stop", &w_QTimeLine_32, &describe<void>, 0, false},
+    {"setPaused", &w_QTimeLine_33, &describe<void, bool>, 1, false},
+    {"setCurrentTime", &w_QTimeLine_34, &describe<void, int>, 1, false},
+    {"toggleDirection", &w_QTimeLine_35, &describe<void>, 0, false},
 };
 const Enum::Item QTimeLine_e0[] = {
     {"NotRunning", int(QTimeLine::NotRunning)},
@@ -3561,55 +3605,63 @@ void *w_QTimer_0(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>
 void *w_QTimer_1(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QTimer_2(void *o, void **a) { (void)o; (void)a; return give(QTimer::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
 void *w_QTimer_3(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isActive()); }
-void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
-void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
-void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
-void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
-void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
-void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
-void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
-void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
-void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
-void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
-void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
-void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
-void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
-void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
-void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
-void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
-void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
-void *w_QTimer_24(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
+void *w_QTimer_4(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableActive().value()); }
+void *w_QTimer_5(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerId()); }
+void *w_QTimer_6(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<int>(a[0])); return nullptr; }
+void *w_QTimer_7(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->interval()); }
+void *w_QTimer_8(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableInterval().value()); }
+void *w_QTimer_9(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTime()); }
+void *w_QTimer_10(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setTimerType(native<Qt::TimerType>(a[0])); return nullptr; }
+void *w_QTimer_11(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->timerType()); }
+void *w_QTimer_12(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableTimerType().value()); }
+void *w_QTimer_13(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setSingleShot(native<bool>(a[0])); return nullptr; }
+void *w_QTimer_14(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->isSingleShot()); }
+void *w_QTimer_15(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->bindableSingleShot().value()); }
+void *w_QTimer_16(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_17(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<int>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_18(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<int>(a[0])); return nullptr; }
+void *w_QTimer_19(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(); return nullptr; }
+void *w_QTimer_20(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->stop(); return nullptr; }
+void *w_QTimer_21(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->setInterval(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_22(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->intervalAsDuration()); }
+void *w_QTimer_23(void *o, void **a) { (void)o; (void)a; return give(self<QTimer>(o)->remainingTimeAsDuration()); }
+void *w_QTimer_24(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<const QObject *>(a[1]), native<const char *>(a[2])); return nullptr; }
+void *w_QTimer_25(void *o, void **a) { (void)o; (void)a; QTimer::singleShot(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0]), native<Qt::TimerType>(a[1]), native<const QObject *>(a[2]), native<const char *>(a[3])); return nullptr; }
+void *w_QTimer_26(void *o, void **a) { (void)o; (void)a; self<QTimer>(o)->start(native<std::chrono::duration<long, std::ratio<1, 1000>>>(a[0])); return nullptr; }
+void *w_QTimer_27(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer()); }
+void *w_QTimer_28(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QTimer(native<QObject *>(a[0]))); }
 const ConstructorRow QTimer_c[] = {
-    {&w_QTimer_23, &describe<void>, 0},
-    {&w_QTimer_24, &describe<void, QObject *>, 1},
+    {&w_QTimer_27, &describe<void>, 0},
+    {&w_QTimer_28, &describe<void, QObject *>, 1},
 };
 const MethodRow QTimer_m[] = {
     {"metaObject", &w_QTimer_0, &describe<const QMetaObject *>, 0, false},
     {"qt_metacast", &w_QTimer_1, &describe<void *, const char *>, 1, false},
     {"tr", &w_QTimer_2, &describe<QString, const char *, const char *, int>, 3, true},
     {"isActive", &w_QTimer_3, &describe<bool>, 0, false},
-    {"timerId", &w_QTimer_4, &describe<int>, 0, false},
-    {"setInterval", &w_QTimer_5, &describe<void, int>, 1, false},
-    {"interval", &w_QTimer_6, &describe<int>, 0, false},
-    {"remainingTime", &w_QTimer_7, &describe<int>, 0, false},
-    {"setTimerType", &w_QTimer_8, &describe<void, Qt::TimerType>, 1, false},
-    {"timerType", &w_QTimer_9, &describe<Qt::TimerType>, 0, false},
-    {"setSingleShot", &w_QTimer_10, &describe<void, bool>, 1, false},
-    {"isSingleShot", &w_QTimer_11, &describe<bool>, 0, false},
-    {"singleShot", &w_QTimer_12, &describe<void, int, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_13, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_14, &describe<void, int>, 1, false},
-    {"start", &w_QTimer_15, &describe<void>, 0, false},
-    {"stop", &w_QTimer_16, &describe<void>, 0, false},
-    {"setInterval", &w_QTimer_17, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
-    {"intervalAsDuration", &w_QTimer_18, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"remainingTimeAsDuration", &w_QTimer_19, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
-    {"singleShot", &w_QTimer_20, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
-    {"singleShot", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
-    {"start", &w_QTimer_22, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"bindableActive", &w_QTimer_4, &describe<bool>, 0, false},
+    {"timerId", &w_QTimer_5, &describe<int>, 0, false},
+    {"setInterval", &w_QTimer_6, &describe<void, int>, 1, false},
+    {"interval", &w_QTimer_7, &describe<int>, 0, false},
+    {"bindableInterval", &w_QTimer_8, &describe<int>, 0, false},
+    {"remainingTime", &w_QTimer_9, &describe<int>, 0, false},
+    {"setTimerType", &w_QTimer_10, &describe<void, Qt::TimerType>, 1, false},
+    {"timerType", &w_QTimer_11, &describe<Qt::TimerType>, 0, false},
+    {"bindableTimerType", &w_QTimer_12, &describe<Qt::TimerType>, 0, false},
+    {"setSingleShot", &w_QTimer_13, &describe<void, bool>, 1, false},
+    {"isSingleShot", &w_QTimer_14, &describe<bool>, 0, false},
+    {"bindableSingleShot", &w_QTimer_15, &describe<bool>, 0, false},
+    {"singleShot", &w_QTimer_16, &describe<void, int, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_17, &describe<void, int, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_18, &describe<void, int>, 1, false},
+    {"start", &w_QTimer_19, &describe<void>, 0, false},
+    {"stop", &w_QTimer_20, &describe<void>, 0, false},
+    {"setInterval", &w_QTimer_21, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
+    {"intervalAsDuration", &w_QTimer_22, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"remainingTimeAsDuration", &w_QTimer_23, &describe<std::chrono::duration<long, std::ratio<1, 1000>>>, 0, false},
+    {"singleShot", &w_QTimer_24, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, const QObject *, const char *>, 3, true},
+    {"singleShot", &w_QTimer_25, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>, Qt::TimerType, const QObject *, const char *>, 4, true},
+    {"start", &w_QTimer_26, &describe<void, std::chrono::duration<long, std::ratio<1, 1000>>>, 1, false},
 };
 Tables QTimer_tables()
 {

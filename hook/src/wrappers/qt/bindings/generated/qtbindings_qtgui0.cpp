@@ -715,43 +715,47 @@ void *w_QRegion_3(void *o, void **a) { (void)o; (void)a; return give(self<QRegio
 void *w_QRegion_4(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->cbegin()); }
 void *w_QRegion_5(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->end()); }
 void *w_QRegion_6(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->cend()); }
-void *w_QRegion_7(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QPoint &>(a[0]))); }
-void *w_QRegion_8(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QRect &>(a[0]))); }
-void *w_QRegion_9(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
-void *w_QRegion_10(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QRegion_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QRegion_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<const QPoint &>(a[0]))); }
-void *w_QRegion_13(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRegion &>(a[0]))); }
-void *w_QRegion_14(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRect &>(a[0]))); }
-void *w_QRegion_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRegion &>(a[0]))); }
-void *w_QRegion_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRect &>(a[0]))); }
-void *w_QRegion_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->subtracted(native<const QRegion &>(a[0]))); }
-void *w_QRegion_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->xored(native<const QRegion &>(a[0]))); }
-void *w_QRegion_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRegion &>(a[0]))); }
-void *w_QRegion_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRect &>(a[0]))); }
-void *w_QRegion_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->boundingRect()); }
-void *w_QRegion_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->rectCount()); }
-void *w_QRegion_23(void *o, void **a) { (void)o; (void)a; return make<QRegion>(); }
-void *w_QRegion_24(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
-void *w_QRegion_25(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QRegion::RegionType>(a[4])); }
-void *w_QRegion_26(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRect &>(a[0])); }
-void *w_QRegion_27(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRect &>(a[0]), native<QRegion::RegionType>(a[1])); }
-void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QPolygon &>(a[0])); }
-void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
-void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRegion &>(a[0])); }
-void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return make<QRegion>(QRegion(native<QRegion>(a[0]))); }
-void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QBitmap &>(a[0])); }
+void *w_QRegion_7(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QRegion>(o)->rbegin(), self<QRegion>(o)->rend())); }
+void *w_QRegion_8(void *o, void **a) { (void)o; (void)a; return give(copiedAt(self<QRegion>(o)->crbegin(), self<QRegion>(o)->crend())); }
+void *w_QRegion_9(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QRegion>(o)->rend().base())); }
+void *w_QRegion_10(void *o, void **a) { (void)o; (void)a; return give(static_cast<const void *>(self<QRegion>(o)->crend().base())); }
+void *w_QRegion_11(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QPoint &>(a[0]))); }
+void *w_QRegion_12(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->contains(native<const QRect &>(a[0]))); }
+void *w_QRegion_13(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<int>(a[0]), native<int>(a[1])); return nullptr; }
+void *w_QRegion_14(void *o, void **a) { (void)o; (void)a; self<QRegion>(o)->translate(native<const QPoint &>(a[0])); return nullptr; }
+void *w_QRegion_15(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QRegion_16(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->translated(native<const QPoint &>(a[0]))); }
+void *w_QRegion_17(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRegion &>(a[0]))); }
+void *w_QRegion_18(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->united(native<const QRect &>(a[0]))); }
+void *w_QRegion_19(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRegion &>(a[0]))); }
+void *w_QRegion_20(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersected(native<const QRect &>(a[0]))); }
+void *w_QRegion_21(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->subtracted(native<const QRegion &>(a[0]))); }
+void *w_QRegion_22(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->xored(native<const QRegion &>(a[0]))); }
+void *w_QRegion_23(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRegion &>(a[0]))); }
+void *w_QRegion_24(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->intersects(native<const QRect &>(a[0]))); }
+void *w_QRegion_25(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->boundingRect()); }
+void *w_QRegion_26(void *o, void **a) { (void)o; (void)a; return give(self<QRegion>(o)->rectCount()); }
+void *w_QRegion_27(void *o, void **a) { (void)o; (void)a; return make<QRegion>(); }
+void *w_QRegion_28(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3])); }
+void *w_QRegion_29(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<int>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<QRegion::RegionType>(a[4])); }
+void *w_QRegion_30(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRect &>(a[0])); }
+void *w_QRegion_31(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRect &>(a[0]), native<QRegion::RegionType>(a[1])); }
+void *w_QRegion_32(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QPolygon &>(a[0])); }
+void *w_QRegion_33(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QPolygon &>(a[0]), native<Qt::FillRule>(a[1])); }
+void *w_QRegion_34(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QRegion &>(a[0])); }
+void *w_QRegion_35(void *o, void **a) { (void)o; (void)a; return make<QRegion>(QRegion(native<QRegion>(a[0]))); }
+void *w_QRegion_36(void *o, void **a) { (void)o; (void)a; return make<QRegion>(native<const QBitmap &>(a[0])); }
 const ConstructorRow QRegion_c[] = {
-    {&w_QRegion_23, &describe<void>, 0},
-    {&w_QRegion_24, &describe<void, int, int, int, int>, 4},
-    {&w_QRegion_25, &describe<void, int, int, int, int, QRegion::RegionType>, 5},
-    {&w_QRegion_26, &describe<void, const QRect &>, 1},
-    {&w_QRegion_27, &describe<void, const QRect &, QRegion::RegionType>, 2},
-    {&w_QRegion_28, &describe<void, const QPolygon &>, 1},
-    {&w_QRegion_29, &describe<void, const QPolygon &, Qt::FillRule>, 2},
-    {&w_QRegion_30, &describe<void, const QRegion &>, 1},
-    {&w_QRegion_31, &describe<void, QRegion>, 1},
-    {&w_QRegion_32, &describe<void, const QBitmap &>, 1},
+    {&w_QRegion_27, &describe<void>, 0},
+    {&w_QRegion_28, &describe<void, int, int, int, int>, 4},
+    {&w_QRegion_29, &describe<void, int, int, int, int, QRegion::RegionType>, 5},
+    {&w_QRegion_30, &describe<void, const QRect &>, 1},
+    {&w_QRegion_31, &describe<void, const QRect &, QRegion::RegionType>, 2},
+    {&w_QRegion_32, &describe<void, const QPolygon &>, 1},
+    {&w_QRegion_33, &describe<void, const QPolygon &, Qt::FillRule>, 2},
+    {&w_QRegion_34, &describe<void, const QRegion &>, 1},
+    {&w_QRegion_35, &describe<void, QRegion>, 1},
+    {&w_QRegion_36, &describe<void, const QBitmap &>, 1},
 };
 const MethodRow QRegion_m[] = {
     {"swap", &w_QRegion_0, &describe<void, QRegion &>, 1, false},
@@ -761,22 +765,26 @@ const MethodRow QRegion_m[] = {
     {"cbegin", &w_QRegion_4, &describe<const QRect *>, 0, false},
     {"end", &w_QRegion_5, &describe<const QRect *>, 0, false},
     {"cend", &w_QRegion_6, &describe<const QRect *>, 0, false},
-    {"contains", &w_QRegion_7, &describe<bool, const QPoint &>, 1, false},
-    {"contains", &w_QRegion_8, &describe<bool, const QRect &>, 1, false},
-    {"translate", &w_QRegion_9, &describe<void, int, int>, 2, false},
-    {"translate", &w_QRegion_10, &describe<void, const QPoint &>, 1, false},
-    {"translated", &w_QRegion_11, &describe<QRegion, int, int>, 2, false},
-    {"translated", &w_QRegion_12, &describe<QRegion, const QPoint &>, 1, false},
-    {"united", &w_QRegion_13, &describe<QRegion, const QRegion &>, 1, false},
-    {"united", &w_QRegion_14, &describe<QRegion, const QRect &>, 1, false},
-    {"intersected", &w_QRegion_15, &describe<QRegion, const QRegion &>, 1, false},
-    {"intersected", &w_QRegion_16, &describe<QRegion, const QRect &>, 1, false},
-    {"subtracted", &w_QRegion_17, &describe<QRegion, const QRegion &>, 1, false},
-    {"xored", &w_QRegion_18, &describe<QRegion, const QRegion &>, 1, false},
-    {"intersects", &w_QRegion_19, &describe<bool, const QRegion &>, 1, false},
-    {"intersects", &w_QRegion_20, &describe<bool, const QRect &>, 1, false},
-    {"boundingRect", &w_QRegion_21, &describe<QRect>, 0, false},
-    {"rectCount", &w_QRegion_22, &describe<int>, 0, false},
+    {"rbegin", &w_QRegion_7, &describe<QRect>, 0, false},
+    {"crbegin", &w_QRegion_8, &describe<QRect>, 0, false},
+    {"rend", &w_QRegion_9, &describe<const void *>, 0, false},
+    {"crend", &w_QRegion_10, &describe<const void *>, 0, false},
+    {"contains", &w_QRegion_11, &describe<bool, const QPoint &>, 1, false},
+    {"contains", &w_QRegion_12, &describe<bool, const QRect &>, 1, false},
+    {"translate", &w_QRegion_13, &describe<void, int, int>, 2, false},
+    {"translate", &w_QRegion_14, &describe<void, const QPoint &>, 1, false},
+    {"translated", &w_QRegion_15, &describe<QRegion, int, int>, 2, false},
+    {"translated", &w_QRegion_16, &describe<QRegion, const QPoint &>, 1, false},
+    {"united", &w_QRegion_17, &describe<QRegion, const QRegion &>, 1, false},
+    {"united", &w_QRegion_18, &describe<QRegion, const QRect &>, 1, false},
+    {"intersected", &w_QRegion_19, &describe<QRegion, const QRegion &>, 1, false},
+    {"intersected", &w_QRegion_20, &describe<QRegion, const QRect &>, 1, false},
+    {"subtracted", &w_QRegion_21, &describe<QRegion, const QRegion &>, 1, false},
+    {"xored", &w_QRegion_22, &describe<QRegion, const QRegion &>, 1, false},
+    {"intersects", &w_QRegion_23, &describe<bool, const QRegion &>, 1, false},
+    {"intersects", &w_QRegion_24, &describe<bool, const QRect &>, 1, false},
+    {"boundingRect", &w_QRegion_25, &describe<QRect>, 0, false},
+    {"rectCount", &w_QRegion_26, &describe<int>, 0, false},
 };
 const Enum::Item QRegion_e0[] = {
     {"Rectangle", int(QRegion::Rectangle)},

@@ -1378,39 +1378,41 @@ void *w_QMovie_21(void *o, void **a) { (void)o; (void)a; return give(self<QMovie
 void *w_QMovie_22(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->nextFrameDelay()); }
 void *w_QMovie_23(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->currentFrameNumber()); }
 void *w_QMovie_24(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->speed()); }
-void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
-void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
-void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
-void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
-void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
-void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
-void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
-void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
-void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
-void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
-void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
-void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
-void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
-void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
-void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
-void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
-void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
-void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
-void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
-void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
-void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
-void *w_QMovie_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QMovie_25(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->bindableSpeed().value()); }
+void *w_QMovie_26(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->scaledSize()); }
+void *w_QMovie_27(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setScaledSize(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMovie_28(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->cacheMode()); }
+void *w_QMovie_29(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setCacheMode(native<QMovie::CacheMode>(a[0])); return nullptr; }
+void *w_QMovie_30(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->bindableCacheMode().value()); }
+void *w_QMovie_31(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->started(); return nullptr; }
+void *w_QMovie_32(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->resized(native<const QSize &>(a[0])); return nullptr; }
+void *w_QMovie_33(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->updated(native<const QRect &>(a[0])); return nullptr; }
+void *w_QMovie_34(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stateChanged(native<QMovie::MovieState>(a[0])); return nullptr; }
+void *w_QMovie_35(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->error(native<QImageReader::ImageReaderError>(a[0])); return nullptr; }
+void *w_QMovie_36(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->finished(); return nullptr; }
+void *w_QMovie_37(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->frameChanged(native<int>(a[0])); return nullptr; }
+void *w_QMovie_38(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->start(); return nullptr; }
+void *w_QMovie_39(void *o, void **a) { (void)o; (void)a; return give(self<QMovie>(o)->jumpToNextFrame()); }
+void *w_QMovie_40(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setPaused(native<bool>(a[0])); return nullptr; }
+void *w_QMovie_41(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->stop(); return nullptr; }
+void *w_QMovie_42(void *o, void **a) { (void)o; (void)a; self<QMovie>(o)->setSpeed(native<int>(a[0])); return nullptr; }
+void *w_QMovie_43(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie()); }
+void *w_QMovie_44(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QObject *>(a[0]))); }
+void *w_QMovie_45(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]))); }
+void *w_QMovie_46(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QMovie_47(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<QIODevice *>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
+void *w_QMovie_48(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]))); }
+void *w_QMovie_49(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]))); }
+void *w_QMovie_50(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMovie(native<const QString &>(a[0]), native<const QByteArray &>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QMovie_c[] = {
-    {&w_QMovie_41, &describe<void>, 0},
-    {&w_QMovie_42, &describe<void, QObject *>, 1},
-    {&w_QMovie_43, &describe<void, QIODevice *>, 1, 0, 1},
-    {&w_QMovie_44, &describe<void, QIODevice *, const QByteArray &>, 2, 0, 1},
-    {&w_QMovie_45, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3, 0, 1},
-    {&w_QMovie_46, &describe<void, const QString &>, 1},
-    {&w_QMovie_47, &describe<void, const QString &, const QByteArray &>, 2},
-    {&w_QMovie_48, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
+    {&w_QMovie_43, &describe<void>, 0},
+    {&w_QMovie_44, &describe<void, QObject *>, 1},
+    {&w_QMovie_45, &describe<void, QIODevice *>, 1, 0, 1},
+    {&w_QMovie_46, &describe<void, QIODevice *, const QByteArray &>, 2, 0, 1},
+    {&w_QMovie_47, &describe<void, QIODevice *, const QByteArray &, QObject *>, 3, 0, 1},
+    {&w_QMovie_48, &describe<void, const QString &>, 1},
+    {&w_QMovie_49, &describe<void, const QString &, const QByteArray &>, 2},
+    {&w_QMovie_50, &describe<void, const QString &, const QByteArray &, QObject *>, 3},
 };
 const MethodRow QMovie_m[] = {
     {"metaObject", &w_QMovie_0, &describe<const QMetaObject *>, 0, false},
@@ -1438,22 +1440,24 @@ const MethodRow QMovie_m[] = {
     {"nextFrameDelay", &w_QMovie_22, &describe<int>, 0, false},
     {"currentFrameNumber", &w_QMovie_23, &describe<int>, 0, false},
     {"speed", &w_QMovie_24, &describe<int>, 0, false},
-    {"scaledSize", &w_QMovie_25, &describe<QSize>, 0, false},
-    {"setScaledSize", &w_QMovie_26, &describe<void, const QSize &>, 1, false},
-    {"cacheMode", &w_QMovie_27, &describe<QMovie::CacheMode>, 0, false},
-    {"setCacheMode", &w_QMovie_28, &describe<void, QMovie::CacheMode>, 1, false},
-    {"started", &w_QMovie_29, &describe<void>, 0, false},
-    {"resized", &w_QMovie_30, &describe<void, const QSize &>, 1, false},
-    {"updated", &w_QMovie_31, &describe<void, const QRect &>, 1, false},
-    {"stateChanged", &w_QMovie_32, &describe<void, QMovie::MovieState>, 1, false},
-    {"error", &w_QMovie_33, &describe<void, QImageReader::ImageReaderError>, 1, false},
-    {"finished", &w_QMovie_34, &describe<void>, 0, false},
-    {"frameChanged", &w_QMovie_35, &describe<void, int>, 1, false},
-    {"start", &w_QMovie_36, &describe<void>, 0, false},
-    {"jumpToNextFrame", &w_QMovie_37, &describe<bool>, 0, false},
-    {"setPaused", &w_QMovie_38, &describe<void, bool>, 1, false},
-    {"stop", &w_QMovie_39, &describe<void>, 0, false},
-    {"setSpeed", &w_QMovie_40, &describe<void, int>, 1, false},
+    {"bindableSpeed", &w_QMovie_25, &describe<int>, 0, false},
+    {"scaledSize", &w_QMovie_26, &describe<QSize>, 0, false},
+    {"setScaledSize", &w_QMovie_27, &describe<void, const QSize &>, 1, false},
+    {"cacheMode", &w_QMovie_28, &describe<QMovie::CacheMode>, 0, false},
+    {"setCacheMode", &w_QMovie_29, &describe<void, QMovie::CacheMode>, 1, false},
+    {"bindableCacheMode", &w_QMovie_30, &describe<QMovie::CacheMode>, 0, false},
+    {"started", &w_QMovie_31, &describe<void>, 0, false},
+    {"resized", &w_QMovie_32, &describe<void, const QSize &>, 1, false},
+    {"updated", &w_QMovie_33, &describe<void, const QRect &>, 1, false},
+    {"stateChanged", &w_QMovie_34, &describe<void, QMovie::MovieState>, 1, false},
+    {"error", &w_QMovie_35, &describe<void, QImageReader::ImageReaderError>, 1, false},
+    {"finished", &w_QMovie_36, &describe<void>, 0, false},
+    {"frameChanged", &w_QMovie_37, &describe<void, int>, 1, false},
+    {"start", &w_QMovie_38, &describe<void>, 0, false},
+    {"jumpToNextFrame", &w_QMovie_39, &describe<bool>, 0, false},
+    {"setPaused", &w_QMovie_40, &describe<void, bool>, 1, false},
+    {"stop", &w_QMovie_41, &describe<void>, 0, false},
+    {"setSpeed", &w_QMovie_42, &describe<void, int>, 1, false},
 };
 const EnumRow QMovie_en[] = {
     {"MovieState", nullptr, nullptr, false},

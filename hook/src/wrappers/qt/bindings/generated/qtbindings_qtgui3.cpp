@@ -330,19 +330,20 @@ void *w_QStandardItemModel_69(void *o, void **a) { (void)o; (void)a; return give
 void *w_QStandardItemModel_70(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->findItems(native<const QString &>(a[0]), native<QFlags<Qt::MatchFlag>>(a[1]), native<int>(a[2]))); }
 void *w_QStandardItemModel_71(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->sortRole()); }
 void *w_QStandardItemModel_72(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->setSortRole(native<int>(a[0])); return nullptr; }
-void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
-void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
-void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
-void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
-void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
-void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
-void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
-void *w_QStandardItemModel_80(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
+void *w_QStandardItemModel_73(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->bindableSortRole().value()); }
+void *w_QStandardItemModel_74(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeTypes()); }
+void *w_QStandardItemModel_75(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->mimeData(native<const QList<QModelIndex> &>(a[0]))); }
+void *w_QStandardItemModel_76(void *o, void **a) { (void)o; (void)a; return give(self<QStandardItemModel>(o)->dropMimeData(native<const QMimeData *>(a[0]), native<Qt::DropAction>(a[1]), native<int>(a[2]), native<int>(a[3]), native<const QModelIndex &>(a[4]))); }
+void *w_QStandardItemModel_77(void *o, void **a) { (void)o; (void)a; self<QStandardItemModel>(o)->itemChanged(native<QStandardItem *>(a[0])); return nullptr; }
+void *w_QStandardItemModel_78(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel()); }
+void *w_QStandardItemModel_79(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<QObject *>(a[0]))); }
+void *w_QStandardItemModel_80(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]))); }
+void *w_QStandardItemModel_81(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QStandardItemModel(native<int>(a[0]), native<int>(a[1]), native<QObject *>(a[2]))); }
 const ConstructorRow QStandardItemModel_c[] = {
-    {&w_QStandardItemModel_77, &describe<void>, 0},
-    {&w_QStandardItemModel_78, &describe<void, QObject *>, 1},
-    {&w_QStandardItemModel_79, &describe<void, int, int>, 2},
-    {&w_QStandardItemModel_80, &describe<void, int, int, QObject *>, 3},
+    {&w_QStandardItemModel_78, &describe<void>, 0},
+    {&w_QStandardItemModel_79, &describe<void, QObject *>, 1},
+    {&w_QStandardItemModel_80, &describe<void, int, int>, 2},
+    {&w_QStandardItemModel_81, &describe<void, int, int, QObject *>, 3},
 };
 const MethodRow QStandardItemModel_m[] = {
     {"metaObject", &w_QStandardItemModel_0, &describe<const QMetaObject *>, 0, false},
@@ -418,10 +419,11 @@ const MethodRow QStandardItemModel_m[] = {
     {"findItems", &w_QStandardItemModel_70, &describe<QList<QStandardItem *>, const QString &, QFlags<Qt::MatchFlag>, int>, 3, false},
     {"sortRole", &w_QStandardItemModel_71, &describe<int>, 0, false},
     {"setSortRole", &w_QStandardItemModel_72, &describe<void, int>, 1, false},
-    {"mimeTypes", &w_QStandardItemModel_73, &describe<QList<QString>>, 0, false},
-    {"mimeData", &w_QStandardItemModel_74, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
-    {"dropMimeData", &w_QStandardItemModel_75, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
-    {"itemChanged", &w_QStandardItemModel_76, &describe<void, QStandardItem *>, 1, false},
+    {"bindableSortRole", &w_QStandardItemModel_73, &describe<int>, 0, false},
+    {"mimeTypes", &w_QStandardItemModel_74, &describe<QList<QString>>, 0, false},
+    {"mimeData", &w_QStandardItemModel_75, &describe<QMimeData *, const QList<QModelIndex> &>, 1, false},
+    {"dropMimeData", &w_QStandardItemModel_76, &describe<bool, const QMimeData *, Qt::DropAction, int, int, const QModelIndex &>, 5, false},
+    {"itemChanged", &w_QStandardItemModel_77, &describe<void, QStandardItem *>, 1, false},
 };
 Tables QStandardItemModel_tables()
 {
