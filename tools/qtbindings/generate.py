@@ -33,6 +33,7 @@ from concurrent.futures import ThreadPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import emit  # noqa: E402
 import headers  # noqa: E402
+import ownership  # noqa: E402
 import rules  # noqa: E402
 from headers import MODULES, ci  # noqa: E402
 
@@ -96,6 +97,7 @@ def decide(classes, curated, resolver):
     for info in classes.values():
         kept = []
         for e in info.entries:
+            ownership.storage_handle(e)
             why = resolver.why_not(e)
             if why:
                 if e.key:
@@ -113,6 +115,7 @@ def decide(classes, curated, resolver):
         info.properties = props
         info.fields = [f for f in info.fields if not info.holder and resolver.ok(f.ctype, True)
                        and f.ctype.kind != ci.TypeKind.VOID]
+    ownership.assign_ownership(classes, curated)
     return dropped
 
 
@@ -347,6 +350,10 @@ def main():
     with open(os.path.join(OUT, 'qtheaders.stamp'), 'w') as f:
         f.write(headers.stamp_of(inc) + '\n')
     write_coverage(qt_ver, classes, counted, class_totals, curated, dropped, failed_all, functions_out)
+    with open(os.path.join(OUT, 'ownership.txt'), 'w') as f:
+        f.write('# The members the ownership rules of tools/qtbindings/ownership.py match:\n'
+                '# kind class member (parameters) rule; the sweep of tests/e2e reads it.\n')
+        f.write('\n'.join(ownership.ownership_table(classes, failed_all)) + '\n')
 
 
 if __name__ == '__main__':

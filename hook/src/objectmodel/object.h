@@ -81,6 +81,14 @@ public:
             m_owner = origin->m_owner ? origin->m_owner : origin;
     }
 
+    // An object whose native data keeps the address of `kept`'s (a stream
+    // over a device or a string) keeps it alive as long as it lives.
+    void keep(const SharedPtr<Object> &kept)
+    {
+        if (kept && kept.data() != this)
+            m_kept.push_back(kept);
+    }
+
     int index() const { return m_index; }
     int generateIndex();
 
@@ -104,6 +112,7 @@ private:
     UserData *m_userData = nullptr;
     // The object whose data a reference or dereference shares.
     SharedPtr<Object> m_owner;
+    ObjectList m_kept;
     const Class *m_class;
     ObjectAttribute m_attribute;
     ObjectHierarchyDelegate *m_hierarchy = nullptr;

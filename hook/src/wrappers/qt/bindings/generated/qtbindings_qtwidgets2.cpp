@@ -11,6 +11,44 @@ using namespace Binding;
 namespace {
 template<typename R>
 void *give(R &&r) { return result<R>(std::forward<R>(r)); }
+void *w_QGraphicsLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->setContentsMargins(native<double>(a[0]), native<double>(a[1]), native<double>(a[2]), native<double>(a[3])); return nullptr; }
+void *w_QGraphicsLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->activate(); return nullptr; }
+void *w_QGraphicsLayout_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->isActivated()); }
+void *w_QGraphicsLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->invalidate(); return nullptr; }
+void *w_QGraphicsLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->updateGeometry(); return nullptr; }
+void *w_QGraphicsLayout_5(void *o, void **a) { (void)o; (void)a; if (!(a[0] != nullptr)) return refuse("QGraphicsLayout::widgetEvent: e must not be null"); self<QGraphicsLayout>(o)->widgetEvent(native<QEvent *>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_6(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->count()); }
+void *w_QGraphicsLayout_7(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLayout>(o)->itemAt(native<int>(a[0]))); }
+void *w_QGraphicsLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLayout>(o)->removeAt(native<int>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_9(void *o, void **a) { (void)o; (void)a; QGraphicsLayout::setInstantInvalidatePropagation(native<bool>(a[0])); return nullptr; }
+void *w_QGraphicsLayout_10(void *o, void **a) { (void)o; (void)a; return give(QGraphicsLayout::instantInvalidatePropagation()); }
+const MethodRow QGraphicsLayout_m[] = {
+    {"setContentsMargins", &w_QGraphicsLayout_0, &describe<void, double, double, double, double>, 4, false},
+    {"activate", &w_QGraphicsLayout_1, &describe<void>, 0, false},
+    {"isActivated", &w_QGraphicsLayout_2, &describe<bool>, 0, false},
+    {"invalidate", &w_QGraphicsLayout_3, &describe<void>, 0, false},
+    {"updateGeometry", &w_QGraphicsLayout_4, &describe<void>, 0, false},
+    {"widgetEvent", &w_QGraphicsLayout_5, &describe<void, QEvent *>, 1, false},
+    {"count", &w_QGraphicsLayout_6, &describe<int>, 0, false},
+    {"itemAt", &w_QGraphicsLayout_7, &describe<QGraphicsLayoutItem *, int>, 1, false},
+    {"removeAt", &w_QGraphicsLayout_8, &describe<void, int>, 1, false},
+    {"setInstantInvalidatePropagation", &w_QGraphicsLayout_9, &describe<void, bool>, 1, true},
+    {"instantInvalidatePropagation", &w_QGraphicsLayout_10, &describe<bool>, 0, true},
+};
+Tables QGraphicsLayout_tables()
+{
+    Tables t;
+    t.superName = "QGraphicsLayoutItem";
+    t.destroy = &destroy<QGraphicsLayout>;
+    t.methods = QGraphicsLayout_m;
+    t.numMethods = int(std::size(QGraphicsLayout_m));
+    return t;
+}
+class WexelClass_QGraphicsLayout : public BindingClass
+{
+public:
+    WexelClass_QGraphicsLayout() : BindingClass("QGraphicsLayout", QGraphicsLayout_tables()) {}
+};
 void *w_QGraphicsAnchor_0(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->metaObject()); }
 void *w_QGraphicsAnchor_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchor>(o)->qt_metacast(native<const char *>(a[0]))); }
 void *w_QGraphicsAnchor_2(void *o, void **a) { (void)o; (void)a; return give(QGraphicsAnchor::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
@@ -54,9 +92,9 @@ class WexelPropertyDelegate_QGraphicsAnchor : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QGraphicsAnchor() : BindingPropertyDelegate("QGraphicsAnchor", WEXEL_ROWS(QGraphicsAnchor_p)) {}
 };
-void *w_QGraphicsAnchorLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addCornerAnchors(native<QGraphicsLayoutItem *>(a[0]), native<Qt::Corner>(a[1]), native<QGraphicsLayoutItem *>(a[2]), native<Qt::Corner>(a[3])); return nullptr; }
-void *w_QGraphicsAnchorLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
-void *w_QGraphicsAnchorLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1]), native<QFlags<Qt::Orientation>>(a[2])); return nullptr; }
+void *w_QGraphicsAnchorLayout_0(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsAnchorLayout::addCornerAnchors: the child is the object itself or one of its ancestors"); if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[2])))) return refuse("QGraphicsAnchorLayout::addCornerAnchors: the child is the object itself or one of its ancestors"); self<QGraphicsAnchorLayout>(o)->addCornerAnchors(native<QGraphicsLayoutItem *>(a[0]), native<Qt::Corner>(a[1]), native<QGraphicsLayoutItem *>(a[2]), native<Qt::Corner>(a[3])); return nullptr; }
+void *w_QGraphicsAnchorLayout_1(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[1])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
+void *w_QGraphicsAnchorLayout_2(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); if (!(!reaches(self<QGraphicsAnchorLayout>(o), native<QGraphicsLayoutItem *>(a[1])))) return refuse("QGraphicsAnchorLayout::addAnchors: the child is the object itself or one of its ancestors"); self<QGraphicsAnchorLayout>(o)->addAnchors(native<QGraphicsLayoutItem *>(a[0]), native<QGraphicsLayoutItem *>(a[1]), native<QFlags<Qt::Orientation>>(a[2])); return nullptr; }
 void *w_QGraphicsAnchorLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsAnchorLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsAnchorLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->setSpacing(native<double>(a[0])); return nullptr; }
@@ -67,14 +105,16 @@ void *w_QGraphicsAnchorLayout_9(void *o, void **a) { (void)o; (void)a; self<QGra
 void *w_QGraphicsAnchorLayout_10(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->count()); }
 void *w_QGraphicsAnchorLayout_11(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsAnchorLayout>(o)->itemAt(native<int>(a[0]))); }
 void *w_QGraphicsAnchorLayout_12(void *o, void **a) { (void)o; (void)a; self<QGraphicsAnchorLayout>(o)->invalidate(); return nullptr; }
-void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return new QGraphicsAnchorLayout(); }
+void *w_QGraphicsAnchorLayout_13(void *o, void **a) { (void)o; (void)a; return make<QGraphicsAnchorLayout>(); }
+void *w_QGraphicsAnchorLayout_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsAnchorLayout>(native<QGraphicsLayoutItem *>(a[0])); }
 const ConstructorRow QGraphicsAnchorLayout_c[] = {
     {&w_QGraphicsAnchorLayout_13, &describe<void>, 0},
+    {&w_QGraphicsAnchorLayout_14, &describe<void, QGraphicsLayoutItem *>, 1, 1},
 };
 const MethodRow QGraphicsAnchorLayout_m[] = {
-    {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false},
-    {"addAnchors", &w_QGraphicsAnchorLayout_1, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *>, 2, false},
-    {"addAnchors", &w_QGraphicsAnchorLayout_2, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *, QFlags<Qt::Orientation>>, 3, false},
+    {"addCornerAnchors", &w_QGraphicsAnchorLayout_0, &describe<void, QGraphicsLayoutItem *, Qt::Corner, QGraphicsLayoutItem *, Qt::Corner>, 4, false, 1},
+    {"addAnchors", &w_QGraphicsAnchorLayout_1, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *>, 2, false, 1},
+    {"addAnchors", &w_QGraphicsAnchorLayout_2, &describe<void, QGraphicsLayoutItem *, QGraphicsLayoutItem *, QFlags<Qt::Orientation>>, 3, false, 1},
     {"setHorizontalSpacing", &w_QGraphicsAnchorLayout_3, &describe<void, double>, 1, false},
     {"setVerticalSpacing", &w_QGraphicsAnchorLayout_4, &describe<void, double>, 1, false},
     {"setSpacing", &w_QGraphicsAnchorLayout_5, &describe<void, double>, 1, false},
@@ -408,10 +448,10 @@ class WexelPropertyDelegate_QGraphicsOpacityEffect : public BindingPropertyDeleg
 public:
     WexelPropertyDelegate_QGraphicsOpacityEffect() : BindingPropertyDelegate("QGraphicsOpacityEffect", WEXEL_ROWS(QGraphicsOpacityEffect_p)) {}
 };
-void *w_QGraphicsGridLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
-void *w_QGraphicsGridLayout_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
-void *w_QGraphicsGridLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
-void *w_QGraphicsGridLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
+void *w_QGraphicsGridLayout_0(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4])); return nullptr; }
+void *w_QGraphicsGridLayout_1(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<int>(a[3]), native<int>(a[4]), native<QFlags<Qt::AlignmentFlag>>(a[5])); return nullptr; }
+void *w_QGraphicsGridLayout_2(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2])); return nullptr; }
+void *w_QGraphicsGridLayout_3(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsGridLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsGridLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsGridLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0]), native<int>(a[1]), native<int>(a[2]), native<QFlags<Qt::AlignmentFlag>>(a[3])); return nullptr; }
 void *w_QGraphicsGridLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setHorizontalSpacing(native<double>(a[0])); return nullptr; }
 void *w_QGraphicsGridLayout_5(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->horizontalSpacing()); }
 void *w_QGraphicsGridLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setVerticalSpacing(native<double>(a[0])); return nullptr; }
@@ -456,15 +496,17 @@ void *w_QGraphicsGridLayout_44(void *o, void **a) { (void)o; (void)a; self<QGrap
 void *w_QGraphicsGridLayout_45(void *o, void **a) { (void)o; (void)a; self<QGraphicsGridLayout>(o)->setGeometry(native<const QRectF &>(a[0])); return nullptr; }
 void *w_QGraphicsGridLayout_46(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]))); }
 void *w_QGraphicsGridLayout_47(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsGridLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
-void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return new QGraphicsGridLayout(); }
+void *w_QGraphicsGridLayout_48(void *o, void **a) { (void)o; (void)a; return make<QGraphicsGridLayout>(); }
+void *w_QGraphicsGridLayout_49(void *o, void **a) { (void)o; (void)a; return make<QGraphicsGridLayout>(native<QGraphicsLayoutItem *>(a[0])); }
 const ConstructorRow QGraphicsGridLayout_c[] = {
     {&w_QGraphicsGridLayout_48, &describe<void>, 0},
+    {&w_QGraphicsGridLayout_49, &describe<void, QGraphicsLayoutItem *>, 1, 1},
 };
 const MethodRow QGraphicsGridLayout_m[] = {
-    {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false},
-    {"addItem", &w_QGraphicsGridLayout_1, &describe<void, QGraphicsLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false},
-    {"addItem", &w_QGraphicsGridLayout_2, &describe<void, QGraphicsLayoutItem *, int, int>, 3, false},
-    {"addItem", &w_QGraphicsGridLayout_3, &describe<void, QGraphicsLayoutItem *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false},
+    {"addItem", &w_QGraphicsGridLayout_0, &describe<void, QGraphicsLayoutItem *, int, int, int, int>, 5, false, 1},
+    {"addItem", &w_QGraphicsGridLayout_1, &describe<void, QGraphicsLayoutItem *, int, int, int, int, QFlags<Qt::AlignmentFlag>>, 6, false, 1},
+    {"addItem", &w_QGraphicsGridLayout_2, &describe<void, QGraphicsLayoutItem *, int, int>, 3, false, 1},
+    {"addItem", &w_QGraphicsGridLayout_3, &describe<void, QGraphicsLayoutItem *, int, int, QFlags<Qt::AlignmentFlag>>, 4, false, 1},
     {"setHorizontalSpacing", &w_QGraphicsGridLayout_4, &describe<void, double>, 1, false},
     {"horizontalSpacing", &w_QGraphicsGridLayout_5, &describe<double>, 0, false},
     {"setVerticalSpacing", &w_QGraphicsGridLayout_6, &describe<void, double>, 1, false},
@@ -504,7 +546,7 @@ const MethodRow QGraphicsGridLayout_m[] = {
     {"count", &w_QGraphicsGridLayout_40, &describe<int>, 0, false},
     {"itemAt", &w_QGraphicsGridLayout_41, &describe<QGraphicsLayoutItem *, int>, 1, false},
     {"removeAt", &w_QGraphicsGridLayout_42, &describe<void, int>, 1, false},
-    {"removeItem", &w_QGraphicsGridLayout_43, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"removeItem", &w_QGraphicsGridLayout_43, &describe<void, QGraphicsLayoutItem *>, 1, false, 0, 1},
     {"invalidate", &w_QGraphicsGridLayout_44, &describe<void>, 0, false},
     {"setGeometry", &w_QGraphicsGridLayout_45, &describe<void, const QRectF &>, 1, false},
     {"sizeHint", &w_QGraphicsGridLayout_46, &describe<QSizeF, Qt::SizeHint>, 1, false},
@@ -618,10 +660,10 @@ public:
 };
 void *w_QGraphicsLinearLayout_0(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->setOrientation(native<Qt::Orientation>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_1(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->orientation()); }
-void *w_QGraphicsLinearLayout_2(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
+void *w_QGraphicsLinearLayout_2(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsLinearLayout>(o), native<QGraphicsLayoutItem *>(a[0])))) return refuse("QGraphicsLinearLayout::addItem: the child is the object itself or one of its ancestors"); self<QGraphicsLinearLayout>(o)->addItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addStretch(); return nullptr; }
 void *w_QGraphicsLinearLayout_4(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->addStretch(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsLinearLayout_5(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertItem(native<int>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
+void *w_QGraphicsLinearLayout_5(void *o, void **a) { (void)o; (void)a; if (!(!reaches(self<QGraphicsLinearLayout>(o), native<QGraphicsLayoutItem *>(a[1])))) return refuse("QGraphicsLinearLayout::insertItem: the child is the object itself or one of its ancestors"); self<QGraphicsLinearLayout>(o)->insertItem(native<int>(a[0]), native<QGraphicsLayoutItem *>(a[1])); return nullptr; }
 void *w_QGraphicsLinearLayout_6(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertStretch(native<int>(a[0])); return nullptr; }
 void *w_QGraphicsLinearLayout_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->insertStretch(native<int>(a[0]), native<int>(a[1])); return nullptr; }
 void *w_QGraphicsLinearLayout_8(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->removeItem(native<QGraphicsLayoutItem *>(a[0])); return nullptr; }
@@ -642,22 +684,26 @@ void *w_QGraphicsLinearLayout_22(void *o, void **a) { (void)o; (void)a; return g
 void *w_QGraphicsLinearLayout_23(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsLinearLayout>(o)->sizeHint(native<Qt::SizeHint>(a[0]), native<const QSizeF &>(a[1]))); }
 void *w_QGraphicsLinearLayout_24(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(); return nullptr; }
 void *w_QGraphicsLinearLayout_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsLinearLayout>(o)->dump(native<int>(a[0])); return nullptr; }
-void *w_QGraphicsLinearLayout_26(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(); }
-void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return new QGraphicsLinearLayout(native<Qt::Orientation>(a[0])); }
+void *w_QGraphicsLinearLayout_26(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(); }
+void *w_QGraphicsLinearLayout_27(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(native<QGraphicsLayoutItem *>(a[0])); }
+void *w_QGraphicsLinearLayout_28(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(native<Qt::Orientation>(a[0])); }
+void *w_QGraphicsLinearLayout_29(void *o, void **a) { (void)o; (void)a; return make<QGraphicsLinearLayout>(native<Qt::Orientation>(a[0]), native<QGraphicsLayoutItem *>(a[1])); }
 const ConstructorRow QGraphicsLinearLayout_c[] = {
     {&w_QGraphicsLinearLayout_26, &describe<void>, 0},
-    {&w_QGraphicsLinearLayout_27, &describe<void, Qt::Orientation>, 1},
+    {&w_QGraphicsLinearLayout_27, &describe<void, QGraphicsLayoutItem *>, 1, 1},
+    {&w_QGraphicsLinearLayout_28, &describe<void, Qt::Orientation>, 1},
+    {&w_QGraphicsLinearLayout_29, &describe<void, Qt::Orientation, QGraphicsLayoutItem *>, 2, 2},
 };
 const MethodRow QGraphicsLinearLayout_m[] = {
     {"setOrientation", &w_QGraphicsLinearLayout_0, &describe<void, Qt::Orientation>, 1, false},
     {"orientation", &w_QGraphicsLinearLayout_1, &describe<Qt::Orientation>, 0, false},
-    {"addItem", &w_QGraphicsLinearLayout_2, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"addItem", &w_QGraphicsLinearLayout_2, &describe<void, QGraphicsLayoutItem *>, 1, false, 1},
     {"addStretch", &w_QGraphicsLinearLayout_3, &describe<void>, 0, false},
     {"addStretch", &w_QGraphicsLinearLayout_4, &describe<void, int>, 1, false},
-    {"insertItem", &w_QGraphicsLinearLayout_5, &describe<void, int, QGraphicsLayoutItem *>, 2, false},
+    {"insertItem", &w_QGraphicsLinearLayout_5, &describe<void, int, QGraphicsLayoutItem *>, 2, false, 2},
     {"insertStretch", &w_QGraphicsLinearLayout_6, &describe<void, int>, 1, false},
     {"insertStretch", &w_QGraphicsLinearLayout_7, &describe<void, int, int>, 2, false},
-    {"removeItem", &w_QGraphicsLinearLayout_8, &describe<void, QGraphicsLayoutItem *>, 1, false},
+    {"removeItem", &w_QGraphicsLinearLayout_8, &describe<void, QGraphicsLayoutItem *>, 1, false, 0, 1},
     {"removeAt", &w_QGraphicsLinearLayout_9, &describe<void, int>, 1, false},
     {"setSpacing", &w_QGraphicsLinearLayout_10, &describe<void, double>, 1, false},
     {"spacing", &w_QGraphicsLinearLayout_11, &describe<double>, 0, false},
@@ -768,8 +814,12 @@ void *w_QGraphicsWidget_63(void *o, void **a) { (void)o; (void)a; self<QGraphics
 void *w_QGraphicsWidget_64(void *o, void **a) { (void)o; (void)a; self<QGraphicsWidget>(o)->layoutChanged(); return nullptr; }
 void *w_QGraphicsWidget_65(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsWidget>(o)->close()); }
 void *w_QGraphicsWidget_66(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget()); }
+void *w_QGraphicsWidget_67(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsWidget_68(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QGraphicsWidget_c[] = {
     {&w_QGraphicsWidget_66, &describe<void>, 0},
+    {&w_QGraphicsWidget_67, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsWidget_68, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QGraphicsWidget_m[] = {
     {"metaObject", &w_QGraphicsWidget_0, &describe<const QMetaObject *>, 0, false},
@@ -885,8 +935,12 @@ void *w_QGraphicsProxyWidget_7(void *o, void **a) { (void)o; (void)a; if (!(a[0]
 void *w_QGraphicsProxyWidget_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->type()); }
 void *w_QGraphicsProxyWidget_9(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsProxyWidget>(o)->createProxyForChildWidget(native<QWidget *>(a[0]))); }
 void *w_QGraphicsProxyWidget_10(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget()); }
+void *w_QGraphicsProxyWidget_11(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]))); }
+void *w_QGraphicsProxyWidget_12(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QGraphicsProxyWidget(native<QGraphicsItem *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
 const ConstructorRow QGraphicsProxyWidget_c[] = {
     {&w_QGraphicsProxyWidget_10, &describe<void>, 0},
+    {&w_QGraphicsProxyWidget_11, &describe<void, QGraphicsItem *>, 1},
+    {&w_QGraphicsProxyWidget_12, &describe<void, QGraphicsItem *, QFlags<Qt::WindowType>>, 2},
 };
 const MethodRow QGraphicsProxyWidget_m[] = {
     {"metaObject", &w_QGraphicsProxyWidget_0, &describe<const QMetaObject *>, 0, false},
@@ -1149,7 +1203,7 @@ const MethodRow QGraphicsScene_m[] = {
     {"addRect", &w_QGraphicsScene_77, &describe<QGraphicsRectItem *, double, double, double, double>, 4, false},
     {"addRect", &w_QGraphicsScene_78, &describe<QGraphicsRectItem *, double, double, double, double, const QPen &>, 5, false},
     {"addRect", &w_QGraphicsScene_79, &describe<QGraphicsRectItem *, double, double, double, double, const QPen &, const QBrush &>, 6, false},
-    {"removeItem", &w_QGraphicsScene_80, &describe<void, QGraphicsItem *>, 1, false},
+    {"removeItem", &w_QGraphicsScene_80, &describe<void, QGraphicsItem *>, 1, false, 0, 1},
     {"focusItem", &w_QGraphicsScene_81, &describe<QGraphicsItem *>, 0, false},
     {"setFocusItem", &w_QGraphicsScene_82, &describe<void, QGraphicsItem *>, 1, false},
     {"setFocusItem", &w_QGraphicsScene_83, &describe<void, QGraphicsItem *, Qt::FocusReason>, 2, false},
@@ -1254,7 +1308,7 @@ void *w_QGraphicsSceneEvent_0(void *o, void **a) { (void)o; (void)a; return give
 void *w_QGraphicsSceneEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneEvent>(o)->setWidget(native<QWidget *>(a[0])); return nullptr; }
 void *w_QGraphicsSceneEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneEvent>(o)->timestamp()); }
 void *w_QGraphicsSceneEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneEvent>(o)->setTimestamp(native<unsigned long long>(a[0])); return nullptr; }
-void *w_QGraphicsSceneEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneEvent_c[] = {
     {&w_QGraphicsSceneEvent_4, &describe<void, QEvent::Type>, 1},
 };
@@ -1317,8 +1371,8 @@ void *w_QGraphicsSceneMouseEvent_24(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneMouseEvent_25(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setSource(native<Qt::MouseEventSource>(a[0])); return nullptr; }
 void *w_QGraphicsSceneMouseEvent_26(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMouseEvent>(o)->flags()); }
 void *w_QGraphicsSceneMouseEvent_27(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMouseEvent>(o)->setFlags(native<QFlags<Qt::MouseEventFlag>>(a[0])); return nullptr; }
-void *w_QGraphicsSceneMouseEvent_28(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMouseEvent(); }
-void *w_QGraphicsSceneMouseEvent_29(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMouseEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneMouseEvent_28(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneMouseEvent>(); }
+void *w_QGraphicsSceneMouseEvent_29(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneMouseEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneMouseEvent_c[] = {
     {&w_QGraphicsSceneMouseEvent_28, &describe<void>, 0},
     {&w_QGraphicsSceneMouseEvent_29, &describe<void, QEvent::Type>, 1},
@@ -1407,8 +1461,8 @@ void *w_QGraphicsSceneWheelEvent_16(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneWheelEvent_17(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setPixelDelta(native<QPoint>(a[0])); return nullptr; }
 void *w_QGraphicsSceneWheelEvent_18(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneWheelEvent>(o)->isInverted()); }
 void *w_QGraphicsSceneWheelEvent_19(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneWheelEvent>(o)->setInverted(native<bool>(a[0])); return nullptr; }
-void *w_QGraphicsSceneWheelEvent_20(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneWheelEvent(); }
-void *w_QGraphicsSceneWheelEvent_21(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneWheelEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneWheelEvent_20(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneWheelEvent>(); }
+void *w_QGraphicsSceneWheelEvent_21(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneWheelEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneWheelEvent_c[] = {
     {&w_QGraphicsSceneWheelEvent_20, &describe<void>, 0},
     {&w_QGraphicsSceneWheelEvent_21, &describe<void, QEvent::Type>, 1},
@@ -1478,8 +1532,8 @@ void *w_QGraphicsSceneContextMenuEvent_6(void *o, void **a) { (void)o; (void)a; 
 void *w_QGraphicsSceneContextMenuEvent_7(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
 void *w_QGraphicsSceneContextMenuEvent_8(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneContextMenuEvent>(o)->reason()); }
 void *w_QGraphicsSceneContextMenuEvent_9(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneContextMenuEvent>(o)->setReason(native<QGraphicsSceneContextMenuEvent::Reason>(a[0])); return nullptr; }
-void *w_QGraphicsSceneContextMenuEvent_10(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneContextMenuEvent(); }
-void *w_QGraphicsSceneContextMenuEvent_11(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneContextMenuEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneContextMenuEvent_10(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneContextMenuEvent>(); }
+void *w_QGraphicsSceneContextMenuEvent_11(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneContextMenuEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneContextMenuEvent_c[] = {
     {&w_QGraphicsSceneContextMenuEvent_10, &describe<void>, 0},
     {&w_QGraphicsSceneContextMenuEvent_11, &describe<void, QEvent::Type>, 1},
@@ -1548,8 +1602,8 @@ void *w_QGraphicsSceneHoverEvent_10(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneHoverEvent_11(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setLastScreenPos(native<const QPoint &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneHoverEvent_12(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHoverEvent>(o)->modifiers()); }
 void *w_QGraphicsSceneHoverEvent_13(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHoverEvent>(o)->setModifiers(native<QFlags<Qt::KeyboardModifier>>(a[0])); return nullptr; }
-void *w_QGraphicsSceneHoverEvent_14(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHoverEvent(); }
-void *w_QGraphicsSceneHoverEvent_15(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHoverEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneHoverEvent_14(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHoverEvent>(); }
+void *w_QGraphicsSceneHoverEvent_15(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHoverEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneHoverEvent_c[] = {
     {&w_QGraphicsSceneHoverEvent_14, &describe<void>, 0},
     {&w_QGraphicsSceneHoverEvent_15, &describe<void, QEvent::Type>, 1},
@@ -1604,8 +1658,8 @@ void *w_QGraphicsSceneHelpEvent_0(void *o, void **a) { (void)o; (void)a; return 
 void *w_QGraphicsSceneHelpEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHelpEvent>(o)->setScenePos(native<const QPointF &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneHelpEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneHelpEvent>(o)->screenPos()); }
 void *w_QGraphicsSceneHelpEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneHelpEvent>(o)->setScreenPos(native<const QPoint &>(a[0])); return nullptr; }
-void *w_QGraphicsSceneHelpEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHelpEvent(); }
-void *w_QGraphicsSceneHelpEvent_5(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneHelpEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneHelpEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHelpEvent>(); }
+void *w_QGraphicsSceneHelpEvent_5(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneHelpEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneHelpEvent_c[] = {
     {&w_QGraphicsSceneHelpEvent_4, &describe<void>, 0},
     {&w_QGraphicsSceneHelpEvent_5, &describe<void, QEvent::Type>, 1},
@@ -1662,8 +1716,8 @@ void *w_QGraphicsSceneDragDropEvent_17(void *o, void **a) { (void)o; (void)a; re
 void *w_QGraphicsSceneDragDropEvent_18(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setSource(native<QWidget *>(a[0])); return nullptr; }
 void *w_QGraphicsSceneDragDropEvent_19(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneDragDropEvent>(o)->mimeData()); }
 void *w_QGraphicsSceneDragDropEvent_20(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneDragDropEvent>(o)->setMimeData(native<const QMimeData *>(a[0])); return nullptr; }
-void *w_QGraphicsSceneDragDropEvent_21(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneDragDropEvent(); }
-void *w_QGraphicsSceneDragDropEvent_22(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneDragDropEvent(native<QEvent::Type>(a[0])); }
+void *w_QGraphicsSceneDragDropEvent_21(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneDragDropEvent>(); }
+void *w_QGraphicsSceneDragDropEvent_22(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneDragDropEvent>(native<QEvent::Type>(a[0])); }
 const ConstructorRow QGraphicsSceneDragDropEvent_c[] = {
     {&w_QGraphicsSceneDragDropEvent_21, &describe<void>, 0},
     {&w_QGraphicsSceneDragDropEvent_22, &describe<void, QEvent::Type>, 1},
@@ -1728,7 +1782,7 @@ void *w_QGraphicsSceneResizeEvent_0(void *o, void **a) { (void)o; (void)a; retur
 void *w_QGraphicsSceneResizeEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneResizeEvent>(o)->setOldSize(native<const QSizeF &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneResizeEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneResizeEvent>(o)->newSize()); }
 void *w_QGraphicsSceneResizeEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneResizeEvent>(o)->setNewSize(native<const QSizeF &>(a[0])); return nullptr; }
-void *w_QGraphicsSceneResizeEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneResizeEvent(); }
+void *w_QGraphicsSceneResizeEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneResizeEvent>(); }
 const ConstructorRow QGraphicsSceneResizeEvent_c[] = {
     {&w_QGraphicsSceneResizeEvent_4, &describe<void>, 0},
 };
@@ -1767,7 +1821,7 @@ void *w_QGraphicsSceneMoveEvent_0(void *o, void **a) { (void)o; (void)a; return 
 void *w_QGraphicsSceneMoveEvent_1(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMoveEvent>(o)->setOldPos(native<const QPointF &>(a[0])); return nullptr; }
 void *w_QGraphicsSceneMoveEvent_2(void *o, void **a) { (void)o; (void)a; return give(self<QGraphicsSceneMoveEvent>(o)->newPos()); }
 void *w_QGraphicsSceneMoveEvent_3(void *o, void **a) { (void)o; (void)a; self<QGraphicsSceneMoveEvent>(o)->setNewPos(native<const QPointF &>(a[0])); return nullptr; }
-void *w_QGraphicsSceneMoveEvent_4(void *o, void **a) { (void)o; (void)a; return new QGraphicsSceneMoveEvent(); }
+void *w_QGraphicsSceneMoveEvent_4(void *o, void **a) { (void)o; (void)a; return make<QGraphicsSceneMoveEvent>(); }
 const ConstructorRow QGraphicsSceneMoveEvent_c[] = {
     {&w_QGraphicsSceneMoveEvent_4, &describe<void>, 0},
 };
@@ -3164,7 +3218,7 @@ void *w_QItemEditorFactory_1(void *o, void **a) { (void)o; (void)a; return give(
 void *w_QItemEditorFactory_2(void *o, void **a) { (void)o; (void)a; self<QItemEditorFactory>(o)->registerEditor(native<int>(a[0]), native<QItemEditorCreatorBase *>(a[1])); return nullptr; }
 void *w_QItemEditorFactory_3(void *o, void **a) { (void)o; (void)a; return give(QItemEditorFactory::defaultFactory()); }
 void *w_QItemEditorFactory_4(void *o, void **a) { (void)o; (void)a; QItemEditorFactory::setDefaultFactory(native<QItemEditorFactory *>(a[0])); return nullptr; }
-void *w_QItemEditorFactory_5(void *o, void **a) { (void)o; (void)a; return new QItemEditorFactory(); }
+void *w_QItemEditorFactory_5(void *o, void **a) { (void)o; (void)a; return make<QItemEditorFactory>(); }
 const ConstructorRow QItemEditorFactory_c[] = {
     {&w_QItemEditorFactory_5, &describe<void>, 0},
 };
@@ -3661,26 +3715,26 @@ void *w_QListWidgetItem_32(void *o, void **a) { (void)o; (void)a; self<QListWidg
 void *w_QListWidgetItem_33(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->read(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QListWidgetItem_34(void *o, void **a) { (void)o; (void)a; self<QListWidgetItem>(o)->write(native<QDataStream &>(a[0])); return nullptr; }
 void *w_QListWidgetItem_35(void *o, void **a) { (void)o; (void)a; return give(self<QListWidgetItem>(o)->type()); }
-void *w_QListWidgetItem_36(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(); }
-void *w_QListWidgetItem_37(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<QListWidget *>(a[0])); }
-void *w_QListWidgetItem_38(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<QListWidget *>(a[0]), native<int>(a[1])); }
-void *w_QListWidgetItem_39(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0])); }
-void *w_QListWidgetItem_40(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0]), native<QListWidget *>(a[1])); }
-void *w_QListWidgetItem_41(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QString &>(a[0]), native<QListWidget *>(a[1]), native<int>(a[2])); }
-void *w_QListWidgetItem_42(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
-void *w_QListWidgetItem_43(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2])); }
-void *w_QListWidgetItem_44(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2]), native<int>(a[3])); }
-void *w_QListWidgetItem_45(void *o, void **a) { (void)o; (void)a; return new QListWidgetItem(native<const QListWidgetItem &>(a[0])); }
+void *w_QListWidgetItem_36(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(); }
+void *w_QListWidgetItem_37(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<QListWidget *>(a[0])); }
+void *w_QListWidgetItem_38(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<QListWidget *>(a[0]), native<int>(a[1])); }
+void *w_QListWidgetItem_39(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QString &>(a[0])); }
+void *w_QListWidgetItem_40(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QString &>(a[0]), native<QListWidget *>(a[1])); }
+void *w_QListWidgetItem_41(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QString &>(a[0]), native<QListWidget *>(a[1]), native<int>(a[2])); }
+void *w_QListWidgetItem_42(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1])); }
+void *w_QListWidgetItem_43(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2])); }
+void *w_QListWidgetItem_44(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QIcon &>(a[0]), native<const QString &>(a[1]), native<QListWidget *>(a[2]), native<int>(a[3])); }
+void *w_QListWidgetItem_45(void *o, void **a) { (void)o; (void)a; return make<QListWidgetItem>(native<const QListWidgetItem &>(a[0])); }
 const ConstructorRow QListWidgetItem_c[] = {
     {&w_QListWidgetItem_36, &describe<void>, 0},
-    {&w_QListWidgetItem_37, &describe<void, QListWidget *>, 1},
-    {&w_QListWidgetItem_38, &describe<void, QListWidget *, int>, 2},
+    {&w_QListWidgetItem_37, &describe<void, QListWidget *>, 1, 1},
+    {&w_QListWidgetItem_38, &describe<void, QListWidget *, int>, 2, 1},
     {&w_QListWidgetItem_39, &describe<void, const QString &>, 1},
-    {&w_QListWidgetItem_40, &describe<void, const QString &, QListWidget *>, 2},
-    {&w_QListWidgetItem_41, &describe<void, const QString &, QListWidget *, int>, 3},
+    {&w_QListWidgetItem_40, &describe<void, const QString &, QListWidget *>, 2, 2},
+    {&w_QListWidgetItem_41, &describe<void, const QString &, QListWidget *, int>, 3, 2},
     {&w_QListWidgetItem_42, &describe<void, const QIcon &, const QString &>, 2},
-    {&w_QListWidgetItem_43, &describe<void, const QIcon &, const QString &, QListWidget *>, 3},
-    {&w_QListWidgetItem_44, &describe<void, const QIcon &, const QString &, QListWidget *, int>, 4},
+    {&w_QListWidgetItem_43, &describe<void, const QIcon &, const QString &, QListWidget *>, 3, 3},
+    {&w_QListWidgetItem_44, &describe<void, const QIcon &, const QString &, QListWidget *, int>, 4, 3},
     {&w_QListWidgetItem_45, &describe<void, const QListWidgetItem &>, 1},
 };
 const MethodRow QListWidgetItem_m[] = {
@@ -3837,7 +3891,7 @@ const MethodRow QListWidget_m[] = {
     {"addItem", &w_QListWidget_9, &describe<void, const QString &>, 1, false},
     {"addItem", &w_QListWidget_10, &describe<void, QListWidgetItem *>, 1, false, 1},
     {"addItems", &w_QListWidget_11, &describe<void, const QList<QString> &>, 1, false},
-    {"takeItem", &w_QListWidget_12, &describe<QListWidgetItem *, int>, 1, false},
+    {"takeItem", &w_QListWidget_12, &describe<QListWidgetItem *, int>, 1, false, 0, -1},
     {"count", &w_QListWidget_13, &describe<int>, 0, false},
     {"currentItem", &w_QListWidget_14, &describe<QListWidgetItem *>, 0, false},
     {"setCurrentItem", &w_QListWidget_15, &describe<void, QListWidgetItem *>, 1, false},
@@ -4081,138 +4135,12 @@ class WexelPropertyDelegate_QMainWindow : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QMainWindow() : BindingPropertyDelegate("QMainWindow", WEXEL_ROWS(QMainWindow_p)) {}
 };
-void *w_QMdiArea_0(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->metaObject()); }
-void *w_QMdiArea_1(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->qt_metacast(native<const char *>(a[0]))); }
-void *w_QMdiArea_2(void *o, void **a) { (void)o; (void)a; return give(QMdiArea::tr(native<const char *>(a[0]), native<const char *>(a[1]), native<int>(a[2]))); }
-void *w_QMdiArea_3(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->sizeHint()); }
-void *w_QMdiArea_4(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->minimumSizeHint()); }
-void *w_QMdiArea_5(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->currentSubWindow()); }
-void *w_QMdiArea_6(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activeSubWindow()); }
-void *w_QMdiArea_7(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList()); }
-void *w_QMdiArea_8(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->subWindowList(native<QMdiArea::WindowOrder>(a[0]))); }
-void *w_QMdiArea_9(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]))); }
-void *w_QMdiArea_10(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->addSubWindow(native<QWidget *>(a[0]), native<QFlags<Qt::WindowType>>(a[1]))); }
-void *w_QMdiArea_11(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->removeSubWindow(native<QWidget *>(a[0])); return nullptr; }
-void *w_QMdiArea_12(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->background()); }
-void *w_QMdiArea_13(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setBackground(native<const QBrush &>(a[0])); return nullptr; }
-void *w_QMdiArea_14(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->activationOrder()); }
-void *w_QMdiArea_15(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setActivationOrder(native<QMdiArea::WindowOrder>(a[0])); return nullptr; }
-void *w_QMdiArea_16(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setOption(native<QMdiArea::AreaOption>(a[0])); return nullptr; }
-void *w_QMdiArea_17(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setOption(native<QMdiArea::AreaOption>(a[0]), native<bool>(a[1])); return nullptr; }
-void *w_QMdiArea_18(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->testOption(native<QMdiArea::AreaOption>(a[0]))); }
-void *w_QMdiArea_19(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setViewMode(native<QMdiArea::ViewMode>(a[0])); return nullptr; }
-void *w_QMdiArea_20(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->viewMode()); }
-void *w_QMdiArea_21(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->documentMode()); }
-void *w_QMdiArea_22(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setDocumentMode(native<bool>(a[0])); return nullptr; }
-void *w_QMdiArea_23(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabsClosable(native<bool>(a[0])); return nullptr; }
-void *w_QMdiArea_24(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabsClosable()); }
-void *w_QMdiArea_25(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabsMovable(native<bool>(a[0])); return nullptr; }
-void *w_QMdiArea_26(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabsMovable()); }
-void *w_QMdiArea_27(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabShape(native<QTabWidget::TabShape>(a[0])); return nullptr; }
-void *w_QMdiArea_28(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabShape()); }
-void *w_QMdiArea_29(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setTabPosition(native<QTabWidget::TabPosition>(a[0])); return nullptr; }
-void *w_QMdiArea_30(void *o, void **a) { (void)o; (void)a; return give(self<QMdiArea>(o)->tabPosition()); }
-void *w_QMdiArea_31(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->subWindowActivated(native<QMdiSubWindow *>(a[0])); return nullptr; }
-void *w_QMdiArea_32(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->setActiveSubWindow(native<QMdiSubWindow *>(a[0])); return nullptr; }
-void *w_QMdiArea_33(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->tileSubWindows(); return nullptr; }
-void *w_QMdiArea_34(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->cascadeSubWindows(); return nullptr; }
-void *w_QMdiArea_35(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->closeActiveSubWindow(); return nullptr; }
-void *w_QMdiArea_36(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->closeAllSubWindows(); return nullptr; }
-void *w_QMdiArea_37(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->activateNextSubWindow(); return nullptr; }
-void *w_QMdiArea_38(void *o, void **a) { (void)o; (void)a; self<QMdiArea>(o)->activatePreviousSubWindow(); return nullptr; }
-void *w_QMdiArea_39(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMdiArea()); }
-void *w_QMdiArea_40(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QMdiArea(native<QWidget *>(a[0]))); }
-const ConstructorRow QMdiArea_c[] = {
-    {&w_QMdiArea_39, &describe<void>, 0},
-    {&w_QMdiArea_40, &describe<void, QWidget *>, 1},
-};
-const MethodRow QMdiArea_m[] = {
-    {"metaObject", &w_QMdiArea_0, &describe<const QMetaObject *>, 0, false},
-    {"qt_metacast", &w_QMdiArea_1, &describe<void *, const char *>, 1, false},
-    {"tr", &w_QMdiArea_2, &describe<QString, const char *, const char *, int>, 3, true},
-    {"sizeHint", &w_QMdiArea_3, &describe<QSize>, 0, false},
-    {"minimumSizeHint", &w_QMdiArea_4, &describe<QSize>, 0, false},
-    {"currentSubWindow", &w_QMdiArea_5, &describe<QMdiSubWindow *>, 0, false},
-    {"activeSubWindow", &w_QMdiArea_6, &describe<QMdiSubWindow *>, 0, false},
-    {"subWindowList", &w_QMdiArea_7, &describe<QList<QMdiSubWindow *>>, 0, false},
-    {"subWindowList", &w_QMdiArea_8, &describe<QList<QMdiSubWindow *>, QMdiArea::WindowOrder>, 1, false},
-    {"addSubWindow", &w_QMdiArea_9, &describe<QMdiSubWindow *, QWidget *>, 1, false},
-    {"addSubWindow", &w_QMdiArea_10, &describe<QMdiSubWindow *, QWidget *, QFlags<Qt::WindowType>>, 2, false},
-    {"removeSubWindow", &w_QMdiArea_11, &describe<void, QWidget *>, 1, false},
-    {"background", &w_QMdiArea_12, &describe<QBrush>, 0, false},
-    {"setBackground", &w_QMdiArea_13, &describe<void, const QBrush &>, 1, false},
-    {"activationOrder", &w_QMdiArea_14, &describe<QMdiArea::WindowOrder>, 0, false},
-    {"setActivationOrder", &w_QMdiArea_15, &describe<void, QMdiArea::WindowOrder>, 1, false},
-    {"setOption", &w_QMdiArea_16, &describe<void, QMdiArea::AreaOption>, 1, false},
-    {"setOption", &w_QMdiArea_17, &describe<void, QMdiArea::AreaOption, bool>, 2, false},
-    {"testOption", &w_QMdiArea_18, &describe<bool, QMdiArea::AreaOption>, 1, false},
-    {"setViewMode", &w_QMdiArea_19, &describe<void, QMdiArea::ViewMode>, 1, false},
-    {"viewMode", &w_QMdiArea_20, &describe<QMdiArea::ViewMode>, 0, false},
-    {"documentMode", &w_QMdiArea_21, &describe<bool>, 0, false},
-    {"setDocumentMode", &w_QMdiArea_22, &describe<void, bool>, 1, false},
-    {"setTabsClosable", &w_QMdiArea_23, &describe<void, bool>, 1, false},
-    {"tabsClosable", &w_QMdiArea_24, &describe<bool>, 0, false},
-    {"setTabsMovable", &w_QMdiArea_25, &describe<void, bool>, 1, false},
-    {"tabsMovable", &w_QMdiArea_26, &describe<bool>, 0, false},
-    {"setTabShape", &w_QMdiArea_27, &describe<void, QTabWidget::TabShape>, 1, false},
-    {"tabShape", &w_QMdiArea_28, &describe<QTabWidget::TabShape>, 0, false},
-    {"setTabPosition", &w_QMdiArea_29, &describe<void, QTabWidget::TabPosition>, 1, false},
-    {"tabPosition", &w_QMdiArea_30, &describe<QTabWidget::TabPosition>, 0, false},
-    {"subWindowActivated", &w_QMdiArea_31, &describe<void, QMdiSubWindow *>, 1, false},
-    {"setActiveSubWindow", &w_QMdiArea_32, &describe<void, QMdiSubWindow *>, 1, false},
-    {"tileSubWindows", &w_QMdiArea_33, &describe<void>, 0, false},
-    {"cascadeSubWindows", &w_QMdiArea_34, &describe<void>, 0, false},
-    {"closeActiveSubWindow", &w_QMdiArea_35, &describe<void>, 0, false},
-    {"closeAllSubWindows", &w_QMdiArea_36, &describe<void>, 0, false},
-    {"activateNextSubWindow", &w_QMdiArea_37, &describe<void>, 0, false},
-    {"activatePreviousSubWindow", &w_QMdiArea_38, &describe<void>, 0, false},
-};
-const Enum::Item QMdiArea_e0[] = {
-    {"DontMaximizeSubWindowOnActivation", int(QMdiArea::DontMaximizeSubWindowOnActivation)},
-    {nullptr, 0}};
-const EnumRow QMdiArea_en[] = {
-    {"AreaOption", nullptr, QMdiArea_e0, false},
-    {"WindowOrder", nullptr, nullptr, false},
-    {"ViewMode", nullptr, nullptr, false},
-};
-Tables QMdiArea_tables()
-{
-    Tables t;
-    t.superName = "QAbstractScrollArea";
-    t.metaObject = &QMdiArea::staticMetaObject;
-    t.isQObject = true;
-    t.destroy = &destroyQObject;
-    t.constructors = QMdiArea_c;
-    t.numConstructors = int(std::size(QMdiArea_c));
-    t.methods = QMdiArea_m;
-    t.numMethods = int(std::size(QMdiArea_m));
-    t.enums = QMdiArea_en;
-    t.numEnums = 3;
-    return t;
-}
-const PropertyRow QMdiArea_p[] = {
-    {"QBrush", "background", "background", "setBackground"},
-    {"int", "activationOrder", "activationOrder", "setActivationOrder"},
-    {"int", "viewMode", "viewMode", "setViewMode"},
-    {"bool", "documentMode", "documentMode", "setDocumentMode"},
-    {"bool", "tabsClosable", "tabsClosable", "setTabsClosable"},
-    {"bool", "tabsMovable", "tabsMovable", "setTabsMovable"},
-    {"int", "tabShape", "tabShape", "setTabShape"},
-    {"int", "tabPosition", "tabPosition", "setTabPosition"},
-    {"QMdiSubWindow*", "activeSubWindow", "activeSubWindow", "setActiveSubWindow"},
-};
-class WexelClass_QMdiArea : public BindingClass
-{
-public:
-    WexelClass_QMdiArea() : BindingClass("QMdiArea", QMdiArea_tables()) {}
-};
-class WexelPropertyDelegate_QMdiArea : public BindingPropertyDelegate
-{
-public:
-    WexelPropertyDelegate_QMdiArea() : BindingPropertyDelegate("QMdiArea", WEXEL_ROWS(QMdiArea_p)) {}
-};
 } // namespace
 
+void wexelinit_qgraphicslayout()
+{
+    new WexelClass_QGraphicsLayout;
+}
 void wexelinit_qgraphicsanchorlayout()
 {
     new WexelClass_QGraphicsAnchor;
@@ -4363,10 +4291,5 @@ void wexelinit_qmainwindow()
 {
     new WexelClass_QMainWindow;
     new WexelPropertyDelegate_QMainWindow;
-}
-void wexelinit_qmdiarea()
-{
-    new WexelClass_QMdiArea;
-    new WexelPropertyDelegate_QMdiArea;
 }
 } // namespace Wexel
