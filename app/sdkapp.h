@@ -439,11 +439,14 @@ public:
 
     // What runs that were killed left in the temporary folder: the folders
     // of the repositories' descriptions and the caches of read-only
-    // commands. Those of runs still going stay.
+    // commands, and the folders of their server sockets. Those of runs still
+    // going stay.
     static void removeLeftoversOfKilledRuns()
     {
         const QStringList removed = Tavlo::RunMark::removeLeftovers(
-            QDir::tempPath(), { QStringLiteral("remoterepo-"), ownCachePrefix() });
+            QDir::tempPath(), { QStringLiteral("remoterepo-"), ownCachePrefix() })
+            + Tavlo::RunMark::removeLeftovers(QLatin1String(Tavlo::Protocol::SocketFolderParent),
+                                              { QLatin1String(Tavlo::Protocol::SocketFolderPrefix) });
         for (const QString &path : removed) {
             qCDebug(Tavlo::lcInstallerInstallLog()).noquote()
                 << "Removed what a killed run left:" << QDir::toNativeSeparators(path);

@@ -6,6 +6,7 @@
 #include "keepaliveobject.h"
 #include "messageboxhandler.h"
 #include "peercredentials.h"
+#include "runmark.h"
 #include "utils.h"
 
 #include <QtCore/QCoreApplication>
@@ -95,7 +96,8 @@ QString RemoteClientPrivate::fittingSocketPath(const QString &socketPath)
     if (socketPathFits(socketPath))
         return socketPath;
     // Made by mkdtemp: only this user (and the elevated server) can enter it.
-    m_socketFolder.reset(new QTemporaryDir(QLatin1String("/tmp/tavlo-XXXXXX")));
+    m_socketFolder.reset(new QTemporaryDir(QLatin1String(Protocol::SocketFolderParent) + QLatin1Char('/')
+        + QLatin1String(Protocol::SocketFolderPrefix) + RunMark::current() + QLatin1String("-XXXXXX")));
     const QString path = m_socketFolder->isValid()
         ? m_socketFolder->filePath(QFileInfo(socketPath).fileName())
         : QString();
