@@ -23,6 +23,7 @@ namespace {
 // those the components read are kept by ComponentSwitches.
 bool sCreateLocalRepositoryFromBinary = false;
 int sMaxConcurrentOperations = 0;
+bool sReadsOnly = false;
 
 } // namespace
 
@@ -118,6 +119,16 @@ int PackageManagerCore::maxConcurrentOperations()
 void PackageManagerCore::setMaxConcurrentOperations(int count)
 {
     sMaxConcurrentOperations = count;
+}
+
+bool PackageManagerCore::readsOnly()
+{
+    return sReadsOnly;
+}
+
+void PackageManagerCore::setReadsOnly(bool readsOnly)
+{
+    sReadsOnly = readsOnly;
 }
 
 QFont PackageManagerCore::virtualComponentsFont()

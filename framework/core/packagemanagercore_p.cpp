@@ -106,8 +106,10 @@ void PackageManagerCorePrivate::initialize(const QHash<QString, QString> &params
 
     if (!isInstaller()) {
         // What is left of a run that another process is still making is not a leftover.
-        if (!InstallationLock::instance().isHeldElsewhere())
+        if (!InstallationLock::instance().isHeldElsewhere()) {
             removeLeftoversOfKilledRuns(QCoreApplication::applicationDirPath());
+            restoreInterruptedRun(QCoreApplication::applicationDirPath());
+        }
         readMaintenanceConfigFiles(QCoreApplication::applicationDirPath());
         InstallationLock::instance().watch(componentsXmlPath());
         m_data->setUserDefinedVariables(params);

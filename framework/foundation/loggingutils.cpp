@@ -153,6 +153,15 @@ bool LoggingHandler::shownWhereErrorsGo(const QString &text) const
     return d->shownTexts.contains(qHash(trimmed(text)));
 }
 
+void LoggingHandler::warnWhereErrorsGo(const QString &text) const
+{
+    qCWarning(lcInstallerInstallLog).noquote() << text;
+    if (!shownWhereErrorsGo(text)) {
+        std::fprintf(stderr, "Warning: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
+
 QString LoggingHandler::trimmed(const QString &message)
 {
     QString text = message;

@@ -45,6 +45,9 @@ public:
     // output is the file that standard error writes to (a terminal, or
     // 2>&1): a line for standard error would show there a second time.
     bool shownWhereErrorsGo(const QString &text) const;
+    // Logs the text as a warning and writes it to standard error as well,
+    // unless the log line just showed there.
+    void warnWhereErrorsGo(const QString &text) const;
 
     // Machine-readable listings of the headless commands, written to
     // standard output as they are (not through the message handler).
