@@ -440,14 +440,16 @@ public:
     static QString ownCachePrefix() { return QCoreApplication::applicationName() + QLatin1String("-cache-"); }
 
     // What runs that were killed left in the temporary folder: the folders
-    // of the repositories' descriptions, the caches of read-only commands
-    // and the single-instance locks of any installer or maintenance tool.
-    // Those of runs still going stay.
+    // of the repositories' descriptions, the caches of read-only commands,
+    // the folders of their server sockets and the single-instance locks of
+    // any installer or maintenance tool. Those of runs still going stay.
     static void removeLeftoversOfKilledRuns()
     {
         QStringList removed = Tavlo::RunMark::removeLeftovers(
             QDir::tempPath(), { { QStringLiteral("remoterepo-"), Tavlo::RunMark::numberedSuffix() },
                                 { ownCachePrefix(), Tavlo::RunMark::temporaryDirSuffix() } });
+        removed += Tavlo::RunMark::removeLeftovers(QLatin1String(Tavlo::Protocol::SocketFolderParent),
+            { { QLatin1String(Tavlo::Protocol::SocketFolderPrefix), Tavlo::RunMark::temporaryDirSuffix() } });
         removed += RunOnceChecker::removeStaleLocks(QDir::tempPath());
         for (const QString &path : std::as_const(removed)) {
             qCDebug(Tavlo::lcInstallerInstallLog()).noquote()

@@ -1,8 +1,8 @@
 // bench_placementclaims [paths...]
 // The memory that the placement claims of one run hold for each placed path
 // (default rows: 100000 and 500000 paths), against a sorted map of the
-// absolute path strings to the component's name, the form the claims once
-// had, filled in the same process from the same paths. Paths look like an
+// absolute path strings to the component's name, the plain form of such
+// claims, filled in the same process from the same paths. Paths look like an
 // SDK's: 142 files to a component, 16 to a folder, each claimed twice as an
 // extraction does (as named, then as resolved). Prints the heap's growth
 // (malloc's count of bytes in use) and the resident size's, divided by the

@@ -47,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)alias->isVirtual();
         alias->setSelected(true);
     }
+    QFile::remove(definitionPath());
     return 0;
 }

@@ -29,9 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_archive";
     static char *argv[] = { name, nullptr };
     new QCoreApplication(argc, argv);
-    workDir = new QTemporaryDir;
-    if (!workDir->isValid())
+    // Removed when the run ends.
+    static QTemporaryDir dir;
+    if (!dir.isValid())
         std::abort();
+    workDir = &dir;
     return 0;
 }
 

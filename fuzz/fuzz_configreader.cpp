@@ -54,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const Tavlo::Error &) {
         }
     }
+    QFile::remove(configPath());
     return 0;
 }

@@ -9,7 +9,7 @@
 
 // What a fuzz target sets up once: the application object its code needs,
 // no log output (a log line per input would cost more than the input), and
-// a folder of the run's own.
+// a folder of the run's own, removed when the run ends.
 namespace FuzzSetup {
 
 inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
@@ -23,10 +23,10 @@ QTemporaryDir *start(const char *name)
     new Application(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
     qInstallMessageHandler(quiet);
-    auto *workDir = new QTemporaryDir;
-    if (!workDir->isValid())
+    static QTemporaryDir workDir;
+    if (!workDir.isValid())
         std::abort();
-    return workDir;
+    return &workDir;
 }
 
 } // namespace FuzzSetup

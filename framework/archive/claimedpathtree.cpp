@@ -14,7 +14,8 @@ const unsigned char LongClaimedName = 0xff;
 
 } // namespace
 
-ClaimedPathTree::ClaimedPathTree()
+ClaimedPathTree::ClaimedPathTree(NameHash nameHash)
+    : m_nameHash(nameHash)
 {
     clear();
 }
@@ -42,9 +43,14 @@ quint64 ClaimedPathTree::bytesHeld() const
         + quint64(m_slots.size()) * sizeof(quint32);
 }
 
+size_t ClaimedPathTree::seededNameHash(quint32 parent, const char *name, qsizetype size, size_t seed)
+{
+    return qHashBits(name, size_t(size), seed ^ (size_t(parent) * 0x9e3779b97f4a7c15ull));
+}
+
 size_t ClaimedPathTree::hashOf(quint32 parent, const char *name, qsizetype size) const
 {
-    return qHashBits(name, size_t(size), m_seed ^ (size_t(parent) * 0x9e3779b97f4a7c15ull));
+    return m_nameHash(parent, name, size, m_seed);
 }
 
 qsizetype ClaimedPathTree::nameSize(const char *stored, const char **bytes)

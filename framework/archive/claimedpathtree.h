@@ -22,8 +22,12 @@ class ClaimedPathTree
 
 public:
     static constexpr quint32 NoNode = 0xffffffffu;
+    // The hash of a name below its folder, under the tree's seed.
+    using NameHash = size_t (*)(quint32 parent, const char *name, qsizetype size, size_t seed);
+    static size_t seededNameHash(quint32 parent, const char *name, qsizetype size, size_t seed);
 
-    ClaimedPathTree();
+    // A test gives a hash that makes names collide.
+    explicit ClaimedPathTree(NameHash nameHash = seededNameHash);
     ~ClaimedPathTree();
 
     // The node of the absolute, clean path (UTF-8), or NoNode when
@@ -88,6 +92,7 @@ private:
     qsizetype m_nameLeft = 0;
     // Open addressing: node + 1, 0 for a free slot; a power of two long.
     std::vector<quint32> m_slots;
+    NameHash m_nameHash;
     // The process's random seed when the tree was emptied: names made to
     // share one chain would need it, and it stays while the tree holds any.
     size_t m_seed = 0;

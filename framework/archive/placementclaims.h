@@ -21,7 +21,11 @@ class PlacementClaims
     Q_DISABLE_COPY(PlacementClaims)
 
 public:
-    PlacementClaims() = default;
+    // A test gives the paths' tree a hash that makes names collide.
+    explicit PlacementClaims(ClaimedPathTree::NameHash nameHash = ClaimedPathTree::seededNameHash)
+        : m_paths(nameHash)
+    {
+    }
 
     // Null once the program's static objects are gone.
     static PlacementClaims *globalObject();

@@ -202,7 +202,7 @@ public:
                                      int extraOperations, double *installShare);
     void unregisterComponentOf(LumoUpdater::UpdateOperation *operation);
 
-    // runs (filled by the run issues)
+    // runs, one for each kind the core performs
     bool runInstaller();
     // An installer's registry starts empty, under the product's name.
     void prepareInstalledRegistry();
@@ -245,7 +245,7 @@ public:
     static bool isProcessRunning(const QString &name,
                                  const QList<LumoUpdater::ProcessInfo> &processes);
 
-    // calculators and trees (filled by their issues)
+    // calculators, each made on first use, and the component lists
     CalculatorBase *installerCalculator() const;
     CalculatorBase *uninstallerCalculator() const;
     void clearInstallerCalculator();

@@ -207,8 +207,8 @@ void MetadataJob::handleAuthenticationRequired(const AuthenticationRequiredExcep
     if (temporaries.contains(oldRepository)) {
         temporaries.remove(oldRepository);
         temporaries.insert(newRepository);
-        // In place of the one without the login, given beside the defaults
-        // or instead of them as before.
+        // In place of the one without the login; whether the temporary ones
+        // stand beside the defaults or replace them stays as it was set.
         settings.setTemporaryRepositories(temporaries, settings.hasReplacementRepos());
     } else {
         RepositoryUpdates updates;

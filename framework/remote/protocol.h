@@ -34,6 +34,11 @@ constexpr qint32 MaxPacketLength = 64 * 1024 * 1024;
 constexpr qint32 MaxUnauthorizedPacketLength = 4 * 1024;
 
 constexpr char DefaultSocket[] = "tavlo_srv";
+// Where a socket goes whose path in the temporary folder would be too long:
+// a folder named with the prefix and the run's mark (RunMark), so that a
+// later run removes it when this one is killed.
+constexpr char SocketFolderParent[] = "/tmp";
+constexpr char SocketFolderPrefix[] = "tavlo-";
 // Chosen when the program is built (TAVLO_AUTHORIZATION_KEY); never logged.
 extern const char BuiltinAuthorizationKey[];
 

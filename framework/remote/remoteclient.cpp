@@ -6,6 +6,7 @@
 #include "keepaliveobject.h"
 #include "messageboxhandler.h"
 #include "peercredentials.h"
+#include "runmark.h"
 #include "utils.h"
 
 #include <QtCore/QCoreApplication>
@@ -95,10 +96,10 @@ QString RemoteClientPrivate::fittingSocketPath(const QString &socketPath)
     if (socketPathFits(socketPath))
         return socketPath;
     // Made by mkdtemp: only this user (and the elevated server) can enter it.
-    m_socketFolder.reset(new QTemporaryDir(QLatin1String("/tmp/tavlo-XXXXXX")));
-    const QString path = m_socketFolder->isValid()
-        ? m_socketFolder->filePath(QFileInfo(socketPath).fileName())
-        : QString();
+    m_socketFolder.reset(new QTemporaryDir(QLatin1String(Protocol::SocketFolderParent) + QLatin1Char('/')
+        + QLatin1String(Protocol::SocketFolderPrefix) + RunMark::current() + QLatin1String("-XXXXXX")));
+    // The folder is the socket's own: a short name leaves room for the mark.
+    const QString path = m_socketFolder->isValid() ? m_socketFolder->filePath(QStringLiteral("socket")) : QString();
     if (path.isEmpty() || !socketPathFits(path)) {
         qCWarning(lcServer).noquote() << "No socket path that fits for" << socketPath;
         m_socketFolder.reset();

@@ -3,12 +3,47 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cstddef>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace EntryTest;
+
+namespace {
+
+// Whether an X server serves display n: its socket file or lock file in
+// /tmp, or its abstract socket of the same name, which an X client tries
+// first and which every chroot of the machine reaches without the file.
+bool xServerServes(int display)
+{
+    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(display);
+    if (QFileInfo::exists(QString::fromLatin1(path))
+        || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))) {
+        return true;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    // Abstract: a leading zero byte, then the name without a terminator.
+    memcpy(address.sun_path + 1, path.constData(), size_t(path.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(path.size()));
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    ::close(fd);
+    return connected;
+}
+
+} // namespace
 
 // The executable as a user starts it: its arguments, their errors, its version.
 class tst_Entry : public Fixture
@@ -192,7 +227,7 @@ void tst_Entry::noDisplay_data()
     QTest::addColumn<QString>("platform"); // empty: Qt's own choice
     // A display number no X server of this machine listens on.
     int unused = 90;
-    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)))
+    while (xServerServes(unused))
         ++unused;
     QTest::newRow("no display") << QString() << QString();
     QTest::newRow("no X server behind the display") << QStringLiteral(":%1").arg(unused) << QString();

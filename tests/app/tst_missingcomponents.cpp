@@ -117,8 +117,8 @@ void tst_MissingComponents::fallback()
         60000);
     const QString all = outcome.all();
     QCOMPARE(outcome.exitCode, exitCode);
-    // What the search with the categories found is no reason any more; the
-    // kept log is named after the reasons.
+    // Standard error says only what the search with the categories left
+    // missing (a name it found gives no reason), and names the kept log.
     QStringList said = outcome.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     said.removeIf([](const QString &line) { return line.startsWith(QLatin1String("The log of this run is kept in ")); });
     QCOMPARE(said.join(QLatin1String(" / ")), reasons.join(QLatin1String(" / ")));

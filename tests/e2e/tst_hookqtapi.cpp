@@ -407,20 +407,34 @@ void tst_HookQtApi::invalidValuesAreRefused()
 }
 
 // Public data members read as properties, bit-fields by value, and the
-// writable ones take a new value.
+// writable ones take a new value that reads back. A value without a text of
+// its own is checked through one of its members.
 void tst_HookQtApi::dataMembersAreProperties_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("member"); // called on the value read; empty: its own text
     QTest::addColumn<QString>("expected");
-    QTest::newRow("style option's rectangle") << "QStyleOption()" << "rect" << "QRect" << "";
-    QTest::newRow("style option's version") << "QStyleOption()" << "version" << "int" << "1";
-    QTest::newRow("style option's state") << "QStyleOption()" << "state" << "int" << "0";
-    QTest::newRow("button option's type") << "QStyleOptionButton()" << "type" << "int" << "2";
-    QTest::newRow("button option's text") << "QStyleOptionButton()" << "text" << "QString" << "";
-    QTest::newRow("widget data's rectangle") << "QWidgetData()" << "crect" << "QRect" << "";
-    QTest::newRow("widget data's bit-field") << "QWidgetData()" << "in_show" << "int" << "0";
+    QTest::addColumn<QString>("written"); // a new value; empty: none is written
+    QTest::addColumn<QString>("expectedWritten");
+    const auto row = [](const char *name, const char *object, const char *property, const char *cls,
+                        const char *member, const char *expected, const char *written = "",
+                        const char *expectedWritten = "") {
+        QTest::newRow(name) << QString::fromUtf8(object) << QString::fromUtf8(property) << QString::fromUtf8(cls)
+                            << QString::fromUtf8(member) << QString::fromUtf8(expected)
+                            << QString::fromUtf8(written) << QString::fromUtf8(expectedWritten);
+    };
+    row("style option's rectangle", "QStyleOption()", "rect", "QRect", "width", "0",
+        "QRect(1, 2, 30, 40)", "30");
+    row("style option's version", "QStyleOption()", "version", "int", "", "1");
+    row("style option's state", "QStyleOption()", "state", "int", "", "0");
+    row("button option's type", "QStyleOptionButton()", "type", "int", "", "2");
+    row("button option's text", "QStyleOptionButton()", "text", "QString", "", "",
+        "QString:'Go'", "Go");
+    row("widget data's rectangle", "QWidgetData()", "crect", "QRect", "width", "0",
+        "QRect(5, 6, 70, 80)", "70");
+    row("widget data's bit-field", "QWidgetData()", "in_show", "int", "", "0");
 }
 
 void tst_HookQtApi::dataMembersAreProperties()
@@ -428,21 +442,34 @@ void tst_HookQtApi::dataMembersAreProperties()
     QFETCH(QString, object);
     QFETCH(QString, property);
     QFETCH(QString, cls);
+    QFETCH(QString, member);
     QFETCH(QString, expected);
+    QFETCH(QString, written);
+    QFETCH(QString, expectedWritten);
     const Value value = evaluate(object);
     QVERIFY2(value.id > 0, qPrintable(m_error));
     const int index = propertyIndex(value.cls, property);
     QVERIFY2(index >= 0, qPrintable(property));
-    const Value read = wire(reply(QStringLiteral("getProperty"), {value.id, index}));
-    QVERIFY2(read.id > 0, qPrintable(reply(QStringLiteral("getLastError"), {}).toString()));
-    QCOMPARE(read.cls, cls);
-    if (!expected.isEmpty())
-        QCOMPARE(text(read), expected);
-    if (cls == QLatin1String("QString")) {
-        const Value go = evaluate(QStringLiteral("QString:'Go'"));
-        QVERIFY(reply(QStringLiteral("setProperty"), {value.id, index, go.id}).toBool());
-        QCOMPARE(text(wire(reply(QStringLiteral("getProperty"), {value.id, index}))), QStringLiteral("Go"));
-    }
+    // The text of the property's value, or of member called on it.
+    const auto readText = [&]() -> QString {
+        const Value read = wire(reply(QStringLiteral("getProperty"), {value.id, index}));
+        if (read.id <= 0)
+            return QStringLiteral("no value: ") + reply(QStringLiteral("getLastError"), {}).toString();
+        if (read.cls != cls)
+            return QStringLiteral("a ") + read.cls;
+        if (member.isEmpty())
+            return text(read);
+        const Value result = invoke(read, cls, member, {});
+        return result.id > 0 ? text(result) : QStringLiteral("no %1: %2").arg(member, m_error);
+    };
+    QCOMPARE(readText(), expected);
+    if (written.isEmpty())
+        return;
+    const Value newValue = evaluate(written);
+    QVERIFY2(newValue.id > 0, qPrintable(m_error));
+    QVERIFY2(reply(QStringLiteral("setProperty"), {value.id, index, newValue.id}).toBool(),
+             qPrintable(reply(QStringLiteral("getLastError"), {}).toString()));
+    QCOMPARE(readText(), expectedWritten);
 }
 
 // Every property of the class records names a class the hook knows: reading

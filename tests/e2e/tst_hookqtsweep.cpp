@@ -6,7 +6,7 @@
 
 // A test script cannot break the installer it drives: every zero-argument
 // member of a default-made value object of QtCore, QtGui and QtWidgets, and
-// the inputs that broke it once, called through the hook of the installer a
+// inputs that would harm it unchecked, called through the hook of the installer a
 // user starts with --wexel-port. Under the test tree's sanitizers any read
 // of freed or foreign memory ends the installer with a report; after each
 // row the installer still runs, still answers and reported nothing.
@@ -183,9 +183,9 @@ void tst_HookQtSweep::verifyUnharmed()
     QVERIFY2(!sanitizerReported(news), news.right(6000).constData());
 }
 
-// The inputs that once killed the installer or corrupted its memory. A
-// member that is no longer offered, or is refused with its reason, passes;
-// what a row must not do is harm the installer.
+// Inputs that would kill the installer or corrupt its memory unchecked
+// (buffers past a value, invalid values, objects deleted or taken by Qt): a
+// member not offered, or refused with its reason, passes; none may harm it.
 void tst_HookQtSweep::badInputs_data()
 {
     QTest::addColumn<QString>("script");

@@ -10,8 +10,10 @@
 #include <memory>
 
 // What a run killed with SIGKILL leaves in the temporary folder, the folder
-// of a repository's description and the cache of a read-only command, goes
-// at the start of the next run; the folders of a run still going stay.
+// of a repository's description and the cache of a read-only command, and
+// in /tmp the folder of its server socket (its temporary folder's path is
+// too long for a socket), goes at the start of the next run; the folders of
+// a run still going stay.
 class tst_KilledRunLeftovers : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,23 @@ private:
     QTcpServer m_silent;
     QList<QTcpSocket *> m_held;
 
-    QString tmp() const { return m_site.environment().value(QStringLiteral("TMPDIR")); }
+    // The site's, with a temporary folder whose path leaves no room for a
+    // socket's name.
+    QProcessEnvironment m_environment;
+
+    QString tmp() const { return m_environment.value(QStringLiteral("TMPDIR")); }
+
+    // The socket folders in /tmp that carry the process's id.
+    static QStringList socketFoldersOf(const QProcess &process)
+    {
+        const QString prefix = QStringLiteral("tavlo-%1.").arg(process.processId());
+        QStringList found;
+        for (const QString &name : QDir(QStringLiteral("/tmp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (name.startsWith(prefix))
+                found.append(QStringLiteral("/tmp/") + name);
+        }
+        return found;
+    }
 
     // The folders of the temporary folder that carry the process's id.
     QStringList foldersOf(const QProcess &process) const
@@ -41,7 +59,7 @@ private:
     std::unique_ptr<QProcess> start(const QStringList &arguments, const QString &program = QString())
     {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(m_site.environment());
+        process->setProcessEnvironment(m_environment);
         process->setStandardInputFile(QProcess::nullDevice());
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(program.isEmpty() ? m_site.installer() : program, arguments);
@@ -77,6 +95,9 @@ private Q_SLOTS:
     {
         QVERIFY2(m_site.prepare(), qPrintable(m_site.errorString()));
         QVERIFY2(m_site.makeInstaller(QUrl::fromLocalFile(m_site.repository())), qPrintable(m_site.errorString()));
+        m_environment = m_site.environment();
+        m_environment.insert(QStringLiteral("TMPDIR"), m_environment.value(QStringLiteral("TMPDIR"))
+            + QStringLiteral("/a-temporary-folder-whose-path-leaves-no-room-for-the-name-of-a-socket"));
         QVERIFY(QDir().mkpath(tmp()));
         QVERIFY(m_silent.listen(QHostAddress::LocalHost));
         connect(&m_silent, &QTcpServer::newConnection, this, [this] {
@@ -97,6 +118,8 @@ private Q_SLOTS:
         QVERIFY(live->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(foldersOf(*live).size() == 1, 20000);
         const QStringList liveFolders = foldersOf(*live);
+        const QStringList liveSocketFolders = socketFoldersOf(*live);
+        QCOMPARE(liveSocketFolders.size(), 1);
 
         // A read-only command beside it reads into a cache of its own; it is
         // killed while it waits, with both folders made.
@@ -106,12 +129,15 @@ private Q_SLOTS:
         QVERIFY(killed->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(foldersOf(*killed).size() == 2, 20000);
         const QStringList killedFolders = foldersOf(*killed);
+        const QStringList killedSocketFolders = socketFoldersOf(*killed);
+        QCOMPARE(killedSocketFolders.size(), 1);
         QVERIFY2(killedFolders.filter(QStringLiteral("remoterepo-")).size() == 1, qPrintable(killedFolders.join(' ')));
         QVERIFY2(killedFolders.filter(QStringLiteral("-cache-")).size() == 1, qPrintable(killedFolders.join(' ')));
         ::kill(pid_t(killed->processId()), SIGKILL);
         QVERIFY(killed->waitForFinished());
         for (const QString &name : killedFolders)
             QVERIFY2(QFileInfo::exists(tmp() + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY(QFileInfo::exists(killedSocketFolders.first()));
 
         // The next run, whatever it does, starts with tidying.
         std::unique_ptr<QProcess> next = start({ QStringLiteral("check-updates") });
@@ -121,6 +147,8 @@ private Q_SLOTS:
             QVERIFY2(!QFileInfo::exists(tmp() + QLatin1Char('/') + name), qPrintable(name + '\n' + output));
         for (const QString &name : liveFolders)
             QVERIFY2(QFileInfo::exists(tmp() + QLatin1Char('/') + name), qPrintable(name + '\n' + output));
+        QVERIFY2(!QFileInfo::exists(killedSocketFolders.first()), qPrintable(output));
+        QVERIFY2(QFileInfo::exists(liveSocketFolders.first()), qPrintable(output));
         QVERIFY(live->state() == QProcess::Running);
 
         // Held by the run still going, its lock stays too.
@@ -134,6 +162,7 @@ private Q_SLOTS:
         QVERIFY(last->waitForFinished(60000));
         for (const QString &name : liveFolders)
             QVERIFY2(!QFileInfo::exists(tmp() + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY(!QFileInfo::exists(liveSocketFolders.first()));
         QVERIFY(!QFileInfo::exists(installerLock()));
     }
 

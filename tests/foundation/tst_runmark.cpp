@@ -7,7 +7,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 #include <sys/wait.h>
@@ -174,26 +176,41 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(outside + QStringLiteral("/kept")));
     }
 
-    // A folder of another user, and a link in place of a folder, stay
-    // whatever their names say; so does what the link points at.
-    void foreignAndLinked()
+    // A link in place of a folder stays whatever its name says; so does
+    // what it points at.
+    void linked()
     {
         const QTemporaryDir temp(m_dir.filePath(QStringLiteral("temp-XXXXXX")));
         const QString target = temp.filePath(QStringLiteral("target"));
         QVERIFY(QDir().mkpath(target + QStringLiteral("/kept")));
         const QString link = temp.filePath(QStringLiteral("remoterepo-%1-linkA1").arg(m_deadMark));
         QVERIFY(QFile::link(target, link));
-        const QString foreign = temp.filePath(QStringLiteral("remoterepo-%1-otheR1").arg(m_deadMark));
-        QVERIFY(QDir().mkpath(foreign));
-        const bool chowned = ::getuid() == 0 && ::chown(QFile::encodeName(foreign).constData(), 65534, 65534) == 0;
 
         const QStringList gone = RunMark::removeLeftovers(temp.path(), kinds());
+        QCOMPARE(gone, QStringList());
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFileInfo::exists(target + QStringLiteral("/kept")));
-        if (!chowned)
-            QSKIP("the folder of another user needs root to be made");
+    }
+
+    // A folder of another user (nobody) stays whatever its name says, with
+    // what it holds, though root could remove it.
+    void foreign()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Handing a folder to another user (chown) needs root; CI runs the tests as root.");
+        const QTemporaryDir temp(m_dir.filePath(QStringLiteral("temp-XXXXXX")));
+        const QString foreign = temp.filePath(QStringLiteral("remoterepo-%1-otheR1").arg(m_deadMark));
+        QVERIFY(QDir().mkpath(foreign));
+        QFile file(foreign + QStringLiteral("/Updates.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        for (const QString &path : { foreign, file.fileName() })
+            QVERIFY2(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0, strerror(errno));
+        QCOMPARE(QFileInfo(foreign).ownerId(), 65534u);
+
+        const QStringList gone = RunMark::removeLeftovers(temp.path(), kinds());
         QCOMPARE(gone, QStringList());
-        QVERIFY(QFileInfo::exists(foreign));
+        QVERIFY(QFileInfo::exists(file.fileName()));
     }
 
     // A folder mounted inside a leftover, a bind mount of a folder of the

@@ -8,6 +8,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -48,8 +49,17 @@ class tst_CancelQuestion : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_temporary;
+
 private Q_SLOTS:
-    void initTestCase() { Tavlo::init(); }
+    void initTestCase()
+    {
+        // A canceled run keeps its log in the temporary folder: one of the
+        // test's own takes it.
+        QVERIFY(m_temporary.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+        Tavlo::init();
+    }
     void whileDownloading_data();
     void whileDownloading();
 };

@@ -9,6 +9,8 @@
 #include "testwizard.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSettings>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
@@ -71,9 +73,16 @@ class tst_TargetDirectoryPage : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_settings;
+
 private Q_SLOTS:
     void initTestCase()
     {
+        // The file dialog saves its state in the user's settings, whose
+        // folder Qt fixes at the first use: one of the test's own, not the
+        // HOME of the first case, which is gone when later cases write.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         Tavlo::init();
         QLoggingCategory::setFilterRules(QStringLiteral("tavlo.installer.installlog.debug=true"));
     }

@@ -537,7 +537,7 @@ private Q_SLOTS:
     // Once the server accepted a Basic login, the following requests into
     // its protection space carry it at once, in later tasks too: one 401 for
     // nine files. Another folder, another port or another realm's challenge
-    // first asks as before.
+    // is first asked without it.
     void acceptedLoginIsSentAtOnce()
     {
         const QByteArray password = "s3cret-pass";
@@ -1172,7 +1172,7 @@ private Q_SLOTS:
             if (server.requests("/refused").size() > 1)
                 return Server::file(request, refused);
             Server::Response response = Server::status(503, "busy");
-            // Seconds enough for the hold to come first on a busy machine.
+            // Three seconds: the run is held below long before the wait ends.
             response.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("3")));
             return response;
         });

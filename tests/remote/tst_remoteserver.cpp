@@ -6,6 +6,7 @@
 #include "keepaliveobject.h"
 #include "remoteclient.h"
 #include "remoteserver.h"
+#include "runmark.h"
 #include "serverprocess.h"
 
 #include <QtCore/QElapsedTimer>
@@ -412,13 +413,16 @@ private Q_SLOTS:
         client.setServerCommand(installer());
         const QString socket = client.socketName();
         QVERIFY2(Tavlo::socketPathFits(socket), qPrintable(socket));
-        QCOMPARE(QFileInfo(socket).fileName(), name);
         const QFileInfo folder(QFileInfo(socket).absolutePath());
         if (subfolder.isEmpty()) {
             QCOMPARE(socket, temporary + QLatin1Char('/') + name);
         } else {
+            // A folder of its own in /tmp, named with the run's mark so that
+            // a later run removes it when this one is killed.
             QVERIFY(!Tavlo::socketPathFits(temporary + QLatin1Char('/') + name));
             QCOMPARE(folder.dir().path(), QStringLiteral("/tmp"));
+            QVERIFY2(folder.fileName().startsWith(QStringLiteral("tavlo-") + Tavlo::RunMark::current() + QLatin1Char('-')),
+                     qPrintable(socket));
             QCOMPARE(folder.ownerId(), uint(::geteuid()));
             QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

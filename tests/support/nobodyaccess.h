@@ -3,8 +3,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
+#include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 
 #include <unistd.h>
 
@@ -23,9 +25,18 @@ inline QString nobodyCannotStart()
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             return QStringLiteral("setpriv is needed to run a case as nobody");
+        // Qt Test's -functions lists the cases and ends: a start and nothing
+        // more. It ends with exit(), past the test object's destructor, so
+        // the folders the object made go with a temporary folder of the
+        // probe's own.
+        QTemporaryDir temporary;
+        if (!temporary.isValid() || !QFile::setPermissions(temporary.path(), QFile::Permissions(0x7777)))
+            return QStringLiteral("no temporary folder for user nobody: %1").arg(temporary.errorString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         QProcess probe;
+        probe.setProcessEnvironment(environment);
         probe.setProcessChannelMode(QProcess::MergedChannels);
-        // Qt Test's -functions lists the cases and ends: a start and nothing more.
         probe.start(setpriv, { QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
                                QStringLiteral("-functions") });

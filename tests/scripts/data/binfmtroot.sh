@@ -14,6 +14,9 @@ script=$1
 binfmt=/proc/sys/fs/binfmt_misc
 conf=$(mktemp -d)
 host=$(mktemp -d)
+# The mounts end with the namespace; the folders go at the end, host once
+# nothing is mounted on it.
+trap 'umount "$host" 2>/dev/null; rmdir "$host"; rm -rf "$conf"' EXIT
 # Files that begin with the bytes "TAVLOPROBE" would start through /bin/true.
 line=':qemu-aarch64:M::TAVLOPROBE::/bin/true:F'
 [ "$2" != refused ] || line=':qemu-aarch64:X::TAVLOPROBE::/bin/true:'
