@@ -67,7 +67,9 @@ def prologue(w, unit=True, lists=False):
 
 def thunk_body(e, call):
     """The statements of a thunk: its checks, its out-values' locals, the call."""
-    body = ['if (!(%s)) return refuse(%s);' % (cond, c_string(message)) for cond, message in e.checks]
+    # A check without a message leaves its own refusal (the position rule's).
+    body = ['if (!(%s)) return %s;' % (cond, 'refuse(%s)' % c_string(message) if message else 'nullptr')
+            for cond, message in e.checks]
     body += ['%s %s{};' % (t, local) for t, local in e.locals]
     if e.kind == 'constructor':
         body.append('return %s;' % call)

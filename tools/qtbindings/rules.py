@@ -40,7 +40,7 @@ def read_curated(path):
     """The entries of curated.txt by kind; see its header for the forms."""
     skip = {kind: {} for kind in ('class', 'method', 'header', 'hand', 'handheader', 'handglobal', 'protected',
                                   'elsewhere', 'held', 'feature', 'buffer', 'function', 'guard', 'fields',
-                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts')}
+                                  'overload', 'keeps-text', 'nonnull', 'open-enum', 'adopts', 'positions')}
     for line in open(path):
         line = line.strip()
         if not line or line.startswith('#'):
@@ -336,6 +336,10 @@ def add_method(info, c, key, constructor, curated):
                   (not constructor) and c.is_static_method(), call, key)
         e.locals = locals_
         e.ctypes = ctypes
+        # The C++ name of each script parameter, for the rules that go by it.
+        e.names = [None] * len(ptypes)
+        for i, k in script_index.items():
+            e.names[k] = params[i].spelling
         e.rvalue_self = rvalue_self
         e.cresult = None if constructor else c.result_type.get_canonical()
         e.checks = text_checks(params, roles, script_index, '%s::%s' % (info.name, c.spelling))
