@@ -290,8 +290,6 @@ void tst_QtBindings::calls_data()
     QTest::newRow("widget member") << windowObject << "windowTitle" << ObjectList() << "Bound" << true;
     QTest::newRow("list result") << owned("QList<QString>", QList<QString>{"x", "y"}) << "at"
                                  << ObjectList{integer(1)} << "y" << true;
-    QTest::newRow("list outside") << owned("QList<QString>", QList<QString>{"x"}) << "at"
-                                  << ObjectList{integer(5)} << "" << true;
     QTest::newRow("static member") << owned("QCursor", QCursor()) << "pos" << ObjectList() << "QPoint" << true;
 }
 
@@ -678,7 +676,15 @@ void tst_QtBindings::listTemplate()
     QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
     QCOMPARE(describe(call(list, "at", ObjectList{integer(1)})), QStringLiteral("#0000ff"));
     QCOMPARE(describe(call(list, "indexOf", ObjectList{owned("QColor", QColor(Qt::blue))})), QStringLiteral("1"));
-    QVERIFY(call(list, "removeAt", ObjectList{integer(7)}));
+    // A position outside the list is refused with its reason.
+    QVERIFY(!call(list, "removeAt", ObjectList{integer(7)}));
+    QCOMPARE(inspector()->lastError(), QStringLiteral("Argument 1 of QList::removeAt is 7; the list has 2 elements"));
+    QVERIFY(!call(list, "at", ObjectList{integer(2)}));
+    QCOMPARE(inspector()->lastError(), QStringLiteral("Argument 1 of QList::at is 2; the list has 2 elements"));
+    QVERIFY(!call(list, "at", ObjectList{integer(-1)}));
+    QVERIFY(!call(list, "insert", ObjectList{integer(3), owned("QColor", QColor(Qt::green))}));
+    QVERIFY(call(list, "insert", ObjectList{integer(2), owned("QColor", QColor(Qt::green))}));
+    QVERIFY(call(list, "removeAt", ObjectList{integer(2)}));
     QCOMPARE(describe(call(list, "size")), QStringLiteral("2"));
     // A copy compares by value.
     SharedPtr<Object> copy = colors->construct(ObjectList{list});
@@ -689,6 +695,8 @@ void tst_QtBindings::listTemplate()
     SharedPtr<Object> names = strings->construct(ObjectList());
     QVERIFY(call(names, "append", ObjectList{text("one")}));
     QCOMPARE(describe(call(names, "at", ObjectList{integer(0)})), QStringLiteral("one"));
+    QVERIFY(!call(names, "at", ObjectList{integer(5)}));
+    QCOMPARE(inspector()->lastError(), QStringLiteral("Argument 1 of QList::at is 5; the list has 1 element"));
 }
 
 void tst_QtBindings::globalFunctions()

@@ -609,6 +609,29 @@ void *Binding::refuse(const char *message)
     return nullptr;
 }
 
+bool Binding::withinExtent(qint64 value, qint64 extent, bool strict, const char *member, int argument,
+                           const char *noun, const char *elements)
+{
+    if (value >= 0 && (strict ? value < extent : value <= extent))
+        return true;
+    // The refusal outlives the thunk until the call reads it. One element
+    // is said without the plural's s.
+    QLatin1String what(elements);
+    if (extent == 1 && what.endsWith(QLatin1Char('s')))
+        what.chop(1);
+    thread_local QByteArray message;
+    message = QStringLiteral("Argument %1 of %2 is %3; the %4 has %5 %6")
+                  .arg(argument)
+                  .arg(QLatin1String(member))
+                  .arg(value)
+                  .arg(QLatin1String(noun))
+                  .arg(qMax<qint64>(extent, 0))
+                  .arg(what)
+                  .toUtf8();
+    refuse(message.constData());
+    return false;
+}
+
 void Binding::setQObjectWatch(const QObjectWatch &watch)
 {
     s_watch = watch;

@@ -115,6 +115,12 @@ struct Tables
 // message becomes the runner's last error. Returns the thunk's null result.
 void *refuse(const char *message);
 
+// The position rule's check: true when value lies in 0 ... extent - 1 (or
+// 0 ... extent unless strict); else the call is refused with "Argument 1 of
+// QPolygon::point is 7; the polygon has 5 points".
+bool withinExtent(qint64 value, qint64 extent, bool strict, const char *member, int argument, const char *noun,
+                  const char *elements);
+
 // A free function of a Qt header as a global script method: call runs it
 // through callFunction with its own thunk and description.
 using FunctionCall = SharedPtr<Object> (*)(void **args, const Class *returnType);

@@ -4134,6 +4134,7 @@ const MethodRow QXmlStreamAttributes_m[] = {
 Tables QXmlStreamAttributes_tables()
 {
     Tables t;
+    t.superName = "QList<QXmlStreamAttribute>";
     t.destroy = &destroy<QXmlStreamAttributes>;
     t.constructors = QXmlStreamAttributes_c;
     t.numConstructors = int(std::size(QXmlStreamAttributes_c));

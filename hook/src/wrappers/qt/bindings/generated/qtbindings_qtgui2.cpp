@@ -1221,10 +1221,10 @@ class WexelPropertyDelegate_QQuaternion : public BindingPropertyDelegate
 public:
     WexelPropertyDelegate_QQuaternion() : BindingPropertyDelegate("QQuaternion", WEXEL_ROWS(QQuaternion_p)) {}
 };
-void *w_QMatrix4x4_0(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->column(native<int>(a[0]))); }
-void *w_QMatrix4x4_1(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setColumn(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
-void *w_QMatrix4x4_2(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->row(native<int>(a[0]))); }
-void *w_QMatrix4x4_3(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setRow(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
+void *w_QMatrix4x4_0(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::column", 1, "matrix", "columns"))) return nullptr; return give(self<QMatrix4x4>(o)->column(native<int>(a[0]))); }
+void *w_QMatrix4x4_1(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::setColumn", 1, "matrix", "columns"))) return nullptr; self<QMatrix4x4>(o)->setColumn(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
+void *w_QMatrix4x4_2(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::row", 1, "matrix", "rows"))) return nullptr; return give(self<QMatrix4x4>(o)->row(native<int>(a[0]))); }
+void *w_QMatrix4x4_3(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(4), true, "QMatrix4x4::setRow", 1, "matrix", "rows"))) return nullptr; self<QMatrix4x4>(o)->setRow(native<int>(a[0]), native<const QVector4D &>(a[1])); return nullptr; }
 void *w_QMatrix4x4_4(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->isAffine()); }
 void *w_QMatrix4x4_5(void *o, void **a) { (void)o; (void)a; return give(self<QMatrix4x4>(o)->isIdentity()); }
 void *w_QMatrix4x4_6(void *o, void **a) { (void)o; (void)a; self<QMatrix4x4>(o)->setToIdentity(); return nullptr; }
@@ -3551,8 +3551,8 @@ void *w_QPainterPath_45(void *o, void **a) { (void)o; (void)a; return give(self<
 void *w_QPainterPath_46(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon()); }
 void *w_QPainterPath_47(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->toFillPolygon(native<const QTransform &>(a[0]))); }
 void *w_QPainterPath_48(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementCount()); }
-void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->elementAt(native<int>(a[0]))); }
-void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
+void *w_QPainterPath_49(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPainterPath>(o)->elementCount()), true, "QPainterPath::elementAt", 1, "painter path", "elements"))) return nullptr; return give(self<QPainterPath>(o)->elementAt(native<int>(a[0]))); }
+void *w_QPainterPath_50(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QPainterPath>(o)->elementCount()), true, "QPainterPath::setElementPositionAt", 1, "painter path", "elements"))) return nullptr; self<QPainterPath>(o)->setElementPositionAt(native<int>(a[0]), native<double>(a[1]), native<double>(a[2])); return nullptr; }
 void *w_QPainterPath_51(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->length()); }
 void *w_QPainterPath_52(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->percentAtLength(native<double>(a[0]))); }
 void *w_QPainterPath_53(void *o, void **a) { (void)o; (void)a; return give(self<QPainterPath>(o)->pointAtPercent(native<double>(a[0]))); }
