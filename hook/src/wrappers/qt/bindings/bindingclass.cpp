@@ -160,6 +160,24 @@ bool openEnum(const char *name)
     return false;
 }
 
+// Whether value is one of the enum's values; true for an enum that takes
+// any int (a mask) or whose values are not known. The Qt namespace's
+// meta-object tells its enums from its flags, which its script namespace
+// reads alike.
+bool enumHas(const Enum *e, const char *enumName, int value)
+{
+    const int qt = std::strncmp(enumName, "Qt::", 4) == 0 ? Qt::staticMetaObject.indexOfEnumerator(enumName + 4) : -1;
+    if (qt >= 0) {
+        const QMetaEnum meta = Qt::staticMetaObject.enumerator(qt);
+        return meta.isFlag() || meta.valueToKey(value) != nullptr;
+    }
+    if (!e || e->isMask() || e->count() == 0)
+        return true;
+    bool ok = false;
+    e->valueToKey(value, &ok);
+    return ok;
+}
+
 // A plain enum argument is one of its enum's values: Qt indexes its tables
 // by some (QPalette's colour group). A mask enum and an open one take any int.
 bool enumsDeclared(const char *owner, const char *member, const TypeSpec *specs, const Signature &signature,
@@ -169,15 +187,11 @@ bool enumsDeclared(const char *owner, const char *member, const TypeSpec *specs,
     int k = 0;
     for (auto it = signature.begin(); it != signature.end() && k < int(args.size()); ++it, ++k) {
         const TypeSpec &spec = specs[k + 1];
-        const Enum *e = it->enumerator();
         const SharedPtr<Object> &a = args.at(k);
-        if (!spec.enumName || spec.isFlags || !e || e->isMask() || e->count() == 0 || openEnum(spec.enumName)
-            || !a || a->type() != integer || !a->data())
+        if (!spec.enumName || spec.isFlags || openEnum(spec.enumName) || !a || a->type() != integer || !a->data())
             continue;
         const int value = *static_cast<const int *>(a->data());
-        bool ok = false;
-        e->valueToKey(value, &ok);
-        if (ok)
+        if (enumHas(it->enumerator(), spec.enumName, value))
             continue;
         Inspector::self()->setError(QStringLiteral("Argument %1 of %2::%3 is %4, which is no value of %5")
                                         .arg(k + 1)
