@@ -123,6 +123,26 @@ def write_fields(w, info, n, failed):
     return bool(rows)
 
 
+def write_second_bases(w, info, n, known, failed):
+    """The casts to the classes a class derives from off its first bases,
+    from the address its objects hold to the one the base's objects hold;
+    gives their count."""
+    rows = []
+    for k, base in enumerate(getattr(info, 'second', ())):
+        owner = ('base', info.name, base)
+        if base not in known or owner in failed:
+            continue
+        cast = 'static_cast<%s *>(self<%s>(p))' % (base, info.name)
+        w.add('void *b_%s_%d(void *p) { return holder(%s); }' % (n, k, cast), owner)
+        rows.append('    {%s, &b_%s_%d},' % (c_string(base), n, k))
+    if rows:
+        w.add('const BaseRow %s_b[] = {' % n)
+        for row in rows:
+            w.add(row)
+        w.add('};')
+    return len(rows)
+
+
 def write_class(w, info, known, failed):
     """A class's thunks and tables; rows that failed are left out."""
     n = re.sub(r'\W', '_', info.name)
@@ -182,11 +202,15 @@ def write_class(w, info, known, failed):
         for ename, table in enums:
             w.add('    {%s, nullptr, %s, false},' % (c_string(ename), table))
         w.add('};')
+    second = write_second_bases(w, info, n, known, failed)
     w.add('Tables %s_tables()' % n)
     w.add('{')
     w.add('    Tables t;')
     if info.base and info.base in known:
         w.add('    t.superName = %s;' % c_string(info.base))
+    if second:
+        w.add('    t.bases = %s_b;' % n)
+        w.add('    t.numBases = %d;' % second)
     if info.meta and ('meta', C) not in failed:
         w.add('    t.metaObject = &%s::staticMetaObject;' % C, ('meta', C))
     if info.qobject:

@@ -7,13 +7,15 @@ Run it from anywhere when the Qt headers change (the configure step refuses
 headers other than those of qtheaders.stamp) and commit what it writes to
 hook/src/wrappers/qt/bindings/generated/: one source per part of a module,
 the list of registration functions, the stamp of the headers,
-positions.txt and coverage.txt, every method left out with its reason.
+positions.txt, bases.txt and coverage.txt, every method left out with its reason.
 
-It is four parts and this driver: headers.py parses QtCore, QtGui and
+It is five parts and this driver: headers.py parses QtCore, QtGui and
 QtWidgets with libclang (Debian's python3-clang-14); rules.py decides what is
 bound and how, from the types and from curated.txt, the exception list with
 a reason on each line; positions.py guards positions into a value and lists
-the members it guards in positions.txt; emit.py writes the thunks and tables. A member that
+the members it guards in positions.txt; bases.py makes the second bases of a
+class bases of its table and lists every class's bases in bases.txt;
+emit.py writes the thunks and tables. A member that
 does not compile against these headers is left out too, with the compiler's
 word: the driver checks each unit with clang++ -fsyntax-only until it is
 clean. What needs a Qt feature (curated.txt's "feature" lines) sits inside
@@ -32,6 +34,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bases  # noqa: E402
 import emit  # noqa: E402
 import headers  # noqa: E402
 import positions  # noqa: E402
@@ -295,6 +298,8 @@ def main():
     guarded = []
     dropped = decide(classes, curated, resolver, guarded)
     known |= list_bases(classes, resolver)
+    with_second = bases.second_bases(classes)
+    bases.add_base_members(classes)
     func_sets, functions_out = rules.collect_functions(functions, curated, resolver)
     lists = list(resolver.lists.items())
     list_features = rules.assign_features(classes, func_sets, lists, curated)
@@ -362,6 +367,7 @@ def main():
     with open(os.path.join(OUT, 'qtheaders.stamp'), 'w') as f:
         f.write(headers.stamp_of(inc) + '\n')
     positions.write_report(os.path.join(OUT, 'positions.txt'), qt_ver, guarded)
+    bases.write_report(os.path.join(OUT, 'bases.txt'), qt_ver, classes, with_second)
     write_coverage(qt_ver, classes, counted, class_totals, curated, dropped, failed_all, functions_out)
 
 

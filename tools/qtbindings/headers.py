@@ -112,6 +112,8 @@ class ClassInfo:
         self.meta = False
         self.abstract = cursor.is_abstract_record()
         self.base = None
+        # Every public base as parsed, the first (base) included.
+        self.bases = []
         self.base_type = None
         self.destroy = True
         self.equal = False
@@ -186,9 +188,13 @@ def collect(tu, inc, curated, rules):
         info.qobject = name == 'QObject' or derives_qobject(cursor)
         for b in bases_of(cursor):
             if b.access_specifier == ci.AccessSpecifier.PUBLIC and b.referenced is not None:
+                first = info.base is None
+                saved = info.base
                 info.base = b.referenced.spelling
                 list_base(info, b, rules)
-                break
+                info.bases.append(info.base)
+                if not first:
+                    info.base = saved
         has_ctor = False
         ctors = []
         nested = []
