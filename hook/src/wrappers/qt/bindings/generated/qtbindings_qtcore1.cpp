@@ -2300,10 +2300,16 @@ const MethodRow QIODevice_m[] = {
     {"aboutToClose", &w_QIODevice_48, &describe<void>, 0, false},
     {"readChannelFinished", &w_QIODevice_49, &describe<void>, 0, false},
 };
+void *b_QIODevice_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QIODevice>(p))); }
+const BaseRow QIODevice_b[] = {
+    {"QIODeviceBase", &b_QIODevice_0},
+};
 Tables QIODevice_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QIODevice_b;
+    t.numBases = 1;
     t.metaObject = &QIODevice::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -2364,10 +2370,16 @@ const MethodRow QBuffer_m[] = {
     {"atEnd", &w_QBuffer_13, &describe<bool>, 0, false},
     {"canReadLine", &w_QBuffer_14, &describe<bool>, 0, false},
 };
+void *b_QBuffer_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QBuffer>(p))); }
+const BaseRow QBuffer_b[] = {
+    {"QIODeviceBase", &b_QBuffer_0},
+};
 Tables QBuffer_tables()
 {
     Tables t;
     t.superName = "QIODevice";
+    t.bases = QBuffer_b;
+    t.numBases = 1;
     t.metaObject = &QBuffer::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;

@@ -1218,10 +1218,16 @@ const EnumRow QFileDevice_en[] = {
     {"FileHandleFlag", nullptr, QFileDevice_e3, false},
     {"MemoryMapFlag", nullptr, QFileDevice_e4, false},
 };
+void *b_QFileDevice_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QFileDevice>(p))); }
+const BaseRow QFileDevice_b[] = {
+    {"QIODeviceBase", &b_QFileDevice_0},
+};
 Tables QFileDevice_tables()
 {
     Tables t;
     t.superName = "QIODevice";
+    t.bases = QFileDevice_b;
+    t.numBases = 1;
     t.metaObject = &QFileDevice::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
@@ -1328,10 +1334,16 @@ const MethodRow QFile_m[] = {
     {"setPermissions", &w_QFile_34, &describe<bool, QFlags<QFileDevice::Permission>>, 1, false},
     {"setPermissions", &w_QFile_35, &describe<bool, const QString &, QFlags<QFileDevice::Permission>>, 2, true},
 };
+void *b_QFile_0(void *p) { return holder(static_cast<QIODeviceBase *>(self<QFile>(p))); }
+const BaseRow QFile_b[] = {
+    {"QIODeviceBase", &b_QFile_0},
+};
 Tables QFile_tables()
 {
     Tables t;
     t.superName = "QFileDevice";
+    t.bases = QFile_b;
+    t.numBases = 1;
     t.metaObject = &QFile::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;

@@ -4121,6 +4121,8 @@ void *w_QWindow_133(void *o, void **a) { (void)o; (void)a; self<QWindow>(o)->tra
 void *w_QWindow_134(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow()); }
 void *w_QWindow_135(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QScreen *>(a[0]))); }
 void *w_QWindow_136(void *o, void **a) { (void)o; (void)a; return static_cast<QObject *>(new QWindow(native<QWindow *>(a[0]))); }
+void *w_QWindow_137(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->surfaceClass()); }
+void *w_QWindow_138(void *o, void **a) { (void)o; (void)a; return give(self<QWindow>(o)->supportsOpenGL()); }
 const ConstructorRow QWindow_c[] = {
     {&w_QWindow_134, &describe<void>, 0},
     {&w_QWindow_135, &describe<void, QScreen *>, 1},
@@ -4261,15 +4263,23 @@ const MethodRow QWindow_m[] = {
     {"focusObjectChanged", &w_QWindow_131, &describe<void, QObject *>, 1, false},
     {"opacityChanged", &w_QWindow_132, &describe<void, double>, 1, false},
     {"transientParentChanged", &w_QWindow_133, &describe<void, QWindow *>, 1, false},
+    {"surfaceClass", &w_QWindow_137, &describe<QSurface::SurfaceClass>, 0, false},
+    {"supportsOpenGL", &w_QWindow_138, &describe<bool>, 0, false},
 };
 const EnumRow QWindow_en[] = {
     {"Visibility", nullptr, nullptr, false},
     {"AncestorMode", nullptr, nullptr, false},
 };
+void *b_QWindow_0(void *p) { return holder(static_cast<QSurface *>(self<QWindow>(p))); }
+const BaseRow QWindow_b[] = {
+    {"QSurface", &b_QWindow_0},
+};
 Tables QWindow_tables()
 {
     Tables t;
     t.superName = "QObject";
+    t.bases = QWindow_b;
+    t.numBases = 1;
     t.metaObject = &QWindow::staticMetaObject;
     t.isQObject = true;
     t.destroy = &destroyQObject;
