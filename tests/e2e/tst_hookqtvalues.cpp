@@ -20,10 +20,13 @@ private Q_SLOTS:
     void castsAreToWhatTheObjectIs();
     void comparingADeletedObjectSaysWhy();
     void noUntypedValueIsMade();
+    void secondBasesPassAndLendTheirMembers();
 
 private:
     int classId(const QString &cls) const { return m_client.classes().value(cls).id; }
     int methodIndex(const QString &cls, const QString &name, int arity) const;
+    // The member of the name whose arguments are those classes.
+    int methodTaking(const QString &cls, const QString &name, const QStringList &arguments) const;
 
     HookScriptClient m_client;
 };
@@ -46,6 +49,15 @@ int tst_HookQtValues::methodIndex(const QString &cls, const QString &name, int a
             if (m.name == name && m.arguments.size() == arity)
                 return m.index;
         }
+    }
+    return -1;
+}
+
+int tst_HookQtValues::methodTaking(const QString &cls, const QString &name, const QStringList &arguments) const
+{
+    for (const HookClassRecord::Member &m : m_client.classes().value(cls).methods) {
+        if (m.name == name && m.arguments == arguments)
+            return m.index;
     }
     return -1;
 }
@@ -161,6 +173,50 @@ void tst_HookQtValues::noUntypedValueIsMade()
 {
     QVERIFY(methodIndex(QStringLiteral("QMetaType"), QStringLiteral("create"), 0) < 0);
     QVERIFY(methodIndex(QStringLiteral("QMetaType"), QStringLiteral("create"), 1) < 0);
+}
+
+// An object passes where a class it derives from off its first bases is
+// taken, and has that class's members.
+void tst_HookQtValues::secondBasesPassAndLendTheirMembers()
+{
+    // A widget as a paint device: another widget renders into it.
+    const HookValue source = m_client.run(QStringLiteral("w=QWidget(); w"));
+    const HookValue target = m_client.run(QStringLiteral("t=QWidget(); t"));
+    const int render = methodTaking(QStringLiteral("QWidget"), QStringLiteral("render"), {QStringLiteral("QPaintDevice")});
+    QVERIFY(render >= 0);
+    QVERIFY2(m_client.invoke(source, QStringLiteral("QWidget"), render, {target}).id > 0, qPrintable(m_client.hookError()));
+    QCOMPARE(m_client.text(m_client.run(QStringLiteral("t.logicalDpiX()"))).toInt() > 0, true);
+    // A layout as a layout item of another layout, which takes it over.
+    const HookValue outer = m_client.run(QStringLiteral("l=QVBoxLayout(); l"));
+    const HookValue inner = m_client.run(QStringLiteral("QHBoxLayout()"));
+    const int addItem = methodTaking(QStringLiteral("QBoxLayout"), QStringLiteral("addItem"), {QStringLiteral("QLayoutItem")});
+    QVERIFY(addItem >= 0);
+    QVERIFY2(m_client.invoke(outer, QStringLiteral("QBoxLayout"), addItem, {inner}).id > 0, qPrintable(m_client.hookError()));
+    QCOMPARE(m_client.text(m_client.run(QStringLiteral("l.count()"))), QStringLiteral("1"));
+    m_client.release(inner);
+    // A text item has the members of a graphics item and goes to a scene.
+    const HookValue item = m_client.run(QStringLiteral("g=QGraphicsTextItem(); g.setPos(1.5, 2.5); g"));
+    QVERIFY2(item.id > 0, qPrintable(m_client.error()));
+    QCOMPARE(m_client.text(m_client.run(QStringLiteral("g.pos().x()"))), QStringLiteral("1.5"));
+    const HookValue scene = m_client.run(QStringLiteral("s=QGraphicsScene(); s"));
+    const int addToScene =
+        methodTaking(QStringLiteral("QGraphicsScene"), QStringLiteral("addItem"), {QStringLiteral("QGraphicsItem")});
+    QVERIFY(addToScene >= 0);
+    QVERIFY2(m_client.invoke(scene, QStringLiteral("QGraphicsScene"), addToScene, {item}).id > 0,
+             qPrintable(m_client.hookError()));
+    QCOMPARE(m_client.text(m_client.run(QStringLiteral("s.items().size()"))), QStringLiteral("1"));
+    m_client.release(item);
+    // A polygon has its list's members; margins their four sides.
+    QCOMPARE(m_client.text(m_client.run(QStringLiteral("p=QPolygon(QRect(0, 0, 4, 4)); p.size()"))), QStringLiteral("4"));
+    QCOMPARE(m_client.text(m_client.run(QStringLiteral("p.at(2).x()"))), QStringLiteral("4"));
+    const HookValue margins = m_client.run(QStringLiteral("QMargins(1, 2, 3, 4)"));
+    QVERIFY2(margins.id > 0, qPrintable(m_client.error()));
+    const HookValue right = m_client.wire(m_client.reply(
+        QStringLiteral("getProperty"), {margins.id, m_client.propertyIndex(QStringLiteral("QMargins"), QStringLiteral("right"))}));
+    QCOMPARE(m_client.text(right), QStringLiteral("3"));
+    const HookValue marginsF = m_client.run(QStringLiteral("QMarginsF(1.5, 2.5, 3.5, 4.5)"));
+    QVERIFY2(marginsF.id > 0, qPrintable(m_client.error()));
+    QCOMPARE(m_client.harm(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_HookQtValues)

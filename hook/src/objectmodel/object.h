@@ -81,6 +81,9 @@ public:
             m_owner = origin->m_owner ? origin->m_owner : origin;
     }
 
+    // The object whose data this one views, or null.
+    const SharedPtr<Object> &owner() const { return m_owner; }
+
     int index() const { return m_index; }
     int generateIndex();
 

@@ -38,6 +38,8 @@
 #include <QWizard>
 #include <QtTest/QtTest>
 
+#include <functional>
+
 using namespace Wexel;
 using Wexel::Binding::TypeSpec;
 
@@ -156,6 +158,7 @@ private slots:
     void accessors();
     void listTemplate();
     void globalFunctions();
+    void basesAreTheParsedOnes();
 };
 
 void tst_QtBindings::registration_data()
@@ -710,6 +713,73 @@ void tst_QtBindings::globalFunctions()
     SharedPtr<Object> r = red.invoke(SharedPtr<Object>(), ObjectList{integer(int(qRgb(0x12, 0x34, 0x56)))}, &ok);
     QVERIFY(ok);
     QCOMPARE(describe(r), QStringLiteral("18"));
+}
+
+// The class table holds every base the generator parsed: the first as the
+// super class, every other class the class derives from off its first
+// bases as a base with its cast.
+void tst_QtBindings::basesAreTheParsedOnes()
+{
+    QFile report(QStringLiteral(TAVLO_BASES_REPORT));
+    QVERIFY2(report.open(QIODevice::ReadOnly), qPrintable(report.fileName()));
+    QHash<QString, QStringList> parsed;
+    QStringList order;
+    int withSecond = -1;
+    while (!report.atEnd()) {
+        const QString line = QString::fromUtf8(report.readLine()).trimmed();
+        const QRegularExpressionMatch count =
+            QRegularExpression(QStringLiteral("^# (\\d+) classes derive")).match(line);
+        if (count.hasMatch())
+            withSecond = count.captured(1).toInt();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList fields = line.split(QLatin1Char('\t'));
+        const QString cls = fields.takeFirst();
+        parsed.insert(cls, fields);
+        order.append(cls);
+    }
+    const std::function<void(const QString &, QStringList *)> ancestors = [&](const QString &cls, QStringList *out) {
+        for (const QString &b : parsed.value(cls)) {
+            if (!out->contains(b)) {
+                out->append(b);
+                ancestors(b, out);
+            }
+        }
+    };
+    int seen = 0;
+    int checked = 0;
+    for (const QString &cls : order) {
+        const auto *binding = dynamic_cast<const BindingClass *>(type(cls.toLatin1().constData()));
+        if (!binding)
+            continue;
+        ++checked;
+        const Binding::Tables &t = binding->tables();
+        const QStringList bases = parsed.value(cls);
+        if (!bases.isEmpty() && (parsed.contains(bases.first()) || bases.first().startsWith(QLatin1String("QList<"))))
+            QCOMPARE(QString::fromLatin1(t.superName), bases.first());
+        QStringList chain;
+        for (QString c = bases.value(0); !c.isEmpty() && !chain.contains(c); c = parsed.value(c).value(0))
+            chain.append(c);
+        QStringList all;
+        ancestors(cls, &all);
+        QStringList expected;
+        for (const QString &a : all) {
+            if (!chain.contains(a) && parsed.contains(a))
+                expected.append(a);
+        }
+        QStringList table;
+        for (int i = 0; i < t.numBases; ++i)
+            table.append(QString::fromLatin1(t.bases[i].name));
+        QCOMPARE(table, expected);
+        seen += !expected.isEmpty();
+    }
+    QVERIFY2(checked > 500, "the generated classes are registered");
+    QCOMPARE(seen, withSecond);
+    // The cast adjusts the address: a widget's paint device is not at the widget's.
+    QWidget widget;
+    const auto *widgetClass = static_cast<const BindingClass *>(type("QWidget"));
+    QCOMPARE(widgetClass->tables().bases[0].cast(static_cast<QObject *>(&widget)),
+             static_cast<void *>(static_cast<QPaintDevice *>(&widget)));
 }
 
 QTEST_MAIN(tst_QtBindings)

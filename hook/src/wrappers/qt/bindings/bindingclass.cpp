@@ -250,9 +250,15 @@ void adopted(int argument, const ObjectList &args)
     const SharedPtr<Object> &a = args.at(argument - 1);
     if (!a || !a->data())
         return;
-    a->setAutoDelete(false);
-    if (s_watch.forgetOwned && isQObjectClass(a->type()))
-        s_watch.forgetOwned(static_cast<QObject *>(a->data()));
+    // A view (a widget passed as its QLayoutItem) hands over the object it
+    // views as well.
+    for (Object *o : {a.data(), a->owner().data()}) {
+        if (!o || !o->data())
+            continue;
+        o->setAutoDelete(false);
+        if (s_watch.forgetOwned && isQObjectClass(o->type()))
+            s_watch.forgetOwned(static_cast<QObject *>(o->data()));
+    }
 }
 
 // Runs a thunk; what Qt throws ends the call with its reason, not the
@@ -589,6 +595,46 @@ bool BindingClass::compare(SharedPtr<Object> a, SharedPtr<Object> b) const
     if (!a->data() || !b->data())
         return !a->data() && !b->data();
     return d->tables.equal(a->data(), b->data());
+}
+
+namespace {
+// The row of the base that is target or derives from it, and its class.
+const BaseRow *baseRowFor(const Tables &tables, const Class *target, const Class **cls)
+{
+    for (int i = 0; target && i < tables.numBases; ++i) {
+        const Class *base = knownClass(QString::fromLatin1(tables.bases[i].name));
+        if (base && (base == target || base->isSubClassOf(target))) {
+            *cls = base;
+            return &tables.bases[i];
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool BindingClass::canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter) const
+{
+    const Class *base = nullptr;
+    if (baseRowFor(d->tables, target, &base)) {
+        if (converter)
+            *converter = nullptr;
+        return true;
+    }
+    return Class::canConvertTo(target, fromPointer, toPointer, converter);
+}
+
+SharedPtr<Object> BindingClass::convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const
+{
+    const Class *base = nullptr;
+    const BaseRow *row = baseRowFor(d->tables, target, &base);
+    if (!row)
+        return Class::convertTo(object, target, toPointer);
+    if (!object || !object->data())
+        return base->createNull();
+    SharedPtr<Object> view = base->wrap(row->cast(object->data()), ObjectAttribute::Pointer());
+    if (view)
+        view->keepAlive(object);
+    return view;
 }
 
 BindingPropertyDelegate::BindingPropertyDelegate(const char *className, const PropertyRow *rows, int count)

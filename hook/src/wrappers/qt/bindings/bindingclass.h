@@ -88,6 +88,15 @@ struct PropertyRow
     const char *setter;
 };
 
+// A class the class derives from off its chain of first bases (QWidget's
+// QPaintDevice): cast gives the address an object of that class holds from
+// the one an object of this class holds.
+struct BaseRow
+{
+    const char *name;
+    void *(*cast)(void *data);
+};
+
 struct Tables
 {
     // The script class to inherit from; a QObject class walks its Qt super
@@ -108,6 +117,8 @@ struct Tables
     int numFields = 0;
     void (*destroy)(void *data, bool array) = nullptr;
     bool (*equal)(const void *a, const void *b) = nullptr;
+    const BaseRow *bases = nullptr;
+    int numBases = 0;
 };
 
 // A thunk's refusal of a call its object or arguments cannot take (an
@@ -172,6 +183,11 @@ public:
     bool setProperty(int index, void *data, void *value) const override;
     void deleteObjectData(void *data, const ObjectAttribute &attribute) const override;
     bool compare(SharedPtr<Object> a, SharedPtr<Object> b) const override;
+    // An object passes as any class it derives from off its first bases,
+    // as a view of the adjusted address that keeps the object alive; the
+    // cast to a base comes before any delegate's conversion.
+    bool canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter = nullptr) const override;
+    SharedPtr<Object> convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const override;
 
     const Binding::Tables &tables() const;
 
