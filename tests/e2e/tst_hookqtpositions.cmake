@@ -7,3 +7,5 @@ target_compile_definitions(${target} PRIVATE
     TAVLO_POSITIONS_REPORT="${PROJECT_SOURCE_DIR}/hook/src/wrappers/qt/bindings/generated/positions.txt")
 # Its arrays are watched as they are freed.
 include(${PROJECT_SOURCE_DIR}/tests/support/arrayblockwatch.cmake)
+# One of the tests that start the shipped executable (scripts/test-shipped).
+set_property(TEST ${target} APPEND PROPERTY LABELS shipped)

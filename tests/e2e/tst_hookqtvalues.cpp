@@ -186,6 +186,21 @@ void tst_HookQtValues::secondBasesPassAndLendTheirMembers()
     QVERIFY(render >= 0);
     QVERIFY2(m_client.invoke(source, QStringLiteral("QWidget"), render, {target}).id > 0, qPrintable(m_client.hookError()));
     QCOMPARE(m_client.text(m_client.run(QStringLiteral("t.logicalDpiX()"))).toInt() > 0, true);
+    // The installer's own wizard class, known by its meta-object, passes as
+    // the paint device its bound super class QWidget derives from.
+    const HookValue wizard = m_client.run(
+        QStringLiteral("find:{type='QPushButton' name='qt_wizard_cancel' visible='true'}.window()"));
+    QVERIFY2(wizard.id > 0, qPrintable(m_client.error()));
+    int metrics = -1;
+    for (const HookClassRecord::Member &c : m_client.classes().value(QStringLiteral("QFontMetrics")).constructors) {
+        if (c.arguments == QStringList{QStringLiteral("QFont"), QStringLiteral("QPaintDevice")})
+            metrics = c.index;
+    }
+    QVERIFY(metrics >= 0);
+    const HookValue font = m_client.run(QStringLiteral("QFont()"));
+    const HookValue measured = m_client.construct(QStringLiteral("QFontMetrics"), metrics, {font, wizard});
+    QVERIFY2(measured.id > 0, qPrintable(m_client.hookError()));
+    QVERIFY(m_client.text(m_client.invoke(measured, QStringLiteral("QFontMetrics"), QStringLiteral("height"), {})).toInt() > 0);
     // A layout as a layout item of another layout, which takes it over.
     const HookValue outer = m_client.run(QStringLiteral("l=QVBoxLayout(); l"));
     const HookValue inner = m_client.run(QStringLiteral("QHBoxLayout()"));

@@ -612,10 +612,34 @@ const BaseRow *baseRowFor(const Tables &tables, const Class *target, const Class
 }
 } // namespace
 
-bool BindingClass::canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter) const
+const BindingClass *BindingClass::withBase(const Class *cls, const Class *target)
+{
+    for (const Class *c = cls; c; c = c->super()) {
+        const auto *binding = dynamic_cast<const BindingClass *>(c);
+        const Class *base = nullptr;
+        if (binding && baseRowFor(binding->d->tables, target, &base))
+            return binding;
+    }
+    return nullptr;
+}
+
+SharedPtr<Object> BindingClass::asBase(SharedPtr<Object> object, const Class *target) const
 {
     const Class *base = nullptr;
-    if (baseRowFor(d->tables, target, &base)) {
+    const BaseRow *row = baseRowFor(d->tables, target, &base);
+    if (!row)
+        return SharedPtr<Object>();
+    if (!object || !object->data())
+        return base->createNull();
+    SharedPtr<Object> view = base->wrap(row->cast(object->data()), ObjectAttribute::Pointer());
+    if (view)
+        view->keepAlive(object);
+    return view;
+}
+
+bool BindingClass::canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter) const
+{
+    if (withBase(this, target)) {
         if (converter)
             *converter = nullptr;
         return true;
@@ -625,16 +649,9 @@ bool BindingClass::canConvertTo(const Class *target, bool fromPointer, bool toPo
 
 SharedPtr<Object> BindingClass::convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const
 {
-    const Class *base = nullptr;
-    const BaseRow *row = baseRowFor(d->tables, target, &base);
-    if (!row)
-        return Class::convertTo(object, target, toPointer);
-    if (!object || !object->data())
-        return base->createNull();
-    SharedPtr<Object> view = base->wrap(row->cast(object->data()), ObjectAttribute::Pointer());
-    if (view)
-        view->keepAlive(object);
-    return view;
+    if (const BindingClass *binding = withBase(this, target))
+        return binding->asBase(object, target);
+    return Class::convertTo(object, target, toPointer);
 }
 
 BindingPropertyDelegate::BindingPropertyDelegate(const char *className, const PropertyRow *rows, int count)

@@ -188,6 +188,12 @@ public:
     // cast to a base comes before any delegate's conversion.
     bool canConvertTo(const Class *target, bool fromPointer, bool toPointer, void **converter = nullptr) const override;
     SharedPtr<Object> convertTo(SharedPtr<Object> object, const Class *target, bool toPointer) const override;
+    // The nearest binding class at or above cls whose table has a base that
+    // is target or derives from it (an application's widget class as a
+    // QPaintDevice through QWidget's table), or null.
+    static const BindingClass *withBase(const Class *cls, const Class *target);
+    // The object, of this class or a subclass, as that base.
+    SharedPtr<Object> asBase(SharedPtr<Object> object, const Class *target) const;
 
     const Binding::Tables &tables() const;
 
