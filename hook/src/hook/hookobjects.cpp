@@ -447,13 +447,16 @@ SharedPtr<Object> Hook::createPrimitive(const QString &typeName, const QVariant 
                                      QStringLiteral("double"), QStringLiteral("int64")}
                              .contains(typeName);
     if (!numeric) {
+        // The runner's line stays the log's; the reason is its last error.
+        hookLogLine(QStringLiteral("Hook::handleCall: F_CreatePrimitive: ") + typeName
+                    + QStringLiteral("is not a primitive type"));
         const Class *cls = typeName.isEmpty() ? nullptr : inspector->type(typeName);
         const bool isClass = cls && cls != inspector->type(Inspector::Undefined);
-        refuseCall(prefix
-                   + (typeName.isEmpty() ? QStringLiteral("no type is named")
-                          : isClass ? QStringLiteral("%1 is a class, no primitive type; construct it").arg(typeName)
-                                    : QStringLiteral("there is no primitive type %1").arg(typeName))
-                   + QStringLiteral(" (int, long, bool, char, char*, double, int64, [char*)"));
+        inspector->setError(prefix
+                            + (typeName.isEmpty() ? QStringLiteral("no type is named")
+                                   : isClass ? QStringLiteral("%1 is a class, no primitive type; construct it").arg(typeName)
+                                             : QStringLiteral("there is no primitive type %1").arg(typeName))
+                            + QStringLiteral(" (int, long, bool, char, char*, double, int64, [char*)"));
         return SharedPtr<Object>();
     }
     qint64 integer = 0;

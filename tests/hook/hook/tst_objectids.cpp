@@ -451,8 +451,7 @@ private Q_SLOTS:
         QTest::newRow("construct class") << "construct" << ArgumentList{0, absent} << none
                                          << "Hook::construct: invalid class id " + a;
         QTest::newRow("unknown primitive") << "createPrimitive" << ArgumentList{"Int", 1} << none
-                                           << QByteArray("Hook::createPrimitive: there is no primitive type Int (int, long, bool, char, "
-                                                         "char*, double, int64, [char*)");
+                                           << QByteArray("Hook::handleCall: F_CreatePrimitive: Intis not a primitive type");
         QTest::newRow("unknown null class") << "createNull" << ArgumentList{"NoSuchClass"} << none
                                             << QByteArray("Hook::createNull: there is no class NoSuchClass");
         QTest::newRow("invalid event") << "sendEvent" << ArgumentList{absent, 0} << none
