@@ -1,9 +1,10 @@
 """The position rule: a member of a value class whose parameter is a position
 or a count into the value is refused a number outside the value.
 
-A value has an extent when it has size(), count(), length() or
-elementCount() (the elements), rowCount() and columnCount() (rows and
-columns) or a fixed one (a matrix's rows and columns). A parameter named as
+A value has an extent when it has size(), count(), length(),
+elementCount() or colorCount() (the elements; an image's colour table),
+rowCount() and columnCount() (rows and columns) or a fixed one (a matrix's
+rows and columns). A parameter named as
 Qt names a position (i, index, pos, position, row, column) must lie in
 0 ... extent - 1, or in 0 ... extent for a member that inserts there; one
 named as a count (n, len) in 0 ... extent, less a position before it.
@@ -18,14 +19,14 @@ from headers import bases_of, ci
 
 POSITION_NAMES = {'i', 'index', 'pos', 'position', 'row', 'column'}
 COUNT_NAMES = {'n', 'len'}
-ELEMENT_ACCESSORS = ('size', 'count', 'length', 'elementCount')
+ELEMENT_ACCESSORS = ('size', 'count', 'length', 'elementCount', 'colorCount')
 # Classes of a fixed extent: (rows, columns).
 FIXED = {'QMatrix4x4': (4, 4), 'QTransform': (3, 3)}
 INTEGRAL = {'int', 'long', 'long long', 'short', 'unsigned int', 'unsigned long', 'unsigned long long',
             'unsigned short', 'const int', 'const long long'}
 # What the message calls a value's elements; by default "elements".
 ELEMENT_NOUNS = {'QPolygon': 'points', 'QPolygonF': 'points', 'QString': 'characters', 'QByteArray': 'bytes',
-                 'QBitArray': 'bits', 'QPainterPath': 'elements', 'QStringList': 'strings'}
+                 'QBitArray': 'bits', 'QPainterPath': 'elements', 'QStringList': 'strings', 'QImage': 'colours'}
 
 
 VALUE_NOUNS = {'QMatrix4x4': 'matrix', 'QCborArray': 'array', 'QJsonArray': 'array',
