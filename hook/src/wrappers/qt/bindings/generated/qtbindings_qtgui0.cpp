@@ -973,7 +973,7 @@ void *w_QImage_25(void *o, void **a) { (void)o; (void)a; return give(self<QImage
 void *w_QImage_26(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->depth()); }
 void *w_QImage_27(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->colorCount()); }
 void *w_QImage_28(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->bitPlaneCount()); }
-void *w_QImage_29(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->color(native<int>(a[0]))); }
+void *w_QImage_29(void *o, void **a) { (void)o; (void)a; if (!(withinExtent(qint64(native<int>(a[0])), qint64(self<QImage>(o)->colorCount()), true, "QImage::color", 1, "image", "colours"))) return nullptr; return give(self<QImage>(o)->color(native<int>(a[0]))); }
 void *w_QImage_30(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColor(native<int>(a[0]), native<unsigned int>(a[1])); return nullptr; }
 void *w_QImage_31(void *o, void **a) { (void)o; (void)a; self<QImage>(o)->setColorCount(native<int>(a[0])); return nullptr; }
 void *w_QImage_32(void *o, void **a) { (void)o; (void)a; return give(self<QImage>(o)->allGray()); }
