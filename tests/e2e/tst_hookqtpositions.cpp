@@ -44,6 +44,8 @@ const char *const scMakers[][2] = {
     {"QPainterPath", "v=QPainterPath(); v.lineTo(1.5, 1.5)"},
     {"QCborArray", "v=QCborArray(); v.append(QCborValue:'x'); v.append(QCborValue:'y')"},
     {"QJsonArray", "v=QJsonArray(); v.append(QJsonValue:'x'); v.append(QJsonValue:'y')"},
+    // An 8-bit indexed image with a colour table of two.
+    {"QImage", "v=QImage(4, 4, 3); v.setColorCount(2)"},
 };
 
 QString makerOf(const QString &cls)
